@@ -1,6 +1,7 @@
 #include "controls/cells/actiondelegates.h"
 
 #include "controls/core/errorinfo.h"
+#include "controls/core/windowhelpers.h"
 #include "controls/views/shellopen.h"
 #include "platform/ui/messagebox.h"
 
@@ -20,10 +21,13 @@ void warn(QWidget* edit, const char* text) { TipMsgBox(edit, "Uwaga", text, MB_I
 
 void open(QWidget* edit, const std::string& target, const char* refusal)
 {
-    if (target.empty())
+    if (target.empty()) {
         warn(edit, refusal);
-    else if (ShellOpen(target) <= 32)
-        warn(edit, "Nie można otworzyć tego adresu.");
+        return;
+    }
+    // A target the desktop could not open is logged; the edit shows nothing of it.
+    if (const int result = ShellOpen(target); result <= 32)
+        qWarning("Nie można otworzyć adresu \"%s\" (kod %d).", target.c_str(), result);
 }
 
 } // namespace
@@ -92,11 +96,9 @@ std::string CMailDelegate::Execute(QWidget* edit, const std::string& text)
     return text;
 }
 
-std::string CFolderDelegate::Execute(QWidget* edit, const std::string& text)
+std::string CFolderDelegate::Execute(QWidget*, const std::string& text)
 {
-    // The choice starts at the folder the edit shows.
-    const QString folder = QFileDialog::getExistingDirectory(edit ? edit->window() : nullptr,
-                                                             QStringLiteral("Wybierz folder"), QString::fromStdString(text));
+    const QString folder = QFileDialog::getExistingDirectory(ApplicationMainWindow(), QStringLiteral("Wybierz folder"));
     return folder.isEmpty() ? text : folder.toStdString();
 }
 
@@ -113,7 +115,8 @@ std::string CFileDelegate::Execute(QWidget* edit, const std::string& text)
 {
     QFileDialog dialog(edit ? edit->window() : nullptr);
     dialog.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(m_bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Open as well as save takes a name of a file that does not exist yet.
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QString::fromStdString(DialogFilterOf(m_strFilter)));
     dialog.setDefaultSuffix(QString::fromStdString(DefaultExtensionOf(m_strFilter)));
     dialog.selectFile(QString::fromStdString(text));

@@ -8,6 +8,9 @@
 #include "controls/views/stock.h"
 #include "controls/views/tooltip.h"
 #include "platform/ado/com_objects.h"
+#include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QKeyEvent>
@@ -177,7 +180,12 @@ bool CVelBuddyBtn::windowProc(QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool handled = CSubclassWnd::windowProc(event);
-        if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        // Alt makes a system key and Ctrl+Enter is the dialog's: both go on to the dialog.
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if ((mods & Qt::AltModifier) || (enter && (mods & Qt::ControlModifier)))
+            return handled;
+        if (enter || key->key() == Qt::Key_Space)
             Click();
         else if (!OnShortcut(key->key()))
             return handled;
@@ -250,7 +258,8 @@ bool CVelBuddyBtn::OnShortcut(int qtKey)
 void CVelBuddyBtn::RunAction()
 {
     const WaitCursor wait;
-    // A data object's failure ends the action and is shown at the button; the dialog goes on.
+    // A failure the data object reports is shown at the button by the action itself; anything
+    // thrown only ends the action, the dialog goes on.
     try {
         switch (m_nKind) {
         case addKind: AddAction(); break;
@@ -258,15 +267,15 @@ void CVelBuddyBtn::RunAction()
         case deleteKind: EditAction(true); break;
         case listKind: ListAction(); break;
         }
-    } catch (const std::exception& error) {
-        if (auto instance = m_host.Instance())
-            instance->ShowTip(m_host.ProgramName().c_str(), error.what(), GetHwnd());
+    } catch (...) {
+        qWarning("Przycisk \"%s\" przerwał działanie: %s", m_strTip.c_str(),
+                 qx::ui::describeException(std::current_exception()));
     }
 }
 
 HRESULT CVelBuddyBtn::Tip(HRESULT hr, IUnknown* object)
 {
-    return m_host.Tip(GetHwnd(), hr, object, object ? IFlgItem::iid : GUID_NULL, m_host.ProgramName());
+    return m_host.Tip(GetHwnd(), hr, object, IFlgItem::iid, m_host.ProgramName());
 }
 
 template <class Interface>
@@ -274,7 +283,8 @@ qx::com::ComPtr<Interface> CVelBuddyBtn::Create(qx::com::ComPtr<IUnknown>& objec
 {
     const HRESULT hr = object.createInstance(m_clsid);
     if (FAILED(hr)) {
-        Tip(hr, nullptr);
+        qWarning("Przycisk \"%s\": nie można utworzyć obiektu danych: %s", m_strTip.c_str(),
+                 qx::com::ComError(hr, qx::com::takeErrorInfo()).description().c_str());
         return {};
     }
     return object.tryAs<Interface>();

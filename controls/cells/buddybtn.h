@@ -68,7 +68,7 @@ private:
     void ListAction();
     HRESULT Tip(HRESULT hr, IUnknown* object);
     // The data object of the class and its interface (null without it); a class that cannot be
-    // made is shown as a tip.
+    // made ends the action with its cause in the log.
     template <class Interface>
     qx::com::ComPtr<Interface> Create(qx::com::ComPtr<IUnknown>& object);
     // Puts the caption (and the key) into the buddy as the kind of buddy takes it.

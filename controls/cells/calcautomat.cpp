@@ -89,9 +89,12 @@ void CVelCalcAutomat::PushNumber(std::string_view text)
         Push(left);
         break;
     }
-    default: // + or -, the only others an operator entry leaves on the stack
+    case '+':
+    case '-':
         Push(top);
         Push(n);
+        break;
+    default: // '=' or '%' left by two operators in a row: neither it nor the number stays
         break;
     }
 }
@@ -101,17 +104,7 @@ void CVelCalcAutomat::PushOperator(char op)
     CVelToken top;
     if (!Pop(top))
         return;
-    if (!top.IsNumber()) {
-        if (op == '%') {
-            Push(top);
-            return;
-        }
-        if (op == '=') {
-            CVelToken number;
-            if (Pop(number))
-                ReducePending(number);
-            return;
-        }
+    if (!top.IsNumber()) { // of two operators in a row the second replaces the first
         Push(CVelToken(op));
         return;
     }

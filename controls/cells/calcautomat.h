@@ -41,12 +41,11 @@ private:
 
 class QV_EXPORT CVelCalcAutomat {
 public:
-    // A number typed or shown: replaces a number on top, completes a pending * or /, or follows + -.
+    // A number typed or shown: replaces a number on top, completes a pending * or /, or follows + -;
+    // on any other operator it is dropped.
     void PushNumber(std::string_view text);
-    // An operator. Two in a row: the second replaces the first, except that '=' then drops the
-    // pending operator and reduces, and '%' is ignored, so no typed number is ever lost. On a
-    // number: + - = reduce what is pending (= pushes no operator), % divides the number by 100,
-    // * / wait for their right operand.
+    // An operator. Two in a row: the second replaces the first. On a number: + - = reduce what is
+    // pending (= pushes no operator), % divides the number by 100, * / wait for their right operand.
     void PushOperator(char op);
     // Reduces the whole stack, leaves the result as its only token and writes it: "E" when it is
     // invalid, else the amount in the user's locale, rounded when decimals < 4.

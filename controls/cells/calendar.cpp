@@ -100,16 +100,17 @@ void CPTCalCell::DrawBackground(QPainter& p)
 
 void CPTCalCell::DrawDay(QPainter& p)
 {
-    const QWidget* w = m_pCalendar->GetHwnd();
+    // The active colours whatever the calendar's state: a disabled one keeps its numbers' colours.
+    const QPalette& palette = m_pCalendar->GetHwnd()->palette();
     QColor text;
     if (m_bSelected && ShowsFocus())
-        text = w->palette().color(QPalette::HighlightedText);
+        text = palette.color(QPalette::Active, QPalette::HighlightedText);
     else if (m_bSelected)
-        text = w->palette().color(QPalette::ButtonText);
+        text = palette.color(QPalette::Active, QPalette::ButtonText);
     else if (m_dtDay.dayOfWeek() == 1)
         text = CVelStock::GetColor(VEL_COLOR_RED);
     else if (InShownMonth())
-        text = w->palette().color(QPalette::ButtonText);
+        text = palette.color(QPalette::Active, QPalette::ButtonText);
     else
         text = CVelStock::GetColor(VEL_COLOR_LABELTEXT);
     p.setPen(text);

@@ -171,11 +171,7 @@ void CDowolnaDataDlg::OnSaveData(CFlgDataExchange& dx)
     DSX_CBIdent(dx, IDC_MONTH, month);
     long year = 0;
     DSX_Text(dx, IDC_YEAR, year);
-    // A month not chosen would end the dialog with no date at all.
-    if (month == noMonth) {
-        dx.AddError(IDC_MONTH, "Proszę wybrać miesiąc.");
-        return;
-    }
+    // No month chosen gives a date that is not valid; the caller reads its status.
     m_date = com::OleDateTime(static_cast<int>(year), month, 1);
     if (year < kFirstCalendarYear || year > lastYear)
         dx.AddError(IDC_YEAR, "Data jest nieprawidłowa.");
@@ -206,10 +202,7 @@ void CDowolnyMiesiacDlg::OnSaveData(CFlgDataExchange& dx)
 {
     std::int32_t month = noMonth;
     DSX_CBIdent(dx, IDC_MONTH, month);
-    if (month == noMonth)
-        dx.AddError(IDC_MONTH, "Proszę wybrać miesiąc.");
-    else
-        m_nMonth = month;
+    m_nMonth = month;
     long year = m_nYear;
     DSX_Text(dx, IDC_YEAR, year);
     m_nYear = static_cast<int>(year);
@@ -255,11 +248,7 @@ void CDowolnyOkresDlg::OnSaveData(CFlgDataExchange& dx)
 {
     DSX_Text(dx, IDC_DATE, m_dateFrom);
     DSX_Text(dx, IDC_DATE_TO, m_dateTo);
-    // An empty date would end the dialog with a period that has no bound.
-    if (m_dateFrom.status() == com::ValueStatus::null)
-        dx.AddError(IDC_DATE, "Proszę wprowadzić datę.");
-    if (m_dateTo.status() == com::ValueStatus::null)
-        dx.AddError(IDC_DATE_TO, "Proszę wprowadzić datę.");
+    // An empty edit gives a null date for the caller to read; only the order of two dates is checked.
     if (m_dateFrom.isValid() && m_dateTo.isValid() && m_dateFrom > m_dateTo)
         dx.AddError(IDC_DATE_TO, "Data końcowa musi być późniejsza niż data początkowa");
 }

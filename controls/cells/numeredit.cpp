@@ -225,6 +225,9 @@ void CNumerEdit::OnEditKey(char32_t ch, bool forwardDelete)
 void CNumerEdit::ShowMessage(const std::string& message)
 {
     QWidget* edit = GetHwnd();
+    // A closed dialog's balloon would stand alone on the screen.
+    if (!edit || edit->window()->isHidden())
+        return;
     INFOICONTEXT info{"Numeracja", message.c_str(), IDI_INFORMATION};
     qx::ui::sendMessage(edit, IFM_SETTEXT, 0, qx::ui::toLParam(&info));
     qx::ui::sendMessage(edit, IFM_SETKIND, IFK_INFORMATION);
@@ -307,9 +310,8 @@ bool CNumerEdit::windowProc(QEvent* event)
         return handled;
     }
     case QEvent::FocusOut: {
-        // The check speaks through the information icon, which has no place in a closing dialog.
-        const bool closing = !edit || edit->window()->isHidden();
-        if (m_pNumeracja && !closing && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        // A menu takes no focus from the field; a closing dialog still gets its number put right.
+        if (m_pNumeracja && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             AcceptanceCheck();
         const bool handled = CSubclassWnd::windowProc(event);
         if (edit && edit->isReadOnly())
@@ -327,13 +329,16 @@ bool CNumerEdit::windowProc(QEvent* event)
             ShowNextNumber();
             return true;
         }
+        // A read-only field keeps its number whatever is typed into it.
+        const bool editable = edit && !edit->isReadOnly();
         if (key->key() == Qt::Key_Delete) {
-            if (mods == Qt::NoModifier)
+            if (editable)
                 OnEditKey(0, true);
             return true;
         }
         if (key->key() == Qt::Key_Backspace) {
-            OnEditKey(U'\b', false);
+            if (editable)
+                OnEditKey(U'\b', false);
             return true;
         }
         // Copy goes to the edit; cutting, pasting and undoing are not offered.
@@ -342,7 +347,7 @@ bool CNumerEdit::windowProc(QEvent* event)
         const QString text = key->text();
         if (text.isEmpty() || !text[0].isPrint())
             break;
-        if (edit && !edit->isReadOnly())
+        if (editable)
             OnEditKey(text[0].unicode(), false);
         return true;
     }

@@ -148,8 +148,9 @@ bool CVelRBEdit::windowProc(QEvent* event)
 
 bool CVelRBEdit::Validate(const std::string& text, std::string& caption, std::string& message)
 {
-    // An empty field is the dialog's to require, as with the other numbers.
-    if (text.find_first_not_of(' ') == std::string::npos)
+    // The form of a number is checked without a connection too; an empty one is wrong only to a
+    // dialog that gave the connection, as the others leave a required field to their own check.
+    if (!m_pConnection && text.find_first_not_of(' ') == std::string::npos)
         return true;
     const HRESULT hr = CheckBankAccount(text);
     if (SUCCEEDED(hr))

@@ -1,6 +1,9 @@
 #include "controls/grid/rsposkeeper.h"
 
 #include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
+
+#include <QtCore/QtGlobal>
 
 namespace qx::controls {
 
@@ -38,7 +41,12 @@ CVelRsPosKeeper::~CVelRsPosKeeper()
 {
     if (m_bNoRestore)
         return;
-    com::guarded([&] { Restore(); });
+    // A destructor may not throw: the cause goes to the log and stays the thread's error information.
+    if (const HRESULT hr = com::guarded([&] { Restore(); }); FAILED(hr)) {
+        const com::ComPtr<IErrorInfo> info = com::takeErrorInfo();
+        qWarning("Nie można przywrócić miejsca w zestawie rekordów: %s", com::ComError(hr, info).description().c_str());
+        com::setErrorInfo(info.get());
+    }
 }
 
 void CVelRsPosKeeper::Store()

@@ -4,6 +4,8 @@
 #include "controls/cells/tests/cellstesting.h"
 #include "controls/cells/wwwedit.h"
 #include "controls/core/state.h"
+#include "controls/testing/loggedwarnings.h"
+#include "controls/views/balloonhelp.h"
 #include "controls/views/shellopen.h"
 #include "platform/base/profile.h"
 #include "platform/base/tempfile.h"
@@ -42,7 +44,7 @@ TEST(ActionEdits, FilterGivesTheDefaultExtension)
     }
 }
 
-TEST(ActionEdits, AFolderIsChosenStartingAtTheFolderShown)
+TEST(ActionEdits, TheFolderBrowserDoesNotStartAtTheFolderShown)
 {
     const QTemporaryDir shown;
     QString opened;
@@ -54,7 +56,28 @@ TEST(ActionEdits, AFolderIsChosenStartingAtTheFolderShown)
     });
     CFolderDelegate folders(false);
     EXPECT_EQ(folders.Execute(nullptr, shown.path().toStdString()), shown.path().toStdString()) << "kept when cancelled";
-    EXPECT_EQ(opened, shown.path());
+    EXPECT_FALSE(opened.isEmpty()) << "the browser opened";
+    EXPECT_NE(opened, shown.path());
+}
+
+TEST(ActionEdits, TheOpenDialogTakesANewFileName)
+{
+    const QTemporaryDir folder;
+    const std::string wanted = folder.filePath("nowy.car").toStdString();
+    QTimer::singleShot(0, [&wanted] {
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            // A dialog that wants an existing file would refuse the name: the test then cancels.
+            if (chooser->fileMode() == QFileDialog::AnyFile) {
+                chooser->selectFile(QString::fromStdString(wanted));
+                static_cast<QDialog*>(chooser)->accept();
+            } else {
+                chooser->reject();
+            }
+        }
+    });
+    CFileDelegate files(false);
+    files.SetParams(0, "Pliki archiwum zbiorczego (*.car)|*.car||");
+    EXPECT_EQ(files.Execute(nullptr, ""), wanted);
 }
 
 TEST(ActionEdits, OnlyWebAndMailAddressesAreOpened)
@@ -90,6 +113,13 @@ TEST(ActionEdits, OnlyWebAndMailAddressesAreOpened)
     edit->setReadOnly(true); // a web edit's button works in a read-only edit too
     QTest::keyClick(edit, Qt::Key_F4);
     EXPECT_EQ(opened, std::vector<std::string>{"http://www.biuro.pl"});
+
+    // A target the desktop could not open is logged, not shown.
+    SetShellOpenFunction([](const std::string&) { return false; });
+    const LoggedWarnings log;
+    QTest::keyClick(edit, Qt::Key_F4);
+    EXPECT_EQ(log.collected().size(), 1u);
+    EXPECT_TRUE(CBalloonHelp::OpenBalloons().empty());
     SetShellOpenFunction(previous);
 }
 

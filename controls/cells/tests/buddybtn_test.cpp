@@ -3,6 +3,7 @@
 #include "controls/cells/buddybtn.h"
 #include "controls/cells/tests/cellstesting.h"
 #include "controls/cells/tests/dictionary.h"
+#include "controls/testing/loggedwarnings.h"
 #include "controls/testing/testhost.h"
 #include "controls/views/tooltip.h"
 #include "platform/com/class_registry.h"
@@ -13,6 +14,8 @@
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace qx::controls;
 using namespace qx::controls::testing;
@@ -105,43 +108,89 @@ TEST(BuddyButton, ListPutsTheChosenRowIntoTheBuddy)
     EXPECT_EQ(edit->text().toStdString(), "Swarzędz");
 }
 
-TEST(BuddyButton, FailuresAreShownAtTheButton)
+// Only a failure the data object answers is shown; a class that cannot be made, or an exception,
+// ends the action quietly and the dialog goes on.
+TEST(BuddyButton, OnlyTheObjectsAnsweredFailureIsShown)
 {
     BuddyFixture f;
     auto* edit = static_cast<QLineEdit*>(f.host.create("Edit", "", WS_BORDER, 1407));
     const CLSID unknown = qx::base::guid("{A1B2C3D4-0000-4000-8000-0000000000FF}");
     QWidget* missing = f.button("vel_addbtn", edit, unknown, 1408);
-    QTest::mouseClick(missing, Qt::LeftButton);
-    ASSERT_EQ(f.factory->tips.size(), 1u) << "a class that cannot be made";
-    EXPECT_EQ(f.factory->tips.back().window, missing);
+    QWidget* add = f.button("vel_addbtn", nullptr, CLSID_TestItem, 1409);
+    struct Case {
+        QWidget* button;
+        bool throws;
+        HRESULT answer;
+        std::size_t tips;
+        std::size_t logged;
+    } cases[] = {
+        {missing, false, S_OK, 0, 1},
+        {add, true, S_OK, 0, 1},
+        {add, false, E_FAIL, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const LoggedWarnings log;
+        f.factory->tips.clear();
+        f.dictionary.newThrows = c.throws;
+        f.dictionary.newAnswer = c.answer;
+        const auto clicks = [&f] {
+            const std::vector<UINT> codes = f.host.log.codes(WM_COMMAND);
+            return std::count(codes.begin(), codes.end(), UINT(BN_CLICKED));
+        };
+        const auto clicked = clicks();
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(f.factory->tips.size(), c.tips) << c.throws << " " << c.answer;
+        EXPECT_EQ(log.collected().size(), c.logged) << "the cause of a quiet end goes to the log";
+        if (!f.factory->tips.empty()) {
+            EXPECT_EQ(f.factory->tips.back().window, add);
+        }
+        EXPECT_EQ(clicks(), clicked + 1) << "the button goes on";
+    }
+}
 
-    QWidget* add = f.button("vel_addbtn", edit, CLSID_TestItem, 1409);
-    f.dictionary.newThrows = true;
-    QTest::mouseClick(add, Qt::LeftButton);
-    ASSERT_EQ(f.factory->tips.size(), 2u);
-    EXPECT_EQ(f.factory->tips.back().text, "Słownik jest niedostępny.");
-    EXPECT_EQ(f.host.log.codes(WM_COMMAND).back(), BN_CLICKED) << "the button goes on";
-
-    // A key that ran the action goes no further: above the button the tip would close at once, and
-    // Enter would end the dialog.
-    struct KeysAbove : QObject {
+// Enter and Space on the focused button are its own, and go no further: Enter would end the dialog.
+// With Alt, or Ctrl+Enter, the key is the dialog's and runs nothing.
+TEST(BuddyButton, KeysOfTheButtonAndKeysOfTheDialog)
+{
+    BuddyFixture f;
+    auto* edit = static_cast<QLineEdit*>(f.host.create("Edit", "", WS_BORDER, 1410));
+    QWidget* add = f.button("vel_addbtn", edit, CLSID_TestItem, 1411);
+    f.dictionary.newEntry = {4, "Luboń"};
+    struct KeysAbove : QObject { // the keys that reach the dialog, the modifier keys themselves aside
         std::vector<int> keys;
         bool eventFilter(QObject*, QEvent* event) override
         {
-            if (event->type() == QEvent::KeyPress)
-                keys.push_back(static_cast<QKeyEvent*>(event)->key());
+            const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+            if (key && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Shift)
+                keys.push_back(key);
             return false;
         }
     } above;
     f.host.window.installEventFilter(&above);
-    for (const auto& [target, key] : {std::pair<QWidget*, Qt::Key>{missing, Qt::Key_Space}, {missing, Qt::Key_Return},
-                                      {edit, Qt::Key_Insert}}) {
-        target->setFocus();
-        const std::size_t before = f.factory->tips.size();
-        QTest::keyClick(target, key);
-        EXPECT_GT(f.factory->tips.size(), before) << QKeySequence(key).toString().toStdString();
+    struct Case {
+        QWidget* target;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool runs;
+    } cases[] = {
+        {add, Qt::Key_Space, Qt::NoModifier, true},
+        {add, Qt::Key_Return, Qt::NoModifier, true},
+        {add, Qt::Key_Enter, Qt::NoModifier, true},
+        {add, Qt::Key_Space, Qt::ControlModifier, true},
+        {edit, Qt::Key_Insert, Qt::NoModifier, true},
+        {add, Qt::Key_Return, Qt::ControlModifier, false},
+        {add, Qt::Key_Return, Qt::AltModifier, false},
+        {add, Qt::Key_Space, Qt::AltModifier, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = QKeySequence(c.key | c.mods).toString().toStdString();
+        edit->clear();
+        above.keys.clear();
+        c.target->setFocus();
+        QTest::keyClick(c.target, c.key, c.mods);
+        EXPECT_EQ(edit->text() == "Luboń", c.runs) << name;
+        EXPECT_EQ(above.keys.empty(), c.runs) << name << ": the dialog sees the key only when it is the dialog's";
     }
-    EXPECT_TRUE(above.keys.empty()) << above.keys.size() << " keys reached the dialog";
 }
 
 } // namespace

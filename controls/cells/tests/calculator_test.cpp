@@ -76,23 +76,21 @@ TEST(CalcAutomat, EdgeCases)
     }
 }
 
-// "8 + = 5 =": the '=' after the operator used to stay on the stack and swallow the 5.
-TEST(CalcAutomat, EqualsAfterAnOperatorKeepsTheNextNumber)
+// Of two operators in a row the second replaces the first, '=' and '%' too; a number that then
+// arrives has no operator to join and is dropped with it.
+TEST(CalcAutomat, AnOperatorReplacesTheOneBeforeIt)
 {
-    CVelCalcAutomat a;
-    a.PushNumber("8");
-    a.PushOperator('+');
-    a.PushOperator('=');
-    a.PushNumber("5");
-    a.PushOperator('=');
-    EXPECT_EQ(result(a), "5");
-
-    CVelCalcAutomat b; // '%' after an operator is ignored
-    b.PushNumber("8");
-    b.PushOperator('+');
-    b.PushOperator('%');
-    b.PushNumber("2");
-    EXPECT_EQ(result(b), "10");
+    for (char second : {'=', '%'}) {
+        CVelCalcAutomat a;
+        a.PushNumber("8");
+        a.PushOperator('+');
+        a.PushOperator(second);
+        ASSERT_EQ(a.Tokens().size(), 2u) << second;
+        EXPECT_EQ(a.Tokens().back().GetOperator(), second);
+        a.PushNumber("5");
+        ASSERT_EQ(a.Tokens().size(), 1u) << second;
+        EXPECT_EQ(result(a), "8") << second;
+    }
 }
 
 // Keys as the keypad's command codes: digits, '.', operators, CE, C, +/- and <-.

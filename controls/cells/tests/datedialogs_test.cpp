@@ -32,6 +32,13 @@ int runModal(CFlgDialog& dialog, std::function<void(CFlgDialog&)> act)
 
 void ok(CFlgDialog& d) { static_cast<QPushButton*>(d.item(IDOK))->click(); }
 void cancel(CFlgDialog& d) { static_cast<QPushButton*>(d.item(IDCANCEL))->click(); }
+// OK that must close the dialog; a dialog kept open by an error is cancelled so the test ends.
+void okMustClose(CFlgDialog& d)
+{
+    ok(d);
+    if (d.isVisible())
+        cancel(d);
+}
 void setText(CFlgDialog& d, UINT id, const char* text) { qx::ui::sendMessage(d.item(id), WM_SETTEXT, 0, qx::ui::toLParam(text)); }
 std::string itemText(CFlgDialog& d, UINT id) { return qx::ui::windowText(d.item(id)); }
 void chooseMonth(CFlgDialog& d, int month) { static_cast<QComboBox*>(d.item(IDC_MONTH))->setCurrentIndex(month - 1); }
@@ -85,15 +92,12 @@ TEST(DateDialogs, OneDateAndItsMonthForm)
     EXPECT_EQ(edge.m_date.year(), 1900);
 }
 
-TEST(DateDialogs, MonthDialogWantsAMonth)
+TEST(DateDialogs, MonthDialogTakesTheMonthAndYearAsTheyStand)
 {
     CDowolnyMiesiacDlg dialog;
     dialog.m_nYear = 2010;
     dialog.m_nMonth = 5;
     EXPECT_EQ(runModal(dialog, [](CFlgDialog& d) {
-                  static_cast<QComboBox*>(d.item(IDC_MONTH))->setCurrentIndex(-1);
-                  ok(d);
-                  EXPECT_TRUE(hasError(d, IDC_MONTH)) << "no month chosen";
                   chooseMonth(d, 11);
                   // The year edit's Up and Down step the year within 1900 to 2100.
                   QTest::keyClick(d.item(IDC_YEAR), Qt::Key_Up);
@@ -109,6 +113,27 @@ TEST(DateDialogs, MonthDialogWantsAMonth)
               IDOK);
     EXPECT_EQ(dialog.m_nMonth, 11);
     EXPECT_EQ(dialog.m_nYear, 2011);
+
+    // With no month selected both month dialogs still close; the caller sees "no month".
+    CDowolnyMiesiacDlg none;
+    EXPECT_EQ(runModal(none, [](CFlgDialog& d) {
+                  static_cast<QComboBox*>(d.item(IDC_MONTH))->setCurrentIndex(-1);
+                  setText(d, IDC_YEAR, "3000"); // no range check in this dialog
+                  okMustClose(d);
+              }),
+              IDOK);
+    EXPECT_EQ(none.m_nMonth, static_cast<int>(0x80000000));
+    EXPECT_EQ(none.m_nYear, 3000);
+
+    CDowolnaDataDlg monthForm;
+    monthForm.m_bDayForm = false;
+    monthForm.m_date = OleDateTime(2010, 5, 20);
+    EXPECT_EQ(runModal(monthForm, [](CFlgDialog& d) {
+                  static_cast<QComboBox*>(d.item(IDC_MONTH))->setCurrentIndex(-1);
+                  okMustClose(d);
+              }),
+              IDOK);
+    EXPECT_FALSE(monthForm.m_date.isValid());
 }
 
 TEST(DateDialogs, PeriodEndNotBeforeItsStart)
@@ -117,13 +142,24 @@ TEST(DateDialogs, PeriodEndNotBeforeItsStart)
     EXPECT_EQ(runModal(period, [](CFlgDialog& d) {
                   setText(d, IDC_DATE, "2024-03-02");
                   setText(d, IDC_DATE_TO, "2024-03-01");
-                  ok(d);
+                  okMustClose(d);
                   EXPECT_TRUE(hasError(d, IDC_DATE_TO));
                   setText(d, IDC_DATE_TO, "2024-03-02"); // equal dates are a period of one day
                   ok(d);
               }),
               IDOK);
     EXPECT_EQ(period.m_dateTo, OleDateTime(2024, 3, 2));
+
+    CDowolnyOkresDlg open;
+    EXPECT_EQ(runModal(open, [](CFlgDialog& d) {
+                  setText(d, IDC_DATE, "");
+                  setText(d, IDC_DATE_TO, "2024-03-01");
+                  okMustClose(d);
+              }),
+              IDOK)
+        << "an empty start is not an error";
+    EXPECT_EQ(open.m_dateFrom.status(), qx::com::ValueStatus::null);
+    EXPECT_EQ(open.m_dateTo, OleDateTime(2024, 3, 1));
 
     CDowolnyOkresDlg months;
     months.m_bDayForm = false;

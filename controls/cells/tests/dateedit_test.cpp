@@ -7,6 +7,8 @@
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPalette>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 
@@ -101,6 +103,27 @@ TEST(DateEdit, CalendarDropsDownAndBringsTheDayBack)
     QTest::keyClick(calendar, Qt::Key_Return);
     EXPECT_FALSE(calendar->isVisible());
     EXPECT_EQ(shown(edit), "16-04-2024");
+}
+
+// A disabled calendar fills its cells with the button face but keeps the numbers' colours.
+TEST(Calendar, ADisabledCalendarKeepsTheColoursOfItsNumbers)
+{
+    Host host;
+    QWidget* cal = host.create("vel_calendar", "2021-08-10", WS_BORDER, 601, QRect(10, 10, 220, 175));
+    QPalette palette = cal->palette();
+    const QColor greyed(0, 255, 0);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, greyed);
+    palette.setColor(QPalette::Disabled, QPalette::HighlightedText, greyed);
+    cal->setPalette(palette);
+    cal->setEnabled(false);
+    const QImage image = cal->grab().toImage();
+    int greyedPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            greyedPixels += c.green() > 150 && c.red() < 100 && c.blue() < 100;
+        }
+    EXPECT_EQ(greyedPixels, 0);
 }
 
 TEST(Calendar, NotificationsOfKeysAndClicks)

@@ -87,6 +87,8 @@ HRESULT TestItem::New(IUnknown*, const qx::com::Variant&)
 {
     if (Dictionary::current().newThrows)
         throw qx::base::Error(E_FAIL, "Słownik jest niedostępny.");
+    if (FAILED(Dictionary::current().newAnswer))
+        return Dictionary::current().newAnswer;
     row_ = Dictionary::current().newEntry;
     return S_OK;
 }

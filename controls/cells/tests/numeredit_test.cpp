@@ -123,13 +123,20 @@ TEST(NumerEdit, TheSeriesPart)
     EXPECT_EQ(f.text(), "5");
 }
 
-TEST(NumerEdit, LeavingTheFieldChecksTheNumber)
+// The good number 5 with the used number 9 typed over it.
+void typeUsedNumberOverFive(NumberingEdit& f)
 {
-    NumberingEdit f(5);
     f.numbering->used = {9};
     f.edit->setCursorPosition(1);
     QTest::keyClick(f.edit, Qt::Key_Backspace);
     QTest::keyClick(f.edit, Qt::Key_9);
+    ASSERT_EQ(f.numbering->number, 9);
+}
+
+TEST(NumerEdit, LeavingTheFieldChecksTheNumber)
+{
+    NumberingEdit f(5);
+    typeUsedNumberOverFive(f);
     f.host.window.setFocus(); // 9 is used: the last good number comes back
     EXPECT_EQ(f.text(), "5");
     EXPECT_TRUE(f.info()->IsShown());
@@ -141,6 +148,33 @@ TEST(NumerEdit, LeavingTheFieldChecksTheNumber)
     f.host.window.setFocus(); // accepted, but another number than the last good one
     EXPECT_EQ(f.text(), "57");
     EXPECT_EQ(f.info()->Message(), "Zmiana w numerze może spowodować zaburzenie chronologii.");
+}
+
+TEST(NumerEdit, AClosingDialogStillGetsItsNumberPutRight)
+{
+    NumberingEdit f(5);
+    typeUsedNumberOverFive(f);
+    f.host.window.hide(); // the dialog closes with the focus in the field
+    EXPECT_EQ(f.numbering->number, 5) << "the used number goes back to the last good one";
+    EXPECT_EQ(f.text(), "5");
+}
+
+TEST(NumerEdit, DeleteWithAnyModifiersAndAReadOnlyField)
+{
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                             Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        NumberingEdit f(123);
+        f.edit->setCursorPosition(0);
+        QTest::keyClick(f.edit, Qt::Key_Delete, mods);
+        EXPECT_EQ(f.text(), "23") << mods.toInt();
+    }
+    NumberingEdit f(123);
+    qx::ui::sendMessage(f.edit, EM_SETREADONLY, 1);
+    f.edit->setCursorPosition(1);
+    for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_4})
+        QTest::keyClick(f.edit, key);
+    EXPECT_EQ(f.text(), "123");
+    EXPECT_EQ(f.numbering->number, 123);
 }
 
 TEST(NumerEdit, DocumentDateAndNextNumber)

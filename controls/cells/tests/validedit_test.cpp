@@ -6,6 +6,8 @@
 #include "controls/cells/validedit.h"
 #include "controls/testing/testhost.h"
 #include "controls/views/infobtn.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/testing/test_database.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/object.h"
 
@@ -83,6 +85,24 @@ TEST(ValidatingEdits, NumbersRightAndWrong)
         }
         delete edit;
     }
+}
+
+TEST(ValidatingEdits, AnEmptyBankAccountIsWrongOnceTheDialogGaveItsConnection)
+{
+    qx::ado::testing::TestDatabase database;
+    const auto connection = qx::ado::wrapConnection(database.connect());
+    Host host;
+    QWidget* edit = host.create("vel_rbedit", "", WS_BORDER, 903);
+    const CInfoBtnImpl* info = FindSubclass<CInfoBtnImpl>(edit);
+    qx::ui::sendMessage(edit, WM_VEL_RBCONNECTION, 0, qx::ui::toLParam(static_cast<IUnknown*>(connection.get())));
+    for (const char* blank : {"", "   "}) {
+        qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("61 1090 1014 0000 0712 1981 2874"));
+        qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam(blank));
+        EXPECT_TRUE(info->IsShown()) << '"' << blank << '"';
+        EXPECT_EQ(info->Message(), "Numer rachunku bankowego nie może być pusty.");
+    }
+    qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("61 1090 1014 0000 0712 1981 2874"));
+    EXPECT_FALSE(info->IsShown());
 }
 
 TEST(ValidatingEdits, MarkFollowsTypingReadOnlyAndTheSwitch)

@@ -2,6 +2,7 @@
 
 #include "controls/grid/rsposkeeper.h"
 #include "controls/grid/tests/memoryrows.h"
+#include "controls/testing/loggedwarnings.h"
 #include "platform/com/com_error.h"
 
 #include <gtest/gtest.h>
@@ -71,12 +72,15 @@ TEST(RsPosKeeper, ARecordThatIsGoneLeavesTheRecordsetAndTellsWhy)
     rs->setAbsolutePosition(2);
     CVelRsPosKeeper explicitRestore(rs, 0);
     explicitRestore.m_bNoRestore = 1;
+    const qx::controls::testing::LoggedWarnings log;
     {
         CVelRsPosKeeper keep(rs, 0);
         rs->deleteRecords();
         rs->moveFirst();
     }
     EXPECT_EQ(nameHere(*rs), "a");
+    ASSERT_EQ(log.collected().size(), 1u) << "the cause reaches the log";
+    EXPECT_NE(log.collected().front().find("Nie można przywrócić miejsca"), std::string::npos);
     com::ComPtr<IErrorInfo> info;
     EXPECT_EQ(com::getErrorInfo(info.put()), S_OK);
     EXPECT_TRUE(info);
