@@ -18,6 +18,7 @@
 #include "platform/ado/com_objects.h"
 #include "framework/app/parametry.h"
 #include "interfaces/login.h"
+#include "interfaces/startup.h"
 #include "interfaces/testing/backupmanstandin.h"
 #include "interfaces/testing/itemstandin.h"
 #include "controls/views/balloonhelp.h"
@@ -71,6 +72,13 @@ public:
     CLSID GetLoginManagerClsid() override { return kTestLoginManager; }
     // No office database stands behind these tests: a login ends without reading the clients' databases.
     BOOL OnConnected() override { return CRtFrameApp::OnConnected(); }
+    // Whether the main window was shown each time the user's settings were stored.
+    void SaveUserSettings() override
+    {
+        settingsStoredShown.push_back(MainFrame()->isVisible());
+        ShownProgram::SaveUserSettings();
+    }
+    std::vector<bool> settingsStoredShown;
 };
 
 // The WM_COMMAND messages that reach a window, kept instead of run (F12 would start a program).
@@ -400,6 +408,21 @@ TEST_F(FrameCommands, ForgettingTheServerDuringALoginIsIgnored)
     EXPECT_EQ(program_.m_pInfo->m_strServer, "serwer-biura:5433");
     EXPECT_TRUE(program_.MainFrame()->isVisible()) << "the program ended";
     EXPECT_EQ(g_loginScript.windowsDestroyed, 1) << "the login page is gone once the login ended";
+}
+
+// A change of user stores the leaving user's settings before its window comes forward; a change of
+// server once the window is shown.
+TEST_F(FrameCommands, EachLoginStoresTheSettingsInItsPlace)
+{
+    const auto registration = registerInterruptedLogin();
+    g_mainWindow = program_.MainFrame();
+    for (const auto& [id, shown] : {std::pair{ID_CHANGE_USER, false}, std::pair{ID_CONNECT, true}}) {
+        program_.MainFrame()->hide();
+        program_.settingsStoredShown.clear();
+        command(id);
+        ASSERT_FALSE(program_.settingsStoredShown.empty()) << id;
+        EXPECT_EQ(program_.settingsStoredShown.front(), shown) << id;
+    }
 }
 
 // A change of user keeps the lists the user had open for the login to reopen: the login's own page
@@ -836,6 +859,100 @@ TEST(Relogin, ShowsTheNewsPageTheUserHasNotSeen)
     tools = nullptr;
     program.ExitInstance();
     OfficeLogin::office.reset();
+}
+
+// A login manager shown as a service that logs in at once on the test's office database.
+class ConnectingLogin : public ScriptedService, public ILoginMan2 {
+public:
+    static constexpr CLSID clsid = kTestLoginManager;
+    static inline std::shared_ptr<qx::ado::Connection> office;
+    static inline ServiceScript script;
+    ConnectingLogin() : ScriptedService(clsid, script) {}
+    HRESULT Login(IUnknown*) override { return S_OK; }
+    HRESULT ChangeServer(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangeCompany(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangeOperator(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangePassword(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT GetConnection(IDispatch** connection) override
+    {
+        *connection = office ? qx::ado::wrapConnection(office).detach() : nullptr;
+        return S_OK;
+    }
+
+protected:
+    IUnknown* findInterface(REFIID iid) override
+    {
+        if (iid == ILoginMan2::iid) return static_cast<ILoginMan2*>(this);
+        return ScriptedService::findInterface(iid);
+    }
+};
+
+// The service an application may run before the first services of a login, and its answer.
+class StartupService : public ScriptedService, public IFlgStartupService {
+public:
+    static constexpr CLSID clsid = qx::base::guid("{3E0C5A61-7B2D-4F18-A9C4-5D6E7F809A1B}");
+    static inline ServiceScript script;
+    static inline long answer = 1;
+    StartupService() : ScriptedService(clsid, script) {}
+    long Run() override
+    {
+        script.calls.push_back("Run");
+        return answer;
+    }
+
+protected:
+    IUnknown* findInterface(REFIID iid) override
+    {
+        if (iid == IFlgStartupService::iid) return static_cast<IFlgStartupService*>(this);
+        return ScriptedService::findInterface(iid);
+    }
+};
+
+// An application that names the start-up service and writes down the frame operations around it.
+class StartupProgram : public FrameWindowProgram {
+public:
+    using FrameWindowProgram::FrameWindowProgram;
+    HRESULT Reserved27(void* clsid) override
+    {
+        *static_cast<CLSID*>(clsid) = StartupService::clsid;
+        return S_OK;
+    }
+    void OnFrameOperation(BOOL starting) override { operations.push_back(starting); }
+    std::vector<BOOL> operations;
+};
+
+// The login runs the start-up service the application names, between the two frame operations: a
+// non-zero answer lets the program go on under the connection's caption, zero closes it.
+TEST(Login, RunsTheStartupServiceAndEndsWhenItRefuses)
+{
+    for (const long answer : {1L, 0L}) {
+        qx::ado::testing::TestDatabase database;
+        ConfigFolder settings;
+        const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+        ProgramArguments arguments(configuration.path());
+        StartupProgram program(arguments);
+        ASSERT_TRUE(program.InitInstance());
+        ConnectingLogin::office = qx::frame::testing::ConnectOffice(program, database);
+        ConnectingLogin::script = {};
+        StartupService::script = {};
+        StartupService::answer = answer;
+        const auto login = qx::com::registerClass<ConnectingLogin>();
+        const auto startup = qx::com::registerClass<StartupService>();
+        program.m_pInfo->m_strCompanyName = "Biuro Rachunkowe";
+
+        qx::ui::sendMessage(program.MainFrame(), WM_COMMAND, ID_LOGIN, 0);
+        QApplication::processEvents();
+        EXPECT_EQ(program.operations, (std::vector<BOOL>{TRUE, FALSE})) << answer;
+        EXPECT_EQ(std::count(StartupService::script.calls.begin(), StartupService::script.calls.end(), "Run"), 1)
+            << answer;
+        EXPECT_EQ(StartupService::script.windowsDestroyed, 1) << "its page is gone in either case; " << answer;
+        EXPECT_EQ(program.MainFrame()->isVisible(), answer != 0) << answer;
+        if (answer != 0)
+            EXPECT_EQ(program.MainFrame()->windowTitle().toStdString().rfind("Biuro Rachunkowe na serwerze ", 0), 0u)
+                << "the caption names the connection alone";
+        program.ExitInstance();
+        ConnectingLogin::office.reset();
+    }
 }
 
 // A plug-in may hold the window's interfaces until after the window has gone (it lets go at the

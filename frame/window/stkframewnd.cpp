@@ -12,6 +12,7 @@
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
 #include "interfaces/officeconnection.h"
+#include "interfaces/startup.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/connection.h"
 #include "platform/base/format.h"
@@ -517,11 +518,17 @@ void CStkFrameWnd::RunEditCommand(UINT id)
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) run(plain);
 }
 
+void CStkFrameWnd::SetConnectionCaption()
+{
+    // An empty caption would show the process's name: the program's name stands in for it.
+    const std::string caption = App().GetConnectionCaption();
+    setWindowTitle(QString::fromStdString(caption.empty() ? programName() : caption));
+}
+
 void CStkFrameWnd::OnConnected(IDispatch* connection)
 {
     qx::ui::sendMessageToChildren(this, WM_NEW_CONNECTION, 0, reinterpret_cast<LPARAM>(connection), true);
-    const std::string caption = App().GetConnectionCaption();
-    setWindowTitle(QString::fromStdString(caption.empty() ? programName() : programName() + " - " + caption));
+    SetConnectionCaption();
     const auto main = App().m_pDataFactory ? App().m_pDataFactory->MainConnection() : nullptr;
     m_nConnectedLoopLevel = QThread::currentThread()->loopLevel();
     if (main) m_monitor.Start(this, main->connectionString());
@@ -548,8 +555,25 @@ bool CStkFrameWnd::GetNewsContext(Variant& context)
 
 bool CStkFrameWnd::RunStartupService()
 {
-    // No service of this system asks to be started before the first login.
-    return true;
+    // This program's application names no start-up service (its slot answers E_NOTIMPL).
+    CLSID clsid = GUID_NULL;
+    if (FAILED(App().Instance()->Reserved27(&clsid)) || clsid == GUID_NULL) return true;
+    CRtService* const formerLogin = LoginSlot();
+    FireService(clsid, Variant(), true);
+    CRtService* record = Queue().GetCurrent();
+    LoginSlot() = record;
+    const auto startup = record && record->Service()
+                             ? ComPtr<IFlgService>(record->Service()).tryAs<IFlgStartupService>()
+                             : ComPtr<IFlgStartupService>();
+    if (!startup) qx::com::throwComError(E_POINTER);
+    App().OnFrameOperation(TRUE);
+    const long answer = startup->Run();
+    App().OnFrameOperation(FALSE);
+    if (answer != 0) return true;
+    const auto refused = Queue().RemoveCurrent();
+    refused->Destroy();
+    LoginSlot() = formerLogin;
+    return false;
 }
 
 void CStkFrameWnd::QueueNewsService()
@@ -614,13 +638,33 @@ void CStkFrameWnd::LoginSequence(UINT command)
 void CStkFrameWnd::RunLogin(UINT command, ILoginMan2& login)
 {
     IUnknown* info = App().Instance();
-    if (command == ID_LOGIN) qx::app::AnimateShowWindow(this);
-    else {
+    // Each login brings the window forward in its own order; a change of user stores the leaving
+    // user's settings first, the others once the window is shown.
+    switch (command) {
+    case ID_LOGIN:
+        qx::app::AnimateShowWindow(this);
+        repaint();
+        App().SaveUserSettings();
+        break;
+    case ID_CONNECT:
         show();
+        repaint();
         raise();
+        App().SaveUserSettings();
+        break;
+    case ID_RECONNECT:
+        raise();
+        show();
+        repaint();
+        App().SaveUserSettings();
+        break;
+    default:
+        App().SaveUserSettings();
+        raise();
+        show();
+        repaint();
+        break;
     }
-    repaint();
-    App().SaveUserSettings();
     HRESULT hr = S_OK;
     switch (command) {
     case ID_LOGIN: hr = login.Login(info); break;
@@ -677,8 +721,7 @@ void CStkFrameWnd::ChangeUserEnding()
     ShowFrameParts();
     RestoreOrHome(loginRecord.get(), true);
     DisposeLoginRecord(std::move(loginRecord));
-    const std::string caption = App().GetConnectionCaption();
-    setWindowTitle(QString::fromStdString(caption.empty() ? programName() : programName() + " - " + caption));
+    SetConnectionCaption();
 }
 
 void CStkFrameWnd::FinishDirectLogin()
