@@ -410,6 +410,59 @@ TEST_F(FrameCommands, ForgettingTheServerDuringALoginIsIgnored)
     EXPECT_EQ(g_loginScript.windowsDestroyed, 1) << "the login page is gone once the login ended";
 }
 
+// A node that names no installed class is fired like any other: its creation fails and the class
+// registry's own words are shown, with nothing of the frame's in their place.
+TEST(FrameStart, ANodeWhoseModuleIsNotInstalledIsToldByTheFailedCreation)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(
+        R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home label="Kartoteka" progid="QxTest.Brak.1"/></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    CommandsProgram program(arguments);
+    ASSERT_TRUE(program.InitInstance());
+    program.MainFrame()->ReloadMenus();
+    for (const bool byItsCommand : {true, false}) {
+        if (byItsCommand) {
+            qx::ui::sendMessage(program.MainFrame(), WM_COMMAND, ID_HOME, 0);
+            QApplication::processEvents();
+        } else {
+            qx::com::ComPtr<IFlgFrame> frame;
+            ASSERT_EQ(program.MainFrame()->QueryFrameInterface(IFlgFrame::iid, frame.putVoid()), S_OK);
+            EXPECT_EQ(frame->FireService(GUID_NULL, qx::com::Variant()), E_FAIL);
+        }
+        const auto open = CBalloonHelp::OpenBalloons();
+        ASSERT_FALSE(open.empty()) << byItsCommand;
+        EXPECT_EQ(open.back()->Content(), "Klasa {00000000-0000-0000-0000-000000000000} nie jest zarejestrowana.")
+            << byItsCommand;
+        for (CBalloonHelp* balloon : open)
+            delete balloon;
+    }
+    program.ExitInstance();
+}
+
+// The list of open services is stored when a login or the program's end closes them, not at every
+// service shown.
+TEST_F(FrameCommands, ShowingAServiceLeavesTheStoredListAsItWas)
+{
+    qx::frame::testing::ServiceRegistry services;
+    const CLSID records = services.registerService("QxTest.Kartoteka.1");
+    qx::com::ComPtr<IFlgFrame> frame;
+    ASSERT_EQ(program_.MainFrame()->QueryFrameInterface(IFlgFrame::iid, frame.putVoid()), S_OK);
+    EXPECT_EQ(frame->FireService(records, qx::com::Variant()), S_OK);
+    EXPECT_FALSE(program_.Profile().readBinary("Lista\\00", "CLSID").has_value());
+}
+
+// A connection that does not come back starts the login at once, without a tip of its own.
+TEST_F(FrameCommands, ALostConnectionThatStaysAwayStartsTheLoginUntold)
+{
+    const auto registration = registerInterruptedLogin();
+    g_mainWindow = program_.MainFrame();
+    qx::ui::sendMessage(program_.MainFrame(), WM_CONNECTION_LOST, 0, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(g_logins, 1);
+    EXPECT_EQ(balloon().second, "");
+}
+
 // A change of user stores the leaving user's settings before its window comes forward; a change of
 // server once the window is shown.
 TEST_F(FrameCommands, EachLoginStoresTheSettingsInItsPlace)

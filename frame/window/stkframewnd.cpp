@@ -324,8 +324,6 @@ void CStkFrameWnd::ReportFireError(const std::string& fallback, std::optional<QP
 
 bool CStkFrameWnd::FireService(REFCLSID clsid, const Variant& context, bool fixedPlace)
 {
-    // No class names no service; the class registry is not asked about it.
-    if (clsid == GUID_NULL) return false;
     WaitCursor wait;
     try {
         CRtService* current = Queue().GetCurrent();
@@ -347,9 +345,6 @@ bool CStkFrameWnd::FireService(REFCLSID clsid, const Variant& context, bool fixe
         if (record && SwitchTo(record, current, fixedPlace)) {
             if (created) Queue().BringToFront(std::move(created));
             else Queue().BringToFront(record);
-            // The login's own page is never one of the user's lists: saving it would put it in place
-            // of the list that the coming login reopens.
-            if (!InLogin() && clsid != App().GetLoginManagerClsid()) App().SaveServiceList();
             ComPtr<IFlgEventRepository> events;
             if (SUCCEEDED(App().Instance()->QueryInterface(IFlgEventRepository::iid, events.putVoid())))
                 events->AddEvent("Uruchomiony serwis", clsid, context);
@@ -361,8 +356,6 @@ bool CStkFrameWnd::FireService(REFCLSID clsid, const Variant& context, bool fixe
         ComPtr<IFlgErrorRepository> errors;
         if (SUCCEEDED(App().Instance()->QueryInterface(IFlgErrorRepository::iid, errors.putVoid())))
             errors->AddError("Nie można uruchomić modułu", e.error(), clsid, "OnFireService");
-        App().Instance()->ShowTip(programName().c_str(), ("Nie można uruchomić modułu.\n" + e.description()).c_str(),
-                                  ViewPane() ? ViewPane() : this);
         return false;
     }
 }
@@ -405,27 +398,17 @@ bool CStkFrameWnd::SwitchTo(CRtService* record, CRtService* previous, bool fixed
     }
 }
 
-bool CStkFrameWnd::NodeNamesClass(const CRtCfgNode& node)
-{
-    if (node.m_clsid != GUID_NULL) return true;
-    // An item whose component is not installed, or a group that names none: say which.
-    const std::string text = node.m_strProgId.empty() ? "Pozycja „" + node.m_strLabel + "” nie wskazuje modułu."
-                                                      : "Moduł „" + node.m_strProgId + "” nie jest zainstalowany.";
-    App().Instance()->ShowTip(programName().c_str(), text.c_str(), ViewPane() ? ViewPane() : this);
-    return false;
-}
-
 void CStkFrameWnd::RunNode(UINT id)
 {
     const CRtCfgNode* node = App().GetFrameConfig().GetNode(id);
-    if (!node || !NodeNamesClass(*node)) return;
+    if (!node) return;
     FireService(node->m_clsid, node->m_varParams, false);
 }
 
 void CStkFrameWnd::RunAddNode(UINT id)
 {
     const CRtCfgNode* node = App().GetFrameConfig().GetNode(id);
-    if (!node || !NodeNamesClass(*node)) return;
+    if (!node) return;
     WaitCursor wait;
     try {
         const auto item = CreateComponent<IFlgItem>(node->m_clsid);
@@ -449,7 +432,6 @@ void CStkFrameWnd::RunAddNode(UINT id)
         ComPtr<IFlgErrorRepository> errors;
         if (SUCCEEDED(App().Instance()->QueryInterface(IFlgErrorRepository::iid, errors.putVoid())))
             errors->AddError("Nie można odpalić dodawania", e.error(), node->m_clsid, e.description().c_str());
-        App().Instance()->ShowTip(programName().c_str(), e.description().c_str(), this);
     }
 }
 
@@ -460,7 +442,6 @@ void CStkFrameWnd::GoBack(UINT id)
     if (!target) return;
     if (SwitchTo(target, Queue().GetCurrent(), false)) {
         Queue().SetCurrent(target);
-        App().SaveServiceList();
         return;
     }
     Queue().Remove(target);
@@ -474,7 +455,6 @@ void CStkFrameWnd::GoForward(UINT id)
     if (!target) return;
     if (SwitchTo(target, Queue().GetCurrent(), false)) {
         Queue().SetCurrent(target);
-        App().SaveServiceList();
         return;
     }
     Queue().Remove(target);
@@ -760,10 +740,6 @@ void CStkFrameWnd::OnConnectionLost()
         return;
     }
     if (ConnectionCameBack()) return;
-    App().Instance()->ShowTip(programName().c_str(),
-                              "Utracono połączenie z bazą danych. Otwarte moduły zostały zamknięte; "
-                              "po zalogowaniu program otworzy je ponownie.",
-                              this);
     LoginSequence(ID_LOGIN);
 }
 
