@@ -372,11 +372,13 @@ public:
         return S_OK;
     }
     HRESULT ChangePassword(IUnknown*) override { return E_NOTIMPL; }
+    // The test's office database when a test gives one, else no connection.
     HRESULT GetConnection(IDispatch** connection) override
     {
-        *connection = nullptr;
+        *connection = office ? qx::ado::wrapConnection(office).detach() : nullptr;
         return S_OK;
     }
+    static inline std::shared_ptr<qx::ado::Connection> office;
 
 protected:
     IUnknown* findInterface(REFIID iid) override
@@ -914,32 +916,6 @@ TEST(Relogin, ShowsTheNewsPageTheUserHasNotSeen)
     OfficeLogin::office.reset();
 }
 
-// A login manager shown as a service that logs in at once on the test's office database.
-class ConnectingLogin : public ScriptedService, public ILoginMan2 {
-public:
-    static constexpr CLSID clsid = kTestLoginManager;
-    static inline std::shared_ptr<qx::ado::Connection> office;
-    static inline ServiceScript script;
-    ConnectingLogin() : ScriptedService(clsid, script) {}
-    HRESULT Login(IUnknown*) override { return S_OK; }
-    HRESULT ChangeServer(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT ChangeCompany(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT ChangeOperator(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT ChangePassword(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT GetConnection(IDispatch** connection) override
-    {
-        *connection = office ? qx::ado::wrapConnection(office).detach() : nullptr;
-        return S_OK;
-    }
-
-protected:
-    IUnknown* findInterface(REFIID iid) override
-    {
-        if (iid == ILoginMan2::iid) return static_cast<ILoginMan2*>(this);
-        return ScriptedService::findInterface(iid);
-    }
-};
-
 // The service an application may run before the first services of a login, and its answer.
 class StartupService : public ScriptedService, public IFlgStartupService {
 public:
@@ -985,11 +961,10 @@ TEST(Login, RunsTheStartupServiceAndEndsWhenItRefuses)
         ProgramArguments arguments(configuration.path());
         StartupProgram program(arguments);
         ASSERT_TRUE(program.InitInstance());
-        ConnectingLogin::office = qx::frame::testing::ConnectOffice(program, database);
-        ConnectingLogin::script = {};
+        InterruptedLogin::office = qx::frame::testing::ConnectOffice(program, database);
         StartupService::script = {};
         StartupService::answer = answer;
-        const auto login = qx::com::registerClass<ConnectingLogin>();
+        const auto login = registerInterruptedLogin();
         const auto startup = qx::com::registerClass<StartupService>();
         program.m_pInfo->m_strCompanyName = "Biuro Rachunkowe";
 
@@ -1004,7 +979,7 @@ TEST(Login, RunsTheStartupServiceAndEndsWhenItRefuses)
             EXPECT_EQ(program.MainFrame()->windowTitle().toStdString().rfind("Biuro Rachunkowe na serwerze ", 0), 0u)
                 << "the caption names the connection alone";
         program.ExitInstance();
-        ConnectingLogin::office.reset();
+        InterruptedLogin::office.reset();
     }
 }
 
