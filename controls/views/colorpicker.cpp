@@ -298,7 +298,7 @@ bool CVelColorPopup::OnMessage(qx::ui::MessageEvent& m)
 void CVelColorPopup::SetColor(bool automatic, COLORREF colour)
 {
     m_bAutomatic = automatic;
-    m_clrCurrent = automatic ? faceColor() : colour;
+    m_clrCurrent = colour;
     const int found = CellOfColor(automatic, colour);
     if (found != m_nSelected) {
         if (m_nSelected >= 0)

@@ -3,6 +3,9 @@
 #include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QWidget>
 
+#include <map>
+#include <utility>
+
 namespace qx::controls {
 
 namespace {
@@ -38,6 +41,31 @@ UINT mouseMessageOf(int reason)
     default:
         return WM_LBUTTONUP;
     }
+}
+
+// The desktop's notification area: one icon per window and icon id, whichever object added it, so
+// that copies of an object speak of the same icon, a second add of it fails and a change of an
+// icon that is not there fails as well.
+struct ShellIcon {
+    std::unique_ptr<QSystemTrayIcon> tray;
+    QPointer<QWidget> window;
+    UINT id = 0;
+    UINT message = 0;
+};
+
+using ShellKey = std::pair<const QWidget*, UINT>;
+
+std::map<ShellKey, ShellIcon>& shellIcons()
+{
+    // Never destroyed: an icon left behind must not outlive the application object in a static destructor.
+    static auto* icons = new std::map<ShellKey, ShellIcon>;
+    return *icons;
+}
+
+ShellIcon* shellIcon(const QWidget* window, UINT id)
+{
+    const auto found = shellIcons().find({window, id});
+    return found == shellIcons().end() ? nullptr : &found->second;
 }
 
 } // namespace
@@ -98,8 +126,7 @@ bool CTaskbarIcon::Add(const QIcon& icon, UINT iconId, QWidget* window, UINT cal
     m_window = window;
     m_message = callbackMessage;
     m_tip = tip ? clippedTip(tip) : std::string();
-    Show();
-    return true;
+    return Show();
 }
 
 bool CTaskbarIcon::Add(const QString& iconResource, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip)
@@ -113,9 +140,10 @@ bool CTaskbarIcon::ModifyIcon(const QIcon& icon)
         return Fail();
     lastError = 0;
     m_icon = icon;
-    if (m_tray)
-        m_tray->setIcon(icon);
-    return true;
+    ShellIcon* shown = shellIcon(m_window, m_id);
+    if (shown)
+        shown->tray->setIcon(icon);
+    return shown != nullptr;
 }
 
 bool CTaskbarIcon::ModifyIcon(const QString& iconResource)
@@ -129,7 +157,10 @@ bool CTaskbarIcon::ModifyMsg(UINT callbackMessage)
         return Fail();
     lastError = 0;
     m_message = callbackMessage;
-    return true;
+    ShellIcon* shown = shellIcon(m_window, m_id);
+    if (shown)
+        shown->message = callbackMessage;
+    return shown != nullptr;
 }
 
 bool CTaskbarIcon::ModifyTooltip(const char* tip)
@@ -138,9 +169,10 @@ bool CTaskbarIcon::ModifyTooltip(const char* tip)
         return Fail();
     lastError = 0;
     m_tip = clippedTip(tip);
-    if (m_tray)
-        m_tray->setToolTip(QString::fromStdString(m_tip));
-    return true;
+    ShellIcon* shown = shellIcon(m_window, m_id);
+    if (shown)
+        shown->tray->setToolTip(QString::fromStdString(m_tip));
+    return shown != nullptr;
 }
 
 bool CTaskbarIcon::ModifyNotifyWindow(QWidget* window)
@@ -150,30 +182,40 @@ bool CTaskbarIcon::ModifyNotifyWindow(QWidget* window)
     lastError = 0;
     Delete();
     m_window = window;
-    Show();
-    return true;
+    return Show();
 }
 
 bool CTaskbarIcon::Delete()
 {
-    const bool had = m_tray != nullptr;
-    m_tray.reset();
-    return had;
+    return shellIcons().erase({m_window, m_id}) != 0;
 }
 
-void CTaskbarIcon::Show()
+bool CTaskbarIcon::IsAdded() const
 {
-    m_tray = std::make_unique<QSystemTrayIcon>(m_icon);
-    m_tray->setToolTip(QString::fromStdString(m_tip));
-    QObject::connect(m_tray.get(), &QSystemTrayIcon::activated, m_tray.get(),
-                     [this](QSystemTrayIcon::ActivationReason reason) { Deliver(reason); });
-    m_tray->show();
+    return shellIcon(m_window, m_id) != nullptr;
 }
 
-void CTaskbarIcon::Deliver(int reason)
+bool CTaskbarIcon::Show()
 {
-    if (m_window)
-        qx::ui::postMessage(m_window, m_message, m_id, static_cast<LPARAM>(mouseMessageOf(reason)));
+    if (!m_window || shellIcon(m_window, m_id))
+        return false;
+    ShellIcon& shown = shellIcons()[{m_window, m_id}];
+    shown.tray = std::make_unique<QSystemTrayIcon>(m_icon);
+    shown.window = m_window;
+    shown.id = m_id;
+    shown.message = m_message;
+    shown.tray->setToolTip(QString::fromStdString(m_tip));
+    QObject::connect(shown.tray.get(), &QSystemTrayIcon::activated, shown.tray.get(),
+                     [&shown](QSystemTrayIcon::ActivationReason reason) {
+                         if (shown.window)
+                             qx::ui::postMessage(shown.window, shown.message, shown.id,
+                                                 static_cast<LPARAM>(mouseMessageOf(reason)));
+                     });
+    // The area drops the icons of a window that is gone.
+    QObject::connect(m_window, &QObject::destroyed, m_window,
+                     [key = ShellKey(m_window, m_id)] { shellIcons().erase(key); });
+    shown.tray->show();
+    return true;
 }
 
 } // namespace qx::controls

@@ -10,10 +10,8 @@
 #include <QtCore/QPointer>
 #include <QtGui/QIcon>
 
-#include <memory>
 #include <string>
 
-class QSystemTrayIcon;
 class QWidget;
 
 namespace qx::controls {
@@ -47,22 +45,21 @@ public:
     UINT CallbackMessage() const { return m_message; }
     QWidget* NotifyWindow() const { return m_window; }
     const std::string& Tip() const { return m_tip; }
-    bool IsAdded() const { return m_tray != nullptr; }
+    // Whether the notification area shows an icon for this object's window and id.
+    bool IsAdded() const;
 
     // The last rule broken on this thread (0 after a call that kept the rules).
     static int GetLastError();
 
 private:
     bool Fail();
-    void Show();
-    void Deliver(int reason);
+    bool Show();
 
     QIcon m_icon;
     UINT m_id = 0;
     QPointer<QWidget> m_window;
     UINT m_message = 0;
     std::string m_tip;
-    std::unique_ptr<QSystemTrayIcon> m_tray;
 };
 
 } // namespace qx::controls

@@ -19,6 +19,7 @@
 #include "framework/app/parametry.h"
 #include "framework/app/repositories.h"
 #include "interfaces/login.h"
+#include "interfaces/startup.h"
 #include "interfaces/testing/backupmanstandin.h"
 #include "interfaces/testing/itemstandin.h"
 #include "controls/views/balloonhelp.h"
@@ -72,6 +73,13 @@ public:
     CLSID GetLoginManagerClsid() override { return kTestLoginManager; }
     // No office database stands behind these tests: a login ends without reading the clients' databases.
     BOOL OnConnected() override { return CRtFrameApp::OnConnected(); }
+    // Whether the main window was shown each time the user's settings were stored.
+    void SaveUserSettings() override
+    {
+        settingsStoredShown.push_back(MainFrame()->isVisible());
+        ShownProgram::SaveUserSettings();
+    }
+    std::vector<bool> settingsStoredShown;
 };
 
 // The WM_COMMAND messages that reach a window, kept instead of run (F12 would start a program).
@@ -390,11 +398,13 @@ public:
         return S_OK;
     }
     HRESULT ChangePassword(IUnknown*) override { return E_NOTIMPL; }
+    // The test's office database when a test gives one, else no connection.
     HRESULT GetConnection(IDispatch** connection) override
     {
-        *connection = nullptr;
+        *connection = office ? qx::ado::wrapConnection(office).detach() : nullptr;
         return S_OK;
     }
+    static inline std::shared_ptr<qx::ado::Connection> office;
 
 protected:
     IUnknown* findInterface(REFIID iid) override
@@ -426,6 +436,74 @@ TEST_F(FrameCommands, ForgettingTheServerDuringALoginIsIgnored)
     EXPECT_EQ(program_.m_pInfo->m_strServer, "serwer-biura:5433");
     EXPECT_TRUE(program_.MainFrame()->isVisible()) << "the program ended";
     EXPECT_EQ(g_loginScript.windowsDestroyed, 1) << "the login page is gone once the login ended";
+}
+
+// A node that names no installed class is fired like any other: its creation fails and the class
+// registry's own words are shown, with nothing of the frame's in their place.
+TEST(FrameStart, ANodeWhoseModuleIsNotInstalledIsToldByTheFailedCreation)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(
+        R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home label="Kartoteka" progid="QxTest.Brak.1"/></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    CommandsProgram program(arguments);
+    ASSERT_TRUE(program.InitInstance());
+    program.MainFrame()->ReloadMenus();
+    for (const bool byItsCommand : {true, false}) {
+        if (byItsCommand) {
+            qx::ui::sendMessage(program.MainFrame(), WM_COMMAND, ID_HOME, 0);
+            QApplication::processEvents();
+        } else {
+            qx::com::ComPtr<IFlgFrame> frame;
+            ASSERT_EQ(program.MainFrame()->QueryFrameInterface(IFlgFrame::iid, frame.putVoid()), S_OK);
+            EXPECT_EQ(frame->FireService(GUID_NULL, qx::com::Variant()), E_FAIL);
+        }
+        const auto open = CBalloonHelp::OpenBalloons();
+        ASSERT_FALSE(open.empty()) << byItsCommand;
+        EXPECT_EQ(open.back()->Content(), "Klasa {00000000-0000-0000-0000-000000000000} nie jest zarejestrowana.")
+            << byItsCommand;
+        for (CBalloonHelp* balloon : open)
+            delete balloon;
+    }
+    program.ExitInstance();
+}
+
+// The list of open services is stored when a login or the program's end closes them, not at every
+// service shown.
+TEST_F(FrameCommands, ShowingAServiceLeavesTheStoredListAsItWas)
+{
+    qx::frame::testing::ServiceRegistry services;
+    const CLSID records = services.registerService("QxTest.Kartoteka.1");
+    qx::com::ComPtr<IFlgFrame> frame;
+    ASSERT_EQ(program_.MainFrame()->QueryFrameInterface(IFlgFrame::iid, frame.putVoid()), S_OK);
+    EXPECT_EQ(frame->FireService(records, qx::com::Variant()), S_OK);
+    EXPECT_FALSE(program_.Profile().readBinary("Lista\\00", "CLSID").has_value());
+}
+
+// A connection that does not come back starts the login at once, without a tip of its own.
+TEST_F(FrameCommands, ALostConnectionThatStaysAwayStartsTheLoginUntold)
+{
+    const auto registration = registerInterruptedLogin();
+    g_mainWindow = program_.MainFrame();
+    qx::ui::sendMessage(program_.MainFrame(), WM_CONNECTION_LOST, 0, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(g_logins, 1);
+    EXPECT_EQ(balloon().second, "");
+}
+
+// A change of user stores the leaving user's settings before its window comes forward; a change of
+// server once the window is shown.
+TEST_F(FrameCommands, EachLoginStoresTheSettingsInItsPlace)
+{
+    const auto registration = registerInterruptedLogin();
+    g_mainWindow = program_.MainFrame();
+    for (const auto& [id, shown] : {std::pair{ID_CHANGE_USER, false}, std::pair{ID_CONNECT, true}}) {
+        program_.MainFrame()->hide();
+        program_.settingsStoredShown.clear();
+        command(id);
+        ASSERT_FALSE(program_.settingsStoredShown.empty()) << id;
+        EXPECT_EQ(program_.settingsStoredShown.front(), shown) << id;
+    }
 }
 
 // A change of user keeps the lists the user had open for the login to reopen: the login's own page
@@ -937,6 +1015,73 @@ TEST(FrameInterfaces, AStatusTextIsAddedAndAnsweredAsNotImplemented)
     EXPECT_TRUE(std::ranges::any_of(fields, [](const auto& field) { return field->id == 31000; }));
     frame = nullptr;
     program.ExitInstance();
+}
+
+// The service an application may run before the first services of a login, and its answer.
+class StartupService : public ScriptedService, public IFlgStartupService {
+public:
+    static constexpr CLSID clsid = qx::base::guid("{3E0C5A61-7B2D-4F18-A9C4-5D6E7F809A1B}");
+    static inline ServiceScript script;
+    static inline long answer = 1;
+    StartupService() : ScriptedService(clsid, script) {}
+    long Run() override
+    {
+        script.calls.push_back("Run");
+        return answer;
+    }
+
+protected:
+    IUnknown* findInterface(REFIID iid) override
+    {
+        if (iid == IFlgStartupService::iid) return static_cast<IFlgStartupService*>(this);
+        return ScriptedService::findInterface(iid);
+    }
+};
+
+// An application that names the start-up service and writes down the frame operations around it.
+class StartupProgram : public FrameWindowProgram {
+public:
+    using FrameWindowProgram::FrameWindowProgram;
+    HRESULT Reserved27(void* clsid) override
+    {
+        *static_cast<CLSID*>(clsid) = StartupService::clsid;
+        return S_OK;
+    }
+    void OnFrameOperation(BOOL starting) override { operations.push_back(starting); }
+    std::vector<BOOL> operations;
+};
+
+// The login runs the start-up service the application names, between the two frame operations: a
+// non-zero answer lets the program go on under the connection's caption, zero closes it.
+TEST(Login, RunsTheStartupServiceAndEndsWhenItRefuses)
+{
+    for (const long answer : {1L, 0L}) {
+        qx::ado::testing::TestDatabase database;
+        ConfigFolder settings;
+        const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+        ProgramArguments arguments(configuration.path());
+        StartupProgram program(arguments);
+        ASSERT_TRUE(program.InitInstance());
+        InterruptedLogin::office = qx::frame::testing::ConnectOffice(program, database);
+        StartupService::script = {};
+        StartupService::answer = answer;
+        const auto login = registerInterruptedLogin();
+        const auto startup = qx::com::registerClass<StartupService>();
+        program.m_pInfo->m_strCompanyName = "Biuro Rachunkowe";
+
+        qx::ui::sendMessage(program.MainFrame(), WM_COMMAND, ID_LOGIN, 0);
+        QApplication::processEvents();
+        EXPECT_EQ(program.operations, (std::vector<BOOL>{TRUE, FALSE})) << answer;
+        EXPECT_EQ(std::count(StartupService::script.calls.begin(), StartupService::script.calls.end(), "Run"), 1)
+            << answer;
+        EXPECT_EQ(StartupService::script.windowsDestroyed, 1) << "its page is gone in either case; " << answer;
+        EXPECT_EQ(program.MainFrame()->isVisible(), answer != 0) << answer;
+        if (answer != 0)
+            EXPECT_EQ(program.MainFrame()->windowTitle().toStdString().rfind("Biuro Rachunkowe na serwerze ", 0), 0u)
+                << "the caption names the connection alone";
+        program.ExitInstance();
+        InterruptedLogin::office.reset();
+    }
 }
 
 // A plug-in may hold the window's interfaces until after the window has gone (it lets go at the

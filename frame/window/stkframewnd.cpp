@@ -12,6 +12,7 @@
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
 #include "interfaces/officeconnection.h"
+#include "interfaces/startup.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/connection.h"
 #include "platform/base/format.h"
@@ -323,8 +324,6 @@ void CStkFrameWnd::ReportFireError(const std::string& fallback, std::optional<QP
 
 bool CStkFrameWnd::FireService(REFCLSID clsid, const Variant& context, bool fixedPlace)
 {
-    // No class names no service; the class registry is not asked about it.
-    if (clsid == GUID_NULL) return false;
     WaitCursor wait;
     try {
         CRtService* current = Queue().GetCurrent();
@@ -346,9 +345,6 @@ bool CStkFrameWnd::FireService(REFCLSID clsid, const Variant& context, bool fixe
         if (record && SwitchTo(record, current, fixedPlace)) {
             if (created) Queue().BringToFront(std::move(created));
             else Queue().BringToFront(record);
-            // The login's own page is never one of the user's lists: saving it would put it in place
-            // of the list that the coming login reopens.
-            if (!InLogin() && clsid != App().GetLoginManagerClsid()) App().SaveServiceList();
             ComPtr<IFlgEventRepository> events;
             if (SUCCEEDED(App().Instance()->QueryInterface(IFlgEventRepository::iid, events.putVoid())))
                 events->AddEvent("Uruchomiony serwis", clsid, context);
@@ -360,8 +356,6 @@ bool CStkFrameWnd::FireService(REFCLSID clsid, const Variant& context, bool fixe
         ComPtr<IFlgErrorRepository> errors;
         if (SUCCEEDED(App().Instance()->QueryInterface(IFlgErrorRepository::iid, errors.putVoid())))
             errors->AddError("Nie można uruchomić modułu", e.error(), clsid, "OnFireService");
-        App().Instance()->ShowTip(programName().c_str(), ("Nie można uruchomić modułu.\n" + e.description()).c_str(),
-                                  ViewPane() ? ViewPane() : this);
         return false;
     }
 }
@@ -404,27 +398,17 @@ bool CStkFrameWnd::SwitchTo(CRtService* record, CRtService* previous, bool fixed
     }
 }
 
-bool CStkFrameWnd::NodeNamesClass(const CRtCfgNode& node)
-{
-    if (node.m_clsid != GUID_NULL) return true;
-    // An item whose component is not installed, or a group that names none: say which.
-    const std::string text = node.m_strProgId.empty() ? "Pozycja „" + node.m_strLabel + "” nie wskazuje modułu."
-                                                      : "Moduł „" + node.m_strProgId + "” nie jest zainstalowany.";
-    App().Instance()->ShowTip(programName().c_str(), text.c_str(), ViewPane() ? ViewPane() : this);
-    return false;
-}
-
 void CStkFrameWnd::RunNode(UINT id)
 {
     const CRtCfgNode* node = App().GetFrameConfig().GetNode(id);
-    if (!node || !NodeNamesClass(*node)) return;
+    if (!node) return;
     FireService(node->m_clsid, node->m_varParams, false);
 }
 
 void CStkFrameWnd::RunAddNode(UINT id)
 {
     const CRtCfgNode* node = App().GetFrameConfig().GetNode(id);
-    if (!node || !NodeNamesClass(*node)) return;
+    if (!node) return;
     WaitCursor wait;
     try {
         const auto item = CreateComponent<IFlgItem>(node->m_clsid);
@@ -448,7 +432,6 @@ void CStkFrameWnd::RunAddNode(UINT id)
         ComPtr<IFlgErrorRepository> errors;
         if (SUCCEEDED(App().Instance()->QueryInterface(IFlgErrorRepository::iid, errors.putVoid())))
             errors->AddError("Nie można odpalić dodawania", e.error(), node->m_clsid, e.description().c_str());
-        App().Instance()->ShowTip(programName().c_str(), e.description().c_str(), this);
     }
 }
 
@@ -459,7 +442,6 @@ void CStkFrameWnd::GoBack(UINT id)
     if (!target) return;
     if (SwitchTo(target, Queue().GetCurrent(), false)) {
         Queue().SetCurrent(target);
-        App().SaveServiceList();
         return;
     }
     Queue().Remove(target);
@@ -473,7 +455,6 @@ void CStkFrameWnd::GoForward(UINT id)
     if (!target) return;
     if (SwitchTo(target, Queue().GetCurrent(), false)) {
         Queue().SetCurrent(target);
-        App().SaveServiceList();
         return;
     }
     Queue().Remove(target);
@@ -517,11 +498,17 @@ void CStkFrameWnd::RunEditCommand(UINT id)
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) run(plain);
 }
 
+void CStkFrameWnd::SetConnectionCaption()
+{
+    // An empty caption would show the process's name: the program's name stands in for it.
+    const std::string caption = App().GetConnectionCaption();
+    setWindowTitle(QString::fromStdString(caption.empty() ? programName() : caption));
+}
+
 void CStkFrameWnd::OnConnected(IDispatch* connection)
 {
     qx::ui::sendMessageToChildren(this, WM_NEW_CONNECTION, 0, reinterpret_cast<LPARAM>(connection), true);
-    const std::string caption = App().GetConnectionCaption();
-    setWindowTitle(QString::fromStdString(caption.empty() ? programName() : programName() + " - " + caption));
+    SetConnectionCaption();
     const auto main = App().m_pDataFactory ? App().m_pDataFactory->MainConnection() : nullptr;
     m_nConnectedLoopLevel = QThread::currentThread()->loopLevel();
     if (main) m_monitor.Start(this, main->connectionString());
@@ -548,8 +535,25 @@ bool CStkFrameWnd::GetNewsContext(Variant& context)
 
 bool CStkFrameWnd::RunStartupService()
 {
-    // No service of this system asks to be started before the first login.
-    return true;
+    // This program's application names no start-up service (its slot answers E_NOTIMPL).
+    CLSID clsid = GUID_NULL;
+    if (FAILED(App().Instance()->Reserved27(&clsid)) || clsid == GUID_NULL) return true;
+    CRtService* const formerLogin = LoginSlot();
+    FireService(clsid, Variant(), true);
+    CRtService* record = Queue().GetCurrent();
+    LoginSlot() = record;
+    const auto startup = record && record->Service()
+                             ? ComPtr<IFlgService>(record->Service()).tryAs<IFlgStartupService>()
+                             : ComPtr<IFlgStartupService>();
+    if (!startup) qx::com::throwComError(E_POINTER);
+    App().OnFrameOperation(TRUE);
+    const long answer = startup->Run();
+    App().OnFrameOperation(FALSE);
+    if (answer != 0) return true;
+    const auto refused = Queue().RemoveCurrent();
+    refused->Destroy();
+    LoginSlot() = formerLogin;
+    return false;
 }
 
 void CStkFrameWnd::QueueNewsService()
@@ -614,13 +618,33 @@ void CStkFrameWnd::LoginSequence(UINT command)
 void CStkFrameWnd::RunLogin(UINT command, ILoginMan2& login)
 {
     IUnknown* info = App().Instance();
-    if (command == ID_LOGIN) qx::app::AnimateShowWindow(this);
-    else {
+    // Each login brings the window forward in its own order; a change of user stores the leaving
+    // user's settings first, the others once the window is shown.
+    switch (command) {
+    case ID_LOGIN:
+        qx::app::AnimateShowWindow(this);
+        repaint();
+        App().SaveUserSettings();
+        break;
+    case ID_CONNECT:
         show();
+        repaint();
         raise();
+        App().SaveUserSettings();
+        break;
+    case ID_RECONNECT:
+        raise();
+        show();
+        repaint();
+        App().SaveUserSettings();
+        break;
+    default:
+        App().SaveUserSettings();
+        raise();
+        show();
+        repaint();
+        break;
     }
-    repaint();
-    App().SaveUserSettings();
     HRESULT hr = S_OK;
     switch (command) {
     case ID_LOGIN: hr = login.Login(info); break;
@@ -677,8 +701,7 @@ void CStkFrameWnd::ChangeUserEnding()
     ShowFrameParts();
     RestoreOrHome(loginRecord.get(), true);
     DisposeLoginRecord(std::move(loginRecord));
-    const std::string caption = App().GetConnectionCaption();
-    setWindowTitle(QString::fromStdString(caption.empty() ? programName() : programName() + " - " + caption));
+    SetConnectionCaption();
 }
 
 void CStkFrameWnd::FinishDirectLogin()
@@ -717,10 +740,6 @@ void CStkFrameWnd::OnConnectionLost()
         return;
     }
     if (ConnectionCameBack()) return;
-    App().Instance()->ShowTip(programName().c_str(),
-                              "Utracono połączenie z bazą danych. Otwarte moduły zostały zamknięte; "
-                              "po zalogowaniu program otworzy je ponownie.",
-                              this);
     LoginSequence(ID_LOGIN);
 }
 

@@ -116,8 +116,8 @@ protected:
     // Where the bars show the service, as a screen point, so that a refusal to open it stands
     // beside what the user chose and not in the corner of the view pane; none in the base.
     virtual std::optional<QPoint> PlaceOfService(REFCLSID, const qx::com::Variant&) const { return std::nullopt; }
-    // True when the node names a component's class; otherwise tells the user so.
-    bool NodeNamesClass(const qx::flg::CRtCfgNode& node);
+    // The caption of the current connection as the window's.
+    void SetConnectionCaption();
     // The news page, when the user has not seen this version's, becomes the newest record.
     void QueueNewsService();
     // Whether a login is in progress (the login slot holds a record).

@@ -168,6 +168,15 @@ TEST(CVelColorPicker, MoreColoursUsesTheColourDialog)
     sendMessage(form.object()->Popup(), CPM_SETCOLOR, 0, static_cast<LPARAM>(RGB(1, 2, 3)));
     EXPECT_EQ(form.palette()->SelectedCell(), -1);
     EXPECT_EQ(form.palette()->KeyboardIndex(), 0);
+
+    // The palette keeps the colour it was given, automatic or not; only the picker shows the face colour.
+    sendMessage(form.object()->Popup(), CPM_SETCOLOR, 1, static_cast<LPARAM>(RGB(1, 2, 3)));
+    int automatic = 0;
+    COLORREF colour = 0;
+    sendMessage(form.object()->Popup(), CPM_GETCOLOR, reinterpret_cast<WPARAM>(&automatic), toLParam(&colour));
+    EXPECT_TRUE(automatic);
+    EXPECT_EQ(colour, RGB(1, 2, 3));
+    EXPECT_EQ(form.palette()->SelectedCell(), CVelColorPopup::AutomaticCell);
 }
 
 TEST(CVelColorPicker, OneTooltipOverTheDropButton)

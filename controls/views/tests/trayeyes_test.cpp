@@ -43,6 +43,31 @@ TEST(CTaskbarIcon, RulesOfTheCallbackMessageAndTheTip)
     EXPECT_FALSE(icon.IsAdded());
 }
 
+TEST(CTaskbarIcon, ChangesSucceedOnlyForAnIconThatIsShown)
+{
+    QWidget window;
+    CTaskbarIcon icon;
+    EXPECT_FALSE(icon.ModifyIcon(someIcon())) << "nothing added yet";
+    EXPECT_FALSE(icon.ModifyMsg(WM_APP + 2));
+    EXPECT_FALSE(icon.ModifyTooltip("Quillon"));
+    EXPECT_EQ(CTaskbarIcon::GetLastError(), 0) << "no rule was broken";
+    EXPECT_FALSE(icon.Delete());
+
+    ASSERT_TRUE(icon.Add(someIcon(), 7, &window, WM_APP + 1, "Quillon"));
+    EXPECT_FALSE(icon.Add(someIcon(), 7, &window, WM_APP + 1, "Quillon")) << "the same icon twice";
+    EXPECT_TRUE(icon.ModifyIcon(someIcon()));
+    EXPECT_TRUE(icon.ModifyMsg(WM_APP + 2));
+    EXPECT_TRUE(icon.ModifyTooltip("QX"));
+
+    {
+        // A copy holds the same window and id: it speaks of the same icon, and its end removes it.
+        const CTaskbarIcon copy(icon);
+        EXPECT_TRUE(copy.IsAdded());
+    }
+    EXPECT_FALSE(icon.IsAdded());
+    EXPECT_FALSE(icon.ModifyTooltip("QX"));
+}
+
 TEST(CVelEyesWnd, PupilsLookTowardsTheCursor)
 {
     const QRect eye(0, 0, 50, 50);

@@ -95,8 +95,7 @@ std::string describe(const QWidget* window)
 // service that would not start. `known` holds the balloons seen open before.
 std::vector<std::string> errorBalloons(std::set<const QWidget*>& known)
 {
-    static const std::vector<std::string> kFailures = {"nie jest zainstalowany", "nie wskazuje modułu",
-                                                       "Nie można uruchomić modułu"};
+    static const std::vector<std::string> kFailures = {"nie jest zainstalowany", "nie jest zarejestrowana"};
     struct Shown {
         const QWidget* balloon;
         std::string text;
