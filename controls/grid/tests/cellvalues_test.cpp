@@ -1,4 +1,4 @@
-// Edited cell texts become field values by the field's type, whole or not at all; and a list's
+// Edited cell texts become field values by the field's type, as the C library reads them; and a list's
 // fields become the lines of a field definition file.
 
 #include "controls/grid/cellvalues.h"
@@ -15,25 +15,28 @@ namespace {
 struct StoreCase {
     const char* text;
     ado::DataTypeEnum type;
-    const char* stored; // the value's text, or nullptr when the text is refused
+    const char* stored; // the value's text, or nullptr when the field takes no text
 };
 
-TEST(CellValues, EditedTextsStoreWholeOrNotAtAll)
+TEST(CellValues, EditedTextsStoreWhatTheirLeadingPartReads)
 {
     const std::vector<StoreCase> cases{
         {"42", ado::adInteger, "42"},
-        {"12abc", ado::adInteger, nullptr},
-        {"-1", ado::adUnsignedInt, nullptr},
-        {"70000", ado::adSmallInt, nullptr},
-        {"9000000000", ado::adBigInt, "9000000000"},
+        {"  12abc", ado::adInteger, "12"},
+        {"abc", ado::adInteger, "0"},
+        {"-1", ado::adUnsignedInt, "4294967295"},
+        {"70000", ado::adSmallInt, "4464"},
+        {"9000000000", ado::adBigInt, "410065408"},
         {"123456,78", ado::adNumeric, "123456,78"},
+        {"12,5 kg", ado::adDouble, "12,5"},
         {"1 234,5", ado::adCurrency, "1234,5"},
-        {"kwota", ado::adCurrency, nullptr},
+        {"kwota", ado::adCurrency, "0"},
         {"2024-01-31", ado::adDBDate, "31.01.2024"},
-        {"abc", ado::adDBDate, nullptr},
-        {"tak", ado::adBoolean, "-1"},
-        {"FALSE", ado::adBoolean, "0"},
-        {"yes", ado::adBoolean, nullptr},
+        {"abc", ado::adDBDate, "00:00:00"}, // day 0, 30 December 1899: an automation date shows its time alone
+        {"true", ado::adBoolean, "-1"},
+        {"True", ado::adBoolean, "-1"},
+        {"1", ado::adBoolean, "0"},
+        {"yes", ado::adBoolean, "0"},
         {"długi tekst", ado::adLongVarChar, "długi tekst"},
         {"x", ado::adVarBinary, nullptr},
     };
@@ -42,7 +45,7 @@ TEST(CellValues, EditedTextsStoreWholeOrNotAtAll)
         const std::optional<com::Variant> value = CellTextToValue(test.text, test.type, why);
         if (!test.stored) {
             EXPECT_FALSE(value) << test.text;
-            EXPECT_FALSE(why.empty()) << test.text;
+            EXPECT_EQ(why, "Trying to store unsupported field type to data source") << test.text;
             continue;
         }
         ASSERT_TRUE(value) << test.text << ": " << why;
