@@ -23,7 +23,8 @@ TEST(ValueLists, EnumAndMask)
     const std::string list = "1\tKP\n2\tKK\n3\tND\n";
     EXPECT_EQ(FormatEnum(2, list), "KK");
     EXPECT_EQ(FormatEnum(4, list), "");
-    EXPECT_EQ(FormatEnum(3, "1\tKP\n3\tND"), "ND") << "the last entry without its line feed";
+    EXPECT_EQ(FormatEnum(3, "1\tKP\n3\tND"), "") << "a last entry without its line feed is no entry";
+    EXPECT_EQ(FormatMaskEnum(3, "1\tA\n2\tB"), "A") << "nor a mask's";
     EXPECT_EQ(FormatEnum(-1, "bez tabulatora\n-1\tujemna\n"), "ujemna");
 
     const std::string mask = "1\tA\n2\tB\n4\tC\n";
