@@ -400,7 +400,7 @@ void CVelBuddyBtn::ListAction()
     FillBuddy(caption.isNull() ? std::string() : caption.toText(), m_vKey);
 }
 
-void BuddyBtnSubclassProc(QWidget* window, void*)
+void BuddybtnSubclassProc(QWidget* window, void*)
 {
     (new CVelBuddyBtn(qx::ui::windowClass(window)))->HookWindow(window);
 }

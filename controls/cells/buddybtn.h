@@ -94,6 +94,6 @@ private:
     bool m_bInside = false;
 };
 
-QV_EXPORT void BuddyBtnSubclassProc(QWidget* window, void* createStruct);
+QV_EXPORT void BuddybtnSubclassProc(QWidget* window, void* createStruct);
 
 } // namespace qx::controls

@@ -331,10 +331,6 @@ void CVelDropWnd::Show()
 {
     if (!m_hWnd)
         return;
-    // The point the hover selection last acted on belongs to an earlier showing; the same point now
-    // may stand on another item than the one it selected then (the selection was set anew), and a
-    // click there must take the item under it.
-    lastMouse = QPoint(-1, -1);
     OnUpdateSize();
     m_hWnd->show();
     m_hWnd->raise();
@@ -427,6 +423,11 @@ void CVelLbox::HoverSelect(QPoint point)
 {
     if (point == lastMouse)
         return;
+    SelectAt(point);
+}
+
+void CVelLbox::SelectAt(QPoint point)
+{
     lastMouse = point;
     QListWidget* list = List();
     const int item = HitItem(point.y());
@@ -451,7 +452,9 @@ bool CVelLbox::viewportProc(QWidget*, QEvent* event)
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             m_bTracking = true;
-            HoverSelect(static_cast<QMouseEvent*>(event)->position().toPoint());
+            // The press takes the item under it even where the hover selection last acted: since
+            // then the list may have opened anew or moved by keys under a pointer that stayed put.
+            SelectAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         }
         return true;
     case QEvent::MouseButtonRelease:

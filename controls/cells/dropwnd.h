@@ -130,7 +130,9 @@ protected:
     bool viewportProc(QWidget* viewport, QEvent* event) override;
 
 private:
+    // Selects the item under the point unless the point is where the hover selection last acted.
     void HoverSelect(QPoint point);
+    void SelectAt(QPoint point);
     QListWidget* List() const;
     bool m_bTracking = false;
 };

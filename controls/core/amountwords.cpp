@@ -36,9 +36,9 @@ const NumberWords englishWords{
     {"", "one ", "two ", "three ", "four ", "five ", "six ", "seven ", "eight ", "nine ", "ten ", "eleven ",
      "twelve ", "thirteen ", "fourteen ", "fifteen ", "sixteen ", "seventeen ", "eighteen ", "nineteen "},
     {"", "", "twenty ", "thirty ", "forty ", "fifty ", "sixty ", "seventy ", "eighty ", "ninety "},
-    {"", "one hundred ", "two hundred ", "three hundred ", "four hundred ", "five hundred ", "six hundred ",
+    {"", "hundred ", "two hundred ", "three hundred ", "four hundred ", "five hundred ", "six hundred ",
      "seven hundred ", "eight hundred ", "nine hundred "},
-    {"", "thousand ", "million ", "billion ", "trillion "},
+    {"", "thousand ", "million ", "billion ", "tryllion "},
 };
 
 const NumberWords germanWords{

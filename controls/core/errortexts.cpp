@@ -29,6 +29,7 @@ constexpr ErrorText velTexts[] = {
     {0x80040F1E, "Obiekt został zmieniony przez innego użytkownika.%1"},
     {0x80040F1F, "Nie można utworzyć identyfikatora obiektu.%1"},
     {0x80040F20, "Dane obiektu są niepoprawne.%1"},
+    {0x80040F2F, "Obiektu nie ma w bazie danych; mógł zostać usunięty przez innego użytkownika.%1"},
     {0x80040F34, "Błąd wykonania polecenia SQL.%1"},
     {0x80040F39, "Nieprawidłowa długość rachunku w standardzie IBAN."},
     {0x80040F3A, "Nieprawidłowy numer rozliczeniowy banku."},

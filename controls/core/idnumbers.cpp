@@ -1,6 +1,5 @@
 #include "controls/core/idnumbers.h"
 
-#include "controls/core/calendarutils.h"
 #include "platform/base/textcase.h"
 
 #include <algorithm>
@@ -43,24 +42,6 @@ bool regonCheckDigitMatches(std::string_view digits, std::span<const int> weight
     return weightedSum(digits, weights) % 11 % 10 == digit(digits, weights.size());
 }
 
-bool peselBirthDateExists(std::string_view digits)
-{
-    struct Century {
-        int monthOffset, firstYear;
-    };
-    constexpr std::array<Century, 5> centuries{{{80, 1800}, {0, 1900}, {20, 2000}, {40, 2100}, {60, 2200}}};
-    const int codedMonth = digit(digits, 2) * 10 + digit(digits, 3);
-    const int day = digit(digits, 4) * 10 + digit(digits, 5);
-    for (const Century& c : centuries) {
-        const int month = codedMonth - c.monthOffset;
-        if (month >= 1 && month <= 12) {
-            const int year = c.firstYear + digit(digits, 0) * 10 + digit(digits, 1);
-            return day >= 1 && day <= CCalendarUtils::GetLastDayOfMonth(year, month);
-        }
-    }
-    return false;
-}
-
 bool dashesAt(std::string_view text, std::initializer_list<std::size_t> positions)
 {
     return std::all_of(positions.begin(), positions.end(), [&](std::size_t pos) { return text[pos] == '-'; });
@@ -68,20 +49,16 @@ bool dashesAt(std::string_view text, std::initializer_list<std::size_t> position
 
 } // namespace
 
-bool PoprawnyPESEL(std::string_view text, bool checkBirthDate)
+bool PoprawnyPESEL(std::string_view text)
 {
-    if (text.size() != 11 || !allDigits(text))
-        return false;
-    if ((10 - weightedSum(text, peselWeights) % 10) % 10 != digit(text, 10))
-        return false;
-    return !checkBirthDate || peselBirthDateExists(text);
+    return text.size() == 11 && allDigits(text) && (10 - weightedSum(text, peselWeights) % 10) % 10 == digit(text, 10);
 }
 
 bool PoprawnyREGON(std::string_view text)
 {
     if ((text.size() != 9 && text.size() != 14) || !allDigits(text))
         return false;
-    if (!regonCheckDigitMatches(text, regon9Weights) || allZeros(text.substr(0, 9)))
+    if (!regonCheckDigitMatches(text, regon9Weights))
         return false;
     return text.size() == 9 || regonCheckDigitMatches(text, regon14Weights);
 }

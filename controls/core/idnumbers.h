@@ -8,12 +8,10 @@
 
 namespace qx::controls {
 
-// Personal number: 11 digits, the check digit, and (unless the caller waives it) a real date of
-// birth, the century being coded in the month (+80 1800s, +0 1900s, +20 2000s, +40 2100s, +60 2200s).
-QV_EXPORT bool PoprawnyPESEL(std::string_view text, bool checkBirthDate = true);
+// Personal number: 11 digits with their check digit.
+QV_EXPORT bool PoprawnyPESEL(std::string_view text);
 // Business register number: 9 digits with their check digit, or 14 digits (a local unit) whose
-// first nine are a valid 9-digit number and whose last digit checks all thirteen before it. Zeros
-// alone carry a right check digit but are no number.
+// first nine are a valid 9-digit number and whose last digit checks all thirteen before it.
 QV_EXPORT bool PoprawnyREGON(std::string_view text);
 // Tax number: 10 digits, "PL " and 10 digits, or 13 characters grouped by dashes as xxx-xxx-xx-xx or
 // xxx-xx-xx-xxx; once the dashes are removed, ten digits. With `verify` they must carry their check

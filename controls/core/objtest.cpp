@@ -4,6 +4,8 @@
 #include "platform/base/format.h"
 #include "platform/com/com_error.h"
 
+#include <QtCore/QtGlobal>
+
 #include <algorithm>
 
 namespace qx::controls {
@@ -119,9 +121,8 @@ void CTestQueue::RunTests()
         try {
             test->Run(output, this);
         } catch (const base::Error& e) {
-            // A database or COM failure of one test is its result; the queue goes on.
-            if (output)
-                output->PrintLn(base::format("%s: %s", test->GetName(), e.what()).c_str(), nullptr);
+            // A database or COM failure ends only its own test; the log keeps why.
+            qWarning("Test %s przerwany: %s", test->GetName(), e.what());
         }
         PostTest(test);
     }

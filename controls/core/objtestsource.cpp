@@ -11,11 +11,19 @@ namespace {
 
 // ---- the live object
 
+// A node over no object has nothing to walk: it raises as any null pointer it meets would.
+IFlgDataSetup* required(const com::ComPtr<IFlgDataSetup>& setup)
+{
+    if (!setup)
+        throw com::ComError(E_POINTER);
+    return setup.get();
+}
+
 // One definition of the object: a failing read (a number outside the definitions) is null.
 const FLG_DATA_DEF* definitionOf(IFlgDataSetup* setup, long number)
 {
     const FLG_DATA_DEF* record = nullptr;
-    if (!setup || FAILED(setup->GetDataDef(number, &record)))
+    if (FAILED(setup->GetDataDef(number, &record)))
         return nullptr;
     return record;
 }
@@ -23,7 +31,7 @@ const FLG_DATA_DEF* definitionOf(IFlgDataSetup* setup, long number)
 long definitionCount(IFlgDataSetup* setup)
 {
     long count = 0;
-    if (!setup || FAILED(setup->GetDataDefCount(&count)))
+    if (FAILED(setup->GetDataDefCount(&count)))
         return 0;
     return count;
 }
@@ -65,7 +73,7 @@ public:
 
     HRESULT GetRs(RsPtr& recordset) override
     {
-        const FLG_DATA_DEF* definition = definitionOf(setup_.get(), number_);
+        const FLG_DATA_DEF* definition = definitionOf(required(setup_), number_);
         if (!definition)
             throw com::ComError(E_POINTER);
         // A clone, so that the object's own recordset keeps its position and filter.
@@ -84,9 +92,7 @@ private:
     HRESULT field(const char* FLG_DATA_DEF::*member, std::string& value)
     {
         const FLG_DATA_DEF* record = nullptr;
-        if (!setup_)
-            return E_POINTER;
-        const HRESULT hr = setup_->GetDataDef(number_, &record);
+        const HRESULT hr = required(setup_)->GetDataDef(number_, &record);
         if (SUCCEEDED(hr) && record)
             value = record->*member;
         return hr;
@@ -108,7 +114,7 @@ public:
 
     CSmartPtr<CLevelNode> GetNextLevelNode() override
     {
-        const FLG_DATA_DEF* own = definitionOf(setup_.get(), number_);
+        const FLG_DATA_DEF* own = definitionOf(required(setup_), number_);
         if (!own)
             return nullptr;
         bool metSelf = false;
@@ -133,7 +139,7 @@ private:
 
 CSmartPtr<CLevelNode> ObjRsNode::GetFirstChildLevelNode(const RsPtr& recordset)
 {
-    const FLG_DATA_DEF* own = definitionOf(setup_.get(), number_);
+    const FLG_DATA_DEF* own = definitionOf(required(setup_), number_);
     if (!own)
         return nullptr;
     const long key = keyOfRow(recordset, own->szKey);

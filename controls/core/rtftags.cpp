@@ -236,10 +236,11 @@ bool hasClass(TagRTF tag, TagClass wanted)
     return r && (r->classes & wanted) != 0;
 }
 
-// RTF readers without Unicode show the fallback: the plain letter for Polish ones.
+// RTF readers without Unicode show the fallback: the plain letter for Polish ones, except the capital
+// Ź and Ż, which fall back to their own windows-1250 bytes.
 constexpr std::array<std::pair<char32_t, char>, 18> polishFallbacks{{
     {U'ą', 'a'}, {U'ć', 'c'}, {U'ę', 'e'}, {U'ł', 'l'}, {U'ń', 'n'}, {U'ó', 'o'}, {U'ś', 's'}, {U'ź', 'z'}, {U'ż', 'z'},
-    {U'Ą', 'A'}, {U'Ć', 'C'}, {U'Ę', 'E'}, {U'Ł', 'L'}, {U'Ń', 'N'}, {U'Ó', 'O'}, {U'Ś', 'S'}, {U'Ź', 'Z'}, {U'Ż', 'Z'},
+    {U'Ą', 'A'}, {U'Ć', 'C'}, {U'Ę', 'E'}, {U'Ł', 'L'}, {U'Ń', 'N'}, {U'Ó', 'O'}, {U'Ś', 'S'}, {U'Ź', '\x8F'}, {U'Ż', '\xAF'},
 }};
 
 char fallback(char32_t codePoint)

@@ -35,7 +35,8 @@ QV_EXPORT const char* TagOtwierajacyTabele();
 QV_EXPORT const char* TagZamykajacyTabele();
 
 // The text as an RTF group "\ud{...}": ASCII as it stands (with \, { and } escaped), every other
-// character as \uN with a one-character fallback, the plain letter for Polish letters and '?' else.
+// character as \uN with a one-character fallback: the plain letter for Polish letters (the capital Ź and
+// Ż their windows-1250 bytes 0x8F and 0xAF) and '?' else.
 QV_EXPORT void RTFOkString(std::string_view text, std::string& out);
 
 } // namespace qx::controls::Tags

@@ -31,6 +31,9 @@ const std::array<ShellFolder, 8> shellFolders{{
     {CSIDL_COMMON_APPDATA, [] { return base::xdgFolder(base::XdgFolder::Data); }},
 }};
 
+// The shell's path conversion answers TRUE, and that is what callers receive for a path.
+constexpr HRESULT kPathWritten = 1;
+
 } // namespace
 
 std::string VelGetTempPath() { return (base::applicationFolder(base::XdgFolder::Cache) / "").string(); }
@@ -47,7 +50,7 @@ HRESULT VelGetSpecialFolderLocation(std::string& path, int folder)
             continue;
         try {
             path = shellFolder.locate().string();
-            return S_OK;
+            return kPathWritten;
         } catch (const base::Error& error) {
             return com::reportError(error.hr(), error.what());
         }

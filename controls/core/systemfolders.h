@@ -27,7 +27,7 @@ QV_EXPORT std::string VelGetTempPath();
 // (".xml"). Nothing is created.
 QV_EXPORT std::string CreateTempFileName(std::string_view suffix);
 // The path of a shell folder: the user's folders as the desktop names them, the application-data
-// folders as the XDG ones. S_OK with the path; E_INVALIDARG for a number without a folder here, or
+// folders as the XDG ones. 1 (a success code) with the path; E_INVALIDARG for a number without a folder here, or
 // the failure's HRESULT with its cause as error information (the path then unchanged).
 QV_EXPORT HRESULT VelGetSpecialFolderLocation(std::string& path, int folder);
 // The computer's network name, without its domain; empty when it cannot be read.

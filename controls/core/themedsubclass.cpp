@@ -56,9 +56,11 @@ bool hasFrameStyle(const QWidget* window)
 
 bool CDialogSubclass::windowProc(QEvent* event)
 {
+    // A move only tells the children (their information icons follow the dialog); the dialog
+    // itself does not see it.
     if (event->type() == QEvent::Move) {
         qx::ui::sendMessageToChildren(window(), WM_VEL_DIALOGMOVED);
-        return CSubclassWnd::windowProc(event);
+        return true;
     }
     auto* m = qx::ui::asMessage(event);
     if (!m)
@@ -176,7 +178,8 @@ void CButtonSubclass::DrawGroupBox()
     const QString shown = p.fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width(), mnemonic);
     QRect used = p.fontMetrics().boundingRect(textRect, flags, shown);
     p.fillRect(used, colours.background);
-    p.setPen(w->isEnabled() ? colours.text : w->palette().color(QPalette::Disabled, QPalette::WindowText));
+    // The caption takes the colours the parent chose: grey only while the dialog itself is disabled.
+    p.setPen(colours.text);
     p.drawText(textRect, flags, shown);
 }
 

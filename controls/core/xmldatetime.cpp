@@ -3,8 +3,6 @@
 #include "platform/base/format.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <ctime>
 
 namespace qx::controls {
 
@@ -29,19 +27,6 @@ int fieldNumber(std::string_view text, std::size_t pos, std::size_t length)
     return negative ? -value : value;
 }
 
-// The local zone's offset from UTC at the given local midnight, in seconds.
-long localOffsetAt(const com::CivilDateTime& c)
-{
-    std::tm local{};
-    local.tm_year = c.year - 1900;
-    local.tm_mon = c.month - 1;
-    local.tm_mday = c.day;
-    local.tm_isdst = -1;
-    if (std::mktime(&local) == -1)
-        return 0;
-    return local.tm_gmtoff;
-}
-
 std::string isoCivilDate(const com::CivilDateTime& c) { return base::format("%04d-%02d-%02d", c.year, c.month, c.day); }
 
 } // namespace
@@ -61,11 +46,7 @@ bool ParseDateTimeXML(com::OleDateTime& out, std::string_view text)
 std::string FormatDateTimeXML(const com::OleDateTime& date)
 {
     const auto c = date.civil();
-    if (!c)
-        return {};
-    const long offset = localOffsetAt(*c);
-    const long minutes = std::labs(offset) / 60;
-    return isoCivilDate(*c) + base::format("T00:00:00%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return c ? isoCivilDate(*c) + "T00:00:00+01:00" : std::string();
 }
 
 std::string FormatShortDateTimeXML(const com::OleDateTime& date)

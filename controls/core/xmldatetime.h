@@ -15,8 +15,8 @@ namespace qx::controls {
 // is read as atoi reads it. False for a text shorter than ten characters (`out` unchanged) and for an
 // impossible date or time (`out` then invalid).
 QV_EXPORT bool ParseDateTimeXML(com::OleDateTime& out, std::string_view text);
-// The date at midnight with the offset of the local time zone on that day: "2024-03-05T00:00:00+01:00",
-// "2024-07-05T00:00:00+02:00". An empty text for a date that is not valid.
+// The date at midnight, always written with the offset +01:00, whatever the date's time, zone and
+// season: "2024-07-05T00:00:00+01:00". An empty text for a date that is not valid.
 QV_EXPORT std::string FormatDateTimeXML(const com::OleDateTime& date);
 // "2024-03-05"; an empty text for a date that is not valid.
 QV_EXPORT std::string FormatShortDateTimeXML(const com::OleDateTime& date);

@@ -148,8 +148,10 @@ void CCRTemplatesDlg::ShowList(RecordsetPtr rows)
         return;
     }
     m_pList->SetMainRecordset(m_pRecordset);
-    if (FAILED(m_pList->Init(item(IDC_CR_LIST))))
-        TipMsgBox(this, "Wydruki CR", "Nie można wyświetlić listy wzorców.", MB_ICONHAND);
+    // The dialog has no message of its own for this: the place stays empty, the cause goes to the log.
+    if (const long hr = m_pList->Init(item(IDC_CR_LIST)); FAILED(hr))
+        qWarning("Lista wzorców wydruku typu \"%s\" nie została utworzona (0x%08lX).", m_strTypeName.c_str(),
+                 static_cast<unsigned long>(hr));
 }
 
 void CCRTemplatesDlg::Requery(long id)

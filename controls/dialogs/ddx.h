@@ -68,8 +68,8 @@ QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, long& value);
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, com::OleDateTime& value);
 // The date number; 0.0 for an empty control, unchanged for a rejected text.
 QV_EXPORT void DSX_Date(CFlgDataExchange& dx, int id, DATE& value);
-// Text that is no amount, the empty text included, records "Proszę wprowadzić kwotę." and keeps
-// the amount; the Currency form then also becomes invalid.
+// Text that is no amount, the empty text included, records "Proszę wprowadzić kwotę." and leaves
+// the amount 0 (a valid Currency).
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, CY& value);
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, com::Currency& value);
 
@@ -127,6 +127,10 @@ QV_EXPORT void DSX_LBString(CFlgDataExchange& dx, int id, std::string& text);
 QV_EXPORT void DSX_CBString(CFlgDataExchange& dx, int id, std::string& text);
 inline void DSX_LBStringExact(CFlgDataExchange& dx, int id, std::string& text) { DSX_LBString(dx, id, text); }
 inline void DSX_CBStringExact(CFlgDataExchange& dx, int id, std::string& text) { DSX_CBString(dx, id, text); }
+QV_EXPORT void DSX_LBString(CFlgDataExchange& dx, int id, com::Bstr& text);
+QV_EXPORT void DSX_CBString(CFlgDataExchange& dx, int id, com::Bstr& text);
+inline void DSX_LBStringExact(CFlgDataExchange& dx, int id, com::Bstr& text) { DSX_LBString(dx, id, text); }
+inline void DSX_CBStringExact(CFlgDataExchange& dx, int id, com::Bstr& text) { DSX_CBString(dx, id, text); }
 // Indexes, or item data, of the checked (or indeterminate) items of a check list, in item order.
 QV_EXPORT void DSX_CLBIndex(CFlgDataExchange& dx, int id, std::vector<std::uint32_t>& indexes);
 QV_EXPORT void DSX_CLBIdent(CFlgDataExchange& dx, int id, std::vector<std::uint32_t>& idents);
@@ -195,8 +199,8 @@ QV_EXPORT com::Variant _LongToVariant(std::int32_t value, VARTYPE type);
 // fractions, decimals, 64-bit numbers) leaves the control as it was.
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, const com::Variant& value, VARTYPE type);
 // Reads the control as the type (VT_NULL: the variant's own). An empty control gives NULL for
-// numbers and dates and the empty string for texts, the smallest amount NULL; a rejected text leaves
-// the variant.
+// numbers and dates and the empty string for texts, the smallest amount NULL. A rejected text leaves
+// the variant as it was: the record's value must not turn into a 0 or NULL nobody typed.
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);
 QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);
 QV_EXPORT void DSX_Radio(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);
@@ -271,8 +275,5 @@ QV_EXPORT void DLX_NrAuto(CFlgDataExchange& dx, int id, ado::Field* field);
 // An empty control records "Należy podać NIP", text that is not of a NIP's form (ten digits, grouped or
 // prefixed) "Nieprawidłowy NIP."; the edit's information button then shows on focus.
 QV_EXPORT void DV_PoprawnyNIP(CFlgDataExchange dx, UINT id);
-// A non-empty control that holds no e-mail address (PoprawnyAdresEmail) records
-// "Nieprawidłowy adres e-mail."; an empty one is left alone.
-QV_EXPORT void DV_PoprawnyAdresEmail(CFlgDataExchange& dx, UINT id);
 
 } // namespace qx::controls

@@ -296,6 +296,20 @@ void DSX_CBString(CFlgDataExchange& dx, int id, std::string& text)
     text = combo ? qx::ui::windowText(combo) : std::string();
 }
 
+void DSX_LBString(CFlgDataExchange& dx, int id, com::Bstr& text)
+{
+    std::string value;
+    DSX_LBString(dx, id, value);
+    text = com::Bstr(value);
+}
+
+void DSX_CBString(CFlgDataExchange& dx, int id, com::Bstr& text)
+{
+    std::string value;
+    DSX_CBString(dx, id, value);
+    text = com::Bstr(value);
+}
+
 void DSX_CLBIndex(CFlgDataExchange& dx, int id, std::vector<std::uint32_t>& indexes)
 {
     indexes.clear();

@@ -166,11 +166,4 @@ void DV_PoprawnyNIP(CFlgDataExchange dx, UINT id)
                         qx::ui::toLParam(&hideOnKillFocus));
 }
 
-void DV_PoprawnyAdresEmail(CFlgDataExchange& dx, UINT id)
-{
-    const std::string text = ControlText(dx, static_cast<int>(id));
-    if (!text.empty() && !PoprawnyAdresEmail(text))
-        dx.AddError(id, "Nieprawidłowy adres e-mail.");
-}
-
 } // namespace qx::controls

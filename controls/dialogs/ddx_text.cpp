@@ -220,10 +220,7 @@ void DSX_Date(CFlgDataExchange& dx, int id, DATE& value)
 {
     com::OleDateTime date;
     DSX_Text(dx, id, date);
-    if (date.isValid())
-        value = date.value();
-    else if (date.status() == com::ValueStatus::null)
-        value = 0.0;
+    value = date.isValid() ? date.value() : 0.0;
 }
 
 std::optional<com::Currency> ParseAmount(CFlgDataExchange& dx, int id)
@@ -236,18 +233,17 @@ std::optional<com::Currency> ParseAmount(CFlgDataExchange& dx, int id)
     return parsed;
 }
 
+// A text that is no amount has its message recorded and gives zero, as the parser leaves it.
 void DSX_Text(CFlgDataExchange& dx, int id, CY& value)
 {
-    if (const auto amount = ParseAmount(dx, id))
-        value = amount->cy();
+    value = ParseAmount(dx, id).value_or(com::Currency::fromTenThousandths(0)).cy();
 }
 
 void DSX_Text(CFlgDataExchange& dx, int id, com::Currency& value)
 {
-    if (const auto amount = ParseAmount(dx, id))
-        value = *amount;
-    else
-        value.setStatus(com::ValueStatus::invalid);
+    CY amount = value.cy();
+    DSX_Text(dx, id, amount);
+    value = com::Currency(amount);
 }
 
 } // namespace qx::controls

@@ -224,12 +224,12 @@ int LB_Fill(CFlgDataExchange& dx, int id, const LBEntry* entries, int count, int
     return fillTable(boxOf(dx, id, ListKind::list), entries, count, reset, excluded, excludedCount);
 }
 
-int CB_FillLines(CFlgDataExchange& dx, int id, const char* texts, const char* ids)
+int CB_Fill(CFlgDataExchange& dx, int id, const char* texts, const char* ids)
 {
     return fillLines(boxOf(dx, id, ListKind::combo), texts, ids);
 }
 
-int LB_FillLines(CFlgDataExchange& dx, int id, const char* texts, const char* ids)
+int LB_Fill(CFlgDataExchange& dx, int id, const char* texts, const char* ids)
 {
     return fillLines(boxOf(dx, id, ListKind::list), texts, ids);
 }
@@ -244,12 +244,12 @@ int LB_Fill(CFlgDataExchange& dx, int id, const std::vector<std::string>& texts,
     return fillStrings(boxOf(dx, id, ListKind::list), texts, ids);
 }
 
-int CB_FillFrom(CFlgDataExchange& dx, int id, int sourceId)
+int CB_Fill(CFlgDataExchange& dx, int id, int sourceId)
 {
     return copyItems(boxOf(dx, id, ListKind::combo), boxOf(dx, sourceId, ListKind::combo));
 }
 
-int LB_FillFrom(CFlgDataExchange& dx, int id, int sourceId)
+int LB_Fill(CFlgDataExchange& dx, int id, int sourceId)
 {
     return copyItems(boxOf(dx, id, ListKind::list), boxOf(dx, sourceId, ListKind::list));
 }

@@ -49,15 +49,15 @@ QV_EXPORT int LB_Fill(CFlgDataExchange& dx, int id, const LBEntry* entries, int 
                       const std::int32_t* excluded = nullptr, int excludedCount = 0);
 // One item per line feed separated line of `texts` (an empty line becomes " "), the item data
 // read from the same line of `ids` (leading digits; 0 otherwise). The box is emptied first.
-QV_EXPORT int CB_FillLines(CFlgDataExchange& dx, int id, const char* texts, const char* ids);
-QV_EXPORT int LB_FillLines(CFlgDataExchange& dx, int id, const char* texts, const char* ids);
+QV_EXPORT int CB_Fill(CFlgDataExchange& dx, int id, const char* texts, const char* ids);
+QV_EXPORT int LB_Fill(CFlgDataExchange& dx, int id, const char* texts, const char* ids);
 QV_EXPORT int CB_Fill(CFlgDataExchange& dx, int id, const std::vector<std::string>& texts,
                       const std::vector<std::uint32_t>* ids);
 QV_EXPORT int LB_Fill(CFlgDataExchange& dx, int id, const std::vector<std::string>& texts,
                       const std::vector<std::uint32_t>* ids);
 // The items of another box of the dialog, with their item data; items without text are left out.
-QV_EXPORT int CB_FillFrom(CFlgDataExchange& dx, int id, int sourceId);
-QV_EXPORT int LB_FillFrom(CFlgDataExchange& dx, int id, int sourceId);
+QV_EXPORT int CB_Fill(CFlgDataExchange& dx, int id, int sourceId);
+QV_EXPORT int LB_Fill(CFlgDataExchange& dx, int id, int sourceId);
 
 // One item at the end (at its place in a sorted box) or at the index (-1 appends), with data.
 QV_EXPORT int CB_Add(QWidget* combo, const char* text, std::uint32_t data);

@@ -2,6 +2,7 @@
 #include "controls/dialogs/fillers_dict.h"
 
 #include "controls/dialogs/fillers_dict_table.h"
+#include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
 
 namespace qx::controls {
@@ -40,14 +41,37 @@ HRESULT StawkiRyczaltuGetRS(ConnectionPtr connection, RecordsetPtr& recordset)
     return open(member("CB_FillStawkiRyczaltu"), connection, recordset);
 }
 
+namespace {
+
+// The currency openers answer only a missing connection; a query that fails raises its error.
+HRESULT openOrRaise(const DictionaryFiller& row, const ConnectionPtr& connection, RecordsetPtr& recordset)
+{
+    const HRESULT hr = open(row, connection, recordset);
+    if (connection)
+        com::check(hr);
+    return hr;
+}
+
+// A filler over one of the currency openers: 0 without a connection, the opener's error raised.
+int fillThrough(HRESULT (*opener)(ConnectionPtr, RecordsetPtr&), const DictionaryFiller& row, ConnectionPtr connection,
+                CFlgDataExchange& dx, int id)
+{
+    RecordsetPtr rows;
+    if (FAILED(opener(std::move(connection), rows)))
+        return 0;
+    return FillDictionaryRows(row, rows, dx, id);
+}
+
+} // namespace
+
 HRESULT WalutyGetRS(ConnectionPtr connection, RecordsetPtr& recordset)
 {
-    return open(member("CB_FillWaluty"), connection, recordset);
+    return openOrRaise(member("CB_FillWaluty"), connection, recordset);
 }
 
 HRESULT WalutyNazwaGetRS(ConnectionPtr connection, RecordsetPtr& recordset)
 {
-    return open(member("CB_FillWalutyNazwa"), connection, recordset);
+    return openOrRaise(member("CB_FillWalutyNazwa"), connection, recordset);
 }
 
 HRESULT PracownicyKontrahentaGetRS(long contractorId, ConnectionPtr connection, RecordsetPtr& recordset)
@@ -111,17 +135,17 @@ int CB_FillDefinicjeLP(ConnectionPtr connection, CFlgDataExchange& dx, int id)
 
 int CB_FillWaluty(ConnectionPtr connection, CFlgDataExchange& dx, int id)
 {
-    return run(member("CB_FillWaluty"), connection, dx, id);
+    return fillThrough(WalutyGetRS, member("CB_FillWaluty"), std::move(connection), dx, id);
 }
 
 int LB_FillWaluty(ConnectionPtr connection, CFlgDataExchange& dx, int id)
 {
-    return run(member("LB_FillWaluty"), connection, dx, id);
+    return fillThrough(WalutyGetRS, member("LB_FillWaluty"), std::move(connection), dx, id);
 }
 
 int CB_FillWalutyNazwa(ConnectionPtr connection, CFlgDataExchange& dx, int id)
 {
-    return run(member("CB_FillWalutyNazwa"), connection, dx, id);
+    return fillThrough(WalutyNazwaGetRS, member("CB_FillWalutyNazwa"), std::move(connection), dx, id);
 }
 
 int CB_FillRodzajInstytucji(ConnectionPtr connection, CFlgDataExchange& dx, int id)

@@ -29,6 +29,8 @@ QV_EXPORT HRESULT KategoriaGetRS(ConnectionPtr connection, RecordsetPtr& records
 QV_EXPORT HRESULT KategoriaDokumentuGetRS(ConnectionPtr connection, RecordsetPtr& recordset);
 // Flat-rate tax rates, the highest first.
 QV_EXPORT HRESULT StawkiRyczaltuGetRS(ConnectionPtr connection, RecordsetPtr& recordset);
+// The currencies: E_INVALIDARG without a connection; a query that fails raises its COM error, and so
+// do the currency fillers that read through them.
 QV_EXPORT HRESULT WalutyGetRS(ConnectionPtr connection, RecordsetPtr& recordset);
 QV_EXPORT HRESULT WalutyNazwaGetRS(ConnectionPtr connection, RecordsetPtr& recordset);
 // The employees of a contractor; E_INVALIDARG for a contractor id of 0 or below.
@@ -38,7 +40,8 @@ QV_EXPORT HRESULT EwidVATGetRS(ConnectionPtr connection, RecordsetPtr& recordset
 
 // ---- people, payroll and personnel
 
-// The caller's bank accounts (rb_Id, rb_Numer) from their first row; 0 without a recordset.
+// The caller's bank accounts (rb_Id, rb_Numer) from their first row; a null recordset raises
+// E_POINTER, and a failing move to the first row its own COM error.
 QV_EXPORT int CB_FillRachunki(CFlgDataExchange& dx, UINT id, RecordsetPtr recordset);
 QV_EXPORT int CB_FillStawkiAkordowe(ConnectionPtr connection, CFlgDataExchange& dx, int id);
 QV_EXPORT int LB_FillStawkiAkordowe(ConnectionPtr connection, CFlgDataExchange& dx, int id);
@@ -68,8 +71,8 @@ QV_EXPORT int CB_FillKalendarz(ConnectionPtr connection, CFlgDataExchange& dx, i
 // The program users as "first name surname" when asked, else "surname first name".
 QV_EXPORT int CB_FillPracownicyPodmiotu(ConnectionPtr connection, CFlgDataExchange& dx, int id, int firstNameFirst);
 QV_EXPORT int LB_FillPracownicyPodmiotu(ConnectionPtr connection, CFlgDataExchange& dx, int id, int firstNameFirst);
-// The same from the host's parameter 165 (the active users); without it, from the host's
-// connection. The host's recordset keeps its position.
+// The same from the host's parameter 165 (the active users); the host's recordset keeps its
+// position. A null instance, or a host without the parameter, raises E_POINTER.
 QV_EXPORT int CB_FillPracownicyPodmiotuCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int firstNameFirst);
 QV_EXPORT int LB_FillPracownicyPodmiotuCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int firstNameFirst);
 QV_EXPORT int CB_FillWaluty(ConnectionPtr connection, CFlgDataExchange& dx, int id);
@@ -86,7 +89,7 @@ QV_EXPORT int CB_FillKategoriaDokumentu(ConnectionPtr connection, CFlgDataExchan
                                         int unused = 0);
 QV_EXPORT int LB_FillKategoriaDokumentu(ConnectionPtr connection, CFlgDataExchange& dx, int id, int addNone, int addAny,
                                         int unused = 0);
-// The same from the host's parameter 159; without it, from the host's connection.
+// The same from the host's parameter 159; a null instance, or a host without it, raises E_POINTER.
 QV_EXPORT int CB_FillKategoriaCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int addNone, int addAny);
 QV_EXPORT int LB_FillKategoriaCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int addNone, int addAny);
 QV_EXPORT int CB_FillKategoriaZestawien(ConnectionPtr connection, CFlgDataExchange& dx, int id);

@@ -41,11 +41,30 @@ std::optional<std::int32_t> integerOf(const com::Variant& value)
     }
 }
 
+// The cached forms: their rows come from the host's parameter cache, never from a query.
+constexpr DictionaryFiller kUsersCached[] = {
+    {.name = "CB_FillPracownicyPodmiotuCache", .box = ListKind::combo, .idField = "uz_ID",
+     .display = dictfill::one("uz_NazwiskoImie"), .displayIfFlag = dictfill::one("uz_ImieNazwisko"), .displayFlag = 0},
+    {.name = "LB_FillPracownicyPodmiotuCache", .box = ListKind::list, .idField = "uz_ID",
+     .display = dictfill::one("uz_NazwiskoImie"), .displayIfFlag = dictfill::one("uz_ImieNazwisko"), .displayFlag = 0},
+};
+constexpr DictionaryFiller kCategoriesCached[] = {
+    {.name = "CB_FillKategoriaCache", .box = ListKind::combo, .idField = "kat_ID", .display = dictfill::one("kat_Nazwa"),
+     .extras = {dictfill::brak(ExtraPlace::top, 0), dictfill::any(TXT_DOWOLNA, ExtraPlace::top, 1)},
+     .selectFirst = true},
+    {.name = "LB_FillKategoriaCache", .box = ListKind::list, .idField = "kat_ID", .display = dictfill::one("kat_Nazwa"),
+     .extras = {dictfill::brak(ExtraPlace::top, 0), dictfill::any(TXT_DOWOLNA, ExtraPlace::top, 1)},
+     .selectFirst = true},
+};
+
 int fillOwnCached(IFlgInstance* instance, long parameter, const DictionaryFiller& row, CFlgDataExchange& dx, int id,
                std::initializer_list<com::Variant> args)
 {
     const FillerArgs arguments(args.begin(), args.size());
-    return FillDictionaryRows(row, HostParameterRows(instance, parameter, row, arguments), dx, id, arguments);
+    const RecordsetPtr rows = HostParameterRows(instance, parameter);
+    if (!rows)
+        throw com::ComError(E_POINTER);
+    return FillDictionaryRows(row, rows, dx, id, arguments);
 }
 
 // The workstation's name as the sibling programs record it: at most 15 characters, in capitals.
@@ -58,17 +77,10 @@ std::string workstationName()
 
 int CB_FillRachunki(CFlgDataExchange& dx, UINT id, RecordsetPtr recordset)
 {
-    if (!recordset) {
-        qWarning("CB_FillRachunki: brak rachunków do pokazania");
-        return 0;
-    }
-    try {
-        if (recordset->recordCount() > 0)
-            recordset->moveFirst();
-    } catch (...) {
-        logFailure("CB_FillRachunki", "nie można odczytać rachunków");
-        return 0;
-    }
+    if (!recordset)
+        throw com::ComError(E_POINTER);
+    if (recordset->recordCount() > 0)
+        recordset->moveFirst();
     return CB_Fill(dx, static_cast<int>(id), recordset, FillColumns{"rb_Id", "%1!ls!", {"rb_Numer"}});
 }
 
@@ -76,22 +88,22 @@ int CB_FillRachunki(CFlgDataExchange& dx, UINT id, RecordsetPtr recordset)
 
 int CB_FillPracownicyPodmiotuCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int firstNameFirst)
 {
-    return fillOwnCached(instance, 165, member("CB_FillPracownicyPodmiotuCache"), dx, id, {firstNameFirst});
+    return fillOwnCached(instance, 165, kUsersCached[0], dx, id, {firstNameFirst});
 }
 
 int LB_FillPracownicyPodmiotuCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int firstNameFirst)
 {
-    return fillOwnCached(instance, 165, member("LB_FillPracownicyPodmiotuCache"), dx, id, {firstNameFirst});
+    return fillOwnCached(instance, 165, kUsersCached[1], dx, id, {firstNameFirst});
 }
 
 int CB_FillKategoriaCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int addNone, int addAny)
 {
-    return fillOwnCached(instance, 159, member("CB_FillKategoriaCache"), dx, id, {addNone, addAny});
+    return fillOwnCached(instance, 159, kCategoriesCached[0], dx, id, {addNone, addAny});
 }
 
 int LB_FillKategoriaCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int addNone, int addAny)
 {
-    return fillOwnCached(instance, 159, member("LB_FillKategoriaCache"), dx, id, {addNone, addAny});
+    return fillOwnCached(instance, 159, kCategoriesCached[1], dx, id, {addNone, addAny});
 }
 
 // ---- contractors' employees
@@ -117,7 +129,9 @@ int CB_FillPracownicyKontrahenta(const com::Variant& contractor, ConnectionPtr c
 {
     if (contractor.vt() == VT_I4)
         return CB_FillPracownicyKontrahenta(contractor.get<VT_I4>(), std::move(connection), dx, id, firstNameFirst);
-    return CB_ResetContent(dx, static_cast<UINT>(id));
+    // No contractor: nothing to list, which is no failure.
+    CB_ResetContent(dx, static_cast<UINT>(id));
+    return 1;
 }
 
 // ---- fiscal devices

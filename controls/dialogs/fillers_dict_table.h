@@ -39,10 +39,6 @@ constexpr FillerExtra any(const char* text, ExtraPlace place, int flag = -1, std
 inline constexpr const char* kPracownicyPodmiotu =
     "SELECT uz_Id, btrim(uz_Nazwisko || ' ' || uz_Imie) AS uz_NazwiskoImie, "
     "btrim(uz_Imie || ' ' || uz_Nazwisko) AS uz_ImieNazwisko FROM pd_Uzytkownik ORDER BY uz_Nazwisko, uz_Imie";
-inline constexpr const char* kAktywniPracownicyPodmiotu =
-    "SELECT uz_Id, btrim(uz_Nazwisko || ' ' || uz_Imie) AS uz_NazwiskoImie, "
-    "btrim(uz_Imie || ' ' || uz_Nazwisko) AS uz_ImieNazwisko FROM pd_Uzytkownik WHERE uz_Status = 1 "
-    "ORDER BY uz_Nazwisko, uz_Imie";
 inline constexpr const char* kKategoria = "SELECT kat_ID, kat_Nazwa FROM sl_Kategoria ORDER BY kat_Nazwa";
 inline constexpr const char* kKategoriaDokumentu = "SELECT kd_Id, kd_Nazwa FROM sl_KategoriaDokumentu ORDER BY kd_Nazwa";
 inline constexpr const char* kStawkiRyczaltu = "SELECT str_Id, str_Nazwa FROM prz__StawkaRyczaltu ORDER BY str_Wartosc DESC";
@@ -125,11 +121,6 @@ inline constexpr DictionaryFiller kFillers[] = {
      .display = one("uz_NazwiskoImie"), .displayIfFlag = one("uz_ImieNazwisko"), .displayFlag = 0},
     {.name = "LB_FillPracownicyPodmiotu", .box = LB, .sql = kPracownicyPodmiotu, .idField = "uz_ID",
      .display = one("uz_NazwiskoImie"), .displayIfFlag = one("uz_ImieNazwisko"), .displayFlag = 0},
-    // The cached forms read the host's parameter; these queries stand in for a host without it.
-    {.name = "CB_FillPracownicyPodmiotuCache", .box = CB, .sql = kAktywniPracownicyPodmiotu, .idField = "uz_ID",
-     .display = one("uz_NazwiskoImie"), .displayIfFlag = one("uz_ImieNazwisko"), .displayFlag = 0},
-    {.name = "LB_FillPracownicyPodmiotuCache", .box = LB, .sql = kAktywniPracownicyPodmiotu, .idField = "uz_ID",
-     .display = one("uz_NazwiskoImie"), .displayIfFlag = one("uz_ImieNazwisko"), .displayFlag = 0},
     {.name = "CB_FillWaluty", .box = CB, .sql = kWaluty, .idField = "wl_Id", .display = one("wl_Symbol")},
     {.name = "LB_FillWaluty", .box = LB, .sql = kWaluty, .idField = "wl_Id", .display = one("wl_Symbol")},
     {.name = "CB_FillWalutyNazwa", .box = CB, .sql = kWalutyNazwa, .idField = "wl_Id",
@@ -144,10 +135,6 @@ inline constexpr DictionaryFiller kFillers[] = {
      .display = one("kd_Nazwa"), .extras = {brak(top, 0), any(TXT_DOWOLNA, top, 1)}, .selectFirst = true},
     {.name = "LB_FillKategoriaDokumentu", .box = LB, .sql = kKategoriaDokumentu, .idField = "kd_Id",
      .display = one("kd_Nazwa"), .extras = {brak(top, 0), any(TXT_DOWOLNA, top, 1)}, .selectFirst = true},
-    {.name = "CB_FillKategoriaCache", .box = CB, .sql = kKategoria, .idField = "kat_ID", .display = one("kat_Nazwa"),
-     .extras = {brak(top, 0), any(TXT_DOWOLNA, top, 1)}, .selectFirst = true},
-    {.name = "LB_FillKategoriaCache", .box = LB, .sql = kKategoria, .idField = "kat_ID", .display = one("kat_Nazwa"),
-     .extras = {brak(top, 0), any(TXT_DOWOLNA, top, 1)}, .selectFirst = true},
     {.name = "CB_FillKategoriaZestawien", .box = CB, .sql = "SELECT * FROM sl_KategoriaZestawien ORDER BY kz_Nazwa",
      .idField = "kz_Id", .display = one("kz_Nazwa")},
     {.name = "CB_FillOpis", .box = CB, .sql = "SELECT sop_Id, sop_Opis FROM sl_Opis ORDER BY sop_Opis",

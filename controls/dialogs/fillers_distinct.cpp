@@ -77,6 +77,8 @@ public:
         rows_->update();
     }
 
+    std::size_t rowCount() const { return texts_.size(); }
+
     RecordsetPtr sorted()
     {
         rows_->setSort("TEXT_FIELD");
@@ -107,11 +109,14 @@ RecordsetPtr DistinctValuesGetRS(const ConnectionPtr& connection, const Recordse
         if (query->recordCount() > 0)
             for (query->moveFirst(); !query->eof(); query->moveNext())
                 merged.add(query->fields()[0L].value(), query->fields()[1L].value(), false);
+        // Whether the caller's rows are matched is settled by the query alone: without its rows,
+        // every caller's row goes in as it is.
+        const bool matchExtraRows = merged.rowCount() > 0;
         const RecordsetPtr extra = extraRows->clone(ado::adLockReadOnly);
         if (extra->recordCount() > 0)
             for (extra->moveFirst(); !extra->eof(); extra->moveNext())
                 merged.add(idExpr ? extra->fields()[idExpr].value() : com::Variant(std::int32_t{1}),
-                           extra->fields()[textExpr].value(), true);
+                           extra->fields()[textExpr].value(), matchExtraRows);
         return merged.sorted();
     } catch (...) {
         qWarning("Nie można zebrać podpowiedzi: %s", qx::ui::describeException(std::current_exception()));

@@ -2,12 +2,10 @@
 
 #include "controls/dialogs/fill.h"
 #include "interfaces/host.h"
-#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/command.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
-#include "platform/ui/guard.h"
 
 #include <QtCore/QDebug>
 
@@ -185,31 +183,20 @@ int FillDictionaryRows(const DictionaryFiller& filler, const RecordsetPtr& rows,
     return run.fill(rows);
 }
 
-RecordsetPtr HostParameterRows(IFlgInstance* instance, long parameter, const DictionaryFiller& fallback, FillerArgs args)
+RecordsetPtr HostParameterRows(IFlgInstance* instance, long parameter)
 {
     if (!instance)
+        throw com::ComError(E_POINTER);
+    com::ComPtr<IDispatch> cached;
+    if (FAILED(instance->GetParam(parameter, cached.put())) || !cached)
         return nullptr;
-    try {
-        com::ComPtr<IDispatch> cached;
-        if (SUCCEEDED(instance->GetParam(parameter, cached.put())) && cached) {
-            if (const RecordsetPtr shared = ado::recordsetOf(cached.get())) {
-                RecordsetPtr rows = shared->clone(ado::adLockReadOnly);
-                if (!(rows->bof() && rows->eof()))
-                    rows->moveFirst();
-                return rows;
-            }
-        }
-        const ConnectionPtr connection = interfaces::OfficeConnectionIfAny(instance);
-        if (!connection)
-            return nullptr;
-        RecordsetPtr rows;
-        com::check(OpenFillerQuery(fallback, connection, rows, args));
-        return rows;
-    } catch (...) {
-        qWarning("%.*s: nie można odczytać słownika: %s", static_cast<int>(fallback.name.size()), fallback.name.data(),
-                 qx::ui::describeException(std::current_exception()));
+    const RecordsetPtr shared = ado::recordsetOf(cached.get());
+    if (!shared)
         return nullptr;
-    }
+    RecordsetPtr rows = shared->clone(ado::adLockReadOnly);
+    if (!(rows->bof() && rows->eof()))
+        rows->moveFirst();
+    return rows;
 }
 
 } // namespace qx::controls

@@ -3,10 +3,9 @@
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/fill.h"
 #include "controls/dialogs/fillers_engine.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/recordset.h"
-#include "platform/ui/guard.h"
-
-#include <QtCore/QDebug>
+#include "platform/com/com_error.h"
 
 namespace qx::controls {
 
@@ -40,21 +39,21 @@ int fillDirect(const DictionaryFiller& row, const ConnectionPtr& connection, CFl
 }
 
 int fillPaymentCached(const DictionaryFiller& row, IFlgInstance* instance, CFlgDataExchange& dx, int id, long kind,
-               bool addUndefined)
+                      bool addUndefined)
 {
     const auto args = argumentsOf(kind, addUndefined);
-    RecordsetPtr rows = HostParameterRows(instance, 158, row, args);
-    try {
-        // The cache holds every kind; the clone shows one.
-        if (rows) {
-            rows->setFilter(com::Variant("fp_Typ = " + std::to_string(static_cast<std::int32_t>(kind))));
-            if (!(rows->bof() && rows->eof()))
-                rows->moveFirst();
-        }
-    } catch (...) {
-        qWarning("Nie można wybrać form płatności: %s", qx::ui::describeException(std::current_exception()));
-        rows = nullptr;
+    RecordsetPtr rows = HostParameterRows(instance, 158);
+    if (!rows) {
+        // A host that caches no payment forms: they are read from its database instead.
+        const ConnectionPtr connection = interfaces::OfficeConnectionIfAny(instance);
+        if (!connection)
+            throw com::ComError(E_POINTER);
+        com::check(OpenFillerQuery(row, connection, rows, args));
     }
+    // The rows are the fillers' own (a clone or their own query): the host's recordset keeps no filter.
+    rows->setFilter(com::Variant("fp_Typ = " + std::to_string(static_cast<std::int32_t>(kind))));
+    if (!(rows->bof() && rows->eof()))
+        rows->moveFirst();
     return FillDictionaryRows(row, rows, dx, id, args);
 }
 

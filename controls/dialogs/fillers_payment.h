@@ -18,7 +18,8 @@ QV_EXPORT int CB_FillFormyPlatnosci2(ConnectionPtr connection, CFlgDataExchange&
 QV_EXPORT int LB_FillFormyPlatnosci2(ConnectionPtr connection, CFlgDataExchange& dx, int id, long kind,
                                      int addUndefined);
 // The same from the host's cache of parameter 158 when it has one (the host's recordset keeps its
-// position and filter), else from the host's connection.
+// position and filter), else from the host's connection. A null instance, a host without either,
+// or a failing read raises its COM error.
 QV_EXPORT int CB_FillFormyPlatnosciCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, long kind,
                                          int addUndefined);
 QV_EXPORT int LB_FillFormyPlatnosciCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, long kind,

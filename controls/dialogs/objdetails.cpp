@@ -36,10 +36,10 @@ void registerDetailsTemplate()
             qx::ui::DialogTemplate{
                 "CComFlgObj - szczegóły",
                 {301, 220},
-                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX,
                 8,
                 {{"Static", "", IDC_DETAILS_BAND, {0, 0, 7, 191}, child},
-                 {"Static", "Nazwa wzorca:", 0xFFFF, {7, 10, 52, 8}, child},
+                 {"Static", "Nazwa wzorca:", 0xFFFF, {7, 10, 50, 8}, child},
                  {"Edit", "", IDC_DETAILS_NAME, {62, 7, 184, 14}, tab | WS_BORDER | ES_AUTOHSCROLL},
                  {"Button", "ZP.", IDC_DETAILS_SAVE_FILES, {248, 7, 21, 14}, tab},
                  {"SysTreeView32", "", IDC_DETAILS_TREE, {7, 29, 100, 155}, tab | WS_BORDER},
@@ -207,8 +207,8 @@ void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
     RsPtr empty;
     if (SUCCEEDED(CreateEmptyRs(empty)) && m_pList) {
         m_pList->SetMainRecordset(empty);
-        if (FAILED(m_pList->Init(item(IDC_DETAILS_LIST))))
-            TipMsgBox(this, "Błąd", "Nie można wyświetlić pól rekordu.", MB_ICONHAND);
+        if (const HRESULT hr = m_pList->Init(item(IDC_DETAILS_LIST)); FAILED(hr))
+            qWarning("Lista pól rekordu nie powstała: %s", VelErrorText(hr).c_str());
     }
     if (m_pSource) {
         Load();
@@ -216,8 +216,6 @@ void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
         if (auto setup = m_pData.tryAs<IFlgDataSetup>())
             WyswietlRs(setup.get(), 0, -1, nullptr);
     }
-    if (m_Tree)
-        m_Tree->expandAll();
 }
 
 void CObjDetailsDlg::AddFlexConstraints()
@@ -513,10 +511,9 @@ void CObjDetailsDlg::OnBnClickedSaveTemplateToDB()
         com::check(definition->SetName(name.c_str()));
         com::check(record->Save());
     });
-    // The user learns why the template was not stored.
+    // The button tells the user nothing; the log keeps why the template was not stored.
     if (FAILED(hr))
-        TipMsgBox(item(IDC_DETAILS_SAVE_DB), "Wzorzec", "Nie zapisano wzorca w bazie danych: " + VelErrorText(hr),
-                  MB_ICONHAND);
+        qWarning("Nie zapisano wzorca \"%s\" w bazie danych: %s", name.c_str(), VelErrorText(hr).c_str());
 }
 
 } // namespace qx::controls

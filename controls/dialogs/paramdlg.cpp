@@ -19,6 +19,8 @@ namespace qx::controls {
 
 namespace {
 
+// The first year the year list offers and the month and year operators accept; the last is the year
+// after today's, so that the current year and the rows of recent years can always be chosen.
 constexpr int kFirstParamYear = 2000;
 
 std::int32_t operatorOf(const com::Variant& value, std::int32_t fallback)
@@ -126,7 +128,12 @@ CParamDlg_Date::CParamDlg_Date(ZEST_PARAMS2* param, int operatorText, QWidget* p
     : CParamDlg_Base(param, "IDD_PARAM_DATE", parent)
 {
     m_bOperatorText = operatorText;
-    onControl(IDC_PARAM_OPERATOR, CBN_SELCHANGE, [this] { EnableControls(); });
+    onControl(IDC_PARAM_OPERATOR, CBN_SELCHANGE, [this] { OnOpChanged(); });
+}
+
+void CParamDlg_Date::OnOpChanged()
+{
+    EnableControls();
 }
 
 com::OleDateTime CParamDlg_Date::Today()
@@ -309,7 +316,12 @@ CParamDlg_Currency::CParamDlg_Currency(ZEST_PARAMS2* param, int operatorText, QW
     : CParamDlg_Base(param, "IDD_PARAM_CURRENCY", parent)
 {
     m_bOperatorText = operatorText;
-    onControl(IDC_PARAM_OPERATOR, CBN_SELCHANGE, [this] { EnableControls(); });
+    onControl(IDC_PARAM_OPERATOR, CBN_SELCHANGE, [this] { OnOpChanged(); });
+}
+
+void CParamDlg_Currency::OnOpChanged()
+{
+    EnableControls();
 }
 
 void CParamDlg_Currency::SubclassControls()

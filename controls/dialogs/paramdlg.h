@@ -66,15 +66,15 @@ public:
                        int& noValue) override;
     void LoadParamData(const std::string& valueText, const com::Variant& value1, const com::Variant& value2,
                        const com::Variant& value3, const int& noValue) override;
-    // The years the year list offers: 2000 to the year after today's.
-    int LastYear() { return Today().year() + 1; }
 
 protected:
     void SubclassControls() override;
     void OnLoadData(CFlgDataExchange& dx) override;
     void OnSaveData(CFlgDataExchange& dx) override;
+    void OnOpChanged();
     void EnableControls();
     std::string CreateStrValue();
+    int LastYear() { return Today().year() + 1; }
     // Today without its time; derived classes fix it for tests.
     virtual com::OleDateTime Today();
 
@@ -96,6 +96,7 @@ protected:
     void SubclassControls() override;
     void OnLoadData(CFlgDataExchange& dx) override;
     void OnSaveData(CFlgDataExchange& dx) override;
+    void OnOpChanged();
     void EnableControls();
     std::string CreateStrValue();
 

@@ -65,15 +65,18 @@ bool CPoleWlasneDlg::onInitDialog()
 {
     const bool result = CFlgDialog::onInitDialog();
     if (QWidget* label = item(static_cast<int>(m_nLabelID))) {
-        // The label shows without its mnemonic sign; too long a label widens the dialog by the
-        // overflow, and the flexible layout widens the label and moves the controls on its right.
+        // The label's first letter leads to the input. Too long a label widens the dialog by the
+        // overflow of what it shows (the mnemonic sign takes no room), and the flexible layout
+        // widens the label and moves the controls on its right.
         const QString shown = QString::fromStdString(m_strLabel).remove(0, 1);
-        if (auto* text = qobject_cast<QLabel*>(label))
+        if (auto* text = qobject_cast<QLabel*>(label)) {
             text->setWordWrap(false);
+            text->setBuddy(item(static_cast<int>(m_nEditID)));
+        }
         const int overflow = QFontMetrics(label->font()).horizontalAdvance(shown) - label->contentsRect().width();
         if (overflow > 0)
             setFixedSize(width() + overflow, height());
-        qx::ui::setWindowText(label, shown.toStdString());
+        qx::ui::setWindowText(label, m_strLabel);
     }
     if (!m_strTitle.empty())
         setWindowTitle(QString::fromStdString(m_strTitle));

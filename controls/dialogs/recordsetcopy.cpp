@@ -28,7 +28,6 @@ void requirePresent(std::initializer_list<const RecordsetPtr*> recordsets)
 void copyStructure(const RecordsetPtr& source, RecordsetPtr& destination, const RS_Field_Data* extra, int count,
                    bool open, bool skipDuplicates)
 {
-    requirePresent({&source});
     if (!destination)
         destination = ado::Recordset::create();
     if (destination->state() & ado::adStateOpen)
@@ -36,6 +35,8 @@ void copyStructure(const RecordsetPtr& source, RecordsetPtr& destination, const 
     auto& target = destination->fields();
     while (target.count() > 0)
         target.remove(0);
+    // The destination is emptied before the source is read: a missing source leaves it closed, bare.
+    requirePresent({&source});
     auto& fields = source->fields();
     const long sourceCount = fields.count();
     std::set<std::string> names;

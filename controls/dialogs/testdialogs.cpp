@@ -129,7 +129,6 @@ void CDlgTestQueue::OnStartTests()
     CTestQueue::RunTests();
     if (progress)
         progress->setValue(count);
-    OnSelChangeLista();
 }
 
 void CDlgTestQueue::BeforeTest(CTestItem* test)

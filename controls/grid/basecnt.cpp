@@ -36,7 +36,7 @@ std::string takenDescription()
 }
 
 // The library's list description of a container given none: every default.
-const CVelListInfo kDefaultListInfo{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 0, 1, 18, 18, 15, nullptr, kDefaultColor,
+const CVelListInfo kDefaultListInfo{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 0, 1, 18, 30, 15, nullptr, kDefaultColor,
                                     kDefaultColor, nullptr, nullptr, 1, nullptr, 0};
 
 } // namespace
@@ -220,7 +220,7 @@ void CBaseCnt::ReportCfgFailure(const char* what, const com::ComError& failure, 
 
 const CVelListInfo* CBaseCnt::GetDefaultListInfo()
 {
-    return m_pListInfo ? m_pListInfo : &kDefaultListInfo;
+    return &kDefaultListInfo;
 }
 
 void CBaseCnt::GenerateColumnsInfo()
@@ -426,8 +426,9 @@ long CBaseCnt::InitSumRecordset(RecordsetPtr&)
 long CBaseCnt::InitSumWindow()
 {
     RecordsetPtr rs;
+    // A container that opens no sums (the base answers E_NOTIMPL) shows no sum row.
     const long hr = InitSumRecordset(rs);
-    if (FAILED(hr) && hr != E_NOTIMPL)
+    if (FAILED(hr))
         return hr;
     if (!m_pSum)
         m_pSum = CreateSumWnd();
@@ -438,7 +439,7 @@ long CBaseCnt::InitSumWindow()
     ui::setControlId(m_pSum, ui::controlId(this) + 2);
     m_pSum->SetRecordset(rs.get());
     m_pSum->Customize();
-    return hr == E_NOTIMPL ? S_OK : hr;
+    return hr;
 }
 
 void CBaseCnt::changeEvent(QEvent* event)
@@ -741,7 +742,7 @@ long CBaseCnt::UpdateSumWndCfg()
         return E_FAIL;
     RecordsetPtr rs;
     const long hr = InitSumRecordset(rs);
-    if (FAILED(hr) && hr != E_NOTIMPL)
+    if (FAILED(hr))
         return hr;
     m_pSum->SetRecordset(rs.get());
     m_pSum->UpdateWindowCfg();

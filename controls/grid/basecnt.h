@@ -140,6 +140,8 @@ public:
     CBaseGrid* Grid() const { return m_pGrid; }
     CBaseSumGrid* Sum() const { return m_pSum; }
     const std::string& GetGridID() const { return m_strGridID; }
+    // The plug-in's list description; null before SetConfig.
+    const CVelListInfo* GetListInfo() const { return m_pListInfo; }
     void SetUser(long user) { m_nUser = user; }
     long GetUser() const { return m_nUser; }
     void SetUseCfgFlag(int use) { m_bUseCfgFlag = use; }

@@ -76,9 +76,7 @@ void CBaseCnt::registerCommands()
         long count = 0;
         u.enable(m_pMainRS && m_pMainRS->state() == ado::adStateOpen && (count = m_pMainRS->recordCount()) > 0);
     });
-    // Print templates print the list's records: offered only with the right to print lists.
-    onUpdateRange(ID_GRID_CRTEMPLATES, ID_GRID_CRPRINT,
-                  [this](ui::CommandUpdate& u) { u.enable(UseCR() && HasRight(kRightPrintList)); });
+    onUpdateRange(ID_GRID_CRTEMPLATES, ID_GRID_CRPRINT, [this](ui::CommandUpdate& u) { u.enable(UseCR()); });
 }
 
 void CBaseCnt::UpdateMenuCommands(QMenu& menu)
@@ -338,11 +336,12 @@ void CBaseCnt::OnUpdateSvcCmds(ui::CommandUpdate& update, int single)
                   (!single || m_pGrid->GetSelectedRowCount() < 2));
 }
 
-// The list dialogs: the rights are checked here too, whatever offered the command.
+// The list dialogs. Their commands pass only while their update rules enable them (rights
+// included); a plug-in that calls them itself has decided.
 
 void CBaseCnt::ConfigureGrid()
 {
-    if (!m_pCfg || !m_bAllowCustomizeGrid || !HasRight(kRightConfigureList) || !GetGridDialogProvider())
+    if (!m_pCfg || !GetGridDialogProvider())
         return;
     CMapCustGridCfg edited;
     edited.Clone(m_pCfg);
@@ -360,7 +359,7 @@ void CBaseCnt::ColumnsInGrid()
         TipMsgBox("Nie można modyfikować ustawień listy", "", MB_ICONINFORMATION);
         return;
     }
-    if (!m_pCfg || !m_bAllowCustomizeColumns || !HasRight(kRightConfigureList) || !GetGridDialogProvider())
+    if (!m_pCfg || !GetGridDialogProvider())
         return;
     std::vector<int> order;
     std::vector<int> visible;

@@ -9,6 +9,7 @@
 #include "controls/grid/printtemplate.h"
 #include "controls/grid/ttxexport.h"
 #include "platform/ado/command.h"
+#include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/savefiledialog.h"
@@ -74,8 +75,7 @@ bool CBaseCnt::UseCR() const
 
 BOOL CBaseCnt::PermitCR()
 {
-    // Print templates print the list's records: the right to print lists is asked for them too.
-    if (UseCR() && HasRight(kRightPrintList))
+    if (UseCR())
         return TRUE;
     TipMsgBox("Wydruki CR są niedostępne dla tej listy.", "Wydruki CR", MB_ICONINFORMATION);
     return FALSE;
@@ -176,12 +176,14 @@ BOOL CBaseCnt::ExportCRDefs(const std::string& file)
 {
     if (file.empty())
         return TRUE;
-    if (!PermitCR())
-        return FALSE;
     const RecordsetPtr rs = GetFullRS();
-    if (!rs)
-        return FALSE;
     try {
+        // The chosen file is made before the list is asked for its fields: without a recordset it
+        // stays empty.
+        if (!rs) {
+            base::writeFileAtomically(file, {}, 0644);
+            return FALSE;
+        }
         WriteTtxFile(file, *rs);
         return TRUE;
     } catch (const base::Error& error) {

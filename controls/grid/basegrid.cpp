@@ -101,10 +101,10 @@ CBaseGrid::CBaseGrid(QWidget* parent)
         if (m_bSortOnHeadingClick)
             ui::guarded(this, [&] { sortFromHeading(section); });
     });
-    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
-        if (!m_bSortOnHeadingClick)
-            ui::guarded(this, [&] { sortFromHeading(section); });
-    });
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int section) { doubleClicked(0, static_cast<ROWCOL>(section) + 1); });
+    connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int section) { doubleClicked(static_cast<ROWCOL>(section) + 1, 0); });
 }
 
 void CBaseGrid::sortFromHeading(int section)
@@ -381,7 +381,7 @@ void CBaseGrid::Customize()
     if (cfg->IsRowHeaderVisible()) {
         long width = cfg->GetRowHeaderWidth();
         if (width <= 0) {
-            const CVelListInfo* list = m_pCnt->GetDefaultListInfo();
+            const CVelListInfo* list = m_pCnt->GetListInfo();
             width = list && list->nRowHeaderWidth > 0 ? list->nRowHeaderWidth : 15;
             cfg->SetRowHeaderWidth(static_cast<unsigned long>(width));
         }

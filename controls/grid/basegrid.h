@@ -186,6 +186,10 @@ public:
     void CopyToClipboard(BOOL selectedOnly);
     // The clipboard text of the list or of its selected rows: rows by line feeds, cells by tabs.
     QString ClipboardText(bool selectedOnly);
+    // The kit's clipboard flags: bit 0 adds the heading row with the column captions to a copy of
+    // the whole list, bit 1 the row-heading column to every copied row.
+    void SetClipboardFlags(unsigned flags) { clipboardFlags_ = flags; }
+    unsigned GetClipboardFlags() const { return clipboardFlags_; }
 
     // Clearing cells. Clear empties the selected cells (the current one when nothing is selected);
     // CutRange copies the ranges to the clipboard first and empties nothing when that fails.
@@ -358,6 +362,9 @@ private:
 
     // Sorts by the column of a heading the user clicked, when the column allows it.
     void sortFromHeading(int section);
+    // A double click on cell (row, column), headings counted, (kNoRowCol, kNoRowCol) off the cells:
+    // the corner, a heading and a row act as the grid's own, then the windows around are told.
+    void doubleClicked(ROWCOL row, ROWCOL column);
     // A double click on the corner: columns fitted to the grid are stretched again; otherwise the
     // list's default action, as on any cell.
     void cornerDoubleClicked();
@@ -380,6 +387,7 @@ private:
     RecordsetPtr pendingRs_;
     std::string errorText_;
     int lockUpdate_ = 0;
+    unsigned clipboardFlags_ = 0;
     bool applyingWidths_ = false;
     bool applyingHeights_ = false;
     bool movingHeading_ = false;
@@ -430,8 +438,8 @@ private:
     CBaseGrid* grid_;
 };
 
-// Removes a separator that follows another, walking from the last item; a leading or trailing
-// separator stays. Pop-ups are tidied too.
+// Removes a separator that follows another on the menu's own level, walking from the last item; a
+// leading or trailing separator stays.
 QV_EXPORT QMenu* CollapseMenuSeparators(QMenu* menu);
 
 } // namespace qx::controls

@@ -18,6 +18,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QPointer>
+#include <QtGui/QActionGroup>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QKeyEvent>
@@ -219,9 +221,12 @@ void CBaseGrid::AppendSortOrderPopupMenu(QMenu& menu)
     QAction* up = ui::appendCommand(&menu, ID_GRID_SORT_ASC, "Rosnąco");
     QAction* down = ui::appendCommand(&menu, ID_GRID_SORT_DESC, "Malejąco");
     ui::appendSeparator(&menu);
+    // An exclusive group: the direction shows as a radio mark, not a tick.
+    auto* direction = new QActionGroup(&menu);
     for (QAction* item : {up, down}) {
         item->setCheckable(true);
         item->setEnabled(id > 0);
+        direction->addAction(item);
     }
     up->setChecked(ascending);
     down->setChecked(!ascending);
@@ -251,9 +256,6 @@ QMenu* CollapseMenuSeparators(QMenu* menu)
     for (int i = static_cast<int>(items.size()) - 2; i >= 0; --i)
         if (items[i]->isSeparator() && items[i + 1]->isSeparator())
             menu->removeAction(items[i + 1]);
-    for (QAction* item : menu->actions())
-        if (item->menu())
-            CollapseMenuSeparators(item->menu());
     return menu;
 }
 
@@ -299,7 +301,11 @@ void CBaseGrid::contextMenuEvent(QContextMenuEvent* event)
             ROWCOL column = 1;
             GetCurrentCell(row, column);
             const QModelIndex index = model_->index(static_cast<int>(row) - 1, static_cast<int>(column) - 1);
-            const QRect cell = visualRect(index);
+            QRect cell = visualRect(index);
+            // An empty list has no row 1: the cell is where that row would stand.
+            if (!index.isValid())
+                cell = QRect(ColumnLeft(static_cast<int>(column) - 1), 0, columnWidth(static_cast<int>(column) - 1),
+                             rowHeight());
             point = viewport()->mapToGlobal(QPoint(cell.left() + cell.width() / 3, cell.bottom()));
         }
         const std::unique_ptr<QMenu> menu = BuildContextMenu();
@@ -344,11 +350,28 @@ void CBaseGrid::mousePressEvent(QMouseEvent* event)
 void CBaseGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     WindowT<QTableView>::mouseDoubleClickEvent(event);
+    const QModelIndex index = indexAt(event->pos());
+    if (index.isValid())
+        doubleClicked(static_cast<ROWCOL>(index.row()) + 1, static_cast<ROWCOL>(index.column()) + 1);
+    else
+        doubleClicked(kNoRowCol, kNoRowCol);
+}
+
+void CBaseGrid::doubleClicked(ROWCOL row, ROWCOL column)
+{
+    const QPointer<CBaseGrid> alive(this);
     ui::guarded(this, [&] {
-        SendNotification(NM_DBLCLK);
-        if (indexAt(event->pos()).isValid() && m_pCnt)
+        if (row == 0 && column == 0)
+            cornerDoubleClicked();
+        else if (row == 0 && !m_bSortOnHeadingClick)
+            sortFromHeading(static_cast<int>(column) - 1);
+        // The new-record row is the kit's to edit; any other row runs the list's default action.
+        else if (row != 0 && row != kNoRowCol && m_pCnt && static_cast<int>(row) - 1 != model_->appendRow())
             m_pCnt->DoDefaultAction();
     });
+    // Only then are the windows around told, wherever in the grid the double click fell.
+    if (alive)
+        ui::guarded(this, [&] { SendNotification(NM_DBLCLK); });
 }
 
 bool CBaseGrid::preTranslateMessage(QEvent* event)
@@ -363,9 +386,6 @@ bool CBaseGrid::preTranslateMessage(QEvent* event)
 void CBaseGrid::keyPressEvent(QKeyEvent* event)
 {
     if (preTranslateMessage(event))
-        return;
-    // Ctrl+A of a list without multiple selection chooses nothing.
-    if (event->matches(QKeySequence::SelectAll))
         return;
     WindowT<QTableView>::keyPressEvent(event);
 }
@@ -470,9 +490,7 @@ bool CBaseGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == corner_) {
         switch (event->type()) {
-        case QEvent::MouseButtonDblClick:
-            ui::guarded(this, [this] { cornerDoubleClicked(); });
-            return true;
+        case QEvent::MouseButtonDblClick: doubleClicked(0, 0); return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease: return true;
         default: return WindowT<QTableView>::eventFilter(watched, event);

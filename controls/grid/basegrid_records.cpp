@@ -237,7 +237,11 @@ BOOL CBaseGrid::PostDel()
     rememberedCell(row, column);
     {
         const CGridLockUpdater lock(this);
-        refreshRows();
+        // A caller's recordset already lost the record: the rows are only read again from it.
+        if (m_pCnt->IsOwnSQL())
+            Requery();
+        else
+            ClearBrowseParams();
     }
     // The record that moved up into the deleted one's row, or the new last one.
     const GridCell cell =
@@ -326,8 +330,9 @@ void CBaseGrid::ClearBrowseParams()
             const RecordsetPtr& rs = model_->recordset();
             if (rs && rs->state() == ado::adStateOpen && !(rs->eof() && rs->bof()))
                 rs->moveFirst();
-        } catch (const ado::DbException&) {
-            // An unreadable recordset shows no rows.
+        } catch (const ado::DbException& error) {
+            // An unreadable recordset shows no rows; the cause goes to the log.
+            qWarning("Nie można przejść na początek listy: %s", error.what());
         }
         model_->reload();
         if (m_pMarker)
@@ -508,6 +513,8 @@ BOOL CBaseGrid::SelectAllRows()
 
 QString CBaseGrid::ClipboardText(bool selectedOnly)
 {
+    constexpr unsigned kHeadingRow = 1;
+    constexpr unsigned kRowHeadings = 2;
     std::set<int> rows;
     if (selectedOnly)
         for (const QModelIndex& index : selectionModel()->selectedRows())
@@ -515,12 +522,22 @@ QString CBaseGrid::ClipboardText(bool selectedOnly)
     else
         for (int r = 0; r < model_->records(); ++r)
             rows.insert(r);
+    // Row -1 stands for the heading row.
+    if (!selectedOnly && (clipboardFlags_ & kHeadingRow))
+        rows.insert(-1);
     QString text;
     for (const int row : rows) {
         QStringList cells;
-        for (int c = 0; c < model_->columnCount(); ++c)
-            if (!isColumnHidden(c))
+        if (clipboardFlags_ & kRowHeadings)
+            cells << (row < 0 ? QString() : model_->headerData(row, Qt::Vertical, Qt::DisplayRole).toString());
+        for (int c = 0; c < model_->columnCount(); ++c) {
+            if (isColumnHidden(c))
+                continue;
+            if (row < 0)
+                cells << model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            else
                 cells << CGridCellDelegate::CopiedText(CellStyleAt(row, c), model_->index(row, c).data().toString());
+        }
         text += cells.join('\t') + "\r\n";
     }
     return text;

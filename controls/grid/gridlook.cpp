@@ -70,9 +70,10 @@ CellColours HeaderCellColours(const ListColours& colours, bool gridEnabled, cons
 
 CellColours SumCellColours(const ListColours& colours, bool shadowMode, bool enabled, const CVelColInfoCustImpl* column)
 {
-    if (!enabled)
-        return {ResolveListColour(colours, lcSumDisabledBack), ResolveListColour(colours, lcSumDisabledText)};
-    CellColours result{ResolveListColour(colours, lcSumBack), ResolveListColour(colours, lcSumText)};
+    // A column's own sum colours stay while the row is greyed: greying fills only what the column leaves open.
+    CellColours result =
+        enabled ? CellColours{ResolveListColour(colours, lcSumBack), ResolveListColour(colours, lcSumText)}
+                : CellColours{ResolveListColour(colours, lcSumDisabledBack), ResolveListColour(colours, lcSumDisabledText)};
     if (column) {
         if (!shadowMode)
             result.interior = either(column->clrSumBack, result.interior);

@@ -27,13 +27,15 @@ public:
         ui::setControlId(this, kRefreshWatchId);
         setTextFormat(Qt::RichText);
         setContentsMargins(4, 1, 4, 1);
+        // A band across the whole free width, as high as the word "Odśwież" plus four pixels.
         onMessage(WM_VEL_LAYOUT, [this](WPARAM, LPARAM layout) {
+            if (isHidden())
+                return LRESULT{0};
             auto* record = ui::fromLParam<LayoutRecord>(layout);
-            const int height = sizeHint().height();
-            const int width = std::min(sizeHint().width(), record->free.width());
-            setGeometry(record->free.left(), record->free.bottom() + 1 - height, width, height);
+            const int height = fontMetrics().boundingRect(QStringLiteral("Odśwież")).height() + 4;
+            setGeometry(record->free.left(), record->free.bottom() + 1 - height, record->free.width(), height);
             record->free.setBottom(record->free.bottom() - height);
-            return LRESULT{0};
+            return LRESULT{1};
         });
     }
     void setWatchText(const std::string& text)

@@ -11,6 +11,7 @@
 
 #include <QtCore/QStringListModel>
 #include <QtGui/QImage>
+#include <QtGui/QMoveEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
@@ -72,7 +73,8 @@ struct StandardDialog : Dialog {
                                  {"gxedit", "", 1003, {5, 65, 100, 12}, kChild},
                                  {"gxcombobox", "", 1004, {5, 80, 100, 60}, kChild | CBS_DROPDOWNLIST},
                                  {"vel_dateedit", "", 1005, {110, 5, 60, 12}, kChild},
-                                 {"SysListView32", "", 1006, {110, 25, 80, 60}, kChild}}})
+                                 {"SysListView32", "", 1006, {110, 25, 80, 60}, kChild},
+                                 {"SysDateTimePick32", "", 1007, {110, 90, 60, 12}, kChild}}})
     {
         create(nullptr);
     }
@@ -91,6 +93,7 @@ TEST(AutomaticSubclassing, StandardControlsGetTheirChainsInOrder)
     EXPECT_EQ(chainOf(dialog.item(1004)), (std::vector<std::string>{"info", "combo"}));
     // The date edit's own object and its calendar button come after the companions.
     EXPECT_EQ(chainOf(dialog.item(1005)), (std::vector<std::string>{"info", "edit", "border", "other", "other"}));
+    EXPECT_TRUE(chainOf(dialog.item(1007)).empty()) << "the date and time picker has no entry in the map";
 }
 
 TEST(AutomaticSubclassing, ClassNamesCompareExactly)
@@ -112,7 +115,7 @@ TEST(AutomaticSubclassing, RemovingAProcedureRemovesOneEntry)
     CHookSupp::InitSubclass();
     EXPECT_EQ(map.count("ComboBox") + map.count("gxcombobox"), 2u) << "initialising again restores the map";
     CHookSupp::RemoveSubclassProc("no such class");
-    EXPECT_EQ(map.size(), 54u);
+    EXPECT_EQ(map.size(), 53u);
 }
 
 TEST(AutomaticSubclassing, OneHookPerThread)
@@ -198,6 +201,60 @@ TEST(ThemedGroupBoxes, TheMnemonicsAmpersandIsNotDrawn)
     const int end = captionEnd(plain);
     ASSERT_GT(end, 0);
     EXPECT_EQ(captionEnd(marked), end) << "as wide as the caption without its \"&\"";
+}
+
+// A group box disabled on its own, in an enabled dialog: its caption keeps the colours the dialog
+// gives buttons; only a disabled dialog makes them grey.
+TEST(ThemedGroupBoxes, TheCaptionTakesTheDialogsColoursWhateverTheBoxsOwnState)
+{
+    Dialog dialog(DialogTemplate{"Test",
+                                 {200, 80},
+                                 WS_POPUP | WS_CAPTION,
+                                 8,
+                                 {{"Button", "Sumowanie", 1010, {5, 5, 150, 40}, kChild | BS_GROUPBOX}}});
+    dialog.create(nullptr);
+    dialog.show();
+    QWidget* box = dialog.item(1010);
+    box->setEnabled(false);
+    EXPECT_GT(captionEnd(box), 0) << "the dialog's button text colour";
+    box->setEnabled(true);
+    dialog.setEnabled(false);
+    EXPECT_EQ(captionEnd(box), -1) << "grey while the dialog is disabled";
+}
+
+// A window that counts the moves it sees and the dialog-moved notices it receives.
+struct MoveCounter : QWidget {
+    using QWidget::QWidget;
+    int moves = 0;
+    int notices = 0;
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Move)
+            ++moves;
+        if (const MessageEvent* m = asMessage(event); m && m->message == 0x800B)
+            ++notices;
+        return QWidget::event(event);
+    }
+};
+
+// Moving a dialog tells each direct child once; the dialog's own handling never sees the move.
+TEST(ThemedDialogs, AMoveTellsEachChildOnceAndStopsThere)
+{
+    struct MovedDialog : Dialog {
+        MovedDialog() : Dialog(DialogTemplate{"Test", {100, 60}, WS_POPUP | WS_CAPTION, 8, {}}) {}
+        int moves = 0;
+        void moveEvent(QMoveEvent*) override { ++moves; }
+    } dialog;
+    dialog.create(nullptr);
+    auto* first = new MoveCounter(&dialog);
+    auto* second = new MoveCounter(&dialog);
+    auto* grandchild = new MoveCounter(first);
+    QMoveEvent move(QPoint(40, 30), QPoint(10, 10));
+    QCoreApplication::sendEvent(&dialog, &move);
+    EXPECT_EQ(first->notices, 1);
+    EXPECT_EQ(second->notices, 1);
+    EXPECT_EQ(grandchild->notices, 0) << "direct children only";
+    EXPECT_EQ(dialog.moves, 0);
 }
 
 // A list at its top whose thumb covers most of the track, and the same list at its end: the thumb

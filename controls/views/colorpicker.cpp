@@ -681,7 +681,7 @@ void CVelColorPicker::OpenPopup()
         if (!m_hPopup)
             return;
         // The palette's object is needed now, before Qt would polish it.
-        ColorPopupSubProc(m_hPopup, nullptr);
+        ColorpopupSubclassProc(m_hPopup, nullptr);
     }
     m_hPopup->setFont(w->font());
     qx::ui::sendMessage(m_hPopup, WM_VEL_SETOWNER, reinterpret_cast<WPARAM>(w));
@@ -726,14 +726,14 @@ void CVelColorPicker::Paint()
     }
 }
 
-void ColorPickerSubProc(QWidget* window, void*)
+void ColorpickerSubclassProc(QWidget* window, void*)
 {
     (new CVelColorPicker)->HookWindow(window);
     (new CInfoBtnImpl)->HookWindow(window);
     (new CVelBorderVSSubclass)->HookWindow(window);
 }
 
-void ColorPopupSubProc(QWidget* window, void*)
+void ColorpopupSubclassProc(QWidget* window, void*)
 {
     if (FindSubclass<CVelColorPopup>(window))
         return;

@@ -134,7 +134,7 @@ private:
     QRect m_rcButton;
 };
 
-QV_EXPORT void ColorPickerSubProc(QWidget* window, void* createStruct);
-QV_EXPORT void ColorPopupSubProc(QWidget* window, void* createStruct);
+QV_EXPORT void ColorpickerSubclassProc(QWidget* window, void* createStruct);
+QV_EXPORT void ColorpopupSubclassProc(QWidget* window, void* createStruct);
 
 } // namespace qx::controls

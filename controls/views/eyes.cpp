@@ -94,7 +94,7 @@ void CVelEyesWnd::Paint()
     p.fillPath(background.subtracted(painted), colours.brush);
 }
 
-void EyesSubProc(QWidget* window, void*)
+void EyesSubclassProc(QWidget* window, void*)
 {
     (new CVelEyesWnd)->HookWindow(window);
 }

@@ -25,6 +25,6 @@ private:
     void Paint();
 };
 
-QV_EXPORT void EyesSubProc(QWidget* window, void* createStruct);
+QV_EXPORT void EyesSubclassProc(QWidget* window, void* createStruct);
 
 } // namespace qx::controls

@@ -210,6 +210,12 @@ bool CHtmlCtrl::CreateFromStatic(int id, QWidget* parent)
     return true;
 }
 
+void DDX_Control(qx::ui::CDataExchange* pDX, int nIDC, CHtmlCtrl& control)
+{
+    if (!pDX->m_bSaveAndValidate && !control.GetHwnd())
+        control.CreateFromStatic(nIDC, pDX->m_pDlgWnd);
+}
+
 void CHtmlCtrl::DestroyWindow()
 {
     delete window();

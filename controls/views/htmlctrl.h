@@ -12,6 +12,7 @@
 
 #include "controls/core/subclasswnd.h"
 #include "controls/views/hyperlink.h"
+#include "platform/ui/dataexchange.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
@@ -126,6 +127,10 @@ private:
     std::vector<QUrl> m_forward;
     bool m_bHasDocument = false;
 };
+
+// The dialog's exchange with its HTML view: on loading, a view without a window takes the place of
+// the dialog's placeholder control of that id; a save, or a view already made, does nothing.
+QV_EXPORT void DDX_Control(qx::ui::CDataExchange* pDX, int nIDC, CHtmlCtrl& control);
 
 class QV_EXPORT CVelHtmlCnt : public CSubclassWnd {
 public:

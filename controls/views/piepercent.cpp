@@ -170,7 +170,7 @@ void CPiePercentWnd::Paint(QPainter& p)
     paint(all, colours.brush);
 }
 
-void PiePercentSubProc(QWidget* window, void*)
+void PiepercentSubclassProc(QWidget* window, void*)
 {
     (new CPiePercentWnd)->HookWindow(window);
     (new CInfoBtnImpl)->HookWindow(window);

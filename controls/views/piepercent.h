@@ -33,6 +33,6 @@ private:
     double m_dFraction = 0.5;
 };
 
-QV_EXPORT void PiePercentSubProc(QWidget* window, void* createStruct);
+QV_EXPORT void PiepercentSubclassProc(QWidget* window, void* createStruct);
 
 } // namespace qx::controls

@@ -210,7 +210,7 @@ void CVelBmpButton::Paint()
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, QString::fromStdString(qx::ui::windowText(w)));
 }
 
-void BmpButtonSubProc(QWidget* window, void*)
+void BmpbuttonSubclassProc(QWidget* window, void*)
 {
     window->setFocusPolicy(Qt::StrongFocus);
     window->setMouseTracking(true);

@@ -44,6 +44,6 @@ private:
     bool m_bFontSet = false;
 };
 
-QV_EXPORT void BmpButtonSubProc(QWidget* window, void* createStruct);
+QV_EXPORT void BmpbuttonSubclassProc(QWidget* window, void* createStruct);
 
 } // namespace qx::controls

@@ -14,6 +14,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QTimer>
+#include <QtGui/QCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
@@ -70,17 +71,31 @@ private:
     QTimer timer_;
 };
 
-TEST(WorkingPeriod, TheProgramBarLinksChooseTheYearTheMonthAndAnyDate)
-{
+// The program started with an empty configuration, its program bar found.
+class WorkingPeriod : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(started = program.InitInstance());
+        for (QWidget* child : program.MainFrame()->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<CInstanceDlg*>(child)) panel = found;
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override
+    {
+        if (started) program.ExitInstance();
+    }
+
     ConfigFolder settings;
-    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
-    ProgramArguments arguments(configuration.path());
-    ShownProgram program(arguments);
-    ASSERT_TRUE(program.InitInstance());
+    const ConfigFile configuration{R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)"};
+    ProgramArguments arguments{configuration.path()};
+    ShownProgram program{arguments};
+    bool started = false;
     CInstanceDlg* panel = nullptr;
-    for (QWidget* child : program.MainFrame()->findChildren<QWidget*>())
-        if (auto* found = dynamic_cast<CInstanceDlg*>(child)) panel = found;
-    ASSERT_NE(panel, nullptr);
+};
+
+TEST_F(WorkingPeriod, TheProgramBarLinksChooseTheYearTheMonthAndAnyDate)
+{
     QWidget* year = panel->item(CInstanceDlg::kYear);
     QWidget* month = panel->item(CInstanceDlg::kMonth);
     ASSERT_NE(qx::controls::FindSubclass<CVelComboHyperlink>(year), nullptr) << "the year is a link";
@@ -123,47 +138,50 @@ TEST(WorkingPeriod, TheProgramBarLinksChooseTheYearTheMonthAndAnyDate)
     EXPECT_EQ(program.GetRok(), 2046);
     EXPECT_EQ(program.GetMiesiac(), 7);
     EXPECT_EQ(linkText(year), "Rok - (inny)");
-    program.ExitInstance();
 }
 
-// The user opens the year's list and clicks "(inny)" where it stands, twice over: after a date
-// accepted within the listed years the second click asks for a date again.
-TEST(WorkingPeriod, OtherChosenByTheMouseAgainAfterAnAcceptedDateAsksAgain)
+// After a date accepted through "(inny)" the user opens the year's list again and clicks "(inny)"
+// with a pointer that has not moved since the hover selection last acted there: straight where the
+// last click was, or after keys moved the list's selection under it. The click takes "(inny)" and
+// asks for a date.
+TEST_F(WorkingPeriod, OtherClickedAgainWhereThePointerRestsAsksAgain)
 {
-    ConfigFolder settings;
-    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
-    ProgramArguments arguments(configuration.path());
-    ShownProgram program(arguments);
-    ASSERT_TRUE(program.InitInstance());
-    CInstanceDlg* panel = nullptr;
-    for (QWidget* child : program.MainFrame()->findChildren<QWidget*>())
-        if (auto* found = dynamic_cast<CInstanceDlg*>(child)) panel = found;
-    ASSERT_NE(panel, nullptr);
     QWidget* year = panel->item(CInstanceDlg::kYear);
     auto* link = qx::controls::FindSubclass<CVelComboHyperlink>(year);
     ASSERT_NE(link, nullptr);
     QListWidget* list = link->DropDown().GetListBox();
     const int nextYear = QDate::currentDate().year() + 1;
-    const auto clickOther = [&] {
+    const auto open = [&] {
         QTest::mouseClick(year, Qt::LeftButton, {}, link->LinkRect().center());
-        ASSERT_TRUE(list->isVisible()) << "the list drops down";
+        return list->isVisible();
+    };
+    const auto clickOther = [&] {
         const QPoint other = list->visualItemRect(list->item(9)).center();
+        QCursor::setPos(list->viewport()->mapToGlobal(other));
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, other);
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, other);
     };
-    {
-        AnyDate typed(std::to_string(nextYear) + "-03-15");
-        clickOther();
-        EXPECT_EQ(typed.caption, "Wprowadzanie daty");
+    const struct {
+        const char* name;
+        Qt::Key key; // pressed in the open list before the click; Qt::Key_unknown for none
+    } cases[] = {{"where the last click was", Qt::Key_unknown}, {"after a key moved the selection", Qt::Key_Up}};
+    for (const auto& c : cases) {
+        {
+            AnyDate typed(std::to_string(nextYear) + "-03-15");
+            ASSERT_TRUE(open()) << c.name << ": the list drops down";
+            clickOther();
+            EXPECT_EQ(typed.caption, "Wprowadzanie daty") << c.name;
+        }
+        ASSERT_EQ(program.GetRok(), nextYear) << c.name;
+        {
+            AnyDate again("");
+            ASSERT_TRUE(open()) << c.name << ": the list drops down";
+            if (c.key != Qt::Key_unknown) QTest::keyClick(list, c.key);
+            clickOther();
+            EXPECT_EQ(again.caption, "Wprowadzanie daty") << c.name << ": the second \"(inny)\" asks for a date";
+        }
+        EXPECT_EQ(program.GetRok(), nextYear) << c.name;
     }
-    ASSERT_EQ(program.GetRok(), nextYear);
-    {
-        AnyDate again("");
-        clickOther();
-        EXPECT_EQ(again.caption, "Wprowadzanie daty") << "the second \"(inny)\" asks for a date";
-    }
-    EXPECT_EQ(program.GetRok(), nextYear);
-    program.ExitInstance();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "framework/app/appdata.h"
 
+#include "controls/dialogs/fieldpersistence.h"
 #include "framework/app/datafactory.h"
 #include "framework/app/errorlog.h"
 #include "framework/app/info.h"
@@ -134,9 +135,9 @@ BOOL CRtAppData::LoadUserSettings()
     const HRESULT hr = qx::com::guarded([&] {
         const auto rows = settingsCommand(connection, m_strProgramName, m_pInfo ? m_pInfo->m_nUserId : 0)->execute();
         if (!rows->eof()) {
-            const auto data = rows->fields()["vwcg_Data"].value();
-            if (data.vt() == (VT_ARRAY | VT_UI1)) {
-                stream = qx::com::createMemoryStream(data.get<VT_ARRAY | VT_UI1>());
+            // A row without data hands the application no stream at all.
+            qx::com::check(qx::controls::StreamFromRs(stream, rows, "vwcg_Data"));
+            if (stream) {
                 std::array<std::uint8_t, 4> bytes{};
                 ULONG read = 0;
                 qx::com::check(stream->Read(bytes.data(), 4, &read));
@@ -175,7 +176,7 @@ void CRtAppData::SaveUserSettings()
         } else {
             rows->moveFirst();
         }
-        rows->fields()["vwcg_Data"].setValue(qx::com::ByteArray(qx::com::streamBytes(stream.get())));
+        qx::com::check(qx::controls::StreamToRs(stream, rows, "vwcg_Data"));
         rows->update();
         rows->close();
     });

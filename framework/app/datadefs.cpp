@@ -39,14 +39,6 @@ constexpr std::array<TypeName, 15> kTypeNames{{
     {"adVarChar", qx::ado::adVarChar},
 }};
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 bool empty(const char* text)
 {
     return !text || !*text;
@@ -209,7 +201,7 @@ HRESULT ParseExtraFields(std::string_view columns, std::vector<FLG_EXTRA_FIELD>&
     std::int32_t ordinal = 0;
     while (!columns.empty()) {
         const auto comma = columns.find(',');
-        const std::string_view token = trimmed(columns.substr(0, comma));
+        const std::string_view token = columns.substr(0, comma);
         columns = comma == std::string_view::npos ? std::string_view() : columns.substr(comma + 1);
         if (token.empty()) continue;
         const std::int32_t position = ordinal++;

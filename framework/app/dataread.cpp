@@ -231,8 +231,9 @@ HRESULT CRtDataFactory::ReadData(IFlgDataSetup* object)
         for (long n = 0; n < count; ++n)
             if (n == 0 || definitionAt(object, n).bDeferred != 1) now.push_back(n);
         readDefinitions(object, now, key);
-        const auto root = workingRecordset(object, 0);
-        if (!(root->bof() && root->eof())) root->moveFirst();
+        // A key whose main row is gone (deleted by another user) fails here, as a move on an empty
+        // recordset does, instead of opening as an empty record.
+        workingRecordset(object, 0)->moveFirst();
     });
 }
 

@@ -74,6 +74,10 @@ struct CrashNotice {
     std::optional<std::filesystem::path> suggestionProgram;
 };
 
+// Runs the crash notice's suggestion program, when it has one, with the report and waits for its end.
+// One that cannot start leaves the question alone: its cause goes to the log file.
+void RunSuggestionProgram(const CrashNotice& notice, const std::filesystem::path& logFile);
+
 // The watchdog's side: reads messages from `fd` until the stream ends. After a crash message it asks
 // (`askRestart`) and, when the answer is yes and a restart is known, calls `restart`. Returns the
 // process exit code.

@@ -223,12 +223,6 @@ void CRtWinApp::OnStartupSettingsError(const std::string& text)
     qx::ui::messageBox(nullptr, text, "Błąd", MB_OK | MB_ICONSTOP);
 }
 
-void CRtWinApp::ReportStartFailure(const std::string& text)
-{
-    LogError(text, E_FAIL, "Start programu");
-    qx::ui::messageBox(nullptr, text, "Błąd", MB_OK | MB_ICONSTOP);
-}
-
 void CRtWinApp::reportException(QObject* context, std::exception_ptr error)
 {
     LogError("Wystąpił nieoczekiwany błąd.", E_UNEXPECTED, qx::ui::describeException(error));

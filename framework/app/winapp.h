@@ -57,8 +57,6 @@ public:
     // A failure of the start-up settings, already in the error log; the base shows it in a message
     // box. The program does not start.
     virtual void OnStartupSettingsError(const std::string& text);
-    // A start that cannot go on: the cause goes to the error log and to the user, in Polish.
-    void ReportStartFailure(const std::string& text);
 
     // Parameters first, then the pooled objects.
     HRESULT RefreshAllServices(REFGUID clsid, long kind, const qx::com::Variant& id) override;

@@ -181,8 +181,12 @@ BOOL LoadWindowPos(const char* section, const char* entry, QWidget* window, UINT
 {
     CRtWinApp* app = CRtWinApp::GetApp();
     BOOL valid = FALSE;
-    if (app && window && section && entry)
-        valid = qx::ui::loadWindowPlacement(app->Profile(), section, entry, window) ? TRUE : FALSE;
+    if (app && window && section && entry) {
+        const qx::ui::PlacementParts parts{.position = !(flags & SWP_NOMOVE), .size = !(flags & SWP_NOSIZE)};
+        valid = qx::ui::loadWindowPlacement(app->Profile(), section, entry, window, parts) ? TRUE : FALSE;
+        // The entry puts the window on top of its siblings unless the caller keeps the z-order.
+        if (valid && !(flags & SWP_NOZORDER)) window->raise();
+    }
     if (window && (flags & SWP_SHOWWINDOW)) {
         window->raise();
         window->show();

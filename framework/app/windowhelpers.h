@@ -25,6 +25,9 @@ inline constexpr std::uint32_t AW_HIDE = 0x10000;
 inline constexpr std::uint32_t AW_ACTIVATE = 0x20000;
 inline constexpr std::uint32_t AW_SLIDE = 0x40000;
 inline constexpr std::uint32_t AW_BLEND = 0x80000;
+inline constexpr UINT SWP_NOSIZE = 0x1;
+inline constexpr UINT SWP_NOMOVE = 0x2;
+inline constexpr UINT SWP_NOZORDER = 0x4;
 inline constexpr UINT SWP_SHOWWINDOW = 0x40;
 
 // Alignment of BlitAlignedBitmap: centre or right on x, centre or bottom on y; 0x100 keeps the clip.
@@ -57,7 +60,8 @@ void FillGradientRect(QPainter& painter, const QRect& rect, QColor top, QColor b
 int KeyNameToVirtualKey(std::string_view name);
 
 // Placement as "left,top,width,height,show" in the application profile. Load answers whether the
-// entry was valid; with SWP_SHOWWINDOW in the flags the window is shown either way.
+// entry was valid; SWP_NOMOVE, SWP_NOSIZE and SWP_NOZORDER in the flags keep the window's position,
+// size and z-order; with SWP_SHOWWINDOW the window is shown either way.
 BOOL LoadWindowPos(const char* section, const char* entry, QWidget* window, UINT flags);
 void SaveWindowPos(const char* section, const char* entry, const QWidget* window);
 

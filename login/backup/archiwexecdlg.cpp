@@ -2,7 +2,7 @@
 
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
-#include "framework/plugin/object/pagekeys.h"
+#include "platform/ui/pagekeys.h"
 #include "interfaces/login.h"
 #include "interfaces/officeconnection.h"
 #include "login/backup/archivecontrols.h"
@@ -394,7 +394,7 @@ void CArchiwExecDlg::SelectPage(int index)
 bool CArchiwExecDlg::preTranslateMessage(QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && m_current >= 0) {
-        const flg::PageKey key = flg::ReadPageKey(*static_cast<QKeyEvent*>(event));
+        const ui::PageKey key = ui::ReadPageKey(*static_cast<QKeyEvent*>(event));
         if (key.step != 0) {
             const int before = m_current;
             SelectPage((m_current + key.step + kPageCount) % kPageCount);

@@ -88,6 +88,8 @@ bool Dialog::createWindow()
     setWindowTitle(QString::fromStdString(template_.caption));
     if (template_.style & WS_CHILD)
         setWindowFlags(Qt::Widget);
+    else if (template_.style & WS_MAXIMIZEBOX)
+        setWindowFlag(Qt::WindowMaximizeButtonHint);
     const QSize size(du.toPixelsX(template_.size.width()), du.toPixelsY(template_.size.height()));
     if (template_.style & WS_THICKFRAME)
         resize(size);

@@ -5,8 +5,7 @@
 
 #include <QtWidgets/QWidget>
 
-#include <charconv>
-#include <vector>
+#include <cstdio>
 
 namespace qx::ui {
 
@@ -15,24 +14,6 @@ namespace {
 constexpr int showNormal = 1;
 constexpr int showMinimized = 2;
 constexpr int showMaximized = 3;
-
-std::optional<std::vector<int>> parseInts(std::string_view text)
-{
-    std::vector<int> values;
-    const char* p = text.data();
-    const char* end = text.data() + text.size();
-    while (p < end) {
-        int value = 0;
-        const auto [next, error] = std::from_chars(p, end, value);
-        if (error != std::errc())
-            return std::nullopt;
-        values.push_back(value);
-        p = next;
-        if (p < end && *p++ != ',')
-            return std::nullopt;
-    }
-    return values;
-}
 
 } // namespace
 
@@ -43,13 +24,15 @@ std::string placementText(const QWidget* window)
     return qx::base::format("%d,%d,%d,%d,%d", r.left(), r.top(), r.width(), r.height(), show);
 }
 
-bool applyPlacement(QWidget* window, std::string_view text)
+bool applyPlacement(QWidget* window, std::string_view text, PlacementParts parts)
 {
-    const auto values = parseInts(text);
-    if (!values || values->size() != 5 || (*values)[2] <= 0 || (*values)[3] <= 0)
+    int v[5] = {};
+    if (std::sscanf(std::string(text).c_str(), "%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4]) != 5)
         return false;
-    const auto& v = *values;
-    window->setGeometry(v[0], v[1], v[2], v[3]);
+    QRect geometry = window->geometry();
+    if (parts.position) geometry.moveTo(v[0], v[1]);
+    if (parts.size) geometry.setSize(QSize(v[2], v[3]));
+    window->setGeometry(geometry);
     switch (v[4] & 3) {
     case showMaximized:
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
@@ -68,10 +51,10 @@ void saveWindowPlacement(qx::base::Profile& profile, std::string_view section, s
 }
 
 bool loadWindowPlacement(const qx::base::Profile& profile, std::string_view section, std::string_view entry,
-                         QWidget* window)
+                         QWidget* window, PlacementParts parts)
 {
     const std::string text = profile.readString(section, entry);
-    return !text.empty() && applyPlacement(window, text);
+    return !text.empty() && applyPlacement(window, text, parts);
 }
 
 } // namespace qx::ui

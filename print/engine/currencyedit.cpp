@@ -38,19 +38,6 @@ std::string Trimmed(std::string text)
 
 } // namespace
 
-QWidget* CDataExchange::PrepareEditCtrl(int id)
-{
-    m_prepared = ui::dialogItem(m_pDlgWnd, id);
-    return m_prepared;
-}
-
-void CDataExchange::Fail()
-{
-    if (m_prepared)
-        m_prepared->setFocus();
-    throw DataExchangeFailure();
-}
-
 void CVelEditCurrency::Reformat(CDataExchange& exchange)
 {
     com::Currency scratch;

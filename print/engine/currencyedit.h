@@ -6,11 +6,11 @@
 // soon as the edit loses the focus.
 
 #include "platform/com/currency.h"
+#include "platform/ui/dataexchange.h"
 #include "print/engine/pressan_export.h"
 
 #include <QtWidgets/QLineEdit>
 
-#include <exception>
 #include <optional>
 #include <string>
 
@@ -19,24 +19,8 @@ namespace qx::print {
 // Prompts of the exchange, in the string table.
 enum : unsigned { AFX_IDP_PARSE_REAL = 61713, AFX_IDP_PARSE_REAL_RANGE = 61715, AFX_IDP_PARSE_CURRENCY = 61721 };
 
-// One direction of an exchange between a dialog's members and its controls. A failed check has
-// shown its message and put the focus back; Fail then ends the exchange with DataExchangeFailure.
-class PRESSAN_EXPORT CDataExchange {
-public:
-    CDataExchange(QWidget* dialog, bool saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
-    QWidget* PrepareEditCtrl(int id);
-    [[noreturn]] void Fail();
-
-    QWidget* m_pDlgWnd;
-    bool m_bSaveAndValidate;
-
-private:
-    QWidget* m_prepared = nullptr;
-};
-
-struct PRESSAN_EXPORT DataExchangeFailure : std::exception {
-    const char* what() const noexcept override { return "data exchange failed"; }
-};
+using ui::CDataExchange;
+using ui::DataExchangeFailure;
 
 class PRESSAN_EXPORT CVelEditCurrency : public QLineEdit {
 public:

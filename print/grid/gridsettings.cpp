@@ -4,6 +4,7 @@
 #include "print/grid/gridsettings.h"
 
 #include "platform/ui/messagebox.h"
+#include "platform/ui/pagekeys.h"
 #include "print/engine/dialogcontrols.h"
 #include "print/grid/datecombo.h"
 #include "print/grid/framelines.h"
@@ -243,18 +244,13 @@ bool CVelTabCtrl::UpdateDataOnAllPages()
 
 bool CVelTabCtrl::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & Qt::ControlModifier) && count() > 0) {
-            const bool back = key->key() == Qt::Key_PageUp || key->key() == Qt::Key_Backtab ||
-                              (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
-            const bool forward = key->key() == Qt::Key_PageDown || (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-            if (back || forward) {
-                if (event->type() == QEvent::KeyPress)
-                    back ? ActivatePrevPage() : ActivateNextPage();
-                event->accept();
-                return true;
-            }
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && count() > 0) {
+        const int step = qx::ui::ReadPageKey(*static_cast<QKeyEvent*>(event)).step;
+        if (step != 0) {
+            if (event->type() == QEvent::KeyPress)
+                step < 0 ? ActivatePrevPage() : ActivateNextPage();
+            event->accept();
+            return true;
         }
     }
     return QTabWidget::event(event);

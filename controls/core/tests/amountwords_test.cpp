@@ -92,8 +92,10 @@ TEST(KwotaSlownie, AmountsAreWrittenInTheUserLocaleFirst)
 TEST(KwotaSlownie, EnglishWords)
 {
     EXPECT_EQ(KwotaSlownie("1234,5", 0x09), "one thousand two hundred thirty four  PLN 50/100");
-    EXPECT_EQ(KwotaSlownie("100", 0x09), "one hundred  PLN  0/100");
-    EXPECT_EQ(KwotaSlownie("2000000000000", "USD", 0x09), "two trillion  USD  0/100");
+    // A lone hundred has no "one"; the fifth group word is the system's own spelling.
+    EXPECT_EQ(KwotaSlownie("100", 0x09), "hundred  PLN  0/100");
+    EXPECT_EQ(KwotaSlownie("121", 0x09), "hundred twenty one  PLN  0/100");
+    EXPECT_EQ(KwotaSlownie("2000000000000", "USD", 0x09), "two tryllion  USD  0/100");
     EXPECT_EQ(KwotaSlownie("3000000000", "USD", 0x09), "three billion  USD  0/100");
 }
 

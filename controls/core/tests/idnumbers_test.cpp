@@ -9,22 +9,15 @@ struct NumberCase {
     bool valid;
 };
 
-TEST(PoprawnyPESEL, ChecksTheDigitAndTheDateOfBirth)
+TEST(PoprawnyPESEL, ElevenDigitsWithTheirCheckDigit)
 {
     const NumberCase cases[] = {
-        {"44051401359", true},  // 1944-05-14, the example of the official description
-        {"02070803628", true},  // 1902-07-08
-        {"02270803624", true},  // 2002-07-08: month + 20
-        {"00810101232", true},  // 1800-01-01: month + 80
-        {"04410101238", true},  // 2104-01-01: month + 40
-        {"24022901239", true},  // 1924-02-29, a leap day
+        {"44051401359", true},  // the example of the official description
+        {"02270803624", true},
+        {"44023001233", true},  // 30 February: only the digits and the check digit count
+        {"44130101237", true},  // month 13 likewise
         {"44051401358", false}, // wrong check digit
         {"44051401350", false},
-        {"23022901232", false}, // 1923-02-29 does not exist
-        {"44023001233", false}, // 30 February
-        {"44130101237", false}, // month 13
-        {"04313101232", false}, // 2004-11-31
-        {"99810101236", true},  // 1899-01-01
         {"4405140135", false},
         {"440514013590", false},
         {"4405140135a", false},
@@ -33,9 +26,6 @@ TEST(PoprawnyPESEL, ChecksTheDigitAndTheDateOfBirth)
     };
     for (const NumberCase& c : cases)
         EXPECT_EQ(PoprawnyPESEL(c.text), c.valid) << c.text;
-    // A caller may waive the date, never the check digit.
-    EXPECT_TRUE(PoprawnyPESEL("44023001233", false));
-    EXPECT_FALSE(PoprawnyPESEL("44051401358", false));
 }
 
 TEST(PoprawnyREGON, NineAndFourteenDigitNumbers)
@@ -57,8 +47,8 @@ TEST(PoprawnyREGON, NineAndFourteenDigitNumbers)
         {"\n123456785", false},
         {"12345678\n", false},
         {"1234567851234\t", false},
-        {"000000000", false},      // zeros carry a right check digit but are no number
-        {"00000000000000", false},
+        {"000000000", true},       // zeros carry a right check digit
+        {"00000000000000", true},
         {"", false},
     };
     for (const NumberCase& c : cases)

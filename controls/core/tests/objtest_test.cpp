@@ -1,11 +1,13 @@
 // The trees of a data object's recordsets and the comparison of two of them, over small objects
 // held in memory.
 #include "controls/core/objtest.h"
+#include "controls/testing/loggedwarnings.h"
 #include "platform/com/com_error.h"
 #include "testdataobject.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace qx::controls {
@@ -104,6 +106,22 @@ TEST(ObjTestTree, AnObjectOfOneDefinition)
     EXPECT_TRUE(FAILED(source.GetRsContent(7, content)));
     CObjTestRsSource none(nullptr);
     EXPECT_EQ(none.GetRsCount(*std::make_unique<long>()), E_FAIL);
+    // The root of no object is handed out, and every step of it raises.
+    const auto nobody = none.GetFirstLevelNode();
+    ASSERT_TRUE(nobody);
+    const auto raisesNullPointer = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const com::ComError& e) {
+            return e.hr() == E_POINTER;
+        }
+        return false;
+    };
+    std::string name;
+    EXPECT_TRUE(raisesNullPointer([&] { nobody->GetNextLevelNode(); }));
+    EXPECT_TRUE(raisesNullPointer([&] { nobody->GetRsNode()->GetTableName(name); }));
+    EXPECT_TRUE(raisesNullPointer([&] { nobody->GetRsNode()->GetFirstChildLevelNode(rows); }));
+    EXPECT_TRUE(raisesNullPointer([&] { nobody->GetRsNode()->GetRs(content); }));
 }
 
 // A test comparing two objects' trees.
@@ -207,7 +225,7 @@ public:
     std::vector<std::string> lines;
 };
 
-TEST(TestQueue, TheTestAddedLastRunsFirstAndAFailureDoesNotStopTheQueue)
+TEST(TestQueue, TheTestAddedLastRunsFirstAndAFailureGoesToTheLogWhileTheQueueGoesOn)
 {
     std::vector<std::string> ran;
     NamedTest a("A", ran);
@@ -217,15 +235,15 @@ TEST(TestQueue, TheTestAddedLastRunsFirstAndAFailureDoesNotStopTheQueue)
     queue.Add(&a);
     queue.Add(&b);
     queue.Add(&c);
+    const testing::LoggedWarnings warnings;
     queue.RunTests();
     EXPECT_EQ(ran, (std::vector<std::string>{"C:1", "B:2", "A:3"}));
-    ASSERT_GE(queue.lines.size(), 2u);
-    EXPECT_EQ(queue.lines[0], "C: Początek testu");
-    EXPECT_EQ(queue.lines[2], "C: Koniec testu");
-    EXPECT_NE(std::find_if(queue.lines.begin(), queue.lines.end(),
-                           [](const std::string& line) { return line.rfind("B: ", 0) == 0 && line != "B: Początek testu" && line != "B: Koniec testu"; }),
-              queue.lines.end())
-        << "the failure is written as a line";
+    EXPECT_EQ(queue.lines, (std::vector<std::string>{"C: Początek testu", "C", "C: Koniec testu", "B: Początek testu",
+                                                      "B: Koniec testu", "A: Początek testu", "A", "A: Koniec testu"}))
+        << "a failed test adds no line of its own";
+    ASSERT_EQ(warnings.collected().size(), 1u);
+    EXPECT_NE(warnings.collected()[0].find("B"), std::string::npos);
+    EXPECT_NE(warnings.collected()[0].find(com::ComError(E_FAIL).what()), std::string::npos) << "the log keeps the cause";
     EXPECT_FALSE(queue.IsWorking());
 
     queue.TerminateTests();

@@ -84,9 +84,10 @@ TEST(RTFOkString, EscapesEveryCharacterBeyondAsciiByItsCodePoint)
         {"", R"(\ud{})"},
         {"Łódź", R"(\ud{\u321L\u243od\u378z})"},
         {"ąćęłńóśźż", R"(\ud{\u261a\u263c\u281e\u322l\u324n\u243o\u347s\u378z\u380z})"},
-        {"ĄĆĘŁŃÓŚŹŻ", R"(\ud{\u260A\u262C\u280E\u321L\u323N\u211O\u346S\u377Z\u379Z})"},
+        // Capital Ź and Ż fall back to their own windows-1250 bytes, the other letters to plain ones.
+        {"ĄĆĘŁŃÓŚŹŻ", R"(\ud{\u260A\u262C\u280E\u321L\u323N\u211O\u346S\u377)" "\x8F" R"(\u379)" "\xAF" "}"},
         {"Müller, 100 €", R"(\ud{M\u252?ller, 100 \u8364?})"},
-        {"„Żółw”", R"(\ud{\u8222?\u379Z\u243o\u322lw\u8221?})"},
+        {"„Żółw”", R"(\ud{\u8222?\u379)" "\xAF" R"(\u243o\u322lw\u8221?})"},
         {"\U0001F600", R"(\ud{\u-10179?\u-8704?})"},
         {"a\xFF" "b", R"(\ud{a\u-3?b})"},
         {R"(C:\dane {x})", R"(\ud{C:\\dane \{x\}})"},

@@ -57,9 +57,10 @@ TEST_F(PrivateHome, TempPathIsTheProgramsCacheFolder)
 TEST_F(PrivateHome, ShellFoldersByTheirNumbers)
 {
     std::string path = "unchanged";
-    EXPECT_EQ(VelGetSpecialFolderLocation(path, CSIDL_PERSONAL), S_OK);
+    // 1 tells that a path was written.
+    EXPECT_EQ(VelGetSpecialFolderLocation(path, CSIDL_PERSONAL), 1);
     EXPECT_EQ(path, home_.string()) << "no desktop settings: the home folder";
-    EXPECT_EQ(VelGetSpecialFolderLocation(path, CSIDL_APPDATA), S_OK);
+    EXPECT_EQ(VelGetSpecialFolderLocation(path, CSIDL_APPDATA), 1);
     EXPECT_EQ(path, (home_ / ".config").string());
 
     path = "unchanged";

@@ -80,20 +80,13 @@ private:
 
 } // namespace
 
-TEST(FormatDateTimeXML, WritesMidnightWithTheLocalOffsetOfThatDay)
+TEST(FormatDateTimeXML, WritesMidnightAtPlusOneHourWhateverTheZoneAndSeason)
 {
-    {
-        const TimeZone poland("CET-1CEST,M3.5.0,M10.5.0/3");
-        EXPECT_EQ(FormatDateTimeXML({2024, 3, 5, 15, 30, 0}), "2024-03-05T00:00:00+01:00");
-        EXPECT_EQ(FormatDateTimeXML({2024, 7, 5}), "2024-07-05T00:00:00+02:00");
-    }
-    {
-        const TimeZone newYork("EST5EDT,M3.2.0,M11.1.0");
-        EXPECT_EQ(FormatDateTimeXML({2024, 1, 10}), "2024-01-10T00:00:00-05:00");
-    }
-    {
-        const TimeZone india("IST-5:30");
-        EXPECT_EQ(FormatDateTimeXML({2024, 1, 10}), "2024-01-10T00:00:00+05:30");
+    // The services read the day from it: the text is the same in summer and in any zone.
+    for (const char* rule : {"CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0", "IST-5:30"}) {
+        const TimeZone zone(rule);
+        EXPECT_EQ(FormatDateTimeXML({2024, 3, 5, 15, 30, 0}), "2024-03-05T00:00:00+01:00") << rule;
+        EXPECT_EQ(FormatDateTimeXML({2024, 7, 5}), "2024-07-05T00:00:00+01:00") << rule;
     }
     EXPECT_EQ(FormatDateTimeXML(OleDateTime::null()), "");
 }

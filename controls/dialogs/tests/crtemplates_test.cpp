@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qx::controls {
 namespace {
 
@@ -291,6 +293,41 @@ TEST_F(CRTemplates, DeleteAsksFirstAndShowsTheComponentsFailure)
         EXPECT_EQ(stored(7), "(brak)");
         EXPECT_EQ(names(d), (Names{"Etykiety"}));
     });
+}
+
+// A dialog whose template list comes back unread.
+class UnreadListDialog : public CCRTemplatesDlg {
+public:
+    using CCRTemplatesDlg::CCRTemplatesDlg;
+
+protected:
+    void OnLoadData(CFlgDataExchange&) override { ShowList(ado::Recordset::create()); }
+};
+
+std::vector<std::string>* warnings = nullptr;
+
+TEST_F(CRTemplates, AListThatCannotBeShownGoesToTheLogWithoutAMessage)
+{
+    std::vector<std::string> logged;
+    warnings = &logged;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg && warnings)
+            warnings->push_back(text.toStdString());
+    });
+    UnreadListDialog dialog("(CR) Grid.Kontrahenci", "(CR) Grid.Kontrahenci", &container_, nullptr);
+    QTimer::singleShot(0, [&] {
+        for (CBalloonHelp* balloon : CBalloonHelp::OpenBalloons())
+            EXPECT_NE(balloon->Title(), "Wydruki CR") << balloon->Content();
+        EXPECT_EQ(dialog.TemplateCount(), 0);
+        dialog.EndDialog(IDOK);
+    });
+    dialog.DoModal();
+    qInstallMessageHandler(previous);
+    warnings = nullptr;
+    const bool told = std::any_of(logged.begin(), logged.end(), [](const std::string& text) {
+        return text.find("(CR) Grid.Kontrahenci") != std::string::npos;
+    });
+    EXPECT_TRUE(told);
 }
 
 TEST_F(CRTemplates, AFailedExportShowsABalloonAndASuccessfulOneNothing)

@@ -1,5 +1,5 @@
 // The exchange functions on the controls of a dialog: what a typed text gives, which message a
-// rejected text records, and that a rejected text stores nothing.
+// rejected text records, and what a rejected text leaves in the variable.
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/fill.h"
 #include "controls/dialogs/listcontrol.h"
@@ -143,10 +143,12 @@ TEST_F(ExchangeTest, DatesParseInTheUsersLocaleAndEmptyIsNull)
     DSX_Text(dx, ID_EDIT, date);
     EXPECT_EQ(date, com::OleDateTime(2024, 2, 29));
 
-    DATE number = 5.0;
-    type(ID_EDIT, "");
-    DSX_Date(dx, ID_EDIT, number);
-    EXPECT_EQ(number, 0.0);
+    for (const char* notADate : {"", "jutro"}) {
+        DATE number = 5.0;
+        type(ID_EDIT, notADate);
+        DSX_Date(dx, ID_EDIT, number);
+        EXPECT_EQ(number, 0.0) << notADate;
+    }
 
     DLX_Text(dx, ID_EDIT2, com::OleDateTime::null());
     EXPECT_EQ(qx::ui::windowText(item(ID_EDIT2)), "");
@@ -154,20 +156,20 @@ TEST_F(ExchangeTest, DatesParseInTheUsersLocaleAndEmptyIsNull)
     EXPECT_EQ(qx::ui::windowText(item(ID_EDIT2)), "05.03.2024");
 }
 
-TEST_F(ExchangeTest, AmountsRefuseTextThatIsNoAmountAndKeepTheValue)
+TEST_F(ExchangeTest, AmountsRefuseTextThatIsNoAmountAndGiveAValidZero)
 {
     struct Case {
         const char* text;
-        std::int64_t expected; // ten-thousandths; 99 when kept
+        std::int64_t expected; // ten-thousandths
         bool message;
     };
     const Case cases[] = {
         {"12,50", 125000, false},
         {"1 234,56", 12345600, false},
         {"-0,5", -5000, false},
-        {"", 99, true},
-        {"dwanaście", 99, true},
-        {"12,5 zł'", 99, true},
+        {"", 0, true},
+        {"dwanaście", 0, true},
+        {"12,5 zł'", 0, true},
     };
     for (const Case& c : cases) {
         errors.clear();
@@ -175,7 +177,10 @@ TEST_F(ExchangeTest, AmountsRefuseTextThatIsNoAmountAndKeepTheValue)
         com::Currency amount = com::Currency::fromTenThousandths(99);
         DSX_Text(dx, ID_EDIT, amount);
         EXPECT_EQ(amount.tenThousandths(), c.expected) << c.text;
-        EXPECT_EQ(amount.isValid(), !c.message) << c.text;
+        EXPECT_TRUE(amount.isValid()) << c.text;
+        CY cy = com::Currency::fromTenThousandths(99).cy();
+        DSX_Text(dx, ID_EDIT, cy);
+        EXPECT_EQ(com::Currency(cy).tenThousandths(), c.expected) << c.text;
         EXPECT_EQ(messages(), c.message ? std::vector<std::string>{"Proszę wprowadzić kwotę."} : std::vector<std::string>{})
             << c.text;
     }
@@ -318,6 +323,15 @@ TEST_F(ExchangeTest, StringsSelectByBeginningInAnyCase)
     DLX_LBString(dx, ID_LIST, "Gamma"); // no item begins so: the selection stays
     DSX_LBString(dx, ID_LIST, text);
     EXPECT_EQ(text, "Beta");
+
+    com::Bstr chosen;
+    DSX_LBStringExact(dx, ID_LIST, chosen);
+    EXPECT_EQ(chosen.str(), "Beta");
+    DSX_CBString(dx, ID_COMBO_EDIT, chosen);
+    EXPECT_EQ(chosen.str(), "Warszawa");
+    LB_ResetContent(dx, ID_LIST);
+    DSX_LBString(dx, ID_LIST, chosen);
+    EXPECT_EQ(chosen.str(), "") << "nothing selected";
 }
 
 TEST_F(ExchangeTest, CheckBoxesByForm)

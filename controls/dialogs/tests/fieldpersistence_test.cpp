@@ -99,6 +99,9 @@ TEST(FieldPersistence, FilesAndLongText)
     EXPECT_EQ(RsToFile(dir / "no" / "folder", &rs->fields()["memo"]), E_FAIL);
     EXPECT_EQ(RsToFile(dir / "none", &rs->fields()["data"]), S_FALSE);
     EXPECT_FALSE(std::filesystem::exists(dir / "none"));
+    // The system failing a read or a write is a failure result with its cause, never an exception.
+    EXPECT_EQ(FileToRs("/proc/self/mem", &rs->fields()["memo"]), STG_E_READFAULT);
+    EXPECT_EQ(RsToFile("/dev/full", &rs->fields()["memo"]), STG_E_WRITEFAULT);
     std::filesystem::remove_all(dir);
 }
 

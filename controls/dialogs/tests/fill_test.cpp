@@ -32,11 +32,11 @@ TEST_F(ExchangeTest, TableFillsSkipExcludedRowsAndKeepTheOrder)
 
 TEST_F(ExchangeTest, LineFillsMakeOneItemPerLine)
 {
-    EXPECT_EQ(CB_FillLines(dx, ID_COMBO, "a\n\nb\n", "7\nx"), 1);
+    EXPECT_EQ(CB_Fill(dx, ID_COMBO, "a\n\nb\n", "7\nx"), 1);
     EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"a=7", " =0", "b=0", " =0"}));
-    EXPECT_EQ(LB_FillLines(dx, ID_LIST, nullptr, nullptr), 1);
+    EXPECT_EQ(LB_Fill(dx, ID_LIST, nullptr, nullptr), 1);
     EXPECT_EQ(list(ID_LIST)->count(), 0);
-    EXPECT_EQ(CB_FillLines(dx, 999, "a", "1"), 0);
+    EXPECT_EQ(CB_Fill(dx, 999, "a", "1"), 0);
 }
 
 TEST_F(ExchangeTest, ArraysCopiesAndSortedBoxes)
@@ -51,7 +51,7 @@ TEST_F(ExchangeTest, ArraysCopiesAndSortedBoxes)
     LB_Add(dx, ID_LIST, "Jeden", 1);
     LB_Add(dx, ID_LIST, "", 2);
     LB_Add(dx, ID_LIST, "Trzy", 3);
-    EXPECT_EQ(LB_FillFrom(dx, ID_CHECKLIST, ID_LIST), 1);
+    EXPECT_EQ(LB_Fill(dx, ID_CHECKLIST, ID_LIST), 1);
     EXPECT_EQ(itemsOf(item(ID_CHECKLIST), ListKind::list), (Items{"Jeden=1", "Trzy=3"}));
 
     EXPECT_EQ(CB_Insert(dx, ID_COMBO, 0, "Drugi", 2), 1);

@@ -11,6 +11,7 @@
 #include "controls/dialogs/fillers_enum.h"
 #include "controls/dialogs/fillers_payment.h"
 #include "controls/dialogs/fillers_prices.h"
+#include "platform/com/com_error.h"
 #include "controls/dialogs/monthfill.h"
 #include "controls/testing/testhost.h"
 #include "dialogfixture.h"
@@ -329,19 +330,38 @@ TEST_F(CompanyDatabase, AFailedQueryAnswersZeroAndKeepsOrEmptiesTheBox)
     EXPECT_EQ(CB_FillTrescOperacji(connection_, dx, ID_COMBO), 0);
     EXPECT_EQ(combo(ID_COMBO)->count(), 0) << "this one empties the box";
 
+    // The currencies let a failed query raise, from the opener and from the fillers over it.
+    connection_->executeNoRecords("ALTER TABLE sl_Waluta RENAME TO sl_Waluta_ukryta");
+    RecordsetPtr currencies;
+    EXPECT_THROW(WalutyGetRS(connection_, currencies), com::ComError);
+    EXPECT_THROW(CB_FillWalutyNazwa(connection_, dx, ID_COMBO), com::ComError);
+    EXPECT_EQ(WalutyGetRS(nullptr, currencies), E_INVALIDARG);
+    connection_->executeNoRecords("ALTER TABLE sl_Waluta_ukryta RENAME TO sl_Waluta");
+
     connection_->executeNoRecords("ALTER TABLE sl_GrupaKh_ukryta RENAME TO sl_GrupaKh");
     connection_->executeNoRecords("ALTER TABLE sl_Wojewodztwo_ukryta RENAME TO sl_Wojewodztwo");
     connection_->executeNoRecords("ALTER TABLE sl_Tresc_ukryta RENAME TO sl_Tresc");
     connection_->executeNoRecords("ALTER TABLE sl_PracaSzczegolnyCharakter_ukryta RENAME TO sl_PracaSzczegolnyCharakter");
 }
 
+TEST_F(CompanyDatabase, BankAccountsComeFromTheCallersRecordsetFromItsFirstRow)
+{
+    const RecordsetPtr accounts = query("SELECT * FROM (VALUES (4, 'PL 10 1020'), (7, 'PL 22 1140')) AS t(rb_Id, rb_Numer)");
+    accounts->moveLast();
+    EXPECT_EQ(CB_FillRachunki(dx, ID_COMBO, accounts), 1);
+    EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"PL 10 1020=4", "PL 22 1140=7"}));
+    EXPECT_THROW(CB_FillRachunki(dx, ID_COMBO, nullptr), com::ComError) << "no recordset is the caller's error";
+}
+
 TEST_F(CompanyDatabase, CachedFillersReadTheHostsRecordsetWithoutMovingIt)
 {
     auto host = com::makeObject<FillerHost>();
     host->connection = connection_;
-    // No parameter: the host's own connection.
-    EXPECT_EQ(CB_FillKategoriaCache(host.get(), dx, ID_COMBO, 0, 0), 1);
-    EXPECT_EQ(combo(ID_COMBO)->count(), 3);
+    // The categories and users come only from the host's cache: a host without them, or none, is
+    // the caller's error.
+    EXPECT_THROW(CB_FillKategoriaCache(host.get(), dx, ID_COMBO, 0, 0), com::ComError);
+    EXPECT_THROW(LB_FillPracownicyPodmiotuCache(nullptr, dx, ID_LIST, 0), com::ComError);
+    EXPECT_EQ(combo(ID_COMBO)->count(), 0);
 
     const RecordsetPtr categories = query("SELECT * FROM sl_Kategoria WHERE kat_ID <> 2 ORDER BY kat_Nazwa");
     categories->moveLast();
@@ -352,12 +372,15 @@ TEST_F(CompanyDatabase, CachedFillersReadTheHostsRecordsetWithoutMovingIt)
         << "read from its first row, though the host left it at its last";
     EXPECT_FALSE(categories->eof()) << "the host's recordset keeps its row";
 
+    // Payment forms a host does not cache are read from its database.
+    EXPECT_EQ(CB_FillFormyPlatnosciCache(host.get(), dx, ID_COMBO, 1, 0), 1);
+    EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"karta płatnicza=5", "kompensata=6"}));
     host->parameters[158] = query("SELECT * FROM sl_FormaPlatnosci");
     EXPECT_EQ(CB_FillFormyPlatnosciCache(host.get(), dx, ID_COMBO, 1, 1), 1);
     EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"karta płatnicza=5", "kompensata=6"}));
     EXPECT_EQ(CB_FillFormyPlatnosciCache(host.get(), dx, ID_COMBO, 0, 0), 1);
     EXPECT_EQ(combo(ID_COMBO)->count(), 4) << "each kind shows its own forms";
-    EXPECT_EQ(CB_FillFormyPlatnosciCache(nullptr, dx, ID_COMBO, 0, 0), 0);
+    EXPECT_THROW(CB_FillFormyPlatnosciCache(nullptr, dx, ID_COMBO, 0, 0), com::ComError);
 }
 
 TEST_F(CompanyDatabase, PaymentFormsShowTheTermOfKindZeroAndTheUndefinedEntry)
@@ -409,6 +432,8 @@ TEST_F(CompanyDatabase, ContractorEmployeesAndDocumentTexts)
 {
     EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant::null(), connection_, dx, ID_COMBO, 0), 1);
     EXPECT_EQ(combo(ID_COMBO)->count(), 0);
+    EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant("12"), connection_, dx, 4321, 0), 1)
+        << "no contractor answers 1, with or without a box";
     CB_Add(dx, ID_COMBO, "stary", 5);
     EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant(std::int32_t{0}), connection_, dx, ID_COMBO, 0), 0);
     EXPECT_EQ(combo(ID_COMBO)->count(), 1) << "contractor 0 leaves the box";
@@ -460,7 +485,8 @@ TEST_F(CompanyDatabase, DistinctValuesKeepPolishLettersNullsAndQuotes)
     EXPECT_EQ(DistinctValuesGetRS(connection_, nullptr, nullptr, "miasto"), nullptr);
 
     // The caller's rows: those whose text is there already (in any case, NULL too) are left out, a
-    // quote is only a letter, a new text comes once. Sorted in memory, NULL comes first.
+    // quote is only a letter, a new text comes once. Sorted in memory, NULL comes first. When the
+    // query gives no row, every caller's row goes in, twins included.
     const RecordsetPtr extra = query("SELECT * FROM (VALUES (7, 'kraków'), (8, 'O''Brien'), (9, NULL), (10, 'Zakopane'),"
                                      " (11, 'Zakopane')) AS t(id, miasto)");
     extra->moveFirst();
@@ -469,7 +495,7 @@ TEST_F(CompanyDatabase, DistinctValuesKeepPolishLettersNullsAndQuotes)
               (Items{"4|NULL", "2|Kraków", "3|Łódź", "8|O'Brien", "5|O'Neill", "10|Zakopane"}));
     EXPECT_EQ(extra->fields()["id"].value().toText(), "8") << "the caller's recordset keeps its row";
     EXPECT_EQ(rowsOf(DistinctValuesGetRS(connection_, extra, "podpowiedz", "miasto", "id", "id > 100")),
-              (Items{"9|NULL", "7|kraków", "8|O'Brien", "10|Zakopane"}));
+              (Items{"9|NULL", "7|kraków", "8|O'Brien", "10|Zakopane", "11|Zakopane"}));
     connection_->executeNoRecords("DROP TABLE podpowiedz");
 }
 

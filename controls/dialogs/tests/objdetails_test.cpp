@@ -1,8 +1,10 @@
 // The object-details dialog over a small data object in both modes, its template files, and the
 // test queue dialog.
 #include "controls/core/tests/testdataobject.h"
+#include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/objdetails.h"
 #include "controls/dialogs/testdialogs.h"
+#include "controls/testing/loggedwarnings.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
@@ -10,6 +12,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,29 @@ TEST(ObjDetails, SourceModeTreeAndRecord)
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[2], "nazwa=" + std::string(255, 'x')) << "a long value is cut to 255 characters";
     });
+}
+
+// The window as its template gives it: a maximize box, the label "Nazwa wzorca:" 50 units wide, and
+// the records' tree with every row folded until the user opens it.
+TEST(ObjDetails, TheWindowAsItsTemplateGivesIt)
+{
+    auto object = sample();
+    CObjTestRsSource source(object.as<IFlgDataSetup>());
+    CObjDetailsDlg dialog(nullptr, &source, nullptr);
+    withDialog(dialog, [](CObjDetailsDlg& d) {
+        EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        auto* tree = qobject_cast<QTreeWidget*>(d.item(IDC_DETAILS_TREE));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        EXPECT_GT(tree->topLevelItem(0)->childCount(), 0);
+        EXPECT_FALSE(tree->topLevelItem(0)->isExpanded());
+    });
+    const auto layout = FindDialogTemplate("IDD_OBJ_DETAILS");
+    ASSERT_TRUE(layout);
+    const auto label = std::find_if(layout->items.begin(), layout->items.end(),
+                                    [](const qx::ui::DialogItem& item) { return item.text == "Nazwa wzorca:"; });
+    ASSERT_NE(label, layout->items.end());
+    EXPECT_EQ(label->rect, QRect(7, 10, 50, 8));
 }
 
 TEST(ObjDetails, ObjectModeTreeRestoresTheObjectsRecordsets)
@@ -148,6 +174,27 @@ TEST(ObjDetails, AnEmptyNameIsRefusedWithAMessage)
         static_cast<QPushButton*>(d.item(IDC_DETAILS_SAVE_FILES))->click();
     });
     EXPECT_EQ(shown, "Podaj nazwę");
+}
+
+TEST(ObjDetails, ATemplateTheDatabaseRefusesGoesToTheLogWithoutAMessage)
+{
+    auto object = sample();
+    CObjDetailsDlg dialog(nullptr, com::ComPtr<IUnknown>(object.as<IFlgDataSetup>()), nullptr);
+    const LoggedWarnings warnings;
+    std::string shown;
+    withDialog(dialog, [&](CObjDetailsDlg& d) {
+        qx::ui::setWindowText(d.item(IDC_DETAILS_NAME), "Wzorzec");
+        QTimer::singleShot(0, [&] {
+            if (QWidget* box = QApplication::activeModalWidget(); box && box != &d) {
+                shown = box->windowTitle().toStdString();
+                box->close();
+            }
+        });
+        static_cast<QPushButton*>(d.item(IDC_DETAILS_SAVE_DB))->click();
+    });
+    EXPECT_EQ(shown, "");
+    ASSERT_EQ(warnings.collected().size(), 1u) << "no component stores templates here";
+    EXPECT_NE(warnings.collected()[0].find("Wzorzec"), std::string::npos);
 }
 
 // ---- the queue dialog

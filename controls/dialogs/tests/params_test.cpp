@@ -238,17 +238,52 @@ TEST(ParamDialogs, RejectedDateEntriesKeepTheRowAndTheDialog)
     }
 }
 
-TEST(ParamDialogs, TheYearListReachesTheYearAfterToday)
+TEST(ParamDialogs, TheYearListReachesTheYearAfterTodaySoRecentRowsKeepTheirMonth)
 {
-    ZEST_PARAMS2 param = row(ZP_DATE, OP_RANGE);
-    DateDialog dialog(&param, 1, OleDateTime(2031, 6, 1));
-    run(dialog, [](CFlgDialog& d) {
-        chooseOperator(d, OP_YEAR);
-        EXPECT_GE(DLX_CBIdent(&d, IDC_PARAM_YEAR, 2032), 0);
+    ZEST_PARAMS2 param = row(ZP_DATE, OP_ANY | OP_RANGE);
+    param.m_vValue1 = Variant(OleDateTime(2024, 3, 1));
+    param.m_vValue2 = Variant(OleDateTime(2024, 3, 31));
+    param.m_vValue3 = Variant(OP_MONTH);
+    DateDialog dialog(&param, 1, OleDateTime(2026, 12, 17));
+    const int result = run(dialog, [](CFlgDialog& d) {
+        const ListControl years = ListControl::combo(d.item(IDC_PARAM_YEAR));
+        ASSERT_EQ(years.count(), 28);
+        EXPECT_EQ(years.text(0), "2000");
+        EXPECT_EQ(years.text(27), "2027");
+        EXPECT_EQ(years.text(years.currentIndex()), "2024") << "the row's year is shown";
         ok(d);
     });
-    EXPECT_EQ(OleDateTime(param.m_vValue1.get<VT_DATE>()), OleDateTime(2032, 1, 1));
-    EXPECT_EQ(param.m_strValueText, "z roku 2032");
+    EXPECT_EQ(result, IDOK) << "an unchanged row of 2024 passes";
+    EXPECT_EQ(OleDateTime(param.m_vValue1.get<VT_DATE>()), OleDateTime(2024, 3, 1));
+    EXPECT_EQ(OleDateTime(param.m_vValue2.get<VT_DATE>()), OleDateTime(2024, 3, 31));
+    EXPECT_EQ(param.m_strValueText, "z miesiąca Marzec 2024");
+
+    ZEST_PARAMS2 later = row(ZP_DATE, OP_ANY | OP_RANGE);
+    DateDialog beyond(&later, 1, OleDateTime(2026, 12, 17));
+    run(beyond, [](CFlgDialog& d) {
+        chooseOperator(d, OP_YEAR);
+        EXPECT_LT(DLX_CBIdent(&d, IDC_PARAM_YEAR, 2028), 0) << "two years ahead is not offered";
+        EXPECT_GE(DLX_CBIdent(&d, IDC_PARAM_YEAR, 2026), 0);
+        ok(d);
+    });
+    EXPECT_EQ(OleDateTime(later.m_vValue1.get<VT_DATE>()), OleDateTime(2026, 1, 1));
+    EXPECT_EQ(later.m_strValueText, "z roku 2026");
+}
+
+TEST(ParamDialogs, TheDayAndMonthCountsTakeDigitsOnly)
+{
+    ZEST_PARAMS2 param = row(ZP_DATE, OP_RANGE);
+    DateDialog dialog(&param, 1, OleDateTime(2004, 2, 12));
+    run(dialog, [](CFlgDialog& d) {
+        for (const int id : {IDC_PARAM_DAYS, IDC_PARAM_MONTHS}) {
+            QWidget* edit = d.item(id);
+            EXPECT_TRUE(qx::ui::windowStyle(edit) & ES_NUMBER) << id;
+            edit->setFocus();
+            qx::ui::setWindowText(edit, "");
+            QTest::keyClicks(edit, "1a-2");
+            EXPECT_EQ(qx::ui::windowText(edit), "12") << id;
+        }
+    });
 }
 
 TEST(ParamDialogs, TextsAndAmounts)

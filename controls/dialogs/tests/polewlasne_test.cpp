@@ -7,6 +7,9 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -106,6 +109,22 @@ TEST(PoleWlasne, ALongLabelWidensTheDialogByItsOverflow)
             << "the label fits exactly";
         EXPECT_EQ(d.item(3055)->x(), baseEditX + overflow);
         EXPECT_EQ(d.windowTitle().toStdString(), "Opis klienta");
+    });
+}
+
+// The label carries the caller's text as "&Uwagi:": its first letter, with Alt, takes the user to the input.
+TEST(PoleWlasne, TheLabelsLetterLeadsToTheInput)
+{
+    CPoleWlasneTekstDlg dialog("Uwagi", 50, nullptr);
+    enter(dialog, 3055, "", [&](CPoleWlasneDlg& d) {
+        auto* label = qobject_cast<QLabel*>(d.item(3054));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text().toStdString(), "&Uwagi:");
+        QApplication::setActiveWindow(&d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.item(IDOK)->setFocus();
+        QTest::keyClick(&d, Qt::Key_U, Qt::AltModifier);
+        EXPECT_TRUE(d.item(3055)->hasFocus());
     });
 }
 

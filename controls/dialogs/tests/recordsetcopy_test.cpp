@@ -133,7 +133,13 @@ TEST(RecordsetCopy, AnEmptyPointerEndsTheCopyLikeAnyFailure)
     for (std::size_t i = 0; i < std::size(copies); ++i) {
         RecordsetPtr destination = source();
         copies[i](none, destination);
-        EXPECT_EQ(destination->recordCount(), 3) << i;
+        if (i == 0) {
+            // The structure copy has closed and emptied its destination before it reads the source.
+            EXPECT_EQ(destination->state(), ado::adStateClosed);
+            EXPECT_EQ(destination->fields().count(), 0);
+        } else {
+            EXPECT_EQ(destination->recordCount(), 3) << i;
+        }
         EXPECT_TRUE(com::takeErrorInfo()) << i;
         RecordsetPtr noDestination;
         if (i > 0)

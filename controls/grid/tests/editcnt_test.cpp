@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace qx::controls {
@@ -65,8 +66,13 @@ public:
             ++modified;
             return LRESULT{0};
         });
+        onMessage(WM_COMMAND, [this](WPARAM command, LPARAM) {
+            commands.push_back(static_cast<UINT>(command));
+            return LRESULT{0};
+        });
     }
     int modified = 0;
+    std::vector<UINT> commands;
 };
 
 // A data object whose new rows get the next key and the parent's id, or that cannot make one.
@@ -456,6 +462,51 @@ TEST_F(EditContainer, DeletingRangesGoesFromTheLastRecordAndMovesTheCurrentCell)
     grid().DeleteRows({3}, {3});
     ASSERT_TRUE(grid().GetCurrentCell(row, column));
     EXPECT_EQ(row, 2u) << "at most the last row";
+}
+
+// The caller deleted the record from its own recordset: the rows are read from it as it stands,
+// and a recordset the caller has closed leaves no current cell rather than an error.
+TEST_F(EditContainer, AfterADeletionTheRowsAreReadFromTheCallersRecordsetAsItStands)
+{
+    const RecordsetPtr rs = openItems();
+    open(rs, false);
+    grid().SetCurrentCell(6, 2);
+    rs->moveLast();
+    rs->deleteRecords();
+    EXPECT_TRUE(grid().PostDel());
+    EXPECT_EQ(names().back(), "Energia");
+    EXPECT_EQ(currentRow(), 5u) << "the new last record";
+
+    rs->close();
+    EXPECT_TRUE(grid().PostDel());
+    EXPECT_EQ(currentRow(), 0u) << "no record, no current cell";
+}
+
+// A double click on a record's row runs the list's default action; on the new-record row it is the
+// grid's own, which edits there.
+TEST_F(EditContainer, ADoubleClickOnTheAppendRowRunsNoDefaultAction)
+{
+    open(openItems());
+    constexpr UINT kOpen = 4321;
+    edit_->SetIDDefaultAction(kOpen);
+    const auto doubleClickRow = [&](int row) {
+        const QPoint point = grid().visualRect(grid().model()->index(row - 1, 1)).center();
+        QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, point);
+        QCoreApplication::processEvents();
+        return std::count(dialog_->commands.begin(), dialog_->commands.end(), kOpen);
+    };
+    EXPECT_EQ(doubleClickRow(7), 0) << "the append row";
+    EXPECT_EQ(doubleClickRow(2), 1) << "a record's row";
+}
+
+// Without multiple selection of rows Ctrl+A is the grid's own: the edit grid chooses every cell.
+TEST_F(EditContainer, CtrlAWithoutMultipleSelectionReachesTheGrid)
+{
+    open(openItems());
+    ASSERT_FALSE(grid().SelectAllRows());
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(grid().selectionModel()->selectedIndexes().size(), grid().model()->rowCount() * grid().model()->columnCount());
 }
 
 TEST_F(EditContainer, DeleteKeyFollowsTheRights)

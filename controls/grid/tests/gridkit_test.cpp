@@ -15,16 +15,19 @@
 #include "controls/grid/tests/tasklist.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/testlist.h"
+#include "controls/testing/loggedwarnings.h"
 #include "controls/views/balloonhelp.h"
 #include "interfaces/services.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
+#include "platform/ui/window.h"
 #include "sql/schema.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QScreen>
@@ -33,6 +36,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOptionMenuItem>
 #include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
@@ -69,6 +73,26 @@ private:
     std::function<void()> expired_;
 };
 
+// Keeps where the context menu would open instead of opening it.
+class MenuPointGrid : public CBaseGrid {
+public:
+    using CBaseGrid::CBaseGrid;
+    int TrackGridPopupMenu(QMenu*, QPoint point) override
+    {
+        menuPoints.push_back(point);
+        return 0;
+    }
+    std::vector<QPoint> menuPoints;
+};
+
+QWidget* cornerOf(CBaseGrid& grid)
+{
+    for (auto* button : grid.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (std::string_view(button->metaObject()->className()) == "QTableCornerButton")
+            return button;
+    return nullptr;
+}
+
 class RecordingList : public TestListCnt {
 public:
     using TestListCnt::TestListCnt;
@@ -76,7 +100,7 @@ public:
     // a loaded machine could tell the first row before the test starts to listen.
     CBaseGrid* CreateGridWnd() override
     {
-        CBaseGrid* grid = TestListCnt::CreateGridWnd();
+        CBaseGrid* grid = new MenuPointGrid(this);
         auto timer = std::make_unique<ManualTimer>();
         rowTimer = timer.get();
         grid->SetRowChangedTimer(std::move(timer));
@@ -164,6 +188,13 @@ protected:
         list_->resize(width, 300);
         QCoreApplication::processEvents();
     }
+    // The tasks' identifiers and titles as a plug-in hands them to a container of its own.
+    RecordsetPtr taskRows(ado::CursorTypeEnum cursor = ado::adOpenStatic)
+    {
+        auto rs = ado::Recordset::create();
+        rs->open("SELECT qzd_Id, qzd_Tytul FROM qzd__Zadanie", connection_, cursor, ado::adLockReadOnly);
+        return rs;
+    }
     CBaseGrid& grid() { return *list_->Grid(); }
     QString text(int row, int column) { return grid().Model().index(row - 1, column - 1).data().toString(); }
     long currentId()
@@ -211,6 +242,41 @@ TEST_F(GridKit, OpensTheListFromItsDescriptions)
     EXPECT_NEAR(grid().columnWidth(0) * 150.0 / 200.0, grid().columnWidth(1), 1.0);
     ASSERT_NE(list_->Sum(), nullptr);
     EXPECT_TRUE(list_->Sum()->isVisible());
+}
+
+// A container given rows but no description takes the library's own list description (headings
+// 30 pixels high, rows 18) and makes its columns from the rows.
+TEST_F(GridKit, AListWithoutADescriptionTakesTheLibrarysDefaults)
+{
+    TestListCnt list;
+    list.SetMainRecordset(taskRows());
+    list.resize(600, 300);
+    ASSERT_EQ(list.Init(), S_OK);
+    list.show();
+    QCoreApplication::processEvents();
+    CBaseCustGridCfg& cfg = *list.GetCfg();
+    EXPECT_EQ(cfg.GetColHeaderHeight(), 30);
+    EXPECT_EQ(cfg.GetRowHeight(), 18);
+    EXPECT_EQ(cfg.GetRowHeaderWidth(), 15);
+    EXPECT_EQ(list.Grid()->horizontalHeader()->height(), 30);
+    EXPECT_EQ(list.Grid()->Model().columnCount(), 2) << "a column per field of the rows";
+    EXPECT_EQ(list.GetDefaultListInfo()->nColHeaderHeight, 30);
+}
+
+// The base container opens no sums: asked for a sum row, it shows its grid and no sum row, and
+// says so.
+TEST_F(GridKit, AContainerThatOpensNoSumsShowsNoSumRow)
+{
+    struct NoSums : TestListCnt {
+        long InitSumRecordset(RecordsetPtr& rs) override { return CBaseCnt::InitSumRecordset(rs); }
+    };
+    NoSums list;
+    list.SetMainRecordset(taskRows());
+    list.SetSummaryGrid(1);
+    list.resize(600, 300);
+    EXPECT_EQ(list.Init(), E_NOTIMPL);
+    EXPECT_NE(list.Grid(), nullptr);
+    EXPECT_EQ(list.Sum(), nullptr);
 }
 
 TEST_F(GridKit, AListThatCannotOpenSaysWhyAndRecovers)
@@ -317,6 +383,29 @@ TEST_F(GridKit, ASumShowsWholeWhereItsColumnsShareIsNarrower)
     QCoreApplication::processEvents();
     EXPECT_EQ(shownSum(), "99 203,25");
     EXPECT_EQ(filled(), grid().viewport()->width());
+}
+
+// Columns shown in another order: the sum row takes the look of the columns the grid shows now.
+TEST_F(GridKit, TheSumRowFollowsTheColumnsOfANewConfiguration)
+{
+    open();
+    showColumn(kAmount);
+    ASSERT_EQ(grid().GetColumnFromColumnId(kAmount), 3u);
+    CBaseCustGridCfg& cfg = *list_->GetCfg();
+    std::vector<int> order;
+    std::vector<int> visible;
+    cfg.FillColumnsTranslationsArrays(order, visible);
+    std::ranges::reverse(order);
+    std::ranges::reverse(visible);
+    cfg.ApplyColumnTranslation(order, visible);
+    list_->ApplyConfiguration(cfg, 0);
+    const ROWCOL amount = grid().GetColumnFromColumnId(kAmount);
+    ASSERT_EQ(amount, 1u);
+    std::string text;
+    CellStyle style;
+    ASSERT_TRUE(list_->Sum()->CellAt(amount, text, style));
+    EXPECT_EQ(text, "438,25");
+    EXPECT_EQ(style.control, kCtrlCurrencyStatic) << "an amount's sum is shown as an amount";
 }
 
 TEST_F(GridKit, ThePlaceIsKeptAfterChangesElsewhere)
@@ -758,10 +847,7 @@ TEST_F(GridKit, AnImageCellsTipNamesOnlyCodesThatHaveADescription)
 TEST_F(GridKit, ADoubleClickOnTheCornerStretchesTheColumns)
 {
     open();
-    QWidget* corner = nullptr;
-    for (auto* button : grid().findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
-        if (std::string_view(button->metaObject()->className()) == "QTableCornerButton")
-            corner = button;
+    QWidget* corner = cornerOf(grid());
     ASSERT_NE(corner, nullptr);
     // The configuration now asks for the performers' column three times the titles'.
     list_->SetColWidth(1, 100);
@@ -778,6 +864,68 @@ TEST_F(GridKit, ADoubleClickOnTheCornerStretchesTheColumns)
     list_->ApplyConfiguration(cfg, 0);
     testing::doubleClick(corner, QPoint(2, 2));
     EXPECT_EQ(list_->defaultActions, 1) << "as a double click on a row";
+}
+
+// The windows around the list hear of a double click wherever it fell, once the grid's own handling
+// (on a row or its heading: the list's default action) has run.
+TEST_F(GridKit, ADoubleClickIsToldAfterTheGridsOwnHandling)
+{
+    open();
+    ui::WindowT<QWidget> around;
+    std::vector<int> actionsWhenTold;
+    around.onMessage(WM_NOTIFY, [&](WPARAM, LPARAM header) {
+        if (static_cast<int>(ui::fromLParam<NMHDR>(header)->code) == -3)
+            actionsWhenTold.push_back(list_->defaultActions);
+        return LRESULT{0};
+    });
+    list_->setParent(&around);
+    list_->show();
+    around.resize(600, 300);
+    around.show();
+    QCoreApplication::processEvents();
+    grid().verticalHeader()->show();
+    QCoreApplication::processEvents();
+    struct Place {
+        const char* name;
+        QWidget* widget;
+        QPoint point;
+        int actions;
+    };
+    const QHeaderView& headings = *grid().horizontalHeader();
+    const std::vector<Place> places{
+        {"a row", grid().viewport(), grid().visualRect(grid().Model().index(1, 0)).center(), 1},
+        {"a heading", headings.viewport(), QPoint(headings.sectionViewportPosition(0) + 20, headings.height() / 2), 0},
+        {"the corner", cornerOf(grid()), QPoint(2, 2), 0},
+        {"a row heading", grid().verticalHeader()->viewport(), QPoint(4, grid().rowViewportPosition(2) + 4), 1},
+    };
+    for (const Place& place : places) {
+        actionsWhenTold.clear();
+        const int before = list_->defaultActions;
+        testing::doubleClick(place.widget, place.point);
+        EXPECT_EQ(actionsWhenTold, std::vector<int>{before + place.actions}) << place.name;
+    }
+    list_->setParent(nullptr);
+}
+
+// From the keyboard the menu opens a third of the way into cell (1, 1) at its bottom edge when no
+// cell is current, and an empty list places it where that cell would stand.
+TEST_F(GridKit, TheKeyboardsMenuOpensAThirdIntoTheFirstCellWithoutACurrentOne)
+{
+    const auto keyboardMenuPoint = [&](const char* where) {
+        open({}, where);
+        grid().setCurrentIndex({});
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+        QCoreApplication::sendEvent(&grid(), &key);
+        const auto& points = static_cast<MenuPointGrid&>(grid()).menuPoints;
+        return points.size() == 1 ? grid().viewport()->mapFromGlobal(points.front()) : QPoint(-100, -100);
+    };
+    const QPoint withRows = keyboardMenuPoint(nullptr);
+    const QRect first = grid().visualRect(grid().Model().index(0, 0));
+    EXPECT_EQ(withRows, QPoint(first.left() + first.width() / 3, first.bottom()));
+    const QPoint empty = keyboardMenuPoint("Zadanie.qzd_Id < 0");
+    ASSERT_EQ(grid().Model().records(), 0);
+    EXPECT_NEAR(empty.x(), withRows.x(), 1);
+    EXPECT_NEAR(empty.y(), withRows.y(), 1);
 }
 
 // An empty list with the focus shows a focus rectangle where its first row would stand.
@@ -941,6 +1089,46 @@ TEST_F(GridKit, TheClipboardGetsTheMarkedRows)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "cele\tŻak Ewa\r\nlista płac\tcebula Ola\r\n");
     EXPECT_TRUE(grid().SelectAllRows());
     EXPECT_EQ(grid().GetSelectedRowCount(), 7);
+
+    // The kit's clipboard flags: the heading row joins a copy of the whole list, the row headings
+    // every copied row.
+    selection.clearSelection();
+    selection.select(grid().Model().index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    struct FlagsCase {
+        unsigned flags;
+        BOOL selectedOnly;
+        QString copied;
+    };
+    const std::vector<FlagsCase> cases{
+        {0, FALSE, "cele\tŻak Ewa\r\n"},
+        {1, FALSE, "Tytuł\tWykonawca\r\ncele\tŻak Ewa\r\n"},
+        {2, FALSE, "\tcele\tŻak Ewa\r\n"},
+        {3, FALSE, "\tTytuł\tWykonawca\r\n\tcele\tŻak Ewa\r\n"},
+        {1, TRUE, "lista płac\tcebula Ola\r\n"},
+        {3, TRUE, "\tlista płac\tcebula Ola\r\n"},
+    };
+    for (const FlagsCase& test : cases) {
+        grid().SetClipboardFlags(test.flags);
+        list_->CopyToClipboard(test.selectedOnly);
+        const QString copied = QGuiApplication::clipboard()->text();
+        EXPECT_TRUE(copied.startsWith(test.copied)) << test.flags << " " << test.selectedOnly << ": " << copied.toStdString();
+        EXPECT_EQ(copied.count("\r\n"), test.selectedOnly ? 1 : 7 + (test.flags & 1)) << test.flags;
+    }
+}
+
+// The records a plug-in names become the marked rows, in place of the row that was current, and
+// the first one found becomes current.
+TEST_F(GridKit, RowsSelectedByIdentifierReplaceTheMarkedRow)
+{
+    open();
+    ASSERT_EQ(currentId(), 4);
+    ASSERT_EQ(grid().GetSelectedRowCount(), 1);
+    list_->SelectRowsFromIDs({6, 99, 7});
+    std::vector<long> ids;
+    grid().GetSelectedRowIDs(ids);
+    std::ranges::sort(ids);
+    EXPECT_EQ(ids, (std::vector<long>{6, 7})) << "an identifier no row has is passed over";
+    EXPECT_EQ(currentId(), 6);
 }
 
 TEST_F(GridKit, KeysRunTheirCommandsWhenTheUserMay)
@@ -973,10 +1161,12 @@ TEST_F(GridKit, KeysRunTheirCommandsWhenTheUserMay)
     QGuiApplication::clipboard()->clear();
     for (const Qt::Key key : {Qt::Key_L, Qt::Key_K, Qt::Key_C})
         QTest::keyClick(&grid(), key, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(dialogs.calls.empty()) << "the keys do not pass without the right";
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    // A plug-in that opens the dialogs itself is not stopped by the user's rights.
     list_->ConfigureGrid();
     list_->ColumnsInGrid();
-    EXPECT_TRUE(dialogs.calls.empty()) << "neither the keys nor the commands themselves pass without the right";
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"parametry", "kolumny"}));
     SetGridDialogProvider(nullptr);
 }
 
@@ -1096,8 +1286,8 @@ TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
         const std::unique_ptr<QMenu> menu = grid().BuildContextMenu();
         EXPECT_EQ(commandsOf(*menu), test.commands) << test.name;
     }
-    // Commands offered but disabled: "Kopiuj wybrane" without the right to copy, the print templates
-    // without the right to print.
+    // Commands offered but disabled: "Kopiuj wybrane" without the right to copy. The print templates
+    // ask no right of their own: the right to print lists does not withhold them.
     struct EnabledCase {
         std::set<long> denied;
         UINT command;
@@ -1105,8 +1295,8 @@ TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
     };
     for (const EnabledCase& test : {EnabledCase{{kRightCopyList}, ID_GRID_COPYSELECTED, false},
                                     EnabledCase{{}, ID_GRID_CRPRINT, true},
-                                    EnabledCase{{kRightPrintList}, ID_GRID_CRPRINT, false},
-                                    EnabledCase{{kRightPrintList}, ID_GRID_CRTEMPLATES, false}}) {
+                                    EnabledCase{{kRightPrintList}, ID_GRID_CRPRINT, true},
+                                    EnabledCase{{kRightPrintList}, ID_GRID_CRTEMPLATES, true}}) {
         open(test.denied);
         const std::unique_ptr<QMenu> menu = grid().BuildContextMenu();
         EXPECT_EQ(enabledOf(*menu, test.command), std::optional<bool>(test.enabled)) << test.command;
@@ -1116,6 +1306,63 @@ TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
     list_->AddContextMenuEntry(3, "C");
     const std::vector<UINT> extra = commandsOf(*grid().BuildContextMenu());
     EXPECT_EQ(std::vector<UINT>(extra.begin(), extra.begin() + 3), (std::vector<UINT>{1, 2, 3})) << "in the order added";
+}
+
+// Separators that follow each other collapse to one in the menu given; its submenus and a
+// separator at either end are left as they are.
+TEST(CollapseMenuSeparators, LeavesOneOfARunInTheMenuGivenOnly)
+{
+    const auto kinds = [](const QMenu& menu) {
+        std::string shown;
+        for (const QAction* item : menu.actions())
+            shown += item->isSeparator() ? '-' : item->menu() ? 'M' : 'a';
+        return shown;
+    };
+    QMenu menu;
+    menu.addSeparator();
+    menu.addAction("a");
+    for (int i = 0; i < 3; ++i)
+        menu.addSeparator();
+    QMenu* sub = menu.addMenu("M");
+    sub->addAction("a");
+    sub->addSeparator();
+    sub->addSeparator();
+    sub->addAction("a");
+    menu.addSeparator();
+    menu.addSeparator();
+    EXPECT_EQ(CollapseMenuSeparators(&menu), &menu);
+    EXPECT_EQ(kinds(menu), "-a-M-");
+    EXPECT_EQ(kinds(*sub), "a--a");
+    EXPECT_EQ(CollapseMenuSeparators(nullptr), nullptr);
+}
+
+// The direction items are a radio pair, both off while the list has no sort column.
+TEST_F(GridKit, TheSortMenuShowsTheDirectionAsARadioChoice)
+{
+    struct Menu : QMenu {
+        QStyleOptionMenuItem optionOf(int item) const
+        {
+            QStyleOptionMenuItem option;
+            initStyleOption(&option, actions().at(item));
+            return option;
+        }
+    };
+    open();
+    Menu sorted;
+    grid().AppendSortOrderPopupMenu(sorted);
+    ASSERT_EQ(sorted.actions().size(), 3);
+    for (const int item : {0, 1}) {
+        EXPECT_EQ(sorted.optionOf(item).checkType, QStyleOptionMenuItem::Exclusive) << item;
+        EXPECT_TRUE(sorted.actions().at(item)->isEnabled()) << item;
+    }
+    EXPECT_TRUE(sorted.optionOf(0).checked) << "ascending";
+    EXPECT_FALSE(sorted.optionOf(1).checked);
+
+    grid().SetSortInfo(0, TRUE);
+    Menu unsorted;
+    grid().AppendSortOrderPopupMenu(unsorted);
+    EXPECT_FALSE(unsorted.actions().at(0)->isEnabled());
+    EXPECT_FALSE(unsorted.actions().at(1)->isEnabled());
 }
 
 TEST_F(GridKit, TheRowChangeIsToldOnceTheUserRests)
@@ -1207,25 +1454,21 @@ TEST_F(GridKit, TheListAndItsConfigurationOutliveASessionTheServerEnded)
     EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "the sort the user chose came back";
 }
 
-// The warnings logged while it lives.
-class LoggedWarnings {
-public:
-    LoggedWarnings() : previous_(qInstallMessageHandler(&LoggedWarnings::collect)) { collected().clear(); }
-    ~LoggedWarnings() { qInstallMessageHandler(previous_); }
-    static std::vector<std::string>& collected()
-    {
-        static std::vector<std::string> texts;
-        return texts;
-    }
-
-private:
-    static void collect(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (type == QtWarningMsg)
-            collected().push_back(text.toStdString());
-    }
-    QtMessageHandler previous_;
-};
+// A recordset that cannot go back to its first row shows no rows, and the log says why.
+TEST_F(GridKit, ARecordsetThatCannotGoBackIsLoggedWithItsCause)
+{
+    const RecordsetPtr rs = taskRows(ado::adOpenForwardOnly);
+    TestListCnt list;
+    list.SetMainRecordset(rs);
+    list.resize(600, 300);
+    ASSERT_EQ(list.Init(), S_OK);
+    rs->moveNext();
+    const LoggedWarnings warnings;
+    list.Grid()->ClearBrowseParams();
+    ASSERT_EQ(LoggedWarnings::collected().size(), 1u);
+    EXPECT_NE(LoggedWarnings::collected().front().find("Kursor tylko do przodu"), std::string::npos)
+        << LoggedWarnings::collected().front();
+}
 
 // The user is told why his layout is lost; the log (here, without the host's error log, the
 // warnings) keeps which list it was.
@@ -1425,6 +1668,23 @@ TEST_F(PrintTemplates, TheMarkedRecordsGoToTheTemplateInTheirOrder)
     const int before = balloons("Drukowanie zakończone niepowodzeniem");
     list_->OnRecordContextMenu(ID_GRID_CRPRINT);
     EXPECT_EQ(balloons("Drukowanie zakończone niepowodzeniem"), before + 1);
+}
+
+// Print templates are the list's own: a user who may not print the list as shown still prints
+// through them; only a list without them says they are not available.
+TEST_F(PrintTemplates, TheTemplatesAskNoRightToPrintTheList)
+{
+    const std::string unavailable = "Wydruki CR są niedostępne dla tej listy.";
+    open({kRightPrintList});
+    const int before = balloons(unavailable);
+    list_->OnRecordContextMenu(ID_GRID_CRPRINT);
+    EXPECT_EQ(balloons(unavailable), before);
+    ASSERT_FALSE(script_.calls.empty());
+    EXPECT_EQ(script_.calls.back(), "drukuj");
+
+    list_->SetUseCR(false);
+    list_->OnRecordContextMenu(ID_GRID_CRPRINT);
+    EXPECT_EQ(balloons(unavailable), before + 1);
 }
 
 TEST_F(PrintTemplates, AListWithoutTemplatesOrComponentPrintsNothing)

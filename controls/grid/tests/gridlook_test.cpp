@@ -106,6 +106,12 @@ TEST(GridLook, CellColoursComeFromRowsThenFromTheColumn)
     EXPECT_EQ(DataCellColours(mine, true, 3, true, true, nullptr).interior, RGB(1, 2, 3));
     EXPECT_EQ(SumCellColours(list, false, false, nullptr),
               (CellColours{ToColorRef(GetSysColor(COLOR_BTNFACE)), grey})) << "a disabled sum row";
+    CVelColInfoCustImpl summed;
+    summed.clrSumBack = RGB(255, 255, 0);
+    EXPECT_EQ(SumCellColours(list, false, false, &summed), (CellColours{RGB(255, 255, 0), grey}))
+        << "a disabled sum row keeps a column's own colour";
+    EXPECT_EQ(SumCellColours(list, true, false, &summed), (CellColours{ToColorRef(GetSysColor(COLOR_BTNFACE)), grey}))
+        << "shadow mode leaves the column's background out";
 }
 
 } // namespace

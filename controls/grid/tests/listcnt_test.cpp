@@ -9,6 +9,8 @@
 #include "controls/grid/tests/tasklist.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ado/recordset.h"
+#include "platform/base/files.h"
+#include "platform/base/tempfile.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QTextDocumentFragment>
@@ -153,6 +155,9 @@ TEST_F(ListContainer, TheRefreshLineShowsOnceTheListIsOld)
     EXPECT_EQ(watchText(), "Odśwież listę [F5] (ostatnie odświeżenie 01:00)");
     EXPECT_LE(list_->RefreshWatch()->geometry().bottom(), list_->height());
     EXPECT_LE(grid().geometry().bottom(), list_->RefreshWatch()->geometry().top()) << "the grid makes room for it";
+    const QRect band = list_->RefreshWatch()->geometry();
+    EXPECT_EQ(band.width(), list_->width()) << "the line spans the list";
+    EXPECT_EQ(band.height(), list_->RefreshWatch()->fontMetrics().boundingRect(QStringLiteral("Odśwież")).height() + 4);
 
     now_ += (64 * 60 + 3) * 1000;
     list_->OnTimer();
@@ -314,6 +319,22 @@ TEST_F(ListContainer, TheCurrentRowStaysMarkedWhileAnotherWindowAsks)
     QApplication::setActiveWindow(view_.get());
     elsewhere.setFocus();
     EXPECT_EQ(markOfRow2(), ToQColor(UnfocusedSelectionColours().interior));
+}
+
+// The field definitions describe the list's columns whatever the list's printouts allow; a list
+// without records to describe leaves the chosen file empty.
+TEST_F(ListContainer, TheFieldDefinitionsAreWrittenForTheChosenFile)
+{
+    CListCnt& list = open();
+    list.SetUseCR(false);
+    const base::TempFile file(".ttx");
+    EXPECT_TRUE(list.ExportCRDefs(file.path().string()));
+    const std::string written = base::readFileIfExists(file.path()).value_or("");
+    EXPECT_NE(written.find("\t\t"), std::string::npos) << written;
+
+    CBaseCnt empty;
+    EXPECT_FALSE(empty.ExportCRDefs(file.path().string()));
+    EXPECT_EQ(base::readFileIfExists(file.path()), std::optional<std::string>(""));
 }
 
 TEST_F(ListContainer, TheEnumeratorWalksTheGridsSelection)

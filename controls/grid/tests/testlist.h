@@ -44,6 +44,12 @@ public:
         return m_pMainRS.get();
     }
     CBaseGrid* CreateGridWnd() override { return new CBaseGrid(this); }
+    // No sums query: the sum row asks the grid's own sums (GetCalcString).
+    long InitSumRecordset(RecordsetPtr& rs) override
+    {
+        rs.reset();
+        return S_OK;
+    }
     int GetCalcString(ROWCOL, ROWCOL column, std::string& text, CellStyle&) override
     {
         com::Variant sum;

@@ -81,6 +81,25 @@ TEST(HtmlView, PathPlaceholderAndInnerHtml)
     EXPECT_FALSE(ReplaceInnerHtml(EmptyHtmlPage, "x").has_value());
 }
 
+TEST(HtmlView, ExchangeMakesTheViewOnceOnLoading)
+{
+    ViewDialog dialog;
+    QWidget* placeholder = createWindow("Static", "", WS_CHILD | WS_VISIBLE, 0, QRect(5, 5, 120, 80), &dialog, 3100);
+    CHtmlCtrl view;
+    qx::ui::CDataExchange save(&dialog, true), load(&dialog, false);
+
+    DDX_Control(&save, 3100, view);
+    EXPECT_EQ(view.GetHwnd(), nullptr) << "a save makes nothing";
+    EXPECT_EQ(dialogItem(&dialog, 3100), placeholder);
+
+    DDX_Control(&load, 3100, view);
+    ASSERT_NE(view.GetHwnd(), nullptr);
+    QWidget* made = view.GetHwnd();
+    EXPECT_EQ(dialogItem(&dialog, 3100), made);
+    DDX_Control(&load, 3100, view);
+    EXPECT_EQ(view.GetHwnd(), made) << "a view already made stays";
+}
+
 TEST(HtmlView, PlaceholderBecomesTheViewAndEveryAddressIsOffered)
 {
     ViewDialog dialog;

@@ -208,6 +208,31 @@ TEST(Watchdog, OffersTheLastRestartAfterACrashOnly)
     }
 }
 
+// The suggestion program gets the report before the question; one that cannot start leaves its cause
+// in the log instead of vanishing.
+TEST(Watchdog, ASuggestionProgramThatCannotStartIsLogged)
+{
+    const auto folder = qx::base::temporaryFolder() / ("qx-suggestion-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto log = folder / "qx_watchdogErr.log";
+    const auto report = folder / "raport.txt";
+    const struct {
+        const char* program;
+        bool logged;
+    } cases[] = {{"/usr/bin/touch", false}, {"/nonexistent/Sugestie", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        std::filesystem::remove(log);
+        std::filesystem::remove(report);
+        RunSuggestionProgram({report.string(), std::filesystem::path(c.program)}, log);
+        EXPECT_EQ(std::filesystem::exists(report), !c.logged) << "the program ran with the report";
+        const auto written = qx::base::readFileIfExists(log);
+        EXPECT_EQ(written.has_value(), c.logged);
+        if (written) EXPECT_NE(written->find(c.program), std::string::npos) << *written;
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // A stand-in watchdog writes down where its output goes and which descriptors it got, once the
 // program's end closed its input.
 TEST(Watchdog, HoldsNothingOfTheProgramAndEndsWithIt)

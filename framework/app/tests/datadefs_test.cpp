@@ -163,6 +163,13 @@ TEST(DataDefinitions, ExtraFields)
     EXPECT_EQ(fields[0].position, 1) << "without a star: the group's place among the tokens";
     EXPECT_EQ(ParseExtraFields("*,{x#adInteger},{y#adBit#1}", fields), E_FAIL);
     EXPECT_EQ(fields.size(), 1u) << "the groups before the unknown type stay";
+
+    // Tokens are taken as they stand: a blank makes neither a group nor the star, yet counts.
+    ASSERT_EQ(ParseExtraFields("a, {x#adInteger}", fields), S_OK);
+    EXPECT_TRUE(fields.empty());
+    ASSERT_EQ(ParseExtraFields(" *,{x#adInteger}", fields), S_OK);
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0].position, 1);
 }
 
 } // namespace

@@ -344,5 +344,16 @@ TEST_F(DataObjectTest, DeferredDefinitionsAreReadWhenAskedFor)
     EXPECT_EQ(host.factory().ReadData(keyless.get()), E_INVALIDARG);
 }
 
+// A record deleted by another session must not open as an empty one.
+TEST_F(DataObjectTest, ReadingAKeyWithoutItsMainRowFails)
+{
+    auto order = newOrder();
+    ASSERT_EQ(host.factory().InsertData(order.get()), S_OK);
+    office.database.exec("DELETE FROM qt_Uwaga; DELETE FROM qt_Pozycja; DELETE FROM qt_Zlecenie");
+    auto loaded = newObject();
+    loaded->SetKey(order->key());
+    EXPECT_EQ(host.factory().ReadData(loaded.get()), static_cast<HRESULT>(0x800A0BCD));
+}
+
 } // namespace
 } // namespace qx::app

@@ -74,6 +74,21 @@ TEST(UserSettings, FirstSaveInsertsLaterSavesUpdate)
     EXPECT_EQ(host.app.applied, (std::vector<std::pair<int, std::int32_t>>{{8, 3}}));
 }
 
+// A row that holds no data is a user without settings: the application gets no stream, version 1.
+TEST(UserSettings, ARowWithoutDataAppliesNoStream)
+{
+    OfficeDatabase office;
+    SettingsHost host;
+    const auto connection = office.connect();
+    for (const char* data : {"''::bytea", "NULL"}) {
+        connection->executeNoRecords("DELETE FROM vw__Konfiguracja");
+        connection->executeNoRecords(std::string("INSERT INTO vw__Konfiguracja VALUES ('Quillon QX', 5, ") + data + ")");
+        host.app.applied.clear();
+        ASSERT_EQ(host.app.SetConnection(qx::ado::wrapConnection(office.connect()).get()), S_OK);
+        EXPECT_EQ(host.app.applied, (std::vector<std::pair<int, std::int32_t>>{{-1, 1}})) << data;
+    }
+}
+
 // Each logged error carries its own cause and nothing an earlier call on the thread left behind.
 TEST(UserSettings, ALoggedFailureCarriesOnlyItsOwnCause)
 {

@@ -1,12 +1,15 @@
 #include "controls/core/state.h"
 #include "framework/app/errorlog.h"
 #include "framework/app/info.h"
+#include "framework/app/windowhelpers.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
 #include "platform/ui/guard.h"
 
 #include "test_support.h"
+
+#include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +194,32 @@ TEST(StartupSettings, AStartThatCannotUseItsArgumentsEndsWithACauseAndAFailureSt
     if (previous) ::setenv("XDG_STATE_HOME", previous->c_str(), 1);
     else ::unsetenv("XDG_STATE_HOME");
     std::filesystem::remove_all(state);
+}
+
+// A caller's SWP_NOMOVE / SWP_NOSIZE keep that part of the window; the entry still counts as read.
+TEST(StartupSettings, AWindowPlacementLeavesWhatTheCallersFlagsKeep)
+{
+    int argc = 1;
+    char name[] = "qx_test";
+    char* argv[] = {name, nullptr};
+    StartingApp app(argc, argv);
+    ASSERT_TRUE(app.InitInstance());
+    app.Profile().writeString("Okno testowe", "Położenie", "100,50,300,200,1");
+    const struct {
+        UINT flags;
+        QRect expected;
+    } cases[] = {
+        {0, {100, 50, 300, 200}},
+        {SWP_NOMOVE, {10, 20, 300, 200}},
+        {SWP_NOSIZE, {100, 50, 40, 30}},
+        {SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER, {10, 20, 40, 30}},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        window.setGeometry(10, 20, 40, 30);
+        EXPECT_TRUE(LoadWindowPos("Okno testowe", "Położenie", &window, c.flags)) << c.flags;
+        EXPECT_EQ(window.geometry(), c.expected) << c.flags;
+    }
 }
 
 // The control library (where every resizable dialog keeps its placement) works on the profile the

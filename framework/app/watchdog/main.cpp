@@ -1,8 +1,8 @@
 // The watchdog of a program of the system: started by the program with a socket on its standard
 // input, it outlives a crash of the program and offers to start it again.
 
+#include "framework/app/errorlog.h"
 #include "framework/app/watchdog.h"
-#include "platform/base/error.h"
 #include "platform/ui/messagebox.h"
 
 #include <QtWidgets/QApplication>
@@ -22,15 +22,8 @@ int main(int argc, char** argv)
             // On the offscreen platform (tests, a session without a screen) nobody could answer or
             // close a window: both would wait for ever.
             if (QGuiApplication::platformName() == QLatin1String("offscreen")) return false;
-            if (notice.suggestionProgram) {
-                // It may tell the maker what happened; the question waits for it. One that cannot
-                // start leaves the question alone.
-                try {
-                    const std::string report[] = {notice.reportPath};
-                    qx::base::Process::start(*notice.suggestionProgram, report).wait();
-                } catch (const qx::base::Error&) {
-                }
-            }
+            // It may tell the maker what happened; the question waits for it.
+            qx::app::RunSuggestionProgram(notice, qx::app::errorLogPath());
             return qx::ui::messageBox(nullptr, qx::app::kCrashQuestion, "Błąd", MB_YESNO | MB_ICONSTOP) == IDYES;
         },
         [](const qx::app::RestartRequest& request) {

@@ -1,6 +1,6 @@
 #include "framework/plugin/object/propertydlg_impl.h"
 
-#include "framework/plugin/object/pagekeys.h"
+#include "platform/ui/pagekeys.h"
 #include "platform/ui/behaviour.h"
 
 #include <QtCore/QSignalBlocker>
@@ -310,7 +310,7 @@ bool CFlgPropertyTab::PreTranslateKeys(QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers();
     if (mods & Qt::ControlModifier) {
-        const PageKey step = ReadPageKey(*key);
+        const ui::PageKey step = ui::ReadPageKey(*key);
         const bool changed = step.step > 0 ? SelectNextPage() : step.step < 0 && SelectPrevPage();
         return changed || step.consumedAnyway;
     }

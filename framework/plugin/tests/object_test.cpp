@@ -888,6 +888,21 @@ TEST_F(ObjectTest, FailedReadLeavesNoStateAndSaysSo)
     EXPECT_NE(message.find("qt_pozycja"), std::string::npos) << message;
 }
 
+TEST_F(ObjectTest, ReadOfARecordAnotherUserDeletedSaysItIsGone)
+{
+    db.office.database.exec(
+        "DELETE FROM qt_Zalacznik; DELETE FROM qt_Uwaga; DELETE FROM qt_Pozycja; DELETE FROM qt_Zlecenie");
+    auto order = newOrder();
+    EXPECT_EQ(static_cast<std::uint32_t>(order->Load(db.host.factory(), Variant(std::int32_t{1}))), 0x80040F2Fu);
+    EXPECT_EQ(state(*order), 0);
+    const std::string message = errorDescription();
+    EXPECT_EQ(message.rfind("Obiektu nie ma w bazie danych; mógł zostać usunięty przez innego użytkownika. "
+                            "Błąd odczytu z bazy danych. Brak bieżącego rekordu.",
+                            0),
+              0u)
+        << message;
+}
+
 TEST_F(ObjectTest, RefusedRightStopsTheStepWithTheHostsMessage)
 {
     db.storeOrder();

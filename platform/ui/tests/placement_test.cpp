@@ -50,7 +50,13 @@ TEST(WindowPlacement, RoundTripThroughTheProfileKeepsTheNormalRectangleAndTheSta
     QWidget normal;
     EXPECT_TRUE(applyPlacement(&normal, "10,20,300,200,1"));
     EXPECT_FALSE(normal.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
-    for (const char* bad : {"", "1,2,3,4", "a,b,c,d,e", "1,2,0,4,1", "1,2,3,4,5,6"}) {
+    // Whatever begins with the five numbers is an entry; what follows them is not read.
+    for (const char* good : {"1,2,0,4,1", "1,2,3,4,1,6", " 1, 2,3,4,1 koniec"}) {
+        QWidget window;
+        EXPECT_TRUE(applyPlacement(&window, good)) << good;
+        EXPECT_EQ(window.pos(), QPoint(1, 2)) << good;
+    }
+    for (const char* bad : {"", "1,2,3,4", "a,b,c,d,e", "1;2;3;4;5"}) {
         QWidget untouched;
         untouched.setGeometry(1, 2, 30, 40);
         EXPECT_FALSE(applyPlacement(&untouched, bad)) << bad;

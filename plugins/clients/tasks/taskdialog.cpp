@@ -173,7 +173,7 @@ void CZadaniePP1::OnLoadData(CFlgDataExchange& dx)
         controls::CB_FillRS(connection, dx, kPerformerBox,
                             "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
                             {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}});
-    controls::CB_FillLines(dx, kTaskTypeControl, "jednorazowe\nmiesięczne", "1\n0");
+    controls::CB_Fill(dx, kTaskTypeControl, "jednorazowe\nmiesięczne", "1\n0");
     std::vector<std::string> days;
     std::vector<std::uint32_t> dayIds;
     for (int day = 1; day <= 31; ++day) {
@@ -357,7 +357,7 @@ void CZadaniePP2::FillProcessTimes(CFlgDataExchange& dx)
         return;
     const std::string word = words[*kind];
     const std::string texts = word + " wykonania zadania\n" + word + " poprzedni\n" + word + " następny";
-    controls::CB_FillLines(dx, kTaskProcessPeriodControl, texts.c_str(), "0\n1\n2");
+    controls::CB_Fill(dx, kTaskProcessPeriodControl, texts.c_str(), "0\n1\n2");
 }
 
 void CZadaniePP2::EnableProcessSection()

@@ -273,8 +273,8 @@ void CPodmiotWizPP_Dane::OnLoadData(CFlgDataExchange& dx)
 {
     if (Sheet())
         Sheet()->SetWizardButtons(kBack | kFinish);
-    controls::CB_FillLines(dx, IDC_KSIEGOWOSC, "(brak)\nKsięga przychodów i rozchodów\nKsięga handlowa", "0\n1\n3");
-    controls::CB_FillLines(dx, IDC_KADRY, "(brak)\nUproszczone płace\nPełne kadry i płace", "0\n1\n2");
+    controls::CB_Fill(dx, IDC_KSIEGOWOSC, "(brak)\nKsięga przychodów i rozchodów\nKsięga handlowa", "0\n1\n3");
+    controls::CB_Fill(dx, IDC_KADRY, "(brak)\nUproszczone płace\nPełne kadry i płace", "0\n1\n2");
     controls::DLX_Text(dx, IDC_NAZWA, m_data.m_strCompanyName);
     controls::DLV_MaxChars(dx, IDC_NAZWA, kCompanyNameLength);
     controls::DLX_CBIdent(dx, IDC_KSIEGOWOSC, m_data.m_nBookkeeping);

@@ -167,7 +167,8 @@ void CDPPodstPage::OnSaveData(ctl::CFlgDataExchange& dx)
     rows->update();
     const std::string code = qx::ui::windowText(item(kCtlKod));
     if (!code.empty() && !ctl::PoprawnyKodPocztowy(code, 1)) dx.AddError(kCtlKod, "Nieprawidłowy kod pocztowy");
-    ctl::DV_PoprawnyAdresEmail(dx, kCtlEmail);
+    const std::string email = qx::ui::windowText(item(kCtlEmail));
+    if (!email.empty() && !ctl::PoprawnyAdresEmail(email)) dx.AddError(kCtlEmail, "Nieprawidłowy adres e-mail.");
 }
 
 CDPPozostPage::CDPPozostPage(CCoQvDanePodmiotu* company)

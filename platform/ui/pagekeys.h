@@ -3,7 +3,7 @@
 
 #include <QtGui/QKeyEvent>
 
-namespace qx::flg {
+namespace qx::ui {
 
 // The page step a key asks of a property sheet: Ctrl+Page Down and Ctrl+Tab one page on, Ctrl+Page Up
 // and Ctrl+Shift+Tab one back; 0 for any other key. Ctrl+(Shift+)Tab is the sheet's even when no
@@ -26,4 +26,4 @@ inline PageKey ReadPageKey(const QKeyEvent& key)
     return {};
 }
 
-} // namespace qx::flg
+} // namespace qx::ui
