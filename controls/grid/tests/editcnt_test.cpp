@@ -233,8 +233,12 @@ TEST_F(EditContainer, TypedTextsAreStoredAndEachEditIsAnnouncedOnce)
     EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 3"), "1250.5000");
     EXPECT_EQ(dialog_->modified, 2);
 
-    EXPECT_TRUE(grid().StoreText(4, 2, "dużo")) << "a pasted text that is no amount is stored as 0";
-    EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 4"), "0.0000");
+    type(4, 2, "dużo");
+    EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 4"), "450.0000")
+        << "the amount field takes no letters: the value stays";
+    EXPECT_EQ(dialog_->modified, 2);
+    EXPECT_FALSE(grid().StoreText(4, 2, "dużo")) << "a pasted text that is no amount is refused";
+    EXPECT_FALSE(grid().LastStoreError().empty());
 }
 
 TEST_F(EditContainer, SortingStoresThePendingEditFirstAndStopsWhenItIsRefused)
