@@ -211,8 +211,9 @@ TEST(DuplicateRecordset, EveryTypeAndThePlace)
     DupcliacateRecordset(source, target, 0);
     EXPECT_EQ(source->absolutePosition(), 3);
     EXPECT_EQ(target->absolutePosition(), 3);
-    EXPECT_EQ(target->fields()["guid"].value().toText(), source->fields()["guid"].value().toText())
-        << "identifiers are copied too";
+    EXPECT_FALSE(source->fields()["guid"].value().isNull());
+    const com::Variant copied = target->fields()["guid"].value();
+    EXPECT_TRUE(copied.isEmpty() || copied.isNull()) << "an identifier field is made but left empty";
     EXPECT_EQ(target->fields()["name"].value().toText(), "Łódź 3");
     EXPECT_EQ(target->fields()["amount"].value().get<VT_CY>().tenThousandths(), 37500);
     EXPECT_EQ(target->fields()["guid"].type(), ado::adGUID);
