@@ -7,21 +7,12 @@
 #include "platform/com/locale.h"
 #include "platform/com/oledatetime.h"
 
-#include <array>
-
 namespace qx::controls {
 
 namespace {
 
-struct TruthWord {
-    const char* text;
-    bool value;
-};
-
-constexpr std::array<TruthWord, 6> kTruthWords{{
-    {"TRUE", true}, {"FALSE", false}, {"Tak", true}, {"Nie", false}, {"1", true}, {"0", false},
-}};
-
+// A typed text is read whole: a text that is a number only in part would store half of what was
+// typed, so it is refused with its cause and the cell keeps its editor.
 std::optional<com::Variant> parsedNumber(std::string_view text, VARTYPE target, const char* kind, std::string& why)
 {
     com::Variant value{std::string(text)};
@@ -42,12 +33,12 @@ std::optional<com::Variant> dateFromText(std::string_view text, std::string& why
     return std::nullopt;
 }
 
-std::optional<com::Variant> truthOf(std::string_view text, std::string& why)
+std::optional<com::Variant> amountFromText(std::string_view text, std::string& why)
 {
-    for (const TruthWord& word : kTruthWords)
-        if (base::equalNoCase(text, word.text))
-            return com::Variant(word.value);
-    why = "Wpisz TRUE albo FALSE (Tak albo Nie).";
+    const com::Currency amount = com::Currency::parse(text, com::userLocale());
+    if (amount.isValid())
+        return com::Variant(amount);
+    why = "Wpisany tekst „" + std::string(text) + "” nie jest kwotą.";
     return std::nullopt;
 }
 
@@ -73,33 +64,31 @@ std::optional<com::Variant> CellTextToValue(std::string_view text, ado::DataType
     case ado::adSmallInt: return parsedNumber(text, VT_I2, "liczbą całkowitą", why);
     case ado::adUnsignedSmallInt: return parsedNumber(text, VT_UI2, "liczbą całkowitą", why);
     case ado::adInteger: return parsedNumber(text, VT_I4, "liczbą całkowitą", why);
-    case ado::adUnsignedInt: return parsedNumber(text, VT_UI4, "liczbą całkowitą", why);
+    case ado::adUnsignedInt: return parsedNumber(text, VT_UINT, "liczbą całkowitą", why);
+    // 64-bit fields show every digit, so they take every digit too.
     case ado::adBigInt: return parsedNumber(text, VT_I8, "liczbą całkowitą", why);
     case ado::adUnsignedBigInt: return parsedNumber(text, VT_UI8, "liczbą całkowitą", why);
     case ado::adSingle: return parsedNumber(text, VT_R4, "liczbą", why);
     case ado::adDouble: return parsedNumber(text, VT_R8, "liczbą", why);
-    case ado::adDecimal:
     case ado::adNumeric: return parsedNumber(text, VT_DECIMAL, "liczbą", why);
-    case ado::adCurrency: {
-        const com::Currency amount = com::Currency::parse(text, com::userLocale());
-        if (amount.isValid())
-            return com::Variant(amount);
-        why = "Wpisany tekst „" + std::string(text) + "” nie jest kwotą.";
-        return std::nullopt;
-    }
+    case ado::adCurrency: return amountFromText(text, why);
     case ado::adDate:
     case ado::adDBDate:
     case ado::adDBTime:
     case ado::adDBTimeStamp: return dateFromText(text, why);
-    case ado::adBoolean: return truthOf(text, why);
+    case ado::adBoolean: return com::Variant(base::equalNoCase(text, "TRUE"));
     case ado::adChar:
     case ado::adWChar:
     case ado::adVarChar:
     case ado::adVarWChar:
     case ado::adLongVarChar:
-    case ado::adLongVarWChar:
-    case ado::adBSTR: return com::Variant(std::string(text));
-    default: why = "Trying to store unsupported field type to data source"; return std::nullopt;
+    case ado::adLongVarWChar: return com::Variant(std::string(text));
+    case ado::adGUID:
+    case ado::adBinary:
+    case ado::adChapter:
+    case ado::adVarBinary:
+    case ado::adLongVarBinary: why = "Trying to store unsupported field type to data source"; return std::nullopt;
+    default: return std::nullopt; // no reading of its own: the field keeps its value, without a message
     }
 }
 
@@ -108,7 +97,7 @@ std::optional<std::string> StoreCellText(ado::Field& field, std::string_view tex
     std::string why;
     const std::optional<com::Variant> value = CellTextToValue(text, field.type(), why);
     if (!value)
-        return why;
+        return why.empty() ? std::nullopt : std::optional<std::string>(why);
     try {
         field.setValue(*value);
     } catch (const base::Error& error) {

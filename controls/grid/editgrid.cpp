@@ -369,8 +369,8 @@ bool CEditGrid::editable(ROWCOL row, ROWCOL column) const
 {
     const RecordsetPtr rs = GetRecordset();
     const CVelColInfoCustImpl* record = ColumnRecord(column);
-    if (m_bReadOnly || !rs || rs->lockType() == ado::adLockReadOnly || !record || record->bReadOnly ||
-        FieldOfColumn(column) < 0)
+    // A column without a field stays editable: its flush refuses the text and says why.
+    if (m_bReadOnly || !rs || rs->lockType() == ado::adLockReadOnly || !record || record->bReadOnly)
         return false;
     return row >= 1 && (static_cast<long>(row) <= Model().records() || row == AppendRow());
 }
@@ -421,8 +421,13 @@ bool CEditGrid::storeValue(ROWCOL row, ROWCOL column, const std::string& value)
     lastStoreError_.clear();
     const RecordsetPtr rs = GetRecordset();
     const long fieldIndex = FieldOfColumn(column);
-    if (!rs || fieldIndex < 0 || !editable(row, column))
+    if (!rs || !editable(row, column))
         return false;
+    if (fieldIndex < 0) {
+        qWarning("Kolumna %lu listy nie ma pola w zestawie rekordów.", static_cast<unsigned long>(column));
+        refuse(row, column, "You have tried to modify the value of an unbound field");
+        return false;
+    }
     const bool adding = row == AppendRow();
     try {
         if (adding) {
@@ -431,7 +436,16 @@ bool CEditGrid::storeValue(ROWCOL row, ROWCOL column, const std::string& value)
         } else if (!Model().positionOn(static_cast<int>(row) - 1)) {
             return false;
         }
-        if (const std::optional<std::string> why = StoreCellText(rs->fields().item(fieldIndex), value)) {
+        ado::Field* field = nullptr;
+        try {
+            field = &rs->fields().item(fieldIndex);
+        } catch (const base::Error& error) {
+            qWarning("Nie można odczytać pola %ld zestawu rekordów: %s", fieldIndex, error.what());
+            rs->cancelUpdate();
+            refuse(row, column, "Unable to store fields at this time");
+            return false;
+        }
+        if (const std::optional<std::string> why = StoreCellText(*field, value)) {
             rs->cancelUpdate();
             refuse(row, column, *why);
             return false;

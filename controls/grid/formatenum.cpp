@@ -6,14 +6,15 @@ namespace qx::controls {
 
 namespace {
 
-// Calls `entry(number, text)` for each line that holds a tab, the last one also without its line feed.
+// Calls `entry(number, text)` for each line that holds a tab. A line is ended by its line feed: text
+// after the last one is no entry (a choice column's list gets its final line feed when the column
+// is taken into the configuration).
 template <class Entry>
 void forEachEntry(std::string_view list, Entry entry)
 {
-    while (!list.empty()) {
-        const std::size_t end = list.find('\n');
+    for (std::size_t end = list.find('\n'); end != std::string_view::npos; end = list.find('\n')) {
         const std::string_view line = list.substr(0, end);
-        list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+        list = list.substr(end + 1);
         const std::size_t tab = line.find('\t');
         if (tab == std::string_view::npos)
             continue;

@@ -162,14 +162,8 @@ HRESULT CMapCustGridCfg::LoadCfg(const ConnectionPtr& connection, const char* se
         if (rows->eof() && rows->bof())
             return E_FAIL;
         ado::Fields& fields = rows->fields();
-        storedRow_ = StoredRow{connection.get(),
-                               section,
-                               user,
-                               binaryValue(fields[kListInfoField]),
-                               binaryValue(fields[kListInfoField + 1]),
-                               binaryValue(fields[kListInfoField + 2]),
-                               binaryValue(fields[kListInfoField + 3])};
-        return MergeSavedCfg(storedRow_->listInfo, storedRow_->columns, storedRow_->tables, storedRow_->order, section);
+        return MergeSavedCfg(binaryValue(fields[kListInfoField]), binaryValue(fields[kListInfoField + 1]),
+                             binaryValue(fields[kListInfoField + 2]), binaryValue(fields[kListInfoField + 3]), section);
     });
 }
 
@@ -178,22 +172,12 @@ HRESULT CMapCustGridCfg::SaveCfg(const ConnectionPtr& connection, const char* se
     if (!hasSection(section))
         return E_FAIL;
     return com::guarded([&] {
-        StoredRow row{connection.get(),
-                      section,
-                      user,
-                      EncodeListInfo(list_),
-                      columns_.empty() ? std::nullopt : std::optional(EncodeColumns(columns_)),
-                      tables_.empty() ? std::nullopt : std::optional(EncodeTables(tables_)),
-                      EncodeColumnOrder(columnOrder_)};
-        if (storedRow_ == row)
-            return;
         const auto command = rowCommand(connection, kSaveRow, section, user);
-        appendBinary(*command, "list", row.listInfo);
-        appendBinary(*command, "columns", row.columns);
-        appendBinary(*command, "tables", row.tables);
-        appendBinary(*command, "order", row.order);
+        appendBinary(*command, "list", EncodeListInfo(list_));
+        appendBinary(*command, "columns", columns_.empty() ? std::nullopt : std::optional(EncodeColumns(columns_)));
+        appendBinary(*command, "tables", tables_.empty() ? std::nullopt : std::optional(EncodeTables(tables_)));
+        appendBinary(*command, "order", EncodeColumnOrder(columnOrder_));
         command->execute(nullptr, ado::adExecuteNoRecords);
-        storedRow_ = std::move(row);
     });
 }
 

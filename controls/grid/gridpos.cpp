@@ -62,6 +62,21 @@ std::optional<std::string> numberLiteral(const std::string& typed)
     return number.toText(com::Locale::invariant());
 }
 
+// A criterion as the search's fixed buffer holds it: 1023 characters at most, the rest cut off. A text
+// criterion cut so loses its closing quote, and the search reports that it could not run.
+void cutCriterion(std::string& criterion)
+{
+    constexpr std::size_t kMaxCharacters = 1023;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < criterion.size(); ++at) {
+        const bool starts = (static_cast<unsigned char>(criterion[at]) & 0xC0) != 0x80;
+        if (starts && ++characters > kMaxCharacters) {
+            criterion.resize(at);
+            return;
+        }
+    }
+}
+
 // Searches from the first record forwards, or from the last one backwards.
 void findFromEnd(ado::Recordset& rs, const std::string& criterion, bool forward)
 {
@@ -148,6 +163,7 @@ bool CVelGridPos::GetSearchText(const com::Variant& value, std::string& criterio
     } catch (const base::Error&) {
         return false; // a text no criterion can hold
     }
+    cutCriterion(criterion);
     return true;
 }
 
@@ -211,6 +227,7 @@ bool CVelGridPos::IncrementalFind(const char* text, int ascending)
         case SearchKind::Text: criterion = name + textLiteral(typed); break;
         case SearchKind::None: return false;
         }
+        cutCriterion(criterion);
         findFromEnd(*rs, criterion, ascending != 0);
         return true;
     } catch (const base::Error&) {

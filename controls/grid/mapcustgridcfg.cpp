@@ -188,8 +188,7 @@ HRESULT CMapCustGridCfg::InsertColumn(int position, const CVelColInfo* column)
 {
     if (position < 0 || static_cast<std::size_t>(position) > columns_.size())
         return E_FAIL;
-    if (!column)
-        return E_POINTER;
+    // Without a record the inserted column keeps its defaults.
     CVelColInfoCustImpl inserted;
     InitColumnInfo(inserted, column);
     columns_.insert(columns_.begin() + position, std::move(inserted));

@@ -194,17 +194,6 @@ private:
     const CVelTableInfoImpl& tableOfColumn(const CVelColInfoCustImpl& column) const;
     void rebuildVisibleOrder();
 
-    // The four values of the stored row as last read or written: a list closed as it was opened is
-    // not written again.
-    struct StoredRow {
-        const ado::Connection* connection;
-        std::string section;
-        long user;
-        std::optional<com::ByteArray> listInfo, columns, tables, order;
-        bool operator==(const StoredRow&) const = default;
-    };
-    std::optional<StoredRow> storedRow_;
-
     std::int32_t gridVersion_ = 1;
     std::vector<CVelColInfoCustImpl> columns_;
     std::vector<CVelTableInfoImpl> tables_;

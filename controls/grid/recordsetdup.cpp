@@ -60,8 +60,10 @@ void duplicateRows(ado::Recordset& source, ado::Recordset& target)
     const long count = source.fields().count();
     for (source.moveFirst(); !source.eof(); source.moveNext()) {
         target.addNew();
+        // Identifier (adGUID) fields are made in the copy but left empty in every row.
         for (long i = 0; i < count; ++i)
-            target.fields()[i].setValue(source.fields()[i].value());
+            if (source.fields()[i].type() != ado::adGUID)
+                target.fields()[i].setValue(source.fields()[i].value());
         target.update();
     }
     RestoreAbsolutePosition(source, position);

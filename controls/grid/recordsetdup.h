@@ -8,9 +8,9 @@
 namespace qx::controls {
 
 // Gives `target` (created when empty, emptied when null `source`) the fields of `source` and copies
-// of its rows; with `wholeSource` the rows its filter hides too. Both end at the source's position
-// and the source keeps its filter, also when the copy fails. Raises ado::DbException; the target
-// may then hold part of the rows.
+// of its rows, identifier (adGUID) fields left empty; with `wholeSource` the rows its filter hides
+// too. Both end at the source's position and the source keeps its filter, also when the copy fails.
+// Raises ado::DbException; the target may then hold part of the rows.
 QV_EXPORT void DupcliacateRecordset(const RecordsetPtr& source, RecordsetPtr& target, int wholeSource);
 
 } // namespace qx::controls

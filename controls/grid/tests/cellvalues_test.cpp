@@ -16,39 +16,49 @@ struct StoreCase {
     const char* text;
     ado::DataTypeEnum type;
     const char* stored; // the value's text, or nullptr when the text is refused
+    const char* why = nullptr; // the cause of a refusal when it matters
 };
 
 TEST(CellValues, EditedTextsStoreWholeOrNotAtAll)
 {
     const std::vector<StoreCase> cases{
         {"42", ado::adInteger, "42"},
-        {"12abc", ado::adInteger, nullptr},
+        {"  12abc", ado::adInteger, nullptr, "Wpisany tekst „  12abc” nie jest liczbą całkowitą."},
+        {"abc", ado::adInteger, nullptr},
+        {"9000000000", ado::adInteger, nullptr, "Wpisana liczba nie mieści się w polu."},
         {"-1", ado::adUnsignedInt, nullptr},
+        {"4000000000", ado::adUnsignedInt, "4000000000"},
         {"70000", ado::adSmallInt, nullptr},
         {"9000000000", ado::adBigInt, "9000000000"},
         {"123456,78", ado::adNumeric, "123456,78"},
+        {"12,5 kg", ado::adDouble, nullptr},
         {"1 234,5", ado::adCurrency, "1234,5"},
-        {"kwota", ado::adCurrency, nullptr},
+        {"kwota", ado::adCurrency, nullptr, "Wpisany tekst „kwota” nie jest kwotą."},
         {"2024-01-31", ado::adDBDate, "31.01.2024"},
-        {"abc", ado::adDBDate, nullptr},
-        {"tak", ado::adBoolean, "-1"},
-        {"FALSE", ado::adBoolean, "0"},
-        {"yes", ado::adBoolean, nullptr},
+        {"abc", ado::adDBDate, nullptr, "Wpisany tekst „abc” nie jest datą."},
+        {"true", ado::adBoolean, "-1"},
+        {"True", ado::adBoolean, "-1"},
+        {"1", ado::adBoolean, "0"},
+        {"yes", ado::adBoolean, "0"},
         {"długi tekst", ado::adLongVarChar, "długi tekst"},
-        {"x", ado::adVarBinary, nullptr},
+        {"x", ado::adVarBinary, nullptr, "Trying to store unsupported field type to data source"},
     };
     for (const StoreCase& test : cases) {
         std::string why;
         const std::optional<com::Variant> value = CellTextToValue(test.text, test.type, why);
         if (!test.stored) {
             EXPECT_FALSE(value) << test.text;
-            EXPECT_FALSE(why.empty()) << test.text;
+            EXPECT_FALSE(why.empty()) << test.text << ": a refusal gives its cause";
+            if (test.why)
+                EXPECT_EQ(why, test.why) << test.text;
             continue;
         }
         ASSERT_TRUE(value) << test.text << ": " << why;
         EXPECT_EQ(value->toText(), test.stored) << test.text;
     }
     std::string why;
+    EXPECT_FALSE(CellTextToValue("x", ado::adBSTR, why));
+    EXPECT_TRUE(why.empty()) << "a type without a reading keeps its value without a message";
     const std::optional<com::Variant> emptiedNumber = CellTextToValue("", ado::adNumeric, why);
     ASSERT_TRUE(emptiedNumber.has_value());
     EXPECT_EQ(emptiedNumber->toText(), "0") << "an emptied numeric cell stores 0";

@@ -7,6 +7,7 @@
 #include "controls/grid/editcnt.h"
 #include "controls/grid/editgridext.h"
 #include "controls/grid/tests/listhost.h"
+#include "controls/testing/loggedwarnings.h"
 #include "controls/views/balloonhelp.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ui/messagebox.h"
@@ -262,6 +263,31 @@ TEST_F(EditContainer, TypedTextsAreStoredAndEachEditIsAnnouncedOnce)
     EXPECT_EQ(dialog_->modified, 2);
     EXPECT_FALSE(grid().StoreText(4, 2, "dużo")) << "a pasted text that is no amount is refused";
     EXPECT_FALSE(grid().LastStoreError().empty());
+}
+
+// A recordset handed in with fewer fields than the configured columns leaves the last column without
+// a field: a text typed there is refused in the flush's own words and reaches no record.
+TEST_F(EditContainer, ATextForAColumnWithoutAFieldIsRefusedAsUnbound)
+{
+    auto rs = ado::Recordset::create();
+    rs->setCursorLocation(ado::adUseClient);
+    rs->open("SELECT qps_Id, qps_Nazwa, qps_Kwota FROM qps_Pozycja ORDER BY qps_Id", connection_, ado::adOpenKeyset,
+             ado::adLockOptimistic, ado::adCmdText);
+    open(rs);
+    const ROWCOL kind = 3; // the identifier column is hidden
+    ASSERT_EQ(grid().ColumnRecord(kind)->nColumnID, kItemKind);
+    ASSERT_LT(grid().FieldOfColumn(kind), 0);
+    LoggedWarnings warnings;
+    for (const ROWCOL row : {ROWCOL{1}, grid().AppendRow()}) {
+        EXPECT_FALSE(grid().StoreText(row, kind, "Towar")) << row;
+        EXPECT_EQ(grid().LastStoreError(), "You have tried to modify the value of an unbound field") << row;
+    }
+    EXPECT_EQ(std::count_if(LoggedWarnings::collected().begin(), LoggedWarnings::collected().end(),
+                            [](const std::string& text) { return text.find("nie ma pola") != std::string::npos; }),
+              2)
+        << "the cause goes to the log";
+    EXPECT_EQ(value("SELECT count(*) FROM qps_Pozycja"), "6") << "the append row adds no record";
+    EXPECT_EQ(value("SELECT qps_Rodzaj FROM qps_Pozycja WHERE qps_Id = 1"), "Usługa");
 }
 
 TEST_F(EditContainer, SortingStoresThePendingEditFirstAndStopsWhenItIsRefused)

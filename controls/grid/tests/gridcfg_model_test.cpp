@@ -221,7 +221,9 @@ TEST(GridCfgModel, TakingRecords)
     EXPECT_EQ(cfg.SetTables(kTaskTables.data(), -1), E_FAIL);
     EXPECT_EQ(cfg.InsertColumn(1, &text), E_FAIL);
     EXPECT_EQ(cfg.InsertColumn(0, &text), S_OK);
-    EXPECT_EQ(cfg.columns().size(), 1u);
+    EXPECT_EQ(cfg.InsertColumn(1, nullptr), S_OK) << "a column without a record keeps its defaults";
+    ASSERT_EQ(cfg.columns().size(), 2u);
+    EXPECT_EQ(cfg.columns()[1].strDBField, "");
     EXPECT_TRUE(cfg.visibleOrder().empty()) << "an insert leaves the orders to InitArrayIndexFromCol";
 
     cfg.IgnoreForcePresentInSQL(1);

@@ -314,35 +314,32 @@ TEST_F(GridCfgRows, SavedOnceThenUpdated)
     EXPECT_EQ(connection_->execute("SELECT count(*) FROM gr__Konfiguracja")->fields()[0].value().toText(), "1");
 }
 
-TEST_F(GridCfgRows, AListClosedAsItWasOpenedIsNotWrittenAgain)
+// Every save writes the model, changed or not: the last list closed wins, and a row deleted
+// meanwhile comes back.
+TEST_F(GridCfgRows, EverySaveWritesTheModelEvenUnchanged)
 {
     const char* section = "Tarvik.Zadania";
     CMapCustGridCfg first = taskConfiguration();
     ASSERT_EQ(first.SaveCfg(connection_, section, 3), S_OK);
-    // The row's version in the server: a write makes a new one.
-    const auto rowVersion = [&] {
-        return connection_->execute("SELECT xmin::text FROM gr__Konfiguracja WHERE cg_User = 3")->fields()[0].value().toText();
+    const auto width = [&] {
+        return CMapCustGridCfg(&kTaskList, kTaskColumns.data(), 5, kTaskTables.data(), 2, connection_, section, 3)
+            .columns()[1]
+            .nWidth;
     };
-    const std::string created = rowVersion();
 
     CMapCustGridCfg cfg = taskConfiguration();
     ASSERT_EQ(cfg.LoadCfg(connection_, section, 3), S_OK);
+    first.GetColumnInfo(1)->nWidth = 77;
+    ASSERT_EQ(first.SaveCfg(connection_, section, 3), S_OK);
+    ASSERT_EQ(width(), 77);
     ASSERT_EQ(cfg.SaveCfg(connection_, section, 3), S_OK);
-    EXPECT_EQ(rowVersion(), created);
-    // Another user has a row of their own.
-    ASSERT_EQ(cfg.SaveCfg(connection_, section, 4), S_OK);
-    EXPECT_EQ(connection_->execute("SELECT count(*) FROM gr__Konfiguracja")->fields()[0].value().toText(), "2");
+    EXPECT_EQ(width(), cfg.columns()[1].nWidth) << "the list closed last, unchanged, is what stays";
 
-    cfg.GetColumnInfo(1)->nWidth = 77;
+    connection_->executeNoRecords("DELETE FROM gr__Konfiguracja");
     ASSERT_EQ(cfg.SaveCfg(connection_, section, 3), S_OK);
-    const std::string changed = rowVersion();
-    EXPECT_NE(changed, created);
-    ASSERT_EQ(cfg.SaveCfg(connection_, section, 3), S_OK);
-    EXPECT_EQ(rowVersion(), changed);
-    EXPECT_EQ(CMapCustGridCfg(&kTaskList, kTaskColumns.data(), 5, kTaskTables.data(), 2, connection_, section, 3)
-                  .columns()[1]
-                  .nWidth,
-              77);
+    EXPECT_EQ(connection_->execute("SELECT count(*) FROM gr__Konfiguracja WHERE cg_User = 3")->fields()[0].value().toText(),
+              "1")
+        << "a row deleted in between is created again";
 }
 
 TEST_F(GridCfgRows, WithoutSectionOrRowNothingChanges)

@@ -101,6 +101,18 @@ TEST_F(GridPos, TypedTextLandsWhereTheDatabaseSortedIt)
         EXPECT_EQ(idHere(), test.id) << test.typed;
     }
 
+    // A criterion holds 1023 characters: a longer typed text loses its closing quote and finds nothing.
+    CVelGridPos pos(&grid_, kNameColumn);
+    EXPECT_TRUE(pos.IncrementalFind(std::string(1000, 'z').c_str(), 1));
+    EXPECT_FALSE(pos.IncrementalFind(std::string(1100, 'z').c_str(), 1));
+    std::string letters;
+    for (int i = 0; i < 1100; ++i)
+        letters += "ż";
+    std::string criterion;
+    ASSERT_TRUE(pos.GetSearchText(com::Variant(letters), criterion, "="));
+    EXPECT_EQ(criterion, "[nazwa]='" + letters.substr(0, (1023 - 9) * std::string("ż").size()))
+        << "cut by characters, never inside one";
+
     open("nazwa DESC");
     CVelGridPos descending(&grid_, kNameColumn);
     ASSERT_TRUE(descending.IncrementalFind("m", 0));

@@ -23,7 +23,8 @@ TEST(ValueLists, EnumAndMask)
     const std::string list = "1\tKP\n2\tKK\n3\tND\n";
     EXPECT_EQ(FormatEnum(2, list), "KK");
     EXPECT_EQ(FormatEnum(4, list), "");
-    EXPECT_EQ(FormatEnum(3, "1\tKP\n3\tND"), "ND") << "the last entry without its line feed";
+    EXPECT_EQ(FormatEnum(3, "1\tKP\n3\tND"), "") << "a last entry without its line feed is no entry";
+    EXPECT_EQ(FormatMaskEnum(3, "1\tA\n2\tB"), "A") << "nor a mask's";
     EXPECT_EQ(FormatEnum(-1, "bez tabulatora\n-1\tujemna\n"), "ujemna");
 
     const std::string mask = "1\tA\n2\tB\n4\tC\n";
@@ -210,8 +211,9 @@ TEST(DuplicateRecordset, EveryTypeAndThePlace)
     DupcliacateRecordset(source, target, 0);
     EXPECT_EQ(source->absolutePosition(), 3);
     EXPECT_EQ(target->absolutePosition(), 3);
-    EXPECT_EQ(target->fields()["guid"].value().toText(), source->fields()["guid"].value().toText())
-        << "identifiers are copied too";
+    EXPECT_FALSE(source->fields()["guid"].value().isNull());
+    const com::Variant copied = target->fields()["guid"].value();
+    EXPECT_TRUE(copied.isEmpty() || copied.isNull()) << "an identifier field is made but left empty";
     EXPECT_EQ(target->fields()["name"].value().toText(), "Łódź 3");
     EXPECT_EQ(target->fields()["amount"].value().get<VT_CY>().tenThousandths(), 37500);
     EXPECT_EQ(target->fields()["guid"].type(), ado::adGUID);

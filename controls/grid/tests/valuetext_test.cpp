@@ -29,7 +29,7 @@ TEST(ValueText, ByTypeAndFormat)
         {"bin_empty", std::nullopt, "( DANE )"},
         {"num", std::nullopt, "3"},
         {"num", "E1\tKP\n3\tKK\n", "KK"},
-        {"num", "E1\tKP\n3\tKK", "KK"},
+        {"num", "E1\tKP\n3\tKK", ""}, // the last entry lacks its line feed
         {"num", "E1\tKP\n", ""},
         {"mask", "M1\tA\n2\tB\n4\tC\n", "A,C"},
         {"yes", std::nullopt, "TRUE"},

@@ -398,7 +398,6 @@ bool CFlgServiceView::LoadViewSettings()
         const auto row =
             readConfigRow(m_pInstance.get(), "vw__Konfiguracja", "vwcg", m_strSection, UserId());
         if (!row) return LoadViewConfig(nullptr, m_nConfigVersion);
-        m_storedViewConfig = row;
         const long version = fromLittleEndian(*row);
         const std::span<const std::uint8_t> rest =
             row->size() > 4 ? std::span<const std::uint8_t>(*row).subspan(4) : std::span<const std::uint8_t>();
@@ -416,10 +415,8 @@ void CFlgServiceView::SaveViewSettings()
         const auto stream = qx::com::createMemoryStream(littleEndian(static_cast<std::int32_t>(m_nConfigVersion)));
         qx::com::check(stream->Seek(0, 2, nullptr));
         if (!SaveViewConfig(stream.get())) return;
-        std::vector<std::uint8_t> bytes = qx::com::streamBytes(stream.get());
-        if (m_storedViewConfig == bytes) return;
-        writeConfigRow(m_pInstance.get(), "vw__Konfiguracja", "vwcg", m_strSection, UserId(), bytes);
-        m_storedViewConfig = std::move(bytes);
+        writeConfigRow(m_pInstance.get(), "vw__Konfiguracja", "vwcg", m_strSection, UserId(),
+                       qx::com::streamBytes(stream.get()));
     } catch (const qx::base::Error& e) {
         if (const auto errors = m_pInstance.tryAs<IFlgErrorRepository>())
             errors->AddError("Nie można zapisać konfiguracji widoku.", e.hr(), GUID_NULL, e.what());

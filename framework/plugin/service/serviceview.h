@@ -226,9 +226,6 @@ private:
         CFlgListAccess* list = nullptr;
     };
     std::optional<PendingReads> m_pendingReads;
-    // The view's stored configuration as last read or written: a view closed as it was opened is
-    // not written again.
-    std::optional<std::vector<std::uint8_t>> m_storedViewConfig;
     QRect m_rcLastClient;
 };
 

@@ -530,11 +530,10 @@ TEST(ViewConfiguration, TheUsersRowCarriesTheVersionAndTheViewsBytes)
     };
     const std::string written = rowVersion();
     EXPECT_EQ(open(false), std::vector<std::string>{"abc v1"});
-    // A view with nothing to store, or closed as it was opened, leaves the row as it was.
+    EXPECT_EQ(rowVersion(), written) << "a view with nothing to store leaves the row as it was";
     EXPECT_EQ(open(true), std::vector<std::string>{"abc v1"});
-    EXPECT_EQ(rowVersion(), written);
+    EXPECT_NE(rowVersion(), written) << "a view closed as it was opened writes its row all the same";
     EXPECT_EQ(open(true, "xyz"), std::vector<std::string>{"abc v1"});
-    EXPECT_NE(rowVersion(), written);
     EXPECT_EQ(open(true), std::vector<std::string>{"xyz v1"});
 }
 
