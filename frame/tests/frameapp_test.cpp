@@ -468,16 +468,16 @@ TEST(FrameStart, ANodeWhoseModuleIsNotInstalledIsToldByTheFailedCreation)
     program.ExitInstance();
 }
 
-// The list of open services is stored when a login or the program's end closes them, not at every
-// service shown.
-TEST_F(FrameCommands, ShowingAServiceLeavesTheStoredListAsItWas)
+// A service shown is in the stored list at once: a process that crashes saves nothing, and the
+// restart it offers reopens what was open.
+TEST_F(FrameCommands, AServiceShownIsStoredInTheListAtOnce)
 {
     qx::frame::testing::ServiceRegistry services;
     const CLSID records = services.registerService("QxTest.Kartoteka.1");
     qx::com::ComPtr<IFlgFrame> frame;
     ASSERT_EQ(program_.MainFrame()->QueryFrameInterface(IFlgFrame::iid, frame.putVoid()), S_OK);
     EXPECT_EQ(frame->FireService(records, qx::com::Variant()), S_OK);
-    EXPECT_FALSE(program_.Profile().readBinary("Lista\\00", "CLSID").has_value());
+    EXPECT_TRUE(program_.Profile().readBinary("Lista\\00", "CLSID").has_value());
 }
 
 // A connection that does not come back starts the login at once, without a tip of its own.

@@ -345,6 +345,9 @@ bool CStkFrameWnd::FireService(REFCLSID clsid, const Variant& context, bool fixe
         if (record && SwitchTo(record, current, fixedPlace)) {
             if (created) Queue().BringToFront(std::move(created));
             else Queue().BringToFront(record);
+            // A crashed process saves nothing: the restart offered after a crash reopens the list
+            // stored here. The login's own page is never one of the user's lists.
+            if (!InLogin() && clsid != App().GetLoginManagerClsid()) App().SaveServiceList();
             ComPtr<IFlgEventRepository> events;
             if (SUCCEEDED(App().Instance()->QueryInterface(IFlgEventRepository::iid, events.putVoid())))
                 events->AddEvent("Uruchomiony serwis", clsid, context);
@@ -442,6 +445,7 @@ void CStkFrameWnd::GoBack(UINT id)
     if (!target) return;
     if (SwitchTo(target, Queue().GetCurrent(), false)) {
         Queue().SetCurrent(target);
+        App().SaveServiceList();
         return;
     }
     Queue().Remove(target);
@@ -455,6 +459,7 @@ void CStkFrameWnd::GoForward(UINT id)
     if (!target) return;
     if (SwitchTo(target, Queue().GetCurrent(), false)) {
         Queue().SetCurrent(target);
+        App().SaveServiceList();
         return;
     }
     Queue().Remove(target);
