@@ -25,14 +25,17 @@ namespace {
 
 using qx::controls::testing::kTabStopChild;
 
-// Records the commands a parent receives.
+// Records the commands a parent receives, and the check state of the control that sent each.
 class CommandSink : public QWidget {
 public:
     std::vector<WPARAM> commands;
+    std::vector<LRESULT> checks;
     bool event(QEvent* event) override
     {
         if (auto* m = asMessage(event); m && m->message == WM_COMMAND) {
             commands.push_back(m->wParam);
+            if (auto* control = fromLParam<QWidget>(m->lParam))
+                checks.push_back(sendMessage(control, BM_GETCHECK));
             m->handled = true;
             return true;
         }
@@ -152,6 +155,7 @@ TEST(COwnerDrawCheckBox, ClicksWalkTheStates)
     EXPECT_EQ(sendMessage(box, BM_GETCHECK), 1);
     button->click();
     EXPECT_EQ(sendMessage(box, BM_GETCHECK), 0) << "two states: back to unchecked";
+    EXPECT_EQ(dialog.checks, (std::vector<LRESULT>{1, 0})) << "the parent hears of the click after the state changed";
     check.Set3State(true);
     button->click();
     button->click();
@@ -166,12 +170,14 @@ TEST(COwnerDrawCheckBox, ClicksWalkTheStates)
     check.Set3State(false);
     EXPECT_EQ(check.GetCheck(), 0) << "no longer three-state: indeterminate becomes unchecked";
     dialog.commands.clear();
+    dialog.checks.clear();
     const int before = check.GetCheck();
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(box->mapToGlobal(QPoint(5, 5))),
                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box, &doubleClick);
     EXPECT_EQ(dialog.commands, (std::vector<WPARAM>{MAKEWPARAM(1400, BN_CLICKED), MAKEWPARAM(1400, BN_CLICKED)}))
         << "a double click counts as two clicks";
+    EXPECT_EQ(dialog.checks, (std::vector<LRESULT>{1 - before, before})) << "each after its step";
     EXPECT_EQ(check.GetCheck(), before) << "two steps of a two-state box";
     check.Unhook();
 }
