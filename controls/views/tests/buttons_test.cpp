@@ -182,11 +182,13 @@ TEST(COwnerDrawCheckBox, ClicksWalkTheStates)
     check.Unhook();
 }
 
-TEST(CPictureButton, PicturesFitBothSidesOfTheArea)
+TEST(CPictureButton, PicturesFollowTheirLongerSide)
 {
     const QRect client(0, 0, 200, 100);  // inner area 192 × 92
-    EXPECT_EQ(CPictureButton::PictureRect(client, QSize(400, 300)), QRect(4, 4, 124, 92))
-        << "a wide picture that is also too high is fitted to the height";
+    EXPECT_EQ(CPictureButton::PictureRect(client, QSize(400, 300)), QRect(4, 4, 192, 144))
+        << "a wide picture is fitted to the width, even when its height then spills over";
+    EXPECT_EQ(CPictureButton::PictureRect(client, QSize(300, 400)), QRect(4, 4, 69, 92)) << "a tall one to the height";
+    EXPECT_EQ(CPictureButton::PictureRect(QRect(0, 0, 208, 158), QSize(400, 100)), QRect(4, 4, 200, 50));
     EXPECT_EQ(CPictureButton::PictureRect(client, QSize(800, 100)), QRect(4, 4, 192, 24));
     EXPECT_EQ(CPictureButton::PictureRect(client, QSize(50, 40)), QRect(4, 4, 50, 40)) << "a small picture keeps its size";
 }
