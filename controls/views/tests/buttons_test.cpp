@@ -217,6 +217,17 @@ TEST(CVelBmpButton, ClicksChecksAndImages)
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(150, 5));
     EXPECT_TRUE(dialog.commands.empty()) << "released outside: no notification";
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent mouse(type, QPointF(5, 5), QPointF(push->mapToGlobal(QPoint(5, 5))), button, held, Qt::NoModifier);
+        QApplication::sendEvent(push, &mouse);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseButtonRelease, Qt::RightButton, Qt::LeftButton);
+    EXPECT_TRUE(dialog.commands.empty()) << "only the left button's release clicks";
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(dialog.commands, std::vector<WPARAM>{MAKEWPARAM(1500, BN_CLICKED)});
+    dialog.commands.clear();
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
     EXPECT_EQ(dialog.commands.size(), 1u) << "one click for a space press and release";
