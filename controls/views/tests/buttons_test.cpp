@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace qx::controls;
 using namespace qx::ui;
 
@@ -30,8 +32,11 @@ class CommandSink : public QWidget {
 public:
     std::vector<WPARAM> commands;
     std::vector<LRESULT> checks;
+    int presses = 0;
     bool event(QEvent* event) override
     {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
         if (auto* m = asMessage(event); m && m->message == WM_COMMAND) {
             commands.push_back(m->wParam);
             if (auto* control = fromLParam<QWidget>(m->lParam))
@@ -281,7 +286,7 @@ TEST(CVelBmpButton, TabEscAndEnterReachTheDialog)
 
 TEST(CPiePercentWnd, TextIsTheFraction)
 {
-    QWidget dialog;
+    CommandSink dialog;
     QWidget* pie = createWindow("vel_piepercent", "0.9", WS_CHILD | WS_VISIBLE, 0, QRect(10, 10, 40, 40), &dialog, 1600);
     dialog.show();
     char buffer[32] = {};
@@ -297,6 +302,22 @@ TEST(CPiePercentWnd, TextIsTheFraction)
     sendMessage(pie, WM_SETTEXT, 0, toLParam("abc"));
     EXPECT_EQ(FindSubclass<CPiePercentWnd>(pie)->Fraction(), 0);
     EXPECT_EQ(CPiePercentWnd::ParseFraction(" +0.75xyz"), 0.75);
+    // Read and written as the C library does in the C locale.
+    for (const auto& [text, fraction] : std::vector<std::pair<const char*, double>>{
+             {"\r\v0.5", 0.5}, {"0x1p-2", 0.25}, {"-0.5", -0.5}, {"1e300", 1e300}, {"0,5", 0}})
+        EXPECT_EQ(CPiePercentWnd::ParseFraction(text), fraction) << text;
+    const std::string large = CPiePercentWnd::FormatFraction(1e300);
+    EXPECT_EQ(large.size(), 301u + 7u) << "any size, written in full";
+    EXPECT_EQ(large.substr(0, 20), "10000000000000000525");
+    EXPECT_EQ(large.substr(301), ".000000");
+    EXPECT_EQ(CPiePercentWnd::FormatFraction(-std::numeric_limits<double>::max()).size(), 1u + 309u + 7u);
+
+    QTest::mouseClick(pie, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_TRUE(dialog.commands.empty());
+    EXPECT_EQ(dialog.presses, 1) << "a right press has its default handling";
+    QTest::mouseClick(pie, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(dialog.commands, std::vector<WPARAM>{MAKEWPARAM(1600, BN_CLICKED)});
+    EXPECT_EQ(dialog.presses, 1) << "the left press is the pie's";
 
     const QRect square(2, 2, 36, 36);
     EXPECT_EQ(CPiePercentWnd::SectorEnd(square, 0.25), QPoint(38, 19)) << "three o'clock, truncated";
