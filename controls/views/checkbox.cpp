@@ -1,13 +1,39 @@
 #include "controls/views/checkbox.h"
 
 #include "controls/views/framedraw.h"
+#include "platform/ui/behaviour.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QPainter>
-#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
 namespace qx::controls {
+
+// Sits on the parent and steps the box when the parent hears of its click, before the parent's
+// own handling: a handler that reads BM_GETCHECK then sees the new state.
+class COwnerDrawCheckBox::Reflector : public qx::ui::Behaviour {
+public:
+    explicit Reflector(COwnerDrawCheckBox& box) : qx::ui::Behaviour(false), m_box(box) {}
+
+    bool windowProc(QEvent* event) override
+    {
+        auto* m = qx::ui::asMessage(event);
+        if (m && m->message == WM_COMMAND && HIWORD(m->wParam) == BN_CLICKED && m_box.window() &&
+            m->lParam == qx::ui::toLParam(m_box.window()))
+            m_box.OnClicked();
+        return passOn(event);
+    }
+
+private:
+    COwnerDrawCheckBox& m_box;
+};
+
+COwnerDrawCheckBox::COwnerDrawCheckBox() = default;
+
+COwnerDrawCheckBox::~COwnerDrawCheckBox()
+{
+    m_reflector.reset();
+}
 
 void COwnerDrawCheckBox::Set3State(bool threeState)
 {
@@ -28,9 +54,12 @@ void COwnerDrawCheckBox::SetStateTexts(const char* checked, const char* unchecke
 
 bool COwnerDrawCheckBox::HookWindow(QWidget* window)
 {
+    m_reflector.reset();
     const bool hooked = COwnerDrawButton::HookWindow(window);
-    if (auto* button = qobject_cast<QAbstractButton*>(window))
-        QObject::connect(button, &QAbstractButton::clicked, button, [this] { OnClicked(); });
+    if (window && window->parentWidget()) {
+        m_reflector = std::make_unique<Reflector>(*this);
+        m_reflector->hookWindow(window->parentWidget());
+    }
     return hooked;
 }
 
@@ -62,12 +91,11 @@ bool COwnerDrawCheckBox::windowProc(QEvent* event)
         }
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
-        // Each half of a double click counts as a click the parent hears of.
-        for (int i = 0; i < 2; ++i) {
-            OnClicked();
+        // Each half of a double click counts as a click the parent hears of; the parent's reflector
+        // steps the state before each.
+        for (int i = 0; i < 2; ++i)
             qx::ui::sendMessage(window()->parentWidget(), WM_COMMAND, MAKEWPARAM(qx::ui::controlId(window()), BN_CLICKED),
                                 qx::ui::toLParam(window()));
-        }
         return true;
     }
     return COwnerDrawButton::windowProc(event);

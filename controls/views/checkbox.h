@@ -5,6 +5,7 @@
 
 #include "controls/views/ownerbuttons.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,9 @@ namespace qx::controls {
 
 class QV_EXPORT COwnerDrawCheckBox : public COwnerDrawButton {
 public:
+    COwnerDrawCheckBox();
+    ~COwnerDrawCheckBox() override;
+
     void Set3State(bool threeState);
     // All null: the caption again; otherwise the three texts (null ones empty).
     void SetStateTexts(const char* checked, const char* unchecked, const char* indeterminate);
@@ -24,6 +28,8 @@ public:
     const std::optional<QFont>& QuestionFont() const { return m_questionFont; }
 
 private:
+    class Reflector;
+
     void OnClicked();
     void CreateFont(int height);
 
@@ -34,6 +40,7 @@ private:
     std::string m_strUnchecked;
     std::string m_strIndeterminate;
     std::optional<QFont> m_questionFont;
+    std::unique_ptr<Reflector> m_reflector;
 };
 
 } // namespace qx::controls

@@ -652,16 +652,21 @@ bool CVelColorPicker::OnMessage(qx::ui::MessageEvent& m)
         auto* header = qx::ui::fromLParam<NMHDR>(m.lParam);
         if (!header || header->idFrom != kPopupId || header->hwndFrom != m_hPopup)
             return false;
-        if (header->code == CPN_SELCHANGE) {
+        const bool chosen = header->code == CPN_SELCHANGE;
+        if (chosen) {
             const auto* change = reinterpret_cast<const NMCOLORCHANGE*>(header);
             m_clrCurrent = change->clr;
             m_bAutomatic = change->bAutomatic != 0;
             window()->update();
         }
-        // Every notification of the palette reaches the owner as the picker's own.
+        // Every notification of the palette reaches the owner as the picker's own; the owner's
+        // answer is not the palette's.
         header->hwndFrom = window();
         header->idFrom = static_cast<std::uintptr_t>(qx::ui::controlId(window()));
-        m.result = qx::ui::sendMessage(GetOwner(), WM_NOTIFY, header->idFrom, m.lParam);
+        qx::ui::sendMessage(GetOwner(), WM_NOTIFY, header->idFrom, m.lParam);
+        if (!chosen)
+            return false;
+        m.result = 0;
         return true;
     }
     default:
@@ -708,7 +713,7 @@ void CVelColorPicker::Paint()
     QPainterPath arrow;
     arrow.addPolygon(QPolygonF(QPolygon({QPoint(c.x() - 5, c.y() - 1), QPoint(c.x() + 3, c.y() - 1), QPoint(c.x() - 1, c.y() + 3)})));
     arrow.closeSubpath();
-    const QColor text = w->isEnabled() ? colours.text : GetSysColor(COLOR_GRAYTEXT);
+    const QColor text = colours.text;
     p.setPen(text);
     p.setBrush(text);
     p.drawPath(arrow);

@@ -179,10 +179,12 @@ std::string CVelComboHyperlink::ItemText(int index) const
 bool CVelComboHyperlink::IsNeutralChoice() const
 {
     QListWidget* list = List();
-    const int selected = list ? list->currentRow() : -1;
-    if (!list || selected < 0)
+    if (!list)
         return true;
-    const std::intptr_t data = static_cast<std::intptr_t>(list->item(selected)->data(Qt::UserRole).toLongLong());
+    // Without a selection the item data read is LB_ERR, neutral only while -1 is.
+    const int selected = list->currentRow();
+    const std::intptr_t data =
+        selected < 0 ? -1 : static_cast<std::intptr_t>(list->item(selected)->data(Qt::UserRole).toLongLong());
     return std::find(m_lstNeutral.begin(), m_lstNeutral.end(), data) != m_lstNeutral.end();
 }
 

@@ -70,6 +70,8 @@ protected:
     PaintOptions Options() const override;
     bool OnMessage(qx::ui::MessageEvent& m) override;
     bool windowProc(QEvent* event) override;
+    // The characters of the dialog's keys still reach the list's type-ahead.
+    LRESULT DialogKeyCode() const override { return DLGC_WANTCHARS; }
 
 private:
     void SetText(const char* text);

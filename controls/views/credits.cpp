@@ -7,6 +7,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimerEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QFrame>
 
 #include <chrono>
 #include <cmath>
@@ -282,17 +283,6 @@ void CMatrixCtrl::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, m_frame);
 }
 
-void CMatrixCtrl::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (!m_rain.isNull()) {
-        QImage rain(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
-        rain.fill(Qt::black);
-        QPainter(&rain).drawImage(0, 0, m_rain);
-        m_rain = rain;
-    }
-}
-
 void CMatrixCtrl::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_sweep.timerId())
@@ -313,8 +303,13 @@ CMatrixDlg::CMatrixDlg(const char* text, QPixmap picture, QWidget* parent)
 bool CMatrixDlg::onInitDialog()
 {
     const bool result = CFlgDialog::onInitDialog();
-    m_ctrl = new CMatrixCtrl(m_strText, m_picture, this);
-    m_ctrl->setGeometry(rect());
+    // The control's sunken client edge: its client area lies 2 pixels inside the dialog's.
+    auto* edge = new QFrame(this);
+    edge->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    edge->setGeometry(rect());
+    edge->show();
+    m_ctrl = new CMatrixCtrl(m_strText, m_picture, edge);
+    m_ctrl->setGeometry(edge->contentsRect());
     m_ctrl->show();
     m_ctrl->Start();
     return result;

@@ -15,6 +15,7 @@
 
 #include <QtGui/QActionGroup>
 #include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -104,9 +105,36 @@ void CVelLinkBase::SetTitle(const std::string& composite)
     m_bSettingTitle = false;
 }
 
+bool CVelLinkBase::IsDialogKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape || key == Qt::Key_Alt ||
+           key == Qt::Key_F10 ||
+           ((key == Qt::Key_Return || key == Qt::Key_Enter) && (modifiers & Qt::ControlModifier)) ||
+           (modifiers & Qt::AltModifier);
+}
+
+bool CVelLinkBase::OnGetDlgCode(qx::ui::MessageEvent& m, QEvent* event)
+{
+    if (!window()->hasFocus())
+        return CSubclassWnd::windowProc(event);
+    // A focused link takes every key but those the dialog handles; no key at all counts as one of its own.
+    const int key = m.wParam ? qx::ui::qtKeyFromVirtual(static_cast<int>(m.wParam)) : 0;
+    if (!key || !IsDialogKey(key, QGuiApplication::keyboardModifiers())) {
+        m.result = DLGC_WANTALLKEYS;
+        m.handled = true;
+        return true;
+    }
+    CSubclassWnd::windowProc(event);
+    m.result |= DialogKeyCode();
+    m.handled = true;
+    return true;
+}
+
 bool CVelLinkBase::windowProc(QEvent* event)
 {
     if (auto* m = qx::ui::asMessage(event)) {
+        if (m->message == WM_GETDLGCODE)
+            return OnGetDlgCode(*m, event);
         if (OnMessage(*m)) {
             m->handled = true;
             return true;
@@ -141,11 +169,7 @@ bool CVelLinkBase::windowProc(QEvent* event)
         return true;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool toDialog = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape ||
-                              ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                               (key->modifiers() & Qt::ControlModifier)) ||
-                              (key->modifiers() & Qt::AltModifier);
-        if (toDialog)
+        if (IsDialogKey(key->key(), key->modifiers()))
             return CSubclassWnd::windowProc(event);
         if (WantsKey(key->key()))
             Activate();
@@ -177,10 +201,6 @@ bool CVelLinkBase::OnMessage(qx::ui::MessageEvent& m)
         return true;
     case WM_GETFONT:
         m.result = m_font ? qx::ui::toLParam(&*m_font) : 0;
-        return true;
-    case WM_GETDLGCODE:
-        // The keys that activate the link are its own, not a view's accelerators.
-        m.result = WantsKey(qx::ui::qtKeyFromVirtual(static_cast<int>(m.wParam))) ? DLGC_WANTALLKEYS : 0;
         return true;
     case HLM_SETCOLORS:
         m_clrNormal = ToQColor(static_cast<COLORREF>(m.wParam));
@@ -251,7 +271,7 @@ void CVelLinkBase::LayoutLink(const QFontMetrics& metrics, const QRect& client, 
 {
     const QRect limit = client.adjusted(options.margin, 0, -options.margin, 0);
     QRect r = limit.translated(0, 1);
-    const QString shown = QString::fromStdString(LinkDisplayText(DisplayText()));
+    const QString shown = QString::fromStdString(options.mnemonic ? LinkDisplayText(DisplayText()) : DisplayText());
     int width = shown.isEmpty() && options.emptyAsQq ? 0 : metrics.horizontalAdvance(shown);
     const int height = metrics.height();
     if (options.triangle || options.reserveTriangle)
@@ -330,17 +350,21 @@ void CVelLinkBase::Paint(QPainter& p)
         p.setBrush(text);
         p.drawPolygon(triangle);
     }
-    int mnemonic = -1;
-    const QString shown = QString::fromStdString(LinkDisplayText(DisplayText(), &mnemonic));
+    int mnemonicByte = -1;
+    const std::string display = o.mnemonic ? LinkDisplayText(DisplayText(), &mnemonicByte) : DisplayText();
+    const QString shown = QString::fromStdString(display);
     const QString fitted = ShortenToWidth(shown, metrics, textRect.width());
     p.save();
     p.setPen(text);
     p.setClipRect(textRect);
     p.drawText(textRect.left(), textRect.top() + metrics.ascent(), fitted);
-    // A mnemonic cut off with the end of a shortened text is not marked.
-    if (o.mnemonic && mnemonic >= 0 && mnemonic < fitted.size() && fitted == shown) {
+    // The mnemonic counts characters, not the bytes of the UTF-8 text; one cut off with the end of a
+    // shortened text is not marked.
+    const int mnemonic = mnemonicByte < 0 ? -1 : static_cast<int>(QString::fromStdString(display.substr(0, mnemonicByte)).size());
+    const int kept = fitted == shown ? static_cast<int>(fitted.size()) : std::max(0, static_cast<int>(fitted.size()) - 1);
+    if (mnemonic >= 0 && mnemonic < kept) {
         const int x = textRect.left() + metrics.horizontalAdvance(shown.left(mnemonic));
-        const int charWidth = metrics.horizontalAdvance(fitted.at(mnemonic));
+        const int charWidth = metrics.horizontalAdvance(shown.at(mnemonic));
         p.fillRect(QRect(x, textRect.top() + metrics.height() - 1, charWidth, 1), text);
     }
     p.restore();

@@ -35,6 +35,8 @@ constexpr DWORD BS_TOP = 0x0400;
 constexpr DWORD BS_BOTTOM = 0x0800;
 constexpr DWORD BS_VCENTER = 0x0C00;
 
+constexpr LRESULT DLGC_WANTCHARS = 0x0080;
+
 constexpr UINT HLM_SETMENU = 0x8001;    // wParam QMenu* (not owned), lParam the current command
 constexpr UINT HLM_SETCOLORS = 0x800D;  // wParam normal COLORREF, lParam hover COLORREF
 constexpr UINT HLM_GETWIDTH = 0x8010;
@@ -100,6 +102,9 @@ protected:
         bool triangle = false;     // the drop-down triangle is drawn
         bool reserveTriangle = false;
         bool underline = true;
+        // "&" marks the mnemonic: every "&" is taken out and the mnemonic underlined. Otherwise the
+        // text is measured and drawn as it stands (measured without its "&", a text that has one would
+        // be cut although it fits).
         bool mnemonic = true;
         bool alwaysFocus = false;  // the focus rectangle also under the mouse with HLS_HOVERBOX
         bool hoverBox = true;      // HLS_HOVERBOX may colour the link
@@ -107,6 +112,11 @@ protected:
         bool fillWithBrush = false; // the rest of the client takes the parent's brush, not its colour
         std::optional<QColor> forcedText;
     };
+
+    // The keys a dialog handles although a link has the focus: Tab, Escape, Ctrl+Enter and the system keys.
+    static bool IsDialogKey(int key, Qt::KeyboardModifiers modifiers);
+    // What a focused link adds to the default answer to WM_GETDLGCODE for such a key.
+    virtual LRESULT DialogKeyCode() const { return 0; }
 
     virtual void Activate() = 0;
     virtual bool WantsKey(int key) const = 0;
@@ -130,6 +140,7 @@ protected:
     bool m_bSettingTitle = false;
 
 private:
+    bool OnGetDlgCode(qx::ui::MessageEvent& m, QEvent* event);
     void OnMouse(QEvent* event);
     void EndHover();
 };

@@ -116,7 +116,7 @@ int COwnerListBox::GetCount() const
 
 QColor COwnerListBox::BelowItemsColor() const
 {
-    return GetSysColor(COLOR_BTNFACE);
+    return GetSysColor(COLOR_WINDOW);
 }
 
 void COwnerListBox::SetLinesRecord(const LBLINES& lines)
@@ -265,10 +265,21 @@ void CWizListBox::SetLines(int lines)
 
 bool CWizListBox::windowProc(QEvent* event)
 {
-    // Nothing is chosen with the keys.
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-        return true;
+    // Nothing is chosen with the keys. Tab, Escape, Enter and the Alt mnemonics are the dialog's:
+    // they go on to it, as a dialog takes them before its list box would see them.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool dialogKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape ||
+                               key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                               (key->modifiers() & Qt::AltModifier);
+        return dialogKey ? COwnerListBox::windowProc(event) : true;
+    }
     return COwnerListBox::windowProc(event);
+}
+
+QColor CWizListBox::BelowItemsColor() const
+{
+    return GetSysColor(COLOR_BTNFACE);
 }
 
 bool CWizListBox::viewportProc(QWidget* viewport, QEvent* event)
@@ -316,11 +327,6 @@ bool CZestListBox::GetItemInfo(int index, ZLB_ITEM_INFO& info) const
 void CZestListBox::SetLines(int lines)
 {
     SetLinesRecord(lines == 2 ? LINES_TWO : LINES_THREE);
-}
-
-QColor CZestListBox::BelowItemsColor() const
-{
-    return GetSysColor(COLOR_WINDOW);
 }
 
 void CZestListBox::OnLbnDblclk()

@@ -91,7 +91,8 @@ public:
 
 protected:
     bool viewportProc(QWidget* viewport, QEvent* event) override;
-    // The colour of the area below the last item.
+    // The colour of the area below the last item: the list box's own window colour unless a list
+    // erases it itself.
     virtual QColor BelowItemsColor() const;
     // The list adds a line with the text and item data; its index, or −1.
     int AddLine(const std::string& text, std::uintptr_t data);
@@ -127,6 +128,7 @@ public:
 protected:
     bool windowProc(QEvent* event) override;
     bool viewportProc(QWidget* viewport, QEvent* event) override;
+    QColor BelowItemsColor() const override;
 
 private:
     std::vector<WLB_ITEM_INFO> m_aItems;
@@ -143,7 +145,6 @@ public:
 
 protected:
     bool viewportProc(QWidget* viewport, QEvent* event) override;
-    QColor BelowItemsColor() const override;
 
 private:
     std::vector<ZLB_ITEM_INFO> m_aItems;
@@ -160,7 +161,8 @@ public:
     int AddHead(int data, const char* text);
     int AddItem(int data, const char* label, const char* value);
     // The value of the recordset's field in its current row when it is text, else empty. A
-    // missing recordset or field raises ComError with E_POINTER before anything is added.
+    // missing recordset raises ComError with E_POINTER, an unknown field the data layer's error,
+    // before anything is added.
     int AddItem(int data, const char* label, const std::shared_ptr<ado::Recordset>& recordset, const std::string& field);
     int AddString(const SLB_ITEM_INFO& info);
     void ResetContent();

@@ -211,7 +211,7 @@ private:
         if (checked) {
             p.setPen(GetSysColor(COLOR_HIGHLIGHT));
             p.setBrush(checkFill);
-            p.drawRect(checkFrame);
+            p.drawRect(checkFrame.adjusted(0, 0, -1, -1));
         }
         const CMenuXP* owner = static_cast<const CMenuXP*>(menu.property(kOwner).value<void*>());
         const CMenuXP::ItemImage* image = owner && action ? owner->FindImage(qx::ui::commandId(action)) : nullptr;

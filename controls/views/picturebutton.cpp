@@ -33,19 +33,18 @@ QRect CPictureButton::PictureRect(const QRect& client, QSize picture)
         return QRect(inner.topLeft(), QSize(0, 0));
     if (w < aw && h < ah)
         return QRect(inner.topLeft(), picture);
-    // The ratio that fits both sides, so the picture never spills over the margin.
+    // The longer side sets the scale; the other side may then spill over the margin.
     const std::int64_t scale = 10000;
-    std::int64_t ratioW = 0;
-    std::int64_t ratioH = 0;
-    VelDivRound64C(aw * scale, w * scale, ratioW, 2);
-    VelDivRound64C(ah * scale, h * scale, ratioH, 2);
-    const std::int64_t ratio = std::min(ratioW, ratioH);
+    std::int64_t ratio = 0;
+    if (w > h)
+        VelDivRound64C(aw * scale, w * scale, ratio, 2);
+    else
+        VelDivRound64C(ah * scale, h * scale, ratio, 2);
     std::int64_t newW = 0;
     std::int64_t newH = 0;
     VelMulRound64C(ratio, w * scale, newW, 2);
     VelMulRound64C(ratio, h * scale, newH, 2);
-    return QRect(inner.topLeft(), QSize(static_cast<int>(std::min<std::int64_t>(newW / scale, aw)),
-                                        static_cast<int>(std::min<std::int64_t>(newH / scale, ah))));
+    return QRect(inner.topLeft(), QSize(static_cast<int>(newW / scale), static_cast<int>(newH / scale)));
 }
 
 void CPictureButton::paintEvent(QPaintEvent*)

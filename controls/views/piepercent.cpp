@@ -13,8 +13,10 @@
 #include <QtWidgets/QWidget>
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
-#include <cstring>
+#include <cstdlib>
+#include <limits>
 
 namespace qx::controls {
 
@@ -32,7 +34,8 @@ double qtAngle(QPointF centre, QPointF point)
 
 std::string CPiePercentWnd::FormatFraction(double fraction)
 {
-    char buffer[64];
+    // Room for the largest double written out in full with six decimals.
+    char buffer[std::numeric_limits<double>::max_exponent10 + 16];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, fraction, std::chars_format::fixed, 6);
     return std::string(buffer, result.ptr);
 }
@@ -41,13 +44,9 @@ double CPiePercentWnd::ParseFraction(const char* text)
 {
     if (!text)
         return 0;
-    while (*text == ' ' || *text == '\t' || *text == '\n')
-        ++text;
-    if (*text == '+')
-        ++text;
-    double value = 0;
-    const auto result = std::from_chars(text, text + std::strlen(text), value);
-    return result.ec == std::errc() ? value : 0;
+    // The C library's reading in the C locale: a comma of the user's locale is no decimal point here.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return strtod_l(text, nullptr, cLocale);
 }
 
 QPoint CPiePercentWnd::SectorEnd(const QRect& sq, double fraction)
@@ -89,8 +88,9 @@ bool CPiePercentWnd::windowProc(QEvent* event)
         window()->setCursor(CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN));
         return CSubclassWnd::windowProc(event);
     case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            CmdNotifyWnd(window(), window()->parentWidget(), BN_CLICKED);
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return CSubclassWnd::windowProc(event);
+        CmdNotifyWnd(window(), window()->parentWidget(), BN_CLICKED);
         return true;
     default:
         return CSubclassWnd::windowProc(event);

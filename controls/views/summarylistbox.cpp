@@ -94,10 +94,8 @@ int CSummaryListBox::AddItem(int data, const char* label, const std::shared_ptr<
 {
     if (!recordset)
         throw com::ComError(E_POINTER);
-    ado::Field* found = recordset->fields().find(field);
-    if (!found)
-        throw com::ComError(E_POINTER);
-    const com::Variant value = found->value();
+    // An unknown field name raises the data layer's own "item not found".
+    const com::Variant value = recordset->fields().item(field).value();
     std::string text;
     if (value.vt() == VT_BSTR && value.get<VT_BSTR>().c_str())
         text = value.get<VT_BSTR>().c_str();
@@ -115,11 +113,6 @@ int CSummaryListBox::AddString(const SLB_ITEM_INFO& info)
     if (index < 0)
         return 0;
     m_aItems.insert(m_aItems.begin() + std::min<std::size_t>(index, m_aItems.size()), info);
-    // A line cut to the list's width shows whole in its tip.
-    const std::string whole = !info.bItem || info.strValue.empty() ? info.strText
-                              : info.strText.empty()              ? info.strValue
-                                                                  : info.strText + " " + info.strValue;
-    list->item(index)->setToolTip(QString::fromStdString(whole));
     if (info.bItem)
         m_nMaxLabelWidth = std::max(m_nMaxLabelWidth, QFontMetrics(list->font()).horizontalAdvance(QString::fromStdString(info.strText)));
     if (m_bAutoScroll) {
@@ -180,8 +173,7 @@ void CSummaryListBox::DrawItem(QPainter& p, const QRect& item, int index, bool, 
         p.restore();
         const QRect valueArea(base + m_nMaxLabelWidth, top,
                               std::max(0, right - m.nTextRight - base - m_nMaxLabelWidth), textBottom - top);
-        // A longer value wraps, justified, within the item's text area and is cut at its edge; the
-        // item's tip holds all of it.
+        // A longer value wraps, justified, within the item's text area and is cut at its edge.
         QRect valueText = valueArea;
         p.save();
         p.setClipRect(valueArea);
@@ -199,8 +191,7 @@ void CSummaryListBox::DrawItem(QPainter& p, const QRect& item, int index, bool, 
                          metrics.height() + rise);
         p.save();
         p.setClipRect(text);
-        p.drawText(text.x(), text.y() + rise + metrics.ascent(),
-                   metrics.elidedText(QString::fromStdString(info.strText), Qt::ElideRight, text.width()));
+        p.drawText(text.x(), text.y() + rise + metrics.ascent(), QString::fromStdString(info.strText));
         p.restore();
         rule(p, m.nMarginLeft, text.x() + text.width(), text.y() + text.height() + 1, QColor(58, 110, 165));
     }

@@ -107,6 +107,9 @@ void addTool(QWidget* window, const QRect& rect, UINT id, const char* text)
     const bool callback = text == LPSTR_TEXTCALLBACK;
     tips->tools.push_back(Tool{window, rect, id, callback || !text ? std::string() : std::string(text), callback});
     window->installEventFilter(tips);
+    // The shared tooltip shows its tips whether or not their window is active; Qt asks it of the
+    // top-level window.
+    window->window()->setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 void addResourceTool(QWidget* window, UINT stringId)

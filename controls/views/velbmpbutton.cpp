@@ -68,7 +68,7 @@ bool CVelBmpButton::windowProc(QEvent* event)
     }
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-            return true;
+            return CSubclassWnd::windowProc(event);
         CSubclassWnd::windowProc(event);
         w->setFocus(Qt::MouseFocusReason);
         w->grabMouse();
@@ -77,7 +77,7 @@ bool CVelBmpButton::windowProc(QEvent* event)
         return true;
     case QEvent::MouseButtonRelease:
         CSubclassWnd::windowProc(event);
-        if (QWidget::mouseGrabber() == w) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && QWidget::mouseGrabber() == w) {
             m_bMousePressed = false;
             w->releaseMouse();
             if (w->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))

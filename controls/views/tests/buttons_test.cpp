@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace qx::controls;
 using namespace qx::ui;
 
@@ -25,14 +27,20 @@ namespace {
 
 using qx::controls::testing::kTabStopChild;
 
-// Records the commands a parent receives.
+// Records the commands a parent receives, and the check state of the control that sent each.
 class CommandSink : public QWidget {
 public:
     std::vector<WPARAM> commands;
+    std::vector<LRESULT> checks;
+    int presses = 0;
     bool event(QEvent* event) override
     {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
         if (auto* m = asMessage(event); m && m->message == WM_COMMAND) {
             commands.push_back(m->wParam);
+            if (auto* control = fromLParam<QWidget>(m->lParam))
+                checks.push_back(sendMessage(control, BM_GETCHECK));
             m->handled = true;
             return true;
         }
@@ -152,6 +160,7 @@ TEST(COwnerDrawCheckBox, ClicksWalkTheStates)
     EXPECT_EQ(sendMessage(box, BM_GETCHECK), 1);
     button->click();
     EXPECT_EQ(sendMessage(box, BM_GETCHECK), 0) << "two states: back to unchecked";
+    EXPECT_EQ(dialog.checks, (std::vector<LRESULT>{1, 0})) << "the parent hears of the click after the state changed";
     check.Set3State(true);
     button->click();
     button->click();
@@ -166,21 +175,25 @@ TEST(COwnerDrawCheckBox, ClicksWalkTheStates)
     check.Set3State(false);
     EXPECT_EQ(check.GetCheck(), 0) << "no longer three-state: indeterminate becomes unchecked";
     dialog.commands.clear();
+    dialog.checks.clear();
     const int before = check.GetCheck();
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(box->mapToGlobal(QPoint(5, 5))),
                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box, &doubleClick);
     EXPECT_EQ(dialog.commands, (std::vector<WPARAM>{MAKEWPARAM(1400, BN_CLICKED), MAKEWPARAM(1400, BN_CLICKED)}))
         << "a double click counts as two clicks";
+    EXPECT_EQ(dialog.checks, (std::vector<LRESULT>{1 - before, before})) << "each after its step";
     EXPECT_EQ(check.GetCheck(), before) << "two steps of a two-state box";
     check.Unhook();
 }
 
-TEST(CPictureButton, PicturesFitBothSidesOfTheArea)
+TEST(CPictureButton, PicturesFollowTheirLongerSide)
 {
     const QRect client(0, 0, 200, 100);  // inner area 192 × 92
-    EXPECT_EQ(CPictureButton::PictureRect(client, QSize(400, 300)), QRect(4, 4, 124, 92))
-        << "a wide picture that is also too high is fitted to the height";
+    EXPECT_EQ(CPictureButton::PictureRect(client, QSize(400, 300)), QRect(4, 4, 192, 144))
+        << "a wide picture is fitted to the width, even when its height then spills over";
+    EXPECT_EQ(CPictureButton::PictureRect(client, QSize(300, 400)), QRect(4, 4, 69, 92)) << "a tall one to the height";
+    EXPECT_EQ(CPictureButton::PictureRect(QRect(0, 0, 208, 158), QSize(400, 100)), QRect(4, 4, 200, 50));
     EXPECT_EQ(CPictureButton::PictureRect(client, QSize(800, 100)), QRect(4, 4, 192, 24));
     EXPECT_EQ(CPictureButton::PictureRect(client, QSize(50, 40)), QRect(4, 4, 50, 40)) << "a small picture keeps its size";
 }
@@ -209,6 +222,17 @@ TEST(CVelBmpButton, ClicksChecksAndImages)
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(150, 5));
     EXPECT_TRUE(dialog.commands.empty()) << "released outside: no notification";
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent mouse(type, QPointF(5, 5), QPointF(push->mapToGlobal(QPoint(5, 5))), button, held, Qt::NoModifier);
+        QApplication::sendEvent(push, &mouse);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseButtonRelease, Qt::RightButton, Qt::LeftButton);
+    EXPECT_TRUE(dialog.commands.empty()) << "only the left button's release clicks";
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(dialog.commands, std::vector<WPARAM>{MAKEWPARAM(1500, BN_CLICKED)});
+    dialog.commands.clear();
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
     EXPECT_EQ(dialog.commands.size(), 1u) << "one click for a space press and release";
@@ -262,7 +286,7 @@ TEST(CVelBmpButton, TabEscAndEnterReachTheDialog)
 
 TEST(CPiePercentWnd, TextIsTheFraction)
 {
-    QWidget dialog;
+    CommandSink dialog;
     QWidget* pie = createWindow("vel_piepercent", "0.9", WS_CHILD | WS_VISIBLE, 0, QRect(10, 10, 40, 40), &dialog, 1600);
     dialog.show();
     char buffer[32] = {};
@@ -278,6 +302,22 @@ TEST(CPiePercentWnd, TextIsTheFraction)
     sendMessage(pie, WM_SETTEXT, 0, toLParam("abc"));
     EXPECT_EQ(FindSubclass<CPiePercentWnd>(pie)->Fraction(), 0);
     EXPECT_EQ(CPiePercentWnd::ParseFraction(" +0.75xyz"), 0.75);
+    // Read and written as the C library does in the C locale.
+    for (const auto& [text, fraction] : std::vector<std::pair<const char*, double>>{
+             {"\r\v0.5", 0.5}, {"0x1p-2", 0.25}, {"-0.5", -0.5}, {"1e300", 1e300}, {"0,5", 0}})
+        EXPECT_EQ(CPiePercentWnd::ParseFraction(text), fraction) << text;
+    const std::string large = CPiePercentWnd::FormatFraction(1e300);
+    EXPECT_EQ(large.size(), 301u + 7u) << "any size, written in full";
+    EXPECT_EQ(large.substr(0, 20), "10000000000000000525");
+    EXPECT_EQ(large.substr(301), ".000000");
+    EXPECT_EQ(CPiePercentWnd::FormatFraction(-std::numeric_limits<double>::max()).size(), 1u + 309u + 7u);
+
+    QTest::mouseClick(pie, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_TRUE(dialog.commands.empty());
+    EXPECT_EQ(dialog.presses, 1) << "a right press has its default handling";
+    QTest::mouseClick(pie, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(dialog.commands, std::vector<WPARAM>{MAKEWPARAM(1600, BN_CLICKED)});
+    EXPECT_EQ(dialog.presses, 1) << "the left press is the pie's";
 
     const QRect square(2, 2, 36, 36);
     EXPECT_EQ(CPiePercentWnd::SectorEnd(square, 0.25), QPoint(38, 19)) << "three o'clock, truncated";

@@ -1,3 +1,4 @@
+#include "controls/core/ctlcolor.h"
 #include "controls/views/colorpicker.h"
 #include "controls/views/subclassfind.h"
 #include "controls/views/tooltip.h"
@@ -27,6 +28,7 @@ class Owner : public QWidget {
 public:
     std::vector<Notice> notices;
     bool clicked = false;
+    LRESULT answer = 0;
 
     bool event(QEvent* event) override
     {
@@ -39,6 +41,7 @@ public:
                 notice.automatic = change->bAutomatic;
             }
             notices.push_back(notice);
+            m->result = answer;
             m->handled = true;
             return true;
         }
@@ -207,4 +210,39 @@ TEST(CVelColorPicker, ThePaletteOfAModalDialogTakesClicks)
     EXPECT_EQ(form.owner.notices.front().code, CPN_SELCHANGE);
     EXPECT_EQ(form.object()->Color(), RGB(255, 0, 0));
     EXPECT_FALSE(form.object()->IsPopupVisible());
+}
+
+// The owner hears every notification of the palette, but what it answers stays with it: a chosen
+// colour answers 0, the others what the picker's own window gives.
+TEST(CVelColorPicker, TheOwnersAnswerIsNotThePalettes)
+{
+    PickerForm form;
+    form.owner.answer = 7;
+    QTest::keyClick(form.picker, Qt::Key_F4);
+    ASSERT_TRUE(form.object()->IsPopupVisible());
+    for (const UINT code : {CPN_SELCHANGE, CPN_CLOSEUP}) {
+        NMCOLORCHANGE change;
+        change.hdr.hwndFrom = form.object()->Popup();
+        change.hdr.idFrom = 1;
+        change.hdr.code = code;
+        change.clr = RGB(0, 0, 255);
+        EXPECT_EQ(sendMessage(form.picker, WM_NOTIFY, 1, toLParam(&change)), 0) << code;
+    }
+    EXPECT_EQ(form.owner.notices.size(), 2u);
+    EXPECT_EQ(form.object()->Color(), RGB(0, 0, 255));
+}
+
+// Arrow and "Automatyczny" are drawn in the text colour of the background the parent gives, also
+// when the picker is disabled.
+TEST(CVelColorPicker, ADisabledPickerWritesInItsParentsTextColour)
+{
+    PickerForm form;
+    form.picker->setEnabled(false);
+    const QImage picture = form.picker->grab().toImage();
+    QColor darkest = Qt::white;
+    for (int y = 5; y < picture.height() - 5; ++y)
+        for (int x = 6; x < 80; ++x)
+            if (picture.pixelColor(x, y).lightness() < darkest.lightness())
+                darkest = picture.pixelColor(x, y);
+    EXPECT_EQ(darkest, QueryCtlColors(form.picker, WM_CTLCOLORSTATIC).text.toRgb());
 }

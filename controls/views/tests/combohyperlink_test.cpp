@@ -6,10 +6,12 @@
 #include "platform/ui/windowbase.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
 #include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace qx::controls;
@@ -107,6 +109,45 @@ TEST(CVelComboHyperlink, NeutralChoicesKeepTheNormalColour)
     EXPECT_FALSE(filter.object()->IsNeutralChoice());
     EXPECT_EQ(sendMessage(filter.link, LB_GETCURSEL), 1);
     EXPECT_EQ(sendMessage(filter.link, LB_GETITEMDATA, 1), 7);
+    sendMessage(filter.link, LB_SETCURSEL, static_cast<WPARAM>(-1));
+    EXPECT_TRUE(filter.object()->IsNeutralChoice()) << "no choice reads as -1, which is neutral";
+    sendMessage(filter.link, CHLM_CLEARNEUTRAL);
+    EXPECT_FALSE(filter.object()->IsNeutralChoice()) << "until -1 is no longer";
+}
+
+TEST(CVelComboHyperlink, AmpersandsAreDrawnAsTheyStand)
+{
+    Filter filter("Kowalski & Syn");
+    const QImage drawn = filter.link->grab().toImage();
+    const QRect link = filter.object()->LinkRect();
+    const QColor background = drawn.pixelColor(link.topLeft());
+    QImage reference(drawn.size(), drawn.format());
+    reference.fill(background);
+    {
+        QPainter painter(&reference);
+        painter.setFont(filter.link->font());
+        painter.setPen(Qt::black);
+        painter.drawText(link.left(), link.top() + QFontMetrics(filter.link->font()).ascent(),
+                         QString::fromStdString(filter.object()->DisplayText()));
+    }
+    // The text's part of the link, above the underline and left of the triangle.
+    for (int y = link.top(); y < link.bottom(); ++y)
+        for (int x = link.left(); x < link.right() - 11; ++x)
+            ASSERT_EQ(drawn.pixelColor(x, y) == background, reference.pixelColor(x, y) == background)
+                << "at " << x << "," << y;
+}
+
+TEST(CVelComboHyperlink, AFocusedLinkTakesEveryKeyButTheDialogsWhoseCharactersItStillWants)
+{
+    Filter filter;
+    filter.link->clearFocus();
+    ASSERT_FALSE(filter.link->hasFocus());
+    const LRESULT unfocused = sendMessage(filter.link, WM_GETDLGCODE, 'A');
+    filter.link->setFocus();
+    ASSERT_TRUE(filter.link->hasFocus());
+    EXPECT_EQ(sendMessage(filter.link, WM_GETDLGCODE, 'A'), DLGC_WANTALLKEYS);
+    EXPECT_EQ(sendMessage(filter.link, WM_GETDLGCODE, VK_TAB), unfocused | DLGC_WANTCHARS);
+    EXPECT_EQ(sendMessage(filter.link, WM_GETDLGCODE, VK_ESCAPE), unfocused | DLGC_WANTCHARS);
 }
 
 TEST(CVelComboHyperlink, TheParentMayRefuseOrChooseItself)

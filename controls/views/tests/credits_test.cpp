@@ -84,6 +84,16 @@ TEST(CMatrixCtrl, NarrowWindowHasNoRainAndColumnsEraseOnlyInACrowd)
     EXPECT_EQ(few.ActiveColumns(), few.Columns()) << "ten columns or fewer never erase";
 }
 
+TEST(CMatrixDlg, TheControlHasASunkenClientEdge)
+{
+    CMatrixDlg dialog("Ala,ma,kota", QPixmap(), nullptr);
+    ASSERT_TRUE(dialog.create(nullptr));
+    const CMatrixCtrl* control = dialog.Control();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->mapTo(&dialog, QPoint(0, 0)), QPoint(2, 2));
+    EXPECT_EQ(control->size(), dialog.size() - QSize(4, 4)) << "the client lies inside a 2-pixel edge";
+}
+
 TEST(CStarWarsCtrl, CrawlStepStarsAndLineColours)
 {
     EXPECT_EQ(CStarWarsCtrl::ScaledCrawlStep(4, 0), 2);

@@ -2,6 +2,7 @@
 #include "controls/views/hyperlink.h"
 #include "controls/views/shellopen.h"
 #include "controls/views/subclassfind.h"
+#include "platform/ui/accelerator.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
@@ -179,6 +180,58 @@ TEST(CVelHyperlink, MnemonicWidthAndShortening)
     EXPECT_TRUE(shortened.endsWith(QChar(0x2026))) << "one ellipsis, as every cut text ends";
     EXPECT_LE(metrics.horizontalAdvance(shortened), metrics.horizontalAdvance(text) / 2);
     EXPECT_EQ(ShortenToWidth(text, metrics, 2), QString()) << "when nothing fits, nothing is drawn";
+}
+
+namespace {
+
+// The row under the text where the mnemonic is marked: the columns that carry ink.
+std::vector<int> markedColumns(const LinkForm& form)
+{
+    const QImage drawn = form.link->grab().toImage();
+    const QRect link = form.object()->LinkRect();
+    const int row = link.top() + QFontMetrics(form.link->font()).height() - 1;
+    const QColor background = drawn.pixelColor(0, 0);
+    std::vector<int> columns;
+    for (int x = 0; x < drawn.width(); ++x)
+        if (drawn.pixelColor(x, row) != background)
+            columns.push_back(x);
+    return columns;
+}
+
+} // namespace
+
+// Texts without descenders, so that only the mark reaches the bottom row (no underline with the hover box).
+TEST(CVelHyperlink, TheMnemonicIsMarkedUnderItsCharacter)
+{
+    LinkForm polish("Zmień &adres", HLS_HOVERBOX);
+    const QFontMetrics metrics(polish.link->font());
+    const std::vector<int> marked = markedColumns(polish);
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(marked.front(), polish.object()->LinkRect().left() + metrics.horizontalAdvance(QString::fromUtf8("Zmień ")))
+        << "after a Polish letter the mark stays on its character";
+
+    LinkForm shortened("&Usuń stare rachunki klienta z listy biura rachunkowego", HLS_HOVERBOX);
+    const std::vector<int> cut = markedColumns(shortened);
+    ASSERT_FALSE(cut.empty()) << "a shortened text keeps the mark of a character it still shows";
+    EXPECT_EQ(cut.front(), shortened.object()->LinkRect().left());
+}
+
+TEST(CVelHyperlink, AFocusedLinkTakesEveryKeyButTheDialogs)
+{
+    LinkForm form("Popraw klienta");
+    form.link->clearFocus();
+    ASSERT_FALSE(form.link->hasFocus());
+    const LRESULT unfocused = sendMessage(form.link, WM_GETDLGCODE, 'A');
+    EXPECT_NE(unfocused, DLGC_WANTALLKEYS) << "without the focus the default answer";
+    form.link->setFocus();
+    ASSERT_TRUE(form.link->hasFocus());
+    const struct {
+        WPARAM key;
+        LRESULT code;
+    } cases[] = {{0, DLGC_WANTALLKEYS},         {'A', DLGC_WANTALLKEYS},  {VK_RETURN, DLGC_WANTALLKEYS},
+                 {VK_DELETE, DLGC_WANTALLKEYS}, {VK_TAB, unfocused},      {VK_ESCAPE, unfocused}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sendMessage(form.link, WM_GETDLGCODE, c.key), c.code) << c.key;
 }
 
 TEST(CVelHyperlink, MenuChoiceMayBeRefused)

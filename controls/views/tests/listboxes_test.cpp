@@ -3,6 +3,7 @@
 #include "controls/views/listboxes.h"
 #include "controls/views/stock.h"
 #include "controls/views/sysinfo.h"
+#include "platform/ado/error.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/window.h"
@@ -16,6 +17,8 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
@@ -101,6 +104,25 @@ TEST(CWizListBox, StepsCannotBeChosenAndTheWheelMovesOneItem)
     EXPECT_FALSE(wizard.GetItemInfo(0, info)) << "records out of step with the list";
 }
 
+TEST(CWizListBox, TabEscapeAndEnterGoOnToTheDialog)
+{
+    QDialog dialog;
+    dialog.resize(300, 220);
+    CWizListBox wizard;
+    QListWidget* list = wizard.Create(&dialog, QRect(10, 10, 200, 120), 1250);
+    auto* next = new QLineEdit(&dialog);
+    next->setGeometry(10, 150, 100, 20);
+    wizard.AddString(step("Wybór baz", "Opis kroku."));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << "Tab leaves the list";
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible()) << "Escape reaches the dialog";
+}
+
 TEST(CSummaryListBox, AutoScrollLabelsAndHeadings)
 {
     Page page;
@@ -127,7 +149,62 @@ TEST(CSummaryListBox, AutoScrollLabelsAndHeadings)
     EXPECT_EQ(list->currentRow(), -1) << "a click chooses nothing";
 
     EXPECT_THROW(summary.AddItem(1, "Etykieta", std::shared_ptr<qx::ado::Recordset>(), "pole"), qx::com::ComError);
+    auto rs = qx::ado::Recordset::create();
+    rs->fields().append("opis", qx::ado::adVarChar, 80);
+    rs->open();
+    rs->addNew();
+    rs->fields()["opis"].setValue(qx::com::Variant("Zapisano."));
+    rs->update();
+    try {
+        summary.AddItem(1, "Etykieta", rs, "brak");
+        ADD_FAILURE() << "an unknown field raises";
+    } catch (const qx::base::Error& error) {
+        EXPECT_EQ(error.hr(), qx::ado::hr::kItemNotFound) << "the data layer's own failure, not E_POINTER";
+    }
     EXPECT_EQ(summary.GetCount(), 0);
+    summary.AddItem(1, "Etykieta", rs, "opis");
+    ASSERT_TRUE(summary.GetItemInfo(0, info));
+    EXPECT_EQ(info.strValue, "Zapisano.");
+}
+
+TEST(CSummaryListBox, ATooLongHeadingIsCutNotShortened)
+{
+    Page page;
+    CSummaryListBox summary;
+    listOn(page, summary);
+    summary.AddHead(0, "Archiwizacja baz danych klientów biura rachunkowego zakończona z ostrzeżeniami");
+    const int height = LINES_PLAIN.ItemHeight() + 10;
+    const auto drawn = [&](int width) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        summary.DrawItem(painter, QRect(0, 0, width, LINES_PLAIN.ItemHeight()), 0, false, false);
+        return image;
+    };
+    const QImage narrow = drawn(200);
+    const QImage wide = drawn(2000);
+    // Column 2 holds only the rule under the heading, which fades differently with the width.
+    const int cut = 200 - 1 - LINES_PLAIN.nTextRight - 1;
+    for (int y = 0; y < height; ++y) {
+        if (wide.pixel(2, y) != qRgb(255, 255, 255))
+            continue;
+        for (int x = 0; x < cut; ++x)
+            ASSERT_EQ(narrow.pixel(x, y), wide.pixel(x, y)) << "at " << x << "," << y;
+    }
+}
+
+TEST(CSummaryListBox, BelowTheLinesIsTheWindowColour)
+{
+    Page page;
+    CSummaryListBox summary;
+    QListWidget* list = listOn(page, summary, QRect(10, 10, 300, 200));
+    summary.AddItem(0, "Klient", "Zapisano.");
+    EXPECT_EQ(list->viewport()->grab().toImage().pixelColor(150, 190), GetSysColor(COLOR_WINDOW).toRgb());
+    CWizListBox wizard;
+    QListWidget* steps = listOn(page, wizard, QRect(10, 10, 300, 200));
+    wizard.AddString(step("Wybór baz", "Opis kroku."));
+    EXPECT_EQ(steps->viewport()->grab().toImage().pixelColor(150, 190), GetSysColor(COLOR_3DFACE).toRgb())
+        << "the wizard's steps stand on the 3-D face";
 }
 
 TEST(CSummaryListBox, HeadingsAndLabelsKeepTheAccentsOfCapitals)
@@ -159,8 +236,8 @@ TEST(CSummaryListBox, HeadingsAndLabelsKeepTheAccentsOfCapitals)
 }
 
 // A value longer than its line (a server's error) wraps, justified, within its item's text area
-// and is cut at the item's edge, never running on into the next item; its tip holds all of it.
-TEST(CSummaryListBox, ALongValueWrapsJustifiedWithinItsItemAndWholeInItsTip)
+// and is cut at the item's edge, never running on into the next item.
+TEST(CSummaryListBox, ALongValueWrapsJustifiedWithinItsItem)
 {
     Page page;
     CSummaryListBox summary;
@@ -169,7 +246,7 @@ TEST(CSummaryListBox, ALongValueWrapsJustifiedWithinItsItemAndWholeInItsTip)
                               "nie powiodło się: FATAL: baza danych „piekarnia_klos” nie istnieje";
     summary.AddItem(0, "", error.c_str());
     summary.AddItem(1, "", "OK");
-    EXPECT_EQ(list->item(0)->toolTip().toStdString(), error);
+    EXPECT_TRUE(list->item(0)->toolTip().isEmpty()) << "no tip of its own";
     // The item drawn in the middle of a taller picture: whatever lies outside the item is white.
     const int height = LINES_PLAIN.ItemHeight();
     const auto drawn = [&](int index) {

@@ -80,6 +80,29 @@ TEST(CMenuXP, ItemsAreMeasuredAndDrawnFlat)
     EXPECT_EQ(picture.pixelColor(itemRect.left() + 10, itemRect.top() + 1), band) << "the icon band";
 }
 
+// The frame of a checked item covers (left + 1, top + 1) to (left + 18, bottom − 1), the right and
+// bottom edges outside.
+TEST(CMenuXP, TheCheckedFrameEndsBeforeItsRightAndBottomEdges)
+{
+    QMenu menu;
+    QAction* checked = appendCommand(&menu, 20, "Pasek narzędzi");
+    checked->setCheckable(true);
+    checked->setChecked(true);
+    CMenuXP xp;
+    xp.SetWinXPStyle(&menu, nullptr);
+    QImage picture(menu.sizeHint(), QImage::Format_RGB32);
+    menu.render(&picture);
+    const QRect r = menu.actionGeometry(checked);
+    const QColor frame = GetSysColor(COLOR_HIGHLIGHT).toRgb();
+    const int middle = r.top() + r.height() / 2;
+    EXPECT_EQ(picture.pixelColor(r.left() + 1, middle), frame);
+    EXPECT_EQ(picture.pixelColor(r.left() + 17, middle), frame) << "the last column of the frame";
+    EXPECT_NE(picture.pixelColor(r.left() + 18, middle), frame) << "left + 18 is outside";
+    EXPECT_EQ(picture.pixelColor(r.left() + 8, r.top() + 1), frame);
+    EXPECT_EQ(picture.pixelColor(r.left() + 8, r.bottom() - 1), frame) << "the last row of the frame";
+    EXPECT_NE(picture.pixelColor(r.left() + 8, r.bottom()), frame) << "the item's bottom row is outside";
+}
+
 TEST(CMenuXP, APopUpItemShowsItsArrow)
 {
     QMenu menu;

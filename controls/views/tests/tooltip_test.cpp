@@ -27,6 +27,7 @@ TEST(CVelTooltip, ToolsOfAThreadShareOneTooltip)
     CVelTooltip::AddTool(second, "Usuwa zaznaczonego klienta", 0);
     CVelTooltip::AddTool(second, QRect(0, 0, 10, 10), 7, "Róg");
     EXPECT_TRUE(CVelTooltip::Exists());
+    EXPECT_TRUE(form.testAttribute(Qt::WA_AlwaysShowToolTips)) << "tips show over a window that is not active";
     EXPECT_EQ(CVelTooltip::TextOf(first, CVelTooltip::WindowToolId), "Dodaje nowego klienta");
     EXPECT_EQ(CVelTooltip::TextOf(second, CVelTooltip::WindowToolId), "Usuwa zaznaczonego klienta");
     CVelTooltip::UpdateTipText(second, 7, "Lewy górny róg");

@@ -129,11 +129,21 @@ bool followLinkByKeyboard(CAkcjaWizard& wizard, const QString& text)
 }
 
 // Ticks every listed client, goes on to the running page and runs it; the lines it showed.
-// A line of the run's summary as one text: a heading, or an item's label and value (its tip holds
-// both whole; a value's own line breaks read as spaces).
+// A line of the run's summary as one text: a heading, or an item's label and value, whole as the
+// summary list keeps them (a value's own line breaks read as spaces).
 std::string summaryLine(const QListWidget& list, int row)
 {
-    return list.item(row)->toolTip().simplified().toStdString();
+    for (auto* hook = controls::CSubclassWndMap::Lookup(&list); hook; hook = hook->GetNextHook())
+        if (auto* summary = dynamic_cast<controls::CSummaryListBox*>(hook)) {
+            controls::SLB_ITEM_INFO info;
+            if (!summary->GetItemInfo(row, info))
+                return {};
+            const std::string whole = !info.bItem || info.strValue.empty() ? info.strText
+                                      : info.strText.empty()              ? info.strValue
+                                                                          : info.strText + " " + info.strValue;
+            return QString::fromStdString(whole).simplified().toStdString();
+        }
+    return list.item(row)->text().simplified().toStdString();
 }
 
 std::vector<std::string> runForAllClients(CAkcjaWizard& wizard)
@@ -708,8 +718,6 @@ TEST_F(WizardTest, AnOfficeConnectionLostDuringARunEndsItWithTheCauseInsteadOfPa
               0u)
         << joined(lines);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Firma 2 sp. z o.o."), 0) << joined(lines);
-    EXPECT_NE(list->item(list->count() - 1)->toolTip().indexOf("Przyczyna techniczna: "), -1)
-        << "the cause runs past the list's edge; its tip shows all of it";
     bool summaryList = false;
     for (auto* hook = controls::CSubclassWndMap::Lookup(list); hook; hook = hook->GetNextHook())
         summaryList = summaryList || dynamic_cast<controls::CSummaryListBox*>(hook);
