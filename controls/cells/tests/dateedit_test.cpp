@@ -7,7 +7,9 @@
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -148,6 +150,44 @@ TEST(Calendar, DropDownClosesOnAPressOutsideOrARightClickOnADay)
     QTest::mouseClick(cal, Qt::RightButton, {}, c->Cell(20).m_rcCell.center() + c->ClientOrigin());
     EXPECT_FALSE(cal->isVisible());
     EXPECT_EQ(host.log.codes(WM_NOTIFY), (std::vector<UINT>{MCN_SELECT, MCN_SELCHANGE, CALN_CLOSEUP, NM_CLICK}));
+}
+
+TEST(Calendar, ADropDownClosesOnTheReleaseOfEnterEscOrTabButNotOfF4)
+{
+    Host host;
+    QWidget* cal = qx::ui::createWindow("vel_calendar", "2024-03-07", WS_CHILD | WS_BORDER,
+                                        WS_EX_TOOLWINDOW | WS_EX_TOPMOST, QRect(0, 0, 220, 175), &host.window, 1);
+    cal->ensurePolished();
+    const struct {
+        Qt::Key key;
+        std::vector<UINT> notices;
+    } cases[] = {
+        {Qt::Key_Return, {CALN_CLOSEUP}}, {Qt::Key_Escape, {CALN_CANCEL}}, {Qt::Key_Tab, {CALN_CANCEL}}, {Qt::Key_F4, {}}};
+    for (const auto& c : cases) {
+        cal->show();
+        host.log.clear();
+        QTest::keyRelease(cal, c.key); // its press went to the window that had the keys before
+        EXPECT_EQ(cal->isVisible(), c.notices.empty()) << c.key;
+        EXPECT_EQ(host.log.codes(WM_NOTIFY), c.notices) << c.key;
+    }
+    cal->hide();
+}
+
+TEST(DateEdit, TabClosesTheCalendarAndTheFocusStaysInTheField)
+{
+    Host host;
+    QWidget* edit = host.create("vel_dateedit", "2024-04-15", WS_BORDER, 502);
+    QWidget* next = host.create("Edit", "", WS_BORDER | WS_TABSTOP, 503, QRect(10, 40, 160, 24));
+    host.window.show();
+    host.window.activateWindow();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F4);
+    QWidget* calendar = FindSubclass<CVelDateEdit>(edit)->Calendar();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    QTest::keyClick(calendar, Qt::Key_Tab);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_NE(QApplication::focusWidget(), next);
 }
 
 } // namespace
