@@ -83,6 +83,23 @@ TEST(DateEdit, PeriodFormTakesMonthAndYear)
     EXPECT_EQ(shown(edit), "03-2024");
 }
 
+TEST(DateEdit, TheFocusedPromptIsNotDrawnAsASelection)
+{
+    Host host;
+    host.window.show();
+    QWidget* edit = host.create("vel_dateedit", "", WS_BORDER, 504);
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    const QImage image = edit->grab().toImage();
+    const QColor highlight = edit->palette().color(QPalette::Highlight);
+    int highlighted = 0;
+    const QRect inside = image.rect().adjusted(3, 3, -3, -3); // the focus frame aside
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            highlighted += image.pixelColor(x, y) == highlight;
+    EXPECT_EQ(highlighted, 0) << "the prompt is drawn opaque on the field's background";
+}
+
 TEST(DateEdit, CalendarDropsDownAndBringsTheDayBack)
 {
     Host host;
