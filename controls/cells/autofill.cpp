@@ -247,14 +247,18 @@ bool CVelAutoFill::OnKey(QKeyEvent* key)
         return true;
     const bool character = !key->text().isEmpty() && key->text()[0].isPrint() &&
                            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (!character && key->key() != Qt::Key_Backspace)
+    // A Ctrl character (paste, cut, undo) is typed too; the dialog keeps Tab, Enter and Esc.
+    const bool control = !character && !key->text().isEmpty() && (key->modifiers() & Qt::ControlModifier) &&
+                         !(key->modifiers() & Qt::AltModifier);
+    if (!character && !control && key->key() != Qt::Key_Backspace)
         return false;
     // The character goes to the edit first; then the rows are searched for what is typed.
+    const QString before = qobject_cast<QLineEdit*>(edit)->text();
     CVelBtnEditWithList::windowProc(key);
     if (key->key() == Qt::Key_Backspace)
         SetIDNull();
-    else
-        ProcessUserKey();
+    else if (character || qobject_cast<QLineEdit*>(edit)->text() != before)
+        ProcessUserKey(); // a Ctrl key that left the text as it was (copy, select all) completes nothing anew
     return true;
 }
 

@@ -549,17 +549,12 @@ bool CVelCalendar::OnKey(QKeyEvent* key)
 {
     const bool down = key->type() == QEvent::KeyPress;
     const int k = key->key();
-    const bool closing = k == Qt::Key_Escape || k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return ||
-                         k == Qt::Key_Enter || k == Qt::Key_F4;
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    // F4 closes on its press only; the others close on a release too, when the press went elsewhere.
+    const bool closing = k == Qt::Key_Escape || k == Qt::Key_Tab || k == Qt::Key_Backtab || enter ||
+                         (down && k == Qt::Key_F4);
     if (m_bDropDown && closing) {
-        if (!down)
-            return true;
-        CloseUp(k == Qt::Key_Return || k == Qt::Key_Enter ? CALN_CLOSEUP : CALN_CANCEL);
-        if (k == Qt::Key_Tab || k == Qt::Key_Backtab)
-            if (QWidget* owner = GetOwner()) {
-                QKeyEvent tab(QEvent::KeyPress, k, key->modifiers());
-                QCoreApplication::sendEvent(owner, &tab);
-            }
+        CloseUp(enter ? CALN_CLOSEUP : CALN_CANCEL);
         return true;
     }
     if (!down)

@@ -325,13 +325,10 @@ void CVelDateEdit::PaintPrompt()
     QRect text = p.fontMetrics().boundingRect(prompt);
     text.moveTopLeft(QPoint(area.left() + 1, area.top() + (area.height() - text.height()) / 2));
     text = text.intersected(area);
-    if (edit->hasFocus() && !inactive) {
-        // Focused, the prompt stands selected, as a part of a date would.
-        p.fillRect(text, edit->palette().color(QPalette::Highlight));
-        p.setPen(edit->palette().color(QPalette::HighlightedText));
-    } else {
-        p.setPen(edit->palette().color(QPalette::Disabled, QPalette::Text));
-    }
+    // Opaque on the field's own background; focused, in the highlight's text colour.
+    p.fillRect(text, colours.background);
+    p.setPen(edit->hasFocus() && !inactive ? edit->palette().color(QPalette::HighlightedText)
+                                           : edit->palette().color(QPalette::Disabled, QPalette::Text));
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, prompt);
 }
 

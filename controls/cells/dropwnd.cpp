@@ -528,7 +528,7 @@ bool CVelListDropWnd::Create(QWidget* owner, DWORD style, int id)
     list->setUniformItemSizes(!(style & LBS_OWNERDRAWVARIABLE));
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setFont(owner->font());
+    list->setFont(QApplication::font()); // the default GUI font, whatever the owner's
     if (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))
         list->setItemDelegate(new OwnerDrawDelegate(list, owner));
     m_bSorted = style & LBS_SORT;

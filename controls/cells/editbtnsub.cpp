@@ -2,6 +2,7 @@
 
 #include "controls/cells/cellwindow.h"
 #include "controls/core/ctlcolor.h"
+#include "controls/core/drawing.h"
 #include "controls/core/windowhelpers.h"
 #include "controls/views/stock.h"
 #include "controls/views/tooltip.h"
@@ -128,9 +129,11 @@ void CVelEditBtnSub::Relayout()
     QWidget* edit = GetHwnd();
     if (!edit)
         return;
+    // Renewed only with the strip: a state that gives no tip leaves the one there was.
+    if (!edit->isEnabled() || !IsActive() || m_strTip.empty())
+        return;
     CVelTooltip::DelTool(edit, m_nCode);
-    if (m_bVisible && edit->isEnabled() && IsActive() && !m_strTip.empty())
-        CVelTooltip::AddTool(edit, ButtonRect(), m_nCode, m_strTip.c_str());
+    CVelTooltip::AddTool(edit, ButtonRect(), m_nCode, m_strTip.c_str());
 }
 
 void CVelEditBtnSub::Notify()
@@ -146,14 +149,13 @@ bool CVelEditBtnSub::windowProc(QEvent* event)
         const bool handled = CSubclassWnd::windowProc(event);
         if (m_bVisible) {
             QPainter p(GetHwnd());
-            DrawBtn(p, m_bPressed && m_bInside);
+            DrawBtn(p, false);
         }
         return handled;
     }
     case QEvent::EnabledChange:
     case QEvent::ReadOnlyChange: {
         const bool handled = CSubclassWnd::windowProc(event);
-        Relayout();
         GetHwnd()->update();
         return handled;
     }
@@ -168,10 +170,8 @@ bool CVelEditBtnSub::windowProc(QEvent* event)
             return true;
         break;
     case QEvent::MouseMove:
-        if (m_bPressed) {
-            OnMouseMove(static_cast<QMouseEvent*>(event));
-            return true;
-        }
+        if (m_bPressed)
+            return true; // a held button keeps the moves until its release
         OnMouseMove(static_cast<QMouseEvent*>(event));
         break;
     case QEvent::MouseButtonRelease:
@@ -204,8 +204,6 @@ bool CVelEditBtnSub::OnMousePress(const QMouseEvent* mouse)
     if (!edit->hasFocus())
         edit->setFocus(Qt::MouseFocusReason);
     m_bPressed = true;
-    m_bInside = true;
-    edit->update(ButtonRect());
     return true;
 }
 
@@ -213,13 +211,6 @@ void CVelEditBtnSub::OnMouseMove(const QMouseEvent* mouse)
 {
     QWidget* edit = GetHwnd();
     const bool inside = ButtonRect().contains(mouse->position().toPoint());
-    if (m_bPressed) {
-        if (inside != m_bInside) {
-            m_bInside = inside;
-            edit->update(ButtonRect());
-        }
-        return;
-    }
     const bool hand = inside && m_bVisible && edit->isEnabled() && IsActive();
     if (hand != m_bHandCursor) {
         m_bHandCursor = hand;
@@ -232,9 +223,7 @@ bool CVelEditBtnSub::OnMouseRelease(const QMouseEvent* mouse)
     if (!m_bPressed || mouse->button() != Qt::LeftButton)
         return false;
     m_bPressed = false;
-    const bool inside = ButtonRect().contains(mouse->position().toPoint());
-    GetHwnd()->update(ButtonRect());
-    if (inside)
+    if (ButtonRect().contains(mouse->position().toPoint()))
         Notify();
     return true;
 }
@@ -265,7 +254,8 @@ void CVelEditBtnSub::DrawBtn(QPainter& p, bool pressed)
         const QPoint at(strip.left() + (strip.width() - size.width()) / 2 + shift,
                         strip.top() + (strip.height() - size.height()) / 2 + shift);
         if (usable) {
-            p.drawPixmap(at, m_hBitmap);
+            // The bitmap's top-left pixel names its transparent colour.
+            DrawTransparent(p, m_hBitmap, at.x(), at.y(), m_hBitmap.width(), m_hBitmap.height(), 0, 0);
         } else {
             QStyleOption option;
             option.initFrom(edit);

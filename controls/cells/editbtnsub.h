@@ -67,7 +67,6 @@ private:
     UINT m_nCode = 0;
     bool m_bVisible = true;
     bool m_bPressed = false;   // the left button went down on the strip
-    bool m_bInside = false;    // and the pointer is over it now
     bool m_bHandCursor = false;
 };
 

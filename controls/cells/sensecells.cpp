@@ -60,7 +60,11 @@ void CVelDistSense::Init(ROWCOL row, ROWCOL column, const CellStyle& style)
     CSenseEditCell::Init(row, column, style);
     if (Edit() && sub_.GetHwnd() != Edit())
         sub_.HookWindow(Edit());
-    // Each opening of the cell starts a search of its own.
+}
+
+void CVelDistSense::OnGridChar()
+{
+    // Typing begun in the cell starts a search of its own.
     sub_.Reset();
 }
 
@@ -107,12 +111,16 @@ CGridCellControl::EditorKey CVelInteliSense::OnEditorKey(const QKeyEvent& key)
     return EditorKey::Default;
 }
 
-bool CVelInteliSense::OnValidate(std::string& message)
+bool CVelInteliSense::OnValidate(std::string&)
 {
     if (!sub_.IsIDNull())
         return true;
-    message = "Wpisany tekst nie jest pozycją słownika. Wybierz pozycję z listy albo wycofaj zmianę klawiszem Esc.";
     return false;
+}
+
+void CVelInteliSense::OnGridChar()
+{
+    sub_.Start();
 }
 
 } // namespace qx::controls

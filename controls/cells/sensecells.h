@@ -46,6 +46,7 @@ public:
 
     void Init(ROWCOL row, ROWCOL column, const CellStyle& style) override;
     EditorKey OnEditorKey(const QKeyEvent& key) override;
+    void OnGridChar() override;
 
 private:
     CVelDistinctSub& sub_;
@@ -60,6 +61,7 @@ public:
     void Init(ROWCOL row, ROWCOL column, const CellStyle& style) override;
     EditorKey OnEditorKey(const QKeyEvent& key) override;
     bool OnValidate(std::string& message) override;
+    void OnGridChar() override;
 
 private:
     CVelSenseSub& sub_;

@@ -95,7 +95,7 @@ QRect GetDropDownRect(const QRect& anchor, QSize size, bool alignLeft, const QRe
     if (r.bottom() + 1 > screen.height())
         r.moveBottom(anchor.top() - 1);
     if (r.right() + 1 > screen.width())
-        r.moveRight(anchor.right());
+        r.moveRight(screen.width() - 1);
     if (r.top() < 0)
         r.moveTop(0);
     return r;

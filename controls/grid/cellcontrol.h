@@ -46,12 +46,14 @@ public:
     // A typed or pasted text turned into the value to store; false when it is no value of the cell.
     virtual bool ConvertControlTextToValue(std::string&, ROWCOL, ROWCOL, const CellStyle&) { return true; }
     virtual bool ValidateString(const std::string&) { return true; }
-    // Whether the edited cell may be left; false keeps it open with `message` shown.
+    // Whether the edited cell may be left; false keeps it open, with `message` shown when there is one.
     virtual bool OnValidate(std::string& /*message*/) { return true; }
     // What a key pressed in the editing window does: the grid's usual handling, only the window's
     // own (a list dropped down from it), a move in the grid, or the edit thrown away.
     enum class EditorKey { Default, Editor, Grid, Discard };
     virtual EditorKey OnEditorKey(const QKeyEvent&) { return EditorKey::Default; }
+    // A character typed into the current cell has opened the editing window and is in it now.
+    virtual void OnGridChar() {}
     // Where the editing window lies over the cell's rectangle.
     virtual QRect EditorRect(const QRect& cell) const { return cell; }
     // The selected part of the text being edited, or the text after the caret.

@@ -67,6 +67,7 @@ class QV_EXPORT CEditGrid : public CBaseGrid {
 public:
     explicit CEditGrid(QWidget* parent = nullptr);
     ~CEditGrid() override;
+    using CBaseGrid::edit; // the view's public edit(index) beside the override below
 
     BOOL UpdateIfNeeded(std::string* message) override;
     virtual void OnDelete();
@@ -101,6 +102,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     // A refused edit keeps its editor open over the cell, with the text the user typed.
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

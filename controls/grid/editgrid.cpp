@@ -492,7 +492,9 @@ void CEditGrid::refuse(ROWCOL row, ROWCOL column, const std::string& why)
     lastStoreError_ = why;
     if (m_bDisplayWarnings && isVisible()) {
         SetCurrentCell(row, column);
-        TipMsgBox(why.c_str(), "Błąd", MB_ICONEXCLAMATION);
+        // A cell that refuses without a word only keeps the current cell.
+        if (!why.empty())
+            TipMsgBox(why.c_str(), "Błąd", MB_ICONEXCLAMATION);
     }
 }
 
@@ -529,6 +531,22 @@ void CEditGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     CBaseGrid::keyPressEvent(event);
+}
+
+bool CEditGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    CGridCellControl* control = index.isValid() ? ControlOf(static_cast<ROWCOL>(index.column()) + 1) : nullptr;
+    QWidget* window = control ? control->Window() : nullptr;
+    const bool wasOpen = window && window->isVisible();
+    if (!CBaseGrid::edit(index, trigger, event))
+        return false;
+    // The key that opened the editor has reached it by now: the grid shows the open cell at once
+    // and the control goes on from the character.
+    if (trigger == AnyKeyPressed && window && !wasOpen && window->isVisible()) {
+        viewport()->repaint();
+        control->OnGridChar();
+    }
+    return true;
 }
 
 void CEditGrid::commitData(QWidget* editor)

@@ -20,8 +20,7 @@ void CResizeChildrenWnd::ResizeWindows(QRect area, int mainId)
             main = main ? main : child;
             continue;
         }
-        if (!child->isHidden())
-            ui::sendMessage(child, WM_VEL_LAYOUT, 0, ui::toLParam(&record));
+        ui::sendMessage(child, WM_VEL_LAYOUT, 0, ui::toLParam(&record));
     }
     if (main)
         main->setGeometry(record.free.marginsRemoved(margins_));

@@ -57,7 +57,7 @@ TEST(DropDownRect, StaysOnTheScreen)
     } cases[] = {
         {{100, 100, 80, 20}, true, {100, 120, 150, 200}},
         {{100, 700, 80, 20}, true, {100, 500, 150, 200}},   // bottom of the screen: above the anchor
-        {{950, 100, 60, 20}, true, {860, 120, 150, 200}},   // right edge: shifted left
+        {{950, 100, 60, 20}, true, {874, 120, 150, 200}},   // right edge: shifted left by what passed it
         {{100, 100, 80, 20}, false, {30, 120, 150, 200}},   // right-aligned
     };
     for (const Case& c : cases)

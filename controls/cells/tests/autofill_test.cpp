@@ -8,6 +8,8 @@
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 
@@ -87,6 +89,19 @@ TEST(AutoFill, CompletesAndTakesTheIdentifier)
     EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 99);
     EXPECT_TRUE(f.edit->text().isEmpty());
     EXPECT_EQ(f.rows->filter().toText(), "") << "the caller's rows keep their filter";
+}
+
+TEST(AutoFill, PastedTextIsCompletedAsTypedTextIs)
+{
+    AutoFillFixture f(rowsOf({{1, "Kowalski"}, {2, "Nowak"}}), false);
+    QGuiApplication::clipboard()->setText("Now");
+    QTest::keyClick(f.edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.edit->text().toStdString(), "Nowak");
+    EXPECT_EQ(f.selected(), "ak");
+    EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 2);
+    QTest::keyClick(f.edit, Qt::Key_A, Qt::ControlModifier); // selects, types nothing
+    EXPECT_EQ(f.edit->text().toStdString(), "Nowak");
+    EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 2);
 }
 
 TEST(AutoFill, QuotesAndWildcardsAreTextLikeAnyOther)

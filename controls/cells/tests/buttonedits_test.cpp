@@ -7,10 +7,12 @@
 #include "controls/cells/editbtnsub.h"
 #include "controls/cells/paramedit.h"
 #include "controls/cells/tests/cellstesting.h"
+#include "controls/views/tooltip.h"
 #include "platform/ui/accelerator.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -75,6 +77,49 @@ TEST(EditButton, StripsClicksAndShortcuts)
     first.UnInstall();
     EXPECT_EQ(edit->textMargins().right(), 0);
     commands.HookWindow(nullptr);
+}
+
+TEST(EditButton, AHeldButtonStaysAsDrawnAndItsBitmapKeysOutItsCornerColour)
+{
+    Host host;
+    host.window.show();
+    auto* edit = static_cast<QLineEdit*>(host.create("Edit", "", WS_BORDER, 701, QRect(10, 10, 200, 24)));
+    QPixmap bitmap(12, 12);
+    bitmap.fill(Qt::magenta);
+    QPainter(&bitmap).fillRect(4, 4, 4, 4, Qt::black);
+    CVelEditBtnSub button(false);
+    button.StdInstall(edit, bitmap, 4, "Lista", 0, false, false, false);
+    const QRect strip = button.ButtonRect();
+    const QImage atRest = edit->grab().toImage();
+    const QPoint corner = strip.center() - QPoint(5, 5); // inside the bitmap, in its corner colour
+    EXPECT_NE(atRest.pixelColor(corner), QColor(Qt::magenta));
+    EXPECT_EQ(atRest.pixelColor(strip.center()), QColor(Qt::black));
+
+    QTest::mousePress(edit, Qt::LeftButton, {}, strip.center());
+    EXPECT_EQ(edit->grab().toImage().copy(strip), atRest.copy(strip)) << "held down, the button does not move";
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, strip.center());
+    button.UnInstall();
+}
+
+TEST(EditButton, TheTipIsRenewedOnlyWithTheStrip)
+{
+    Host host;
+    auto* edit = static_cast<QLineEdit*>(host.create("Edit", "", WS_BORDER, 702, QRect(10, 10, 200, 24)));
+    CVelEditBtnSub button(false);
+    button.StdInstall(edit, {}, 4, "Lista", 0, false, false, false);
+    ASSERT_TRUE(CVelTooltip::HasTool(edit, 4));
+    const QRect before = CVelTooltip::RectOf(edit, 4);
+
+    edit->setEnabled(false);
+    edit->resize(240, 24);
+    EXPECT_TRUE(CVelTooltip::HasTool(edit, 4)) << "disabling only redraws";
+    EXPECT_EQ(CVelTooltip::RectOf(edit, 4), before) << "a disabled edit's strip renews no tip";
+
+    edit->setEnabled(true);
+    edit->resize(260, 24);
+    EXPECT_EQ(CVelTooltip::RectOf(edit, 4), button.ButtonRect());
+    button.UnInstall();
+    EXPECT_FALSE(CVelTooltip::HasTool(edit, 4));
 }
 
 TEST(ButtonEdit, ButtonsByGuidTellTheParent)

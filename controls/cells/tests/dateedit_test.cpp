@@ -10,6 +10,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPalette>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,23 @@ TEST(DateEdit, PeriodFormTakesMonthAndYear)
     VEL_DATEPARTS parts{4, "mm-rrrr"};
     qx::ui::sendMessage(edit, WM_VEL_SETPARTS, 0, qx::ui::toLParam(&parts));
     EXPECT_EQ(shown(edit), "03-2024");
+}
+
+TEST(DateEdit, TheFocusedPromptIsNotDrawnAsASelection)
+{
+    Host host;
+    host.window.show();
+    QWidget* edit = host.create("vel_dateedit", "", WS_BORDER, 504);
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    const QImage image = edit->grab().toImage();
+    const QColor highlight = edit->palette().color(QPalette::Highlight);
+    int highlighted = 0;
+    const QRect inside = image.rect().adjusted(3, 3, -3, -3); // the focus frame aside
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            highlighted += image.pixelColor(x, y) == highlight;
+    EXPECT_EQ(highlighted, 0) << "the prompt is drawn opaque on the field's background";
 }
 
 TEST(DateEdit, CalendarDropsDownAndBringsTheDayBack)
@@ -171,6 +189,44 @@ TEST(Calendar, DropDownClosesOnAPressOutsideOrARightClickOnADay)
     QTest::mouseClick(cal, Qt::RightButton, {}, c->Cell(20).m_rcCell.center() + c->ClientOrigin());
     EXPECT_FALSE(cal->isVisible());
     EXPECT_EQ(host.log.codes(WM_NOTIFY), (std::vector<UINT>{MCN_SELECT, MCN_SELCHANGE, CALN_CLOSEUP, NM_CLICK}));
+}
+
+TEST(Calendar, ADropDownClosesOnTheReleaseOfEnterEscOrTabButNotOfF4)
+{
+    Host host;
+    QWidget* cal = qx::ui::createWindow("vel_calendar", "2024-03-07", WS_CHILD | WS_BORDER,
+                                        WS_EX_TOOLWINDOW | WS_EX_TOPMOST, QRect(0, 0, 220, 175), &host.window, 1);
+    cal->ensurePolished();
+    const struct {
+        Qt::Key key;
+        std::vector<UINT> notices;
+    } cases[] = {
+        {Qt::Key_Return, {CALN_CLOSEUP}}, {Qt::Key_Escape, {CALN_CANCEL}}, {Qt::Key_Tab, {CALN_CANCEL}}, {Qt::Key_F4, {}}};
+    for (const auto& c : cases) {
+        cal->show();
+        host.log.clear();
+        QTest::keyRelease(cal, c.key); // its press went to the window that had the keys before
+        EXPECT_EQ(cal->isVisible(), c.notices.empty()) << c.key;
+        EXPECT_EQ(host.log.codes(WM_NOTIFY), c.notices) << c.key;
+    }
+    cal->hide();
+}
+
+TEST(DateEdit, TabClosesTheCalendarAndTheFocusStaysInTheField)
+{
+    Host host;
+    QWidget* edit = host.create("vel_dateedit", "2024-04-15", WS_BORDER, 502);
+    QWidget* next = host.create("Edit", "", WS_BORDER | WS_TABSTOP, 503, QRect(10, 40, 160, 24));
+    host.window.show();
+    host.window.activateWindow();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F4);
+    QWidget* calendar = FindSubclass<CVelDateEdit>(edit)->Calendar();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    QTest::keyClick(calendar, Qt::Key_Tab);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_NE(QApplication::focusWidget(), next);
 }
 
 } // namespace

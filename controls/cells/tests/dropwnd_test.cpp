@@ -97,6 +97,18 @@ TEST(DropDown, SizedToItsItemsUpToTheVisibleCount)
     EXPECT_TRUE(f.owner.codes.empty());
 }
 
+TEST(DropDown, TheListWritesInTheDefaultFontNotItsOwners)
+{
+    DropOnEdit f;
+    QFont large = f.edit->font();
+    large.setPointSize(large.pointSize() + 8);
+    f.edit->setFont(large);
+    CVelListDropWnd drop;
+    drop.Create(f.edit, f.owner.GetDropWndStyle(), DROP_WND_CTRLID);
+    EXPECT_EQ(drop.GetListBox()->font(), QApplication::font());
+    drop.DestroyWindow();
+}
+
 TEST(DropDown, KeysMoveTheListAndReachTheEdit)
 {
     DropOnEdit f;

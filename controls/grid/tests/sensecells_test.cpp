@@ -185,6 +185,28 @@ TEST_F(SenseCells, TheDistinctCellStoresTheCompletedValueAndF2ThrowsTheTypingAwa
     EXPECT_EQ(grid().model()->index(3, 0).data().toString(), "50% taniej") << "the stored value shows again";
 }
 
+TEST_F(SenseCells, OnlyTypingInTheDistinctCellStartsANewSearch)
+{
+    CVelDistStringSub sub;
+    sub.Init(ado::wrapConnection(connection_).get(), "pm_Id", "pm_Nazwa", "pm_Miejsce", "");
+    open([&] { return std::make_unique<CVelDistSense>(sub); }, CVelDistSense::id);
+    sub.SetId(com::Variant(2));
+
+    grid().SetCurrentCell(2, 1);
+    grid().edit(grid().currentIndex());
+    ASSERT_TRUE(editing());
+    EXPECT_EQ(sub.GetId().toText(), "2") << "opening the cell without typing keeps the value taken";
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+
+    startTyping(1, "o");
+    ASSERT_TRUE(editing());
+    EXPECT_TRUE(sub.GetId().isNull()) << "the first letter typed starts a search of its own";
+    ui::sendMessage(editor(), WM_TIMER, DISTINCT_TIMER_ID);
+    EXPECT_EQ(sub.FoundId().toText(), "3") << "the search includes the letter that opened the cell";
+    QTest::keyClick(editor(), Qt::Key_Escape);
+}
+
 TEST_F(SenseCells, TheDictionaryCellIsLeftOnlyWithAChosenEntry)
 {
     const auto factory = com::makeObject<TestHost>();
@@ -207,8 +229,7 @@ TEST_F(SenseCells, TheDictionaryCellIsLeftOnlyWithAChosenEntry)
     QCoreApplication::processEvents();
     EXPECT_TRUE(editing()) << "typed text that is no entry keeps the cell open";
     EXPECT_EQ(editor()->text(), "ko");
-    EXPECT_EQ(grid().LastStoreError(),
-              "Wpisany tekst nie jest pozycją słownika. Wybierz pozycję z listy albo wycofaj zmianę klawiszem Esc.");
+    EXPECT_EQ(grid().LastStoreError(), "") << "the cell refuses without a message of its own";
     EXPECT_EQ(name(1), "Kraśnik");
 
     ui::sendMessage(editor(), WM_TIMER, SENSE_TIMER_ID);
