@@ -295,6 +295,8 @@ void CRtToolBar::ReloadSkin()
 {
     m_tile = SkinBitmap(static_cast<unsigned>(m_nBarBackground), kColourOption);
     for (auto& part : m_parts) {
+        // A plain button comes back on the bar's own tile, not on the button background it was added with.
+        if (part->backgroundIndex == m_nButtonBackground) part->backgroundIndex = m_nBarBackground;
         part->background = SkinBitmap(static_cast<unsigned>(part->backgroundIndex), kColourOption);
         if ((part->style & kAttached) && (part->style & kDropDown)) part->image = SkinBitmap(kArrowImage, -1);
     }
