@@ -492,9 +492,14 @@ void CEditGrid::refuse(ROWCOL row, ROWCOL column, const std::string& why)
     lastStoreError_ = why;
     if (m_bDisplayWarnings && isVisible()) {
         SetCurrentCell(row, column);
-        // A cell that refuses without a word only keeps the current cell.
-        if (!why.empty())
-            TipMsgBox(why.c_str(), "Błąd", MB_ICONEXCLAMATION);
+        // A cell that refuses without a word only keeps the current cell. A warning's first line,
+        // when it has more than one, is its caption.
+        if (!why.empty()) {
+            const auto feed = why.find('\n');
+            const std::string caption = feed == std::string::npos ? std::string() : why.substr(0, feed);
+            const std::string text = feed == std::string::npos ? why : why.substr(feed + 1);
+            TipMsgBox(text.c_str(), caption.c_str(), MB_ICONINFORMATION);
+        }
     }
 }
 

@@ -31,8 +31,6 @@ using namespace qx::frame;
 namespace {
 
 constexpr std::int32_t kProductCode = 128;
-// The program's number among the maker's programs, kept in the session for whoever reads it.
-constexpr std::int32_t kProgramNumber = 87;
 constexpr CLSID kCompanyDataClsid = qx::base::guid("{1368BB9C-1DA6-4F0C-91EF-2AF368310AB5}");
 constexpr long kOfficeRecord = 1;
 // The platform this program works with, at least.
@@ -142,7 +140,6 @@ std::unique_ptr<qx::app::CRtInfo> CQuillonApp::CreateInfo()
     const auto profile = qx::base::Profile::named(m_strProfileName);
     session->m_strSqlLogin = profile.readString(kLoginSection, kSqlLoginEntry, "sa");
     session->m_strSqlPassword = profile.readString(kLoginSection, kSqlPasswordEntry, "");
-    session->m_nSecondNumber = kProgramNumber;
     session->m_nProductCode = kProductCode;
     return session;
 }

@@ -890,9 +890,9 @@ TEST(FrameStart, TheLogInNeedsThePlatformOfItsVersionOrLater)
     }
 }
 
-// The session the program starts with carries its number among the maker's programs, its own code
-// and the SQL login "sa" without a password.
-TEST(FrameStart, TheSessionCarriesTheProgramsNumbersAndTheDefaultSqlLogin)
+// The session the program starts with carries its own code and the SQL login "sa" without a
+// password.
+TEST(FrameStart, TheSessionCarriesTheProgramsCodeAndTheDefaultSqlLogin)
 {
     ConfigFolder settings;
     const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
@@ -903,9 +903,6 @@ TEST(FrameStart, TheSessionCarriesTheProgramsNumbersAndTheDefaultSqlLogin)
     ASSERT_TRUE(program.InitInstance());
     qx::com::ComPtr<IFlgLoginInfo> session;
     ASSERT_EQ(program.Instance()->QueryInterface(IFlgLoginInfo::iid, session.putVoid()), S_OK);
-    long number = 0;
-    ASSERT_EQ(session->get_SecondNumber(&number), S_OK);
-    EXPECT_EQ(number, 87);
     qx::com::Bstr login;
     ASSERT_EQ(session->get_SqlLogin(&login), S_OK);
     EXPECT_EQ(login.str(), "sa");
@@ -1076,9 +1073,10 @@ TEST(Login, RunsTheStartupServiceAndEndsWhenItRefuses)
             << answer;
         EXPECT_EQ(StartupService::script.windowsDestroyed, 1) << "its page is gone in either case; " << answer;
         EXPECT_EQ(program.MainFrame()->isVisible(), answer != 0) << answer;
-        if (answer != 0)
+        if (answer != 0) {
             EXPECT_EQ(program.MainFrame()->windowTitle().toStdString().rfind("Biuro Rachunkowe na serwerze ", 0), 0u)
                 << "the caption names the connection alone";
+        }
         program.ExitInstance();
         InterruptedLogin::office.reset();
     }

@@ -49,8 +49,9 @@ TEST(CellValues, EditedTextsStoreWholeOrNotAtAll)
         if (!test.stored) {
             EXPECT_FALSE(value) << test.text;
             EXPECT_FALSE(why.empty()) << test.text << ": a refusal gives its cause";
-            if (test.why)
+            if (test.why) {
                 EXPECT_EQ(why, test.why) << test.text;
+            }
             continue;
         }
         ASSERT_TRUE(value) << test.text << ": " << why;

@@ -345,6 +345,23 @@ TEST_F(EditContainer, TheAppendRowIsMarkedWithoutARecordCheck)
     grid().SetMarker(nullptr);
 }
 
+// A refused cell text is told as the grid tells its warnings: the information icon, and a caption
+// only when the text's first line is one.
+TEST_F(EditContainer, ARefusedTextIsToldAsAWarningOfTheGrid)
+{
+    open(openItems());
+    for (const CBalloonHelp* balloon : CBalloonHelp::OpenBalloons())
+        const_cast<CBalloonHelp*>(balloon)->HideBalloon();
+    EXPECT_FALSE(grid().StoreText(1, 2, "dużo"));
+    const std::vector<CBalloonHelp*> balloons = CBalloonHelp::OpenBalloons();
+    ASSERT_FALSE(balloons.empty());
+    EXPECT_EQ(balloons.back()->Title(), "");
+    EXPECT_EQ(balloons.back()->Content(), grid().LastStoreError());
+    EXPECT_EQ(balloons.back()->IconId(), UINT(IDI_ASTERISK));
+    for (CBalloonHelp* balloon : balloons)
+        balloon->HideBalloon();
+}
+
 TEST_F(EditContainer, ARefusalPointsAtTheCellsOpenEditor)
 {
     open(openItems());
