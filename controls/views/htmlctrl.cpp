@@ -285,14 +285,14 @@ void CHtmlCtrl::Load(const QUrl& url)
 void CHtmlCtrl::OnLinkClicked(const QUrl& url)
 {
     qx::ui::guarded(window(), [&] {
-        // A page's link may not open a local file in the view; the parent still hears of it.
-        const std::string address = url.toString().toStdString();
-        const QString scheme = url.scheme().toLower();
-        if (scheme == QLatin1String("file") || scheme.isEmpty()) {
-            OnAppCmd(address.c_str());
+        const QUrl target = Browser()->document()->baseUrl().resolved(url);
+        // A jump inside the page shown keeps its document: the parent is asked, then the view scrolls.
+        if (target.hasFragment() && target.adjusted(QUrl::RemoveFragment) == m_current.adjusted(QUrl::RemoveFragment)) {
+            if (OnAppCmd(target.toString().toStdString().c_str()) != 1)
+                Browser()->scrollToAnchor(target.fragment());
             return;
         }
-        Navigate(address);
+        Navigate(target.toString().toStdString());
     });
 }
 
