@@ -286,13 +286,23 @@ void CHtmlCtrl::OnLinkClicked(const QUrl& url)
 {
     qx::ui::guarded(window(), [&] {
         const QUrl target = Browser()->document()->baseUrl().resolved(url);
+        const std::string address = target.toString().toStdString();
         // A jump inside the page shown keeps its document: the parent is asked, then the view scrolls.
-        if (target.hasFragment() && target.adjusted(QUrl::RemoveFragment) == m_current.adjusted(QUrl::RemoveFragment)) {
-            if (OnAppCmd(target.toString().toStdString().c_str()) != 1)
+        const bool samePage = target.hasFragment() && (target.isRelative() ? target.path().isEmpty()
+                                                                           : target.adjusted(QUrl::RemoveFragment) ==
+                                                                                 m_current.adjusted(QUrl::RemoveFragment));
+        if (samePage) {
+            if (OnAppCmd(address.c_str()) != 1)
                 Browser()->scrollToAnchor(target.fragment());
             return;
         }
-        Navigate(target.toString().toStdString());
+        // A page loaded from text has no address: a relative link there leads nowhere the view
+        // could go (guessed as a web host it would open the desktop's browser), so it is only offered.
+        if (target.isRelative()) {
+            OnAppCmd(address.c_str());
+            return;
+        }
+        Navigate(address);
     });
 }
 

@@ -170,6 +170,18 @@ TEST(HtmlView, AFollowedLinkIsOfferedThenShown)
     emit view.Browser()->anchorClicked(QUrl("start.htm"));
     EXPECT_EQ(dialog.codes(), std::vector<UINT>{HLN_ACTIVATE});
     EXPECT_TRUE(view.Browser()->toPlainText().contains(QStringLiteral("Umowa zlecenia"))) << "the parent kept the page";
+
+    dialog.heard.clear();
+    dialog.answer = 0;
+    view.LoadFromText("<html><body><p>Bez adresu</p></body></html>");
+    dialog.heard.clear();
+    emit view.Browser()->anchorClicked(QUrl("umowa.htm"));
+    EXPECT_EQ(dialog.codes(), std::vector<UINT>{HLN_ACTIVATE}) << "a page without an address has nowhere to resolve it";
+    EXPECT_TRUE(view.Browser()->toPlainText().contains(QStringLiteral("Bez adresu")));
+    dialog.heard.clear();
+    emit view.Browser()->anchorClicked(QUrl("#uwagi"));
+    EXPECT_EQ(dialog.codes(), std::vector<UINT>{HLN_ACTIVATE}) << "a jump inside the page is offered, no release";
+    EXPECT_TRUE(view.Browser()->toPlainText().contains(QStringLiteral("Bez adresu")));
 }
 
 TEST(HtmlView, MessagesOfTheView)
