@@ -23,7 +23,6 @@ constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT EM_SETMODIFY = 0x00B9;
 
-constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 // The style bit, unused by the system's edits, that switches the drop-down button of the amount
 // and date fields off.
 constexpr DWORD ES_VELNOBUTTON = 0x8000;

@@ -389,7 +389,7 @@ void CEditSubclass::DrawRuledLines(QWidget* surface)
     int offset = 0;
     if (auto* edit = qobject_cast<QPlainTextEdit*>(window()))
         offset = static_cast<int>(edit->document()->documentMargin());
-    for (int y = r.top() + offset + lineHeight + 1; y < r.bottom(); y += lineHeight)
+    for (int y = r.top() + offset + lineHeight + 1; y < bottomOf(r); y += lineHeight)
         DrawHorzDotLine(p, r.left(), r.right() + 1, y);
 }
 

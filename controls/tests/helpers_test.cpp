@@ -5,6 +5,7 @@
 #include "controls/core/windowhelpers.h"
 #include "controls/testing/ink.h"
 #include "controls/tests/controlstesting.h"
+#include "controls/views/stock.h"
 #include "controls/views/tooltip.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
@@ -16,6 +17,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,28 @@ TEST(EditCue, AnEmptyEditShowsItsCueWhateverItsLines)
         sendMessage(edit, WM_VEL_SETCUE, 0, toLParam("Uwagi do klienta"));
         EXPECT_NE(edit->grab().toImage(), plain) << (lines ? "multi-line" : "single-line");
     }
+}
+
+// The rules of a multi-line edit reach down to its last pixel row.
+TEST(EditRules, ARuleFallingOnTheLastRowIsDrawn)
+{
+    QWidget parent;
+    auto* edit = static_cast<QPlainTextEdit*>(
+        createWindow("Edit", "", kChild | ES_MULTILINE, 0, QRect(0, 0, 160, 80), &parent, 1));
+    parent.show();
+    CHookSupp::SetVisualStyle(edit, VEL_VS_FLATDOTTED);
+    QWidget* viewport = edit->viewport();
+    const int lineHeight = viewport->fontMetrics().height();
+    const int firstRule = static_cast<int>(edit->document()->documentMargin()) + lineHeight + 1;
+    const int wanted = firstRule + 2 * lineHeight + 1;  // the third rule on the last row
+    edit->resize(edit->width(), edit->height() + wanted - viewport->height());
+    ASSERT_EQ(viewport->height(), wanted);
+    const QImage picture = viewport->grab().toImage();
+    const QRgb rule = CVelStock::GetColor(VEL_COLOR_SHADOW).rgb();
+    int dots = 0;
+    for (int x = 0; x < picture.width(); ++x)
+        dots += picture.pixel(x, wanted - 1) == rule;
+    EXPECT_GT(dots, 0);
 }
 
 TEST(TabControl, TabsAreDrawnAroundTheSelectedOne)

@@ -86,7 +86,7 @@ void CDrawButton::Draw(QPainter& p, unsigned long state) const
     const bool flat = state & Flat;
     if ((m_style & Embedded) && !flat) {
         line(p, r - 1, t, l, t);
-        line(p, l, t, l, b + 1);
+        line(p, l, t, l, b);
         p.fillRect(QRect(r - 1, t, 1, 1), GetSysColor(COLOR_3DDKSHADOW));
         ++l;
         ++t;
@@ -227,14 +227,15 @@ unsigned long CDrawButton::Click(QWidget* host, QPoint point, UINT repeat)
             return true;
         }
         case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                clicked = inside;
-                loop.quit();
-            }
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                return false;
+            clicked = inside;
+            loop.quit();
             return true;
         case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-                loop.quit();
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+                return false;
+            loop.quit();
             return true;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
@@ -271,9 +272,13 @@ void CDrawButton::CheckForMouseOver(QWidget* host, QPoint point)
             m_hoverTimer = new QTimer(host);
             m_hoverTimer->setInterval(HoverMs);
             QObject::connect(m_hoverTimer, &QTimer::timeout, host, [this, host] {
-                // The mouse may leave over another window, which tells the host nothing.
-                if (QApplication::widgetAt(QCursor::pos()) != host)
-                    CheckForMouseOver(host, host->mapFromGlobal(QCursor::pos()));
+                // The mouse may leave over another window, which tells the host nothing: a move of
+                // our own lets the host's mouse handling (and so this check) run again.
+                if (QApplication::widgetAt(QCursor::pos()) != host) {
+                    const QPoint at = host->mapFromGlobal(QCursor::pos());
+                    QCoreApplication::postEvent(host, new QMouseEvent(QEvent::MouseMove, QPointF(at), QPointF(QCursor::pos()),
+                                                                      Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+                }
             });
         }
         m_hoverTimer->start();

@@ -285,10 +285,20 @@ void CHtmlCtrl::Load(const QUrl& url)
 void CHtmlCtrl::OnLinkClicked(const QUrl& url)
 {
     qx::ui::guarded(window(), [&] {
-        // A page's link may not open a local file in the view; the parent still hears of it.
-        const std::string address = url.toString().toStdString();
-        const QString scheme = url.scheme().toLower();
-        if (scheme == QLatin1String("file") || scheme.isEmpty()) {
+        const QUrl target = Browser()->document()->baseUrl().resolved(url);
+        const std::string address = target.toString().toStdString();
+        // A jump inside the page shown keeps its document: the parent is asked, then the view scrolls.
+        const bool samePage = target.hasFragment() && (target.isRelative() ? target.path().isEmpty()
+                                                                           : target.adjusted(QUrl::RemoveFragment) ==
+                                                                                 m_current.adjusted(QUrl::RemoveFragment));
+        if (samePage) {
+            if (OnAppCmd(address.c_str()) != 1)
+                Browser()->scrollToAnchor(target.fragment());
+            return;
+        }
+        // A page loaded from text has no address: a relative link there leads nowhere the view
+        // could go (guessed as a web host it would open the desktop's browser), so it is only offered.
+        if (target.isRelative()) {
             OnAppCmd(address.c_str());
             return;
         }

@@ -156,7 +156,8 @@ bool CInfoBtnImpl::OnMessage(qx::ui::MessageEvent& m)
     case PLDM_PARENTMOVED:
         if (m_hBalloon)
             ShowBalloon(true);
-        return false;
+        m.result = 0;
+        return true;
     case WM_COMMAND:
         // The edit inside a combo box or an edit with buttons tells of its focus.
         if (m.lParam && window()->isAncestorOf(qx::ui::fromLParam<QWidget>(m.lParam)) && m_bShown) {
@@ -188,6 +189,15 @@ void CInfoBtnImpl::ShowIcon(bool show)
                                           INFO_FRAME_ID);
     if (!frame)
         return;
+    // Directly above its control: a sibling stacked over the control stays over the icon too.
+    const QObjectList& siblings = parent->children();
+    for (auto i = siblings.indexOf(control) + 1; i < siblings.size(); ++i) {
+        auto* above = qobject_cast<QWidget*>(siblings[i]);
+        if (above && above != frame && !above->isWindow()) {
+            frame->stackUnder(above);
+            break;
+        }
+    }
     (new CInfoFrameImpl(control, GetVisualStyle(), m_nKind))->HookWindow(frame);
     m_hFrame = frame;
     INFOICONTEXT text{m_strCaption.c_str(), m_strMessage.c_str(), m_nIcon};

@@ -61,6 +61,8 @@ void CBmpButton::SetFlat(bool flat)
     m_bFlat = flat;
     if (flat)
         m_mouse.Init(window(), CMouseMgr::RepaintClient);
+    else if (window())
+        window()->unsetCursor();  // the hand belongs to the flat look only
 }
 
 void CBmpButton::Highlight(bool highlight)
@@ -130,7 +132,7 @@ void CBmpButton::DrawItem(QPainter& p, const QRect& rc, unsigned state)
         DrawTransparent(p, m_bitmap, rc.left() + 2, y, m_bitmap.width(), m_bitmap.height(), 0, 0);
         const QString caption = QString::fromStdString(qx::ui::windowText(window()));
         p.setFont(window()->font());
-        p.setPen(GetSysColor(state & ODS_DISABLED ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+        p.setPen(GetSysColor(COLOR_BTNTEXT));
         const int textHeight = p.fontMetrics().height();
         p.setClipRect(rc);
         p.drawText(QPoint(rc.left() + m_bitmap.width() + 5, rc.top() + (rc.height() - textHeight) / 2 + p.fontMetrics().ascent()),
@@ -157,6 +159,7 @@ void CBmpButton::SizeToContent()
     if (m_bDisplayCaption)
         width += QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromStdString(qx::ui::windowText(window()))) + 5;
     window()->resize(width, window()->height());
+    window()->show();
 }
 
 // ---- CShortcutButton

@@ -845,6 +845,9 @@ bool CVelPlanner::OnMessage(qx::ui::MessageEvent& m)
         m.result = static_cast<LRESULT>(std::min(text.size(), size));
         return true;
     }
+    case WM_GETDLGCODE:
+        m.result = DLGC_WANTARROWS | DLGC_BUTTON;
+        return true;
     case WM_SETFONT:
     case WM_GETFONT:
     case WM_COMMAND:

@@ -26,7 +26,7 @@ void registerPlannerSelTemplate()
                                    {216, 46},
                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                    8,
-                                   {{"Static", "", Dlg::IDC_PANEL, {0, 0, 215, 23}, child},
+                                   {{"Static", "", Dlg::IDC_PANEL, {0, 0, 215, 23}, child | SS_WHITERECT},
                                     {"Static", "Od:", 0xFFFF, {7, 6, 13, 8}, child},
                                     {"vel_dateedit", "", Dlg::IDC_FROM, {28, 6, 60, 12}, button, WS_EX_CLIENTEDGE},
                                     {"Static", "Do:", 0xFFFF, {106, 6, 14, 8}, child},
@@ -34,7 +34,8 @@ void registerPlannerSelTemplate()
                                     {"Button", "Zmień", Dlg::IDC_REPLACE, {101, 27, 51, 12}, button | BS_DEFPUSHBUTTON},
                                     {"Button", "Dodaj", Dlg::IDC_ADD, {40, 27, 51, 12}, WS_CHILD | WS_TABSTOP},
                                     {"Button", "Odejmij", Dlg::IDC_REMOVE, {7, 27, 50, 12}, WS_CHILD | WS_TABSTOP},
-                                    {"Button", "&Anuluj", IDCANCEL, {159, 27, 50, 12}, button}}});
+                                    {"Button", "&Anuluj", IDCANCEL, {159, 27, 50, 12}, button}},
+                                   WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOPARENTNOTIFY});
     });
 }
 

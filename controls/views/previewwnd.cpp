@@ -246,8 +246,8 @@ void CVelHtmlToolWnd::UpdateStyles(const com::Variant& objectType)
     for (; !recordset->eof(); recordset->moveNext()) {
         com::Variant id = recordset->fields().item(0L).value();
         const com::Variant name = recordset->fields().item(1L).value();
-        if (FAILED(id.changeType(VT_I4)))
-            continue;
+        if (const HRESULT hr = id.changeType(VT_I4); FAILED(hr))
+            throw com::ComError(hr);
         styles.emplace_back(static_cast<long>(id.get<VT_I4>()),
                             name.vt() == VT_BSTR && name.get<VT_BSTR>().c_str() ? name.get<VT_BSTR>().c_str() : "");
     }
@@ -273,7 +273,7 @@ void CVelHtmlToolWnd::ViewInNewWindow(IFlgInstance* instance, QWidget* parent, c
 {
     QPointer<QWidget> focus = QApplication::focusWidget();
     auto* preview = new CVelHtmlToolWnd(instance, true);
-    preview->Create(WS_VISIBLE | WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, parent);
+    preview->Create(WS_VISIBLE | WS_OVERLAPPEDWINDOW, parent);
     if (focus)
         focus->setFocus();
     View(object, objectType);
@@ -305,7 +305,7 @@ void CVelHtmlToolWnd::SetCurSelXSLT(long styleId)
         recordset->open("SELECT qxt_Transformacja FROM qx_Transformacja WHERE qxt_Id = " + std::to_string(styleId),
                         StyleConnection(), ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
         xml::Document style;
-        const HRESULT hr = recordset->eof() ? kEmptyFieldResult : XMLFromRs(style, &recordset->fields().item(0L));
+        const HRESULT hr = XMLFromRs(style, &recordset->fields().item(0L));
         if (FAILED(hr))
             throw com::ComError(hr);
         m_pXSLT = style;
@@ -379,7 +379,7 @@ void CVelHtmlToolWnd::PaintCaption()
     const QString frozen = QStringLiteral("Zamrożony");
     p.setPen(text);
     p.drawText(box.right() + 1 + 3, bar.top() + 1 + metrics.ascent(), frozen);
-    m_rcFreeze = QRect(box.topLeft(), QSize(box.width() + metrics.horizontalAdvance(frozen) + 3, box.height()));
+    m_rcFreeze = QRect(box.topLeft(), QSize(box.width() + metrics.horizontalAdvance(frozen), box.height()));
     const QRect close(bar.right() + 1 - h, bar.top() + 3, h - 3, h - 3);
     w->style()->standardIcon(QStyle::SP_TitleBarCloseButton).paint(&p, close);
 }

@@ -152,26 +152,25 @@ int CTodayColumn::GetSubItemsHeight(QWidget* panel, const QRect& area)
     unsigned column = 0;
     int y = T;
     int deepest = T;
+    // Once n columns are closed, what remains stacks in a further column to their right.
     const auto newColumn = [&] {
-        // Sub-columns left after the last column stay in it rather than spill beyond the panel.
-        if (column + 1 < n) {
-            x += pitch;
-            ++column;
-            y = T;
-        }
+        x += pitch;
+        ++column;
+        y = T;
     };
     for (auto& sub : m_arrSubs) {
         const int h = sub->ColumnRect().height();
         const int end = T + target;
-        if (y + h > end && y > T && column + 1 < n && end - y < (y + h) - end)
+        if (y + h > end && y > T && column < n && end - y < (y + h) - end)
             newColumn();
         sub->MoveTo(x, y);
         const int bottom = bottomOf(sub->ColumnRect());
-        deepest = std::max(deepest, bottom);
-        if (bottom >= end && column + 1 < n)
+        if (bottom >= end && column < n) {
+            deepest = std::max(deepest, bottom);
             newColumn();
-        else
+        } else {
             y = bottom;
+        }
     }
     return deepest - T;
 }

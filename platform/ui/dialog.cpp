@@ -90,12 +90,20 @@ bool Dialog::createWindow()
         setWindowFlags(Qt::Widget);
     else if (template_.style & WS_MAXIMIZEBOX)
         setWindowFlag(Qt::WindowMaximizeButtonHint);
+    if (!(template_.style & WS_CHILD)) {
+        if (template_.exStyle & WS_EX_TOOLWINDOW)
+            setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
+        if (template_.exStyle & WS_EX_TOPMOST)
+            setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
     const QSize size(du.toPixelsX(template_.size.width()), du.toPixelsY(template_.size.height()));
     if (template_.style & WS_THICKFRAME)
         resize(size);
     else if (!size.isEmpty())
         setFixedSize(size);
     setWindowStyle(this, template_.style);
+    if (template_.exStyle)
+        setWindowExStyle(this, template_.exStyle);
     std::vector<QWidget*> controls;
     controls.reserve(template_.items.size());
     for (const DialogItem& item : template_.items)

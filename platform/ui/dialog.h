@@ -33,6 +33,7 @@ struct DialogTemplate {
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     int pointSize = 8;
     std::vector<DialogItem> items;
+    DWORD exStyle = 0;           // a tool window and a topmost one take Qt's matching window hints
 };
 
 class Dialog : public WindowT<QDialog> {

@@ -182,9 +182,11 @@ TEST(ObjDetails, ATemplateTheDatabaseRefusesGoesToTheLogWithoutAMessage)
     CObjDetailsDlg dialog(nullptr, com::ComPtr<IUnknown>(object.as<IFlgDataSetup>()), nullptr);
     const LoggedWarnings warnings;
     std::string shown;
+    // No box is expected, so the watch may never fire: it goes with the test, not into a later one.
+    QObject watchScope;
     withDialog(dialog, [&](CObjDetailsDlg& d) {
         qx::ui::setWindowText(d.item(IDC_DETAILS_NAME), "Wzorzec");
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, &watchScope, [&] {
             if (QWidget* box = QApplication::activeModalWidget(); box && box != &d) {
                 shown = box->windowTitle().toStdString();
                 box->close();

@@ -5,11 +5,13 @@
 #include "controls/views/ownerbuttons.h"
 #include "controls/views/picturebutton.h"
 #include "controls/views/piepercent.h"
+#include "controls/views/stock.h"
 #include "controls/views/subclassfind.h"
 #include "controls/views/velbmpbutton.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using namespace qx::controls;
@@ -55,6 +58,21 @@ void post(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button 
                                                         type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
                                                         Qt::NoModifier));
 }
+
+// A host that counts the mouse presses and moves that reach it.
+class MouseCounter : public QWidget {
+public:
+    int presses = 0;
+    std::vector<QPoint> moves;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (event->buttons() == Qt::NoButton)
+            moves.push_back(event->position().toPoint());
+    }
+};
 
 QImage drawn(const CDrawButton& button, unsigned long state, QSize size = QSize(20, 20))
 {
@@ -95,6 +113,52 @@ TEST(CDrawButton, ClickResultFollowsWhereTheButtonIsReleased)
 
     CDrawButton disabled(CDrawButton::KindUp | CDrawButton::Disabled, QRect(10, 10, 16, 16));
     EXPECT_EQ(disabled.Click(host, QPoint(15, 15)), 0u);
+}
+
+TEST(CDrawButton, OtherButtonsDuringAClickReachTheHost)
+{
+    MouseCounter host;
+    host.resize(100, 60);
+    host.show();
+    CDrawButton arrow(CDrawButton::KindDown, QRect(10, 10, 16, 16));
+    post(&host, QEvent::MouseButtonPress, QPoint(15, 15), Qt::MiddleButton);
+    post(&host, QEvent::MouseButtonRelease, QPoint(15, 15));
+    EXPECT_EQ(arrow.Click(&host, QPoint(15, 15)), static_cast<unsigned long>(CDrawButton::KindDown | CDrawButton::Pressed));
+    EXPECT_EQ(host.presses, 1) << "the middle button is not the click's to swallow";
+}
+
+TEST(CDrawButton, EmbeddedBorderStaysInsideTheRectangle)
+{
+    CDrawButton button(CDrawButton::KindUp | CDrawButton::Embedded, QRect(2, 2, 16, 16));
+    const QImage image = drawn(button, 0);
+    EXPECT_EQ(image.pixelColor(2, 17), GetSysColor(COLOR_BTNFACE).toRgb()) << "the left border runs down the button";
+    EXPECT_EQ(image.pixelColor(2, 18), QColor(Qt::white)) << "and stops at its bottom edge";
+}
+
+TEST(CDrawButton, LeavingOverAnotherWindowMovesTheHostsMouse)
+{
+    const QPoint cursorWas = QCursor::pos();
+    MouseCounter host;
+    host.setMouseTracking(true);  // a host of hot buttons follows the mouse
+    host.setGeometry(0, 0, 100, 60);
+    host.show();
+    CDrawButton button(CDrawButton::KindCross | CDrawButton::Flat, QRect(10, 10, 16, 16));
+    QCursor::setPos(host.mapToGlobal(QPoint(15, 15)));
+    button.CheckForMouseOver(&host, QPoint(15, 15));
+    ASSERT_TRUE(button.Style() & CDrawButton::Hot);
+    QCoreApplication::processEvents();
+    host.moves.clear();
+    const QPoint away(400, 300);
+    QCursor::setPos(away);
+    // The move comes from the hover timer: the cursor now lies over no window that could send one.
+    const QPoint expected = host.mapFromGlobal(away);
+    const auto told = [&] { return std::find(host.moves.begin(), host.moves.end(), expected) != host.moves.end(); };
+    QDeadlineTimer deadline(5000);
+    while (!told() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCursor::setPos(cursorWas);
+    EXPECT_TRUE(told()) << "the host hears of the cursor, in its client coordinates";
+    EXPECT_TRUE(button.Style() & CDrawButton::Hot) << "the host's own handling decides";
 }
 
 TEST(CDrawButton, FlatLookShowsOnlyWhenHot)
@@ -140,11 +204,29 @@ TEST(CBmpButton, FlatFaceHighlightAndSize)
         button.DrawItem(p, QRect(0, 0, 40, 30), ODS_SELECTED);
     }
     EXPECT_EQ(face.pixel(20, 15), QColor(Qt::darkGreen).rgb() ^ 0xFFFFFF) << "a pressed button is inverted, bitmap and all";
+    pushButton->hide();
     button.SizeToContent();
-    EXPECT_EQ(pushButton->width(), 16);
+    EXPECT_EQ(pushButton->size(), QSize(16, 30)) << "the height is kept";
+    EXPECT_TRUE(pushButton->isVisible()) << "resizing to the content shows the button";
     button.DisplayCaption(true);
     button.SizeToContent();
     EXPECT_EQ(pushButton->width(), 16 + QFontMetrics(QApplication::font()).horizontalAdvance("Kolumny") + 5);
+
+    // The caption is written in the same colour whether the button is enabled or not.
+    button.Highlight(false);
+    const auto captionPicture = [&](unsigned itemState) {
+        QImage picture(120, 30, QImage::Format_RGB32);
+        QPainter p(&picture);
+        button.DrawItem(p, QRect(0, 0, 120, 30), itemState);
+        return picture.copy(21, 0, 99, 30);
+    };
+    EXPECT_EQ(captionPicture(ODS_DISABLED), captionPicture(0));
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(pushButton->mapToGlobal(QPoint(5, 5))));
+    QApplication::sendEvent(pushButton, &enter);
+    EXPECT_EQ(pushButton->cursor().shape(), CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN).shape());
+    button.SetFlat(false);
+    EXPECT_EQ(pushButton->cursor().shape(), Qt::ArrowCursor) << "a button that is no longer flat has the ordinary cursor";
     button.Unhook();
 }
 

@@ -5,6 +5,8 @@
 #include "platform/com/stream.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -141,11 +143,45 @@ TEST(HtmlView, NothingRunsAndNothingIsFetchedUnasked)
     EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl("http://example.com/a.png")).isValid());
     EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl("file:///etc/passwd")).isValid());
     EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Zażółć")));
+}
+
+TEST(HtmlView, AFollowedLinkIsOfferedThenShown)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile page(folder.filePath("umowa.htm"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><p>Umowa zlecenia</p></body></html>");
+    page.close();
+    ViewDialog dialog;
+    CHtmlCtrl view;
+    view.Create(&dialog, QRect(0, 0, 300, 200), 3102);
+    view.Navigate(QUrl::fromLocalFile(folder.filePath("start.htm")).toString().toStdString());
     dialog.heard.clear();
-    const std::string before = view.Source();
-    emit browser->anchorClicked(QUrl("file:///usr/bin/xterm"));
-    EXPECT_EQ(dialog.codes(), std::vector<UINT>{HLN_ACTIVATE}) << "the parent hears of it";
-    EXPECT_EQ(view.Source(), before) << "the file is not opened in the view";
+    emit view.Browser()->anchorClicked(QUrl("umowa.htm"));
+    ASSERT_GE(dialog.heard.size(), 2u);
+    EXPECT_EQ(dialog.heard[0].target, QUrl::fromLocalFile(page.fileName()).toString().toStdString())
+        << "the address resolved against the page";
+    EXPECT_EQ(dialog.heard[1].code, HCN_DOCUMENTRELEASE);
+    EXPECT_TRUE(view.Browser()->toPlainText().contains(QStringLiteral("Umowa zlecenia")));
+
+    dialog.heard.clear();
+    dialog.answer = 1;
+    emit view.Browser()->anchorClicked(QUrl("start.htm"));
+    EXPECT_EQ(dialog.codes(), std::vector<UINT>{HLN_ACTIVATE});
+    EXPECT_TRUE(view.Browser()->toPlainText().contains(QStringLiteral("Umowa zlecenia"))) << "the parent kept the page";
+
+    dialog.heard.clear();
+    dialog.answer = 0;
+    view.LoadFromText("<html><body><p>Bez adresu</p></body></html>");
+    dialog.heard.clear();
+    emit view.Browser()->anchorClicked(QUrl("umowa.htm"));
+    EXPECT_EQ(dialog.codes(), std::vector<UINT>{HLN_ACTIVATE}) << "a page without an address has nowhere to resolve it";
+    EXPECT_TRUE(view.Browser()->toPlainText().contains(QStringLiteral("Bez adresu")));
+    dialog.heard.clear();
+    emit view.Browser()->anchorClicked(QUrl("#uwagi"));
+    EXPECT_EQ(dialog.codes(), std::vector<UINT>{HLN_ACTIVATE}) << "a jump inside the page is offered, no release";
+    EXPECT_TRUE(view.Browser()->toPlainText().contains(QStringLiteral("Bez adresu")));
 }
 
 TEST(HtmlView, MessagesOfTheView)

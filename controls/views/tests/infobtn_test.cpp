@@ -92,6 +92,42 @@ TEST(InformationIcon, IconBesideTheControlAndBalloonOnFocus)
     EXPECT_EQ(frame->geometry(), QRect(60, 30, 10, 10)) << "the icon follows its control";
 }
 
+// Counts the dialog-moved messages that come down the chain to it.
+class MovedProbe : public CSubclassWnd {
+public:
+    MovedProbe() : CSubclassWnd(false) {}
+    int seen = 0;
+    bool windowProc(QEvent* event) override
+    {
+        if (auto* m = asMessage(event); m && m->message == PLDM_PARENTMOVED)
+            ++seen;
+        return CSubclassWnd::windowProc(event);
+    }
+};
+
+TEST(InformationIcon, TheControlAnswersTheDialogsMoveItself)
+{
+    QWidget control;
+    MovedProbe below;
+    below.HookWindow(&control);
+    (new CInfoBtnImpl)->HookWindow(&control);
+    EXPECT_EQ(sendMessage(&control, PLDM_PARENTMOVED), 0);
+    EXPECT_EQ(below.seen, 0) << "not passed on down the chain";
+    below.Unhook();
+}
+
+TEST(InformationIcon, TheIconLiesDirectlyAboveItsControl)
+{
+    Form form;
+    sendMessage(form.nip, IFM_SHOW, 1, 0);
+    const QList<QWidget*> order = form.window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto at = [&](QWidget* child) { return order.indexOf(child); };
+    QWidget* frame = form.info()->FrameWindow();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(at(frame), at(form.nip) + 1) << "the icon goes right above the control";
+    EXPECT_LT(at(frame), at(form.other)) << "under the sibling made after the control";
+}
+
 TEST(InformationIcon, StateTable)
 {
     struct Step {

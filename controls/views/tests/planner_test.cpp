@@ -324,6 +324,7 @@ TEST(CVelPlanner, ScrollBarWheelAndMessagesMoveTheWeeks)
     EXPECT_STREQ(shortText, "2006");
     EXPECT_EQ(sendMessage(f.window, WM_SETTEXT, 0, toLParam("nie data")), 0);
     EXPECT_TRUE(f.planner->StartDate() == day(2006, 5, 8));
+    EXPECT_EQ(sendMessage(f.window, WM_GETDLGCODE), static_cast<LRESULT>(DLGC_WANTARROWS | DLGC_BUTTON));
 }
 
 TEST(CVelPlanner, SelectionActionsOfTheRangeDialog)
@@ -580,6 +581,10 @@ TEST(CVelPlannerSelectionDlg, ChangesTheSelectionByTheTypedRange)
 
     run([&](CFlgDialog& d) {
         EXPECT_EQ(d.windowTitle().toStdString(), "Modyfikacja zaznaczenia");
+        EXPECT_EQ(windowExStyle(&d), WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOPARENTNOTIFY);
+        EXPECT_EQ(d.windowFlags() & Qt::WindowType_Mask, Qt::Tool) << "a tool window";
+        EXPECT_TRUE(d.windowFlags() & Qt::WindowStaysOnTopHint) << "always on top";
+        EXPECT_EQ(windowStyle(d.item(CVelPlannerSelectionDlg::IDC_PANEL)) & 0x1F, SS_WHITERECT);
         EXPECT_FALSE(d.item(CVelPlannerSelectionDlg::IDC_ADD)->isVisible());
         EXPECT_FALSE(d.item(CVelPlannerSelectionDlg::IDC_REMOVE)->isVisible());
         EXPECT_EQ(windowText(d.item(CVelPlannerSelectionDlg::IDC_FROM)), day(2006, 5, 3).format("%d-%m-%Y"))

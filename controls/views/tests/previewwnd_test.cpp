@@ -4,15 +4,21 @@
 #include "controls/views/subclassfind.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/connection.h"
+#include "platform/ado/error.h"
 #include "platform/ado/testing/test_database.h"
+#include "platform/com/com_error.h"
 #include "platform/com/object.h"
+#include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qx::controls;
 
@@ -44,7 +50,38 @@ QString pageText(CVelHtmlToolWnd* preview)
     return container->View().Browser()->toPlainText();
 }
 
+// Reaches the style loading that the style list drives.
+class StyleProbe : public CVelHtmlToolWnd {
+public:
+    using CVelHtmlToolWnd::CVelHtmlToolWnd;
+    using CVelHtmlToolWnd::SetCurSelXSLT;
+};
+
+HRESULT raised(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const qx::com::ComError& e) {
+        return e.hr();
+    }
+    return S_OK;
+}
+
 } // namespace
+
+TEST(ObjectPreview, StyleRowsThatCannotBeReadRaise)
+{
+    qx::ado::testing::TestDatabase db;
+    auto host = qx::com::makeObject<qx::controls::testing::TestHost>();
+    host->connection = db.connect();
+    host->connection->executeNoRecords(
+        "CREATE TABLE qx_Transformacja (qxt_Id int, qxt_nazwa text, qxt_ObiektId int, qxt_Transformacja text)");
+    host->connection->executeNoRecords("INSERT INTO qx_Transformacja VALUES (NULL, 'Bez numeru', 101, '')");
+    StyleProbe preview(host.get(), false);
+    EXPECT_TRUE(FAILED(raised([] { CVelHtmlToolWnd::View(client("Kowalski"), qx::com::Variant(101L)); })))
+        << "a style without a number is an error, not a missing entry";
+    EXPECT_EQ(raised([&] { preview.SetCurSelXSLT(7); }), qx::ado::hr::kNoCurrentRecord) << "a style whose row is gone";
+}
 
 TEST(ObjectPreview, LinksOfThePreviewsOwnScheme)
 {
@@ -69,6 +106,14 @@ TEST(ObjectPreview, StylesFromTheDatabaseAndTheBuiltInOne)
     CVelHtmlToolWnd* first = CVelHtmlToolWnd::Windows().front();
     EXPECT_EQ(first->window()->geometry(), QRect(200, 200, 300, 300)) << "the middle three fifths of the owner";
     EXPECT_EQ(first->GetFlxProfileSection(), "Podglad\\Właściwości 000");
+    EXPECT_EQ(qx::ui::windowStyle(first->window()) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX), WS_MINIMIZEBOX)
+        << "an overlapped window without the maximize box";
+    first->window()->grab();
+    QFont captionFont = QApplication::font();
+    captionFont.setPixelSize(std::max(8, first->CaptionHeight() - 6));
+    EXPECT_EQ(first->FreezeRect().width(),
+              first->CaptionHeight() - 2 + QFontMetrics(captionFont).horizontalAdvance(QStringLiteral("Zamrożony")))
+        << "the toggle ends where its text ends";
     ASSERT_EQ(first->StyleList()->count(), 2);
     EXPECT_EQ(first->StyleList()->itemText(0).toStdString(), "Karta klienta") << "sorted";
     EXPECT_EQ(first->StyleList()->itemText(1).toStdString(), "Styl podstawowy obiektu");

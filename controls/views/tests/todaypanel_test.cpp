@@ -62,17 +62,22 @@ TEST(CTodayColumn, SubColumnsBalanceTheirHeights)
     EXPECT_EQ(balancedHeight(2, {120, 30, 150}, panel), 150);
 }
 
-TEST(CTodayColumn, SubColumnsNeverSpillPastTheLastColumn)
+TEST(CTodayColumn, SubColumnsLeftAfterTheLastColumnStackToItsRight)
 {
+    // n = 2, heights 100, 200, 50: the 200 closes the second column, so the 50 opens a third
+    // at the top and its height does not count.
     CTodayWnd panel;
-    Section section(2, {10, 10, 300, 10});
+    Section section(2, {100, 200, 50});
     CTodayColumn root;
     root.Add(section.column);
     root.Create(&panel);
     QRect rect(0, 0, 400, 0);
     root.RecalcLayout(panel.HostWindow(), rect);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_LT(section.column->Sub(i)->ColumnRect().x(), 300) << "no third column of two: " << i;
+    const QRect area = section.column->SubItemsRect();
+    const int pitch = area.width() / 2;
+    EXPECT_EQ(section.column->Sub(1)->ColumnRect().topLeft(), QPoint(area.x() + 2 + pitch, area.y()));
+    EXPECT_EQ(section.column->Sub(2)->ColumnRect().topLeft(), QPoint(area.x() + 2 + 2 * pitch, area.y()));
+    EXPECT_EQ(area.height(), 200);
 }
 
 TEST(CTodayColumn, MinimumWidthAndToggling)
