@@ -281,7 +281,8 @@ void CSummaryListBox::Print()
     QPrinter printer(QPrinter::HighResolution);
     if (!printDialog()(printer))
         return;
-    PrintTo(printer);
+    if (!PrintTo(printer))
+        qWarning("Nie można wydrukować zestawienia na drukarce %s.", qUtf8Printable(printer.printerName()));
 }
 
 bool CSummaryListBox::PrintTo(QPrinter& printer)

@@ -1,5 +1,6 @@
 #include "controls/core/drawing.h"
 #include "controls/testing/ink.h"
+#include "controls/testing/loggedwarnings.h"
 #include "controls/views/listboxes.h"
 #include "controls/views/stock.h"
 #include "controls/views/sysinfo.h"
@@ -24,6 +25,8 @@
 #include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace qx::controls;
 using namespace qx::ui;
@@ -333,6 +336,26 @@ TEST(CSummaryListBox, PrintsToAPdfPageByPage)
     EXPECT_EQ(print(summary, "more.pdf"), 2);
     EXPECT_EQ(summary.MaxPage(), 2);
     EXPECT_EQ(summary.PrintLines().back(), " Koniec") << "an item with an empty label starts with a space";
+}
+
+TEST(CSummaryListBox, APrinterThatCannotStartIsLogged)
+{
+    Page page;
+    CSummaryListBox summary;
+    listOn(page, summary);
+    summary.AddItem(0, "", "Baza klienta zarchiwizowana");
+    const auto previous = CSummaryListBox::SetPrintDialogFunction([](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QStringLiteral("/nonexistent-folder/zestawienie.pdf"));
+        return true;
+    });
+    qx::controls::testing::LoggedWarnings warnings;
+    summary.Print();
+    CSummaryListBox::SetPrintDialogFunction(previous);
+    const auto& logged = warnings.collected();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& text) {
+        return text.find("Nie można wydrukować zestawienia") != std::string::npos;
+    })) << "Qt's own complaint alone does not say what was lost";
 }
 
 TEST(CSummaryListBox, TheMenuOfARightClickOrTheMenuKeyPrints)
