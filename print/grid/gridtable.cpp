@@ -1,5 +1,6 @@
 #include "print/grid/gridtable.h"
 
+#include "controls/cells/dictionaryops.h"
 #include "platform/base/error.h"
 #include "platform/com/currency.h"
 #include "platform/com/oledatetime.h"
@@ -209,6 +210,7 @@ ov_variant CVelRpGridTable::GetFieldNoValue(int column)
 
 ov_variant CVelRpGridTable::GetFieldOryginalValue(const char* name)
 {
+    const controls::WaitCursor wait;
     ov_variant value;
     if (m_gridType != 1 || !PositionOnRow())
         return value;

@@ -1,8 +1,11 @@
 #include "print/grid/gridtemplate.h"
 
+#include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "report/runtime/page_settings.h"
+
+#include <QtCore/QDebug>
 
 #include <string>
 
@@ -162,9 +165,16 @@ std::filesystem::path GridTemplateFile(const std::filesystem::path& requested)
 {
     if (!requested.empty() && std::filesystem::is_regular_file(requested))
         return requested;
-    const std::filesystem::path file = base::applicationFolder(base::XdgFolder::Cache) / "Grid.hdr";
-    const ReportBinaryBlock image = BuildGridTemplate().GetBinaryReport();
-    base::writeFileAtomically(file, std::string_view(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size()));
+    std::filesystem::path file = "Grid.hdr";
+    try {
+        file = base::applicationFolder(base::XdgFolder::Cache) / file;
+        const ReportBinaryBlock image = BuildGridTemplate().GetBinaryReport();
+        base::writeFileAtomically(file,
+                                  std::string_view(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size()));
+    } catch (const base::Error& error) {
+        // The print dialog still opens; reading the template there tells the user.
+        qWarning("Wydruk listy: nie można zapisać szablonu %s: %s", file.string().c_str(), error.what());
+    }
     return file;
 }
 

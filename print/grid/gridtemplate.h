@@ -14,7 +14,7 @@ namespace qx::print {
 MIRREL_EXPORT report::CReport BuildGridTemplate();
 
 // The template to print with: `requested` when that file exists, else the built-in one written
-// into the user's cache folder. Throws base::Error when it cannot be written.
+// into the user's cache folder (a failure to write it goes to the log).
 MIRREL_EXPORT std::filesystem::path GridTemplateFile(const std::filesystem::path& requested);
 
 } // namespace qx::print

@@ -10,7 +10,6 @@
 #include "print/grid/printgriddlg.h"
 
 #include <QtCore/QDebug>
-#include <QtWidgets/QMessageBox>
 
 namespace qx::print {
 
@@ -26,11 +25,6 @@ std::string FieldText(ado::Fields& fields, const char* name)
     if (value.isNull() || value.isEmpty())
         return {};
     return value.converted(VT_BSTR).get<VT_BSTR>().str();
-}
-
-void Tell(const char* text)
-{
-    QMessageBox::warning(nullptr, QStringLiteral("Wydruk listy"), QString::fromUtf8(text));
 }
 
 } // namespace
@@ -74,8 +68,9 @@ void SetFirmVariables(CVelRpReport& report, const std::shared_ptr<ado::Connectio
     try {
         auto rows = ado::Recordset::create();
         rows->setCursorLocation(ado::adUseClient);
+        // Ordered, so that of two firm addresses the same one heads every printout.
         rows->open("SELECT * FROM adr__Ewid WHERE adr_TypAdresu = 8 ORDER BY adr_Id", connection, ado::adOpenStatic,
-                   ado::adLockReadOnly);
+                   ado::adLockBatchOptimistic);
         if (rows->eof())
             return;
         ado::Fields& fields = rows->fields();
@@ -123,15 +118,8 @@ void CVelRpGridView::DoFilePrintEx(const std::shared_ptr<ado::Connection>& conne
                                    const char* title2, int sumAtEnd, int sumCurrency, int sumNumeric)
 {
     std::unique_ptr<CVelRpReportGridBase> report = CreateReport(connection, title1, title2, sumAtEnd, sumCurrency, sumNumeric);
-    std::filesystem::path file;
-    try {
-        file = GridTemplateFile(m_templateFile);
-    } catch (const base::Error& error) {
-        Tell(error.what());
-        return;
-    }
     CVelRpPrintGridDlg dialog;
-    dialog.SetRpFileName(file.string().c_str());
+    dialog.SetRpFileName(GridTemplateFile(m_templateFile).string().c_str());
     dialog.SetRpReport(report.get());
     dialog.doModal();
 }

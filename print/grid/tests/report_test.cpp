@@ -661,6 +661,31 @@ TEST(GridPrintout, ARecordsetThatCannotBeCopiedStillOpensTheDialog)
     EXPECT_EQ(dialog.shown, std::vector<std::string>{"Nie mogę przygotować wydruku."});
 }
 
+// A cache folder that cannot take the built-in template leaves the printout to the dialog, which
+// tells the user when it reads the file; the cause goes to the log, no message box comes first.
+TEST(GridPrintout, ATemplateThatCannotBeWrittenIsLoggedAndNamedAnyway)
+{
+    base::TempFile blocker(".plik");
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(blocker.path().string()));
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg)
+            warnings.push_back(text.toStdString());
+    });
+    std::filesystem::path file;
+    EXPECT_NO_THROW(file = GridTemplateFile({}));
+    qInstallMessageHandler(previous);
+    if (saved.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", saved);
+    EXPECT_EQ(file.filename(), "Grid.hdr");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings.front().find("nie można zapisać szablonu"), std::string::npos) << warnings.front();
+}
+
 // A subtitle longer than a line goes on in lines below it, and the table starts under its last line.
 TEST(GridPrintout, ALongSubtitleIsNotCoveredByTheTable)
 {
