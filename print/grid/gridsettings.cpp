@@ -27,6 +27,7 @@ constexpr DWORD kCheck = kTab | BS_AUTOCHECKBOX;
 constexpr DWORD kRadio = kTab | BS_AUTORADIOBUTTON;
 constexpr DWORD kEdit = kTab | WS_BORDER | ES_AUTOHSCROLL;
 constexpr DWORD kPage = WS_CHILD;
+constexpr char kDateTimePrompt[] = "Wprowadź datę i/lub godzinę.";
 
 QAbstractButton* Button(const ui::Dialog& dialog, int id)
 {
@@ -73,9 +74,9 @@ ui::DialogTemplate TitlesTemplate()
             {
                 {"Button", "Nagłówek dokumentu", 0, {7, 7, 236, 56}, kChild | BS_GROUPBOX},
                 {"Button", "Drukuj '&Standardowy nagłówek dokumentu'", P::idStandardHeader, {15, 17, 154, 10}, WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX},
-                {"Button", "Drukuj 'Tytuł &1'", P::idShowTitle1, {15, 32, 70, 10}, kCheck},
+                {"Button", "Drukuj 'Tytuł &1'", P::idShowTitle1, {15, 32, 64, 10}, kCheck},
                 {"Edit", "", P::idTitle1, {98, 29, 139, 14}, kEdit},
-                {"Button", "Drukuj 'Tytuł &2'", P::idShowTitle2, {15, 46, 70, 10}, kCheck},
+                {"Button", "Drukuj 'Tytuł &2'", P::idShowTitle2, {15, 46, 64, 10}, kCheck},
                 {"Edit", "", P::idTitle2, {98, 44, 139, 14}, kEdit},
                 {"Button", "Nagłówek strony", 0, {7, 69, 236, 43}, kChild | BS_GROUPBOX},
                 {"Button", "Użyj standard&owego", P::idDefaultFirm, {15, 81, 80, 10}, kCheck},
@@ -83,7 +84,7 @@ ui::DialogTemplate TitlesTemplate()
                 {"Button", "Drukuj &datę wydruku", P::idShowDate, {15, 96, 81, 10}, kCheck},
                 {"VelDateCombo", "", P::idDate, {98, 93, 139, 14}, kEdit},
                 {"Button", "Stopka strony", 0, {7, 119, 236, 29}, kChild | BS_GROUPBOX},
-                {"Button", "Użyj standardo&wej", P::idDefaultFooter, {15, 130, 80, 10}, kCheck},
+                {"Button", "Użyj standardo&wej", P::idDefaultFooter, {15, 130, 73, 10}, kCheck},
                 {"Edit", "", P::idFooter, {98, 128, 139, 14}, kEdit},
             }};
 }
@@ -96,27 +97,27 @@ ui::DialogTemplate LookTemplate()
             kPage,
             8,
             {
-                {"Button", "&Sumowanie", 0, {7, 7, 236, 60}, kChild | BS_GROUPBOX},
-                {"Button", "&brak", P::idSumNone, {16, 18, 120, 10}, kRadio | WS_GROUP},
-                {"Button", "suma na k&ońcu wydruku", P::idSumEnd, {16, 30, 120, 10}, kRadio},
-                {"Button", "folio &bez przeniesienia", P::idSumFolioNoCarry, {16, 42, 120, 10}, kRadio},
-                {"Button", "&folio", P::idSumFolio, {16, 54, 120, 10}, kRadio},
+                {"Button", "&Sumowanie", 0, {7, 7, 236, 60}, kChild | BS_GROUPBOX | WS_GROUP},
+                {"Button", "&brak", P::idSumNone, {16, 18, 30, 10}, kRadio | WS_GROUP},
+                {"Button", "suma na k&ońcu wydruku", P::idSumEnd, {16, 30, 93, 10}, kRadio},
+                {"Button", "folio &bez przeniesienia", P::idSumFolioNoCarry, {16, 42, 85, 10}, kRadio},
+                {"Button", "&folio", P::idSumFolio, {16, 54, 29, 10}, kRadio},
                 {"Button", "&Kolumny", P::idSumColumns, {185, 47, 50, 14}, kTab | WS_GROUP},
                 {"Button", "Rozciąganie komórek", 0, {7, 74, 236, 40}, kChild | BS_GROUPBOX},
-                {"Button", "Rozciąganie &nagłówka w pionie", P::idStretchHeaders, {16, 87, 140, 10}, kCheck},
-                {"Button", "Rozciąganie &rekordów w pionie", P::idStretchRecords, {16, 100, 140, 10}, kCheck},
-                {"Button", "&Dopasowanie", 0, {7, 120, 236, 47}, kChild | BS_GROUPBOX},
-                {"Button", "br&ak", P::idFitNone, {16, 130, 140, 10}, kRadio | WS_GROUP},
-                {"Button", "kolumn do szerokości &kartki", P::idFitColumns, {16, 142, 140, 10}, kRadio},
-                {"Button", "kartki do &szerokości kolumn", P::idFitPage, {16, 154, 140, 10}, kRadio},
-                {"Button", "&Obramowanie", 0, {7, 171, 236, 54}, kChild | BS_GROUPBOX},
-                {"Static", "&Nagłówek tabeli", 0, {15, 183, 75, 8}, kChild},
+                {"Button", "Rozciąganie &nagłówka w pionie", P::idStretchHeaders, {16, 87, 117, 10}, kCheck},
+                {"Button", "Rozciąganie &rekordów w pionie", P::idStretchRecords, {16, 100, 115, 10}, kCheck},
+                {"Button", "&Dopasowanie", 0, {7, 120, 236, 47}, kChild | BS_GROUPBOX | WS_GROUP},
+                {"Button", "br&ak", P::idFitNone, {16, 130, 30, 10}, kRadio | WS_GROUP},
+                {"Button", "kolumn do szerokości &kartki", P::idFitColumns, {16, 142, 103, 10}, kRadio},
+                {"Button", "kartki do &szerokości kolumn", P::idFitPage, {16, 154, 103, 10}, kRadio},
+                {"Button", "&Obramowanie", 0, {7, 171, 236, 54}, kChild | BS_GROUPBOX | WS_GROUP},
+                {"Static", "&Nagłówek tabeli", 0, {15, 183, 53, 8}, kChild},
                 {"VelFrameLines", "", P::idHeaderFrame, {92, 181, 28, 12}, kChild},
                 {"Button", "...", P::idHeaderFrameEdit, {129, 181, 28, 12}, kTab},
-                {"Static", "&Zawartość tabeli", 0, {15, 198, 75, 8}, kChild},
+                {"Static", "&Zawartość tabeli", 0, {15, 198, 53, 8}, kChild},
                 {"VelFrameLines", "", P::idRecordFrame, {92, 195, 28, 12}, kChild},
                 {"Button", "...", P::idRecordFrameEdit, {129, 195, 28, 12}, kTab},
-                {"Static", "&Podsumowanie tabeli", 0, {15, 212, 75, 8}, kChild},
+                {"Static", "&Podsumowanie tabeli", 0, {15, 212, 68, 8}, kChild},
                 {"VelFrameLines", "", P::idSumFrame, {92, 209, 28, 12}, kChild},
                 {"Button", "...", P::idSumFrameEdit, {129, 209, 28, 12}, kTab},
             }};
@@ -299,9 +300,11 @@ bool CVelRpPrintGridTytulyPage::Save()
 {
     if (!m_options || !isCreated())
         return true;
+    // The print date is exchanged whether it prints or not: a field that holds no date stops the
+    // saving with the standard date prompt.
     auto* date = dynamic_cast<CVelDateCombo*>(item(idDate));
-    if (date && date->Fields().Empty() && Checked(*this, idShowDate)) {
-        ui::messageBox(this, "Wprowadź datę wydruku.", "Ustawienia wydruku tabeli", MB_OK | MB_ICONEXCLAMATION);
+    if (date && date->Fields().Empty()) {
+        ui::messageBox(this, kDateTimePrompt, ui::programTitle(), MB_OK | MB_ICONEXCLAMATION);
         date->setFocus();
         return false;
     }
@@ -316,7 +319,7 @@ bool CVelRpPrintGridTytulyPage::Save()
     p.m_bShowHeaderDate = Checked(*this, idShowDate);
     p.m_bShowDefFooter = Checked(*this, idDefaultFooter);
     p.m_strFooter = Text(*this, idFooter);
-    if (date && !date->Fields().Empty()) {
+    if (date) {
         // The field shows the day; the time of the print date stays as it was.
         const DateFields::Ymd day = date->Fields().Date();
         const com::OleDateTime& kept = p.m_dtPrintDate;
@@ -338,7 +341,7 @@ CVelRpPrintGridOgolnePage::CVelRpPrintGridOgolnePage(PRINT_GRID_PARAMS* options)
     onControl(idSumColumns, BN_CLICKED, [this] {
         if (!m_options)
             return;
-        CVelRpPrintGridSumowaneDlg dialog(&m_options->m_aColInfo, this);
+        CVelRpPrintGridSumowaneDlg dialog(&m_options->m_aColInfo, nullptr);
         dialog.doModal();
     });
     onControl(idHeaderFrameEdit, BN_CLICKED, [this] { EditFrame(idHeaderFrame); });
@@ -443,7 +446,6 @@ bool CVelRpPrintGridSumowaneDlg::onInitDialog()
         row->setFlags(flags);
         row->setCheckState(column.m_bSumowana && column.m_bSumowalna ? Qt::Checked : Qt::Unchecked);
     }
-    m_list->setCurrentRow(0);
     return true;
 }
 
@@ -453,7 +455,8 @@ void CVelRpPrintGridSumowaneDlg::OnOptions()
     if (!row || row->checkState() != Qt::Checked)
         return;
     const int index = m_list->row(row);
-    CVelRpPrintGridOpcjeSumyDlg dialog(&(*m_columns)[static_cast<std::size_t>(index)], static_cast<int>(m_columns->size()), this);
+    CVelRpPrintGridOpcjeSumyDlg dialog(&(*m_columns)[static_cast<std::size_t>(index)], static_cast<int>(m_columns->size()),
+                                       nullptr);
     dialog.doModal();
 }
 
@@ -476,22 +479,22 @@ CVelRpPrintGridOpcjeSumyDlg::CVelRpPrintGridOpcjeSumyDlg(PRINT_GRID_COL_INFO* co
                      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                      8,
                      {
-                         {"Static", "Nazwa kolumny:", 0, {7, 9, 55, 8}, kChild},
+                         {"Static", "Nazwa kolumny:", 0, {7, 8, 53, 8}, kChild},
                          {"Edit", "", idName, {66, 7, 168, 14}, kEdit | ES_READONLY},
-                         {"Button", "Funkcja agregująca:", 0, {7, 30, 93, 97}, kChild | BS_GROUPBOX},
+                         {"Button", "Funkcja agregująca:", 0, {7, 30, 93, 97}, kTab | BS_GROUPBOX | WS_GROUP},
                          {"Button", "suma", idFunction, {13, 42, 84, 10}, kRadio | WS_GROUP},
                          {"Button", "średnia", idFunction + 1, {13, 56, 84, 10}, kRadio},
                          {"Button", "minimum", idFunction + 2, {13, 70, 84, 10}, kRadio},
                          {"Button", "maksimum", idFunction + 3, {13, 84, 84, 10}, kRadio},
                          {"Button", "liczba rekordów", idFunction + 4, {13, 98, 84, 10}, kRadio},
                          {"Button", "wyrażenie na sumach", idFunction + 5, {13, 112, 84, 10}, kRadio},
-                         {"Button", "Wyrażenie:", 0, {104, 30, 130, 97}, kChild | BS_GROUPBOX},
-                         {"Edit", "", idExpression, {112, 43, 115, 14}, kEdit | WS_GROUP},
+                         {"Button", "Wyrażenie:", 0, {104, 30, 130, 97}, kChild | BS_GROUPBOX | WS_GROUP},
+                         {"Edit", "", idExpression, {112, 43, 115, 14}, kEdit},
                          {"Static",
                           "W wyrażeniu wykorzystać można wartości z kolumn:\n- \"#0\" - wartość z bieżącej kolumny\n"
                           "- \"#1\" - wartość kolumny nr 1\n- \"#n\" - wartość z n-tej kolumny\n"
                           ", oraz wartości liczbowe i operatory arytmetyczne",
-                          0, {113, 62, 118, 62}, kChild},
+                          0, {113, 64, 112, 57}, kChild},
                          {"Button", "OK", IDOK, {258, 7, 50, 14}, kTab | BS_DEFPUSHBUTTON},
                          {"Button", "Anuluj", IDCANCEL, {258, 24, 50, 14}, kTab},
                      }},

@@ -26,6 +26,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMessageBox>
+#include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
 
@@ -479,6 +481,36 @@ TEST(GridPrintSettings, PagesSaveIntoTheOptions)
     EXPECT_EQ(options.m_nRecordRowFrame, frameOuter);
     EXPECT_EQ(options.m_aColInfo[1].m_bVisible, 0);
     EXPECT_EQ(FontDescription(options.m_aColInfo[2].m_strFontR), "Courier New 8B");
+    dialog.destroyWindow();
+}
+
+// A print date field left without a date stops the saving with the standard date prompt, whether
+// the date prints or not, and the page stays in front.
+TEST(GridPrintSettings, APrintDateThatIsNoDateStopsTheSaving)
+{
+    PRINT_GRID_PARAMS options;
+    options.m_aColInfo.resize(1);
+    options.m_aRowInfo.resize(1);
+    options.m_bShowHeaderDate = 0;
+    options.m_dtPrintDate = com::OleDateTime(2026, 3, 5, 14, 30, 15);
+    CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
+    ASSERT_TRUE(dialog.create(nullptr));
+    auto* date = dynamic_cast<CVelDateCombo*>(dialog.TitlesPage().item(CVelRpPrintGridTytulyPage::idDate));
+    ASSERT_NE(date, nullptr);
+    EXPECT_FALSE(date->isEnabled()) << "the date does not print";
+    dialog.Tabs()->ActivateNextPage();
+    date->SetDate(0, 0, 0);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    EXPECT_FALSE(dialog.Tabs()->UpdateDataOnAllPages());
+    EXPECT_EQ(shown, QStringLiteral("Wprowadź datę i/lub godzinę."));
+    EXPECT_EQ(dialog.Tabs()->GetActivePage(), &dialog.TitlesPage());
+    EXPECT_EQ(options.m_dtPrintDate.day(), 5) << "nothing saved";
     dialog.destroyWindow();
 }
 
