@@ -3,7 +3,6 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QCollator>
-#include <QtCore/QLocale>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListWidget>
@@ -15,16 +14,6 @@ namespace {
 
 constexpr int itemDataRole = Qt::UserRole;
 
-// Texts of a sorted box order as the user's language orders them, without regard to case.
-const QCollator& collator()
-{
-    static const QCollator instance = [] {
-        QCollator c(QLocale(QLocale::Polish, QLocale::Poland));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return instance;
-}
 
 bool startsWithNoCase(const QString& text, const QString& prefix)
 {
@@ -120,7 +109,7 @@ int ListControl::addString(const std::string& text)
     if (sorted()) {
         index = 0;
         const int n = count();
-        while (index < n && collator().compare(QString::fromStdString(this->text(index)), value) <= 0)
+        while (index < n && qx::ui::sortedBoxOrder().compare(QString::fromStdString(this->text(index)), value) <= 0)
             ++index;
     }
     return insertString(index, text);

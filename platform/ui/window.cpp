@@ -6,6 +6,7 @@
 #include "platform/ui/datetimepicker.h"
 #include "platform/ui/updown.h"
 
+#include <QtCore/QCollator>
 #include <QtCore/QPointer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
@@ -162,6 +163,16 @@ QWidget* findDescendant(const QWidget* parent, int id)
         }
     }
     return nullptr;
+}
+
+const QCollator& sortedBoxOrder()
+{
+    static const QCollator order = [] {
+        QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        return collator;
+    }();
+    return order;
 }
 
 DWORD windowStyle(const QWidget* widget)

@@ -14,6 +14,8 @@
 
 class QRadioButton;
 
+class QCollator;
+
 namespace qx::ui {
 
 // The window-class name: the one given at creation, else the standard class that the Qt widget
@@ -36,6 +38,9 @@ QWidget* findDescendant(const QWidget* parent, int id);
 std::vector<QWidget*> childWindows(const QWidget* parent);
 
 DWORD windowStyle(const QWidget* widget);
+
+// The order of the texts of a sorted list or combo box: the user's language, without regard to case.
+const QCollator& sortedBoxOrder();
 void setWindowStyle(QWidget* widget, DWORD style);
 DWORD windowExStyle(const QWidget* widget);
 void setWindowExStyle(QWidget* widget, DWORD exStyle);

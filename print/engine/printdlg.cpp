@@ -250,7 +250,7 @@ bool CVelRpPrintDlg::onInitDialog()
     return true;
 }
 
-bool CVelRpPrintDlg::UpdateData(bool save)
+bool CVelRpPrintDlg::DoDataExchange(bool save)
 {
     const auto edit = [this](int id) { return qobject_cast<QLineEdit*>(item(id)); };
     const auto button = [this](int id) { return qobject_cast<QAbstractButton*>(item(id)); };

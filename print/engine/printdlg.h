@@ -204,7 +204,9 @@ protected:
     void OnVelRpDataWydrukuChange();
     void OnHelp();
     // Loads the controls from the members or saves them back; false when a value is wrong.
-    bool UpdateData(bool save);
+    bool UpdateData(bool save) { return DoDataExchange(save); }
+    // The exchange UpdateData runs; a derived dialog adds its own values after the base's.
+    virtual bool DoDataExchange(bool save);
 
     std::string m_strMsg;
     int m_bWydrukTekstowy = 0;

@@ -2,7 +2,9 @@
 #include "print/engine/printdlg.h"
 
 #include "platform/ui/savefiledialog.h"
+#include "platform/ui/window.h"
 #include "print/engine/printersettingsdlg.h"
+#include <QtCore/QCollator>
 #include <QtWidgets/QComboBox>
 
 #include <algorithm>
@@ -11,11 +13,13 @@ namespace qx::print {
 
 void CVelRpPrintDlg::AddPrinterChoices(QComboBox* combo)
 {
-    std::vector<std::string> names = PrinterNames();
-    std::reverse(names.begin(), names.end());
-    for (const std::string& name : names)
-        combo->addItem(QString::fromStdString(name));
-    combo->addItem(QString::fromUtf8(kPdfPrinter));
+    QStringList names;
+    for (const std::string& name : PrinterNames())
+        names.prepend(QString::fromStdString(name));
+    names.append(QString::fromUtf8(kPdfPrinter));
+    if (ui::windowStyle(combo) & CBS_SORT)
+        std::sort(names.begin(), names.end(), ui::sortedBoxOrder());
+    combo->addItems(names);
 }
 
 void CVelRpPrintDlg::FillSystemPrintersCombo(QComboBox* combo)

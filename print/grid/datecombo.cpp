@@ -38,6 +38,8 @@ CVelDateCombo::CVelDateCombo(QWidget* parent, DateFields::Clock today)
     }
     m_popup = new QCalendarWidget(this);
     m_popup->setWindowFlags(Qt::Popup);
+    // A click that closes the pop-up only closes it: the window under it does not get the click.
+    m_popup->setAttribute(Qt::WA_NoMouseReplay);
     m_popup->setMinimumDate(QDate(DateFields::kMinimum.year, DateFields::kMinimum.month, DateFields::kMinimum.day));
     m_popup->setMaximumDate(QDate(DateFields::kMaximum.year, DateFields::kMaximum.month, DateFields::kMaximum.day));
     m_popup->setFirstDayOfWeek(Qt::Monday);
@@ -123,10 +125,8 @@ void CVelDateCombo::CloseUp(bool keep)
 {
     if (!PoppedUp())
         return;
+    m_keepOnClose = keep;
     m_popup->hide();
-    if (!keep)
-        m_fields.SetDate(m_saved.year, m_saved.month, m_saved.day);
-    Show();
 }
 
 void CVelDateCombo::Spin(bool up)
@@ -206,8 +206,12 @@ bool CVelDateCombo::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == m_popup && event->type() == QEvent::Hide && !m_popup->isVisible())
-        SelectCurrent();
+    // A pop-up closed by a click outside it, or by the application losing its activation, cancels.
+    if (watched == m_popup && event->type() == QEvent::Hide && !m_popup->isVisible()) {
+        if (!std::exchange(m_keepOnClose, false))
+            m_fields.SetDate(m_saved.year, m_saved.month, m_saved.day);
+        Show();
+    }
     return QLineEdit::eventFilter(watched, event);
 }
 

@@ -55,6 +55,7 @@ private:
     bool m_spinPressTookFocus = false;
     QCalendarWidget* m_popup = nullptr;
     DateFields::Ymd m_saved;
+    bool m_keepOnClose = false;
 };
 
 // Registers the window class "VelDateCombo" that dialog templates name for the control.

@@ -29,7 +29,7 @@ public:
 
 protected:
     bool onInitDialog() override;
-    int OnPrePreparePrinting() override;
+    bool DoDataExchange(bool save) override;
     int OnPreparePrinting() override;
 };
 

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 
 #include <numeric>
@@ -841,6 +844,57 @@ TEST(GridPrintout, AnEmptyAmountAddsNothingToTheTotal)
             EXPECT_TRUE(Printed(dialog.text, "50,00 zł")) << ::testing::PrintToString(dialog.text);
         }
     }
+}
+
+// The list's print dialog has a layout of its own; the printer and the text switch go to the report
+// whenever the dialog saves its controls (here on OK), and a preparation points the modules folder
+// and the current folder where the template and the modules are.
+TEST(GridPrintout, TheDialogSavesTheChoicesAndPointsToTheFolders)
+{
+    auto grid = std::make_shared<FakeGrid>(ClientColumns(), ClientRows(2));
+    CVelRpGridView view(grid);
+    auto report = view.CreateReport(nullptr, "Klienci", "", 0, 0, 0);
+    ASSERT_TRUE(report);
+    {
+        CVelRpPrintGridDlg dialog;
+        dialog.SetFlags(CVelRpPrintDlg::flagOkMode);
+        dialog.SetRpReport(report.get());
+        ASSERT_TRUE(dialog.create(nullptr));
+        EXPECT_EQ(dialog.windowTitle(), "Wydruk listy");
+        EXPECT_EQ(dialog.item(CVelRpPrintDlg::idHelp), nullptr) << "no help button";
+        EXPECT_NE(dialog.item(CVelRpPrintGridDlg::idSettings), nullptr);
+        EXPECT_NE(dialog.item(CVelRpPrintGridDlg::idRestore), nullptr);
+        qobject_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idTextPrintout))->setChecked(true);
+        qobject_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idPrint))->click();
+        EXPECT_EQ(report->m_bDialogTextPrintout, 1) << "kept on OK, without a printout";
+    }
+
+    const struct {
+        const char* set;
+        const char* stored;
+    } paths[] = {{"/srv/raporty", "/srv/raporty/"}, {"/srv/raporty/", "/srv/raporty/"}, {"", ""}};
+    for (const auto& path : paths) {
+        CVelRpPrintGridDlg::SetReportPath(path.set);
+        EXPECT_EQ(CVelRpPrintGridDlg::GetReportPath(), path.stored) << path.set;
+    }
+    CVelRpPrintGridDlg::SetReportPath("/srv/raporty");
+    const QString before = QDir::currentPath();
+    QTemporaryDir folder;
+    const std::string templateFile = folder.filePath("Grid.hdr").toStdString();
+    base::writeFileAtomically(templateFile, std::string_view(reinterpret_cast<const char*>(BuildGridTemplate().GetBinaryReport().bytes.data()),
+                                                             BuildGridTemplate().GetBinaryReport().bytes.size()));
+    report->m_bDialogTextPrintout = 0;
+    report->m_Params.m_aRowInfo[0] = {6, 6, 6, 0, 0};
+    RecordingGridDlg dialog;
+    dialog.SetRpFileName(templateFile.c_str());
+    dialog.SetRpReport(report.get());
+    dialog.DoPrint();
+    const QString during = QDir::currentPath();
+    QDir::setCurrent(before);
+    CVelRpPrintGridDlg::SetReportPath("");
+    ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
+    EXPECT_EQ(during, QDir(folder.path()).canonicalPath());
+    EXPECT_EQ(std::string(report->GetInterpreter()->GetDefaultModulesPath().View()), "/srv/raporty//");
 }
 
 // The dialog's first line names the program's main window, not the window the list is printed from.

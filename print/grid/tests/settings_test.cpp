@@ -311,6 +311,25 @@ public:
     }
 };
 
+// The calendar closed from outside (a click beside it, another application activated) cancels:
+// the date from before the drop-down comes back.
+TEST(DateCombo, ACalendarClosedFromOutsideCancels)
+{
+    QWidget window;
+    auto* combo = new CVelDateCombo(&window, [] { return DateFields::Ymd{2006, 3, 15}; });
+    combo->resize(160, 22);
+    window.show();
+    combo->SetDate(2006, 3, 15);
+    combo->DropDown();
+    ASSERT_TRUE(combo->PoppedUp());
+    combo->Calendar()->setSelectedDate(QDate(2006, 7, 1));
+    EXPECT_EQ(combo->Fields().Date(), (DateFields::Ymd{2006, 7, 1})) << "the field follows the calendar";
+    combo->Calendar()->close();
+    EXPECT_FALSE(combo->PoppedUp());
+    EXPECT_EQ(combo->Fields().Date(), (DateFields::Ymd{2006, 3, 15}));
+    EXPECT_EQ(combo->text().toStdString(), Shown(combo->Fields()));
+}
+
 TEST(DateCombo, TheCalendarsKeysMoveByYearMonthAndWeek)
 {
     QWidget window;
