@@ -128,7 +128,7 @@ CVelRpPrintGridKolumnyPage::CVelRpPrintGridKolumnyPage(PRINT_GRID_PARAMS* option
     onControl(idSumFontButton, BN_CLICKED, [this] { ChooseFont(2); });
     m_chooseFont = [this](std::string& font) {
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, FontFromText(font), this);
+        const QFont chosen = QFontDialog::getFont(&ok, FontFromText(font), nullptr);
         if (ok)
             font = FontText(chosen, font);
         return ok;

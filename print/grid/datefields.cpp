@@ -327,8 +327,6 @@ void DateFields::Increment()
         break;
     case month:
         if (m_month == 12) {
-            if (m_year + 1 > kMaximum.year)
-                break;
             ++m_year;
             m_month = 1;
         } else {

@@ -591,7 +591,8 @@ void CVelRpPrintGridUstawieniaDlg::onDestroy()
 bool CVelRpPrintGridUstawieniaDlg::onInitDialog()
 {
     m_tabs = new CVelTabCtrl(this);
-    m_tabs->setGeometry(units().toPixels(QRect(7, 7, 254, 265)));
+    ui::setControlId(m_tabs, idTabs);
+    m_tabs->setGeometry(units().toPixels(QRect(7, 7, 254, 260)));
     m_tabs->AddPage(&m_titles);
     m_tabs->AddPage(&m_look);
     m_tabs->AddPage(&m_columns);

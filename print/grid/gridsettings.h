@@ -165,6 +165,7 @@ private:
 
 class MIRREL_EXPORT CVelRpPrintGridUstawieniaDlg : public ui::Dialog {
 public:
+    enum : int { idTabs = 6810 };
     CVelRpPrintGridUstawieniaDlg(PRINT_GRID_PARAMS* options, const GridSource* grid, int gridType, int numericFlags,
                                  int currencyFlags, int totalsFlags, QWidget* parent = nullptr);
     ~CVelRpPrintGridUstawieniaDlg() override;

@@ -241,6 +241,7 @@ TEST(DateCombo, ArrowsOnEachField)
         {{2006, 1, 1}, DateFields::day, false, {2005, 12, 31}},
         {{2006, 1, 31}, DateFields::month, true, {2006, 2, 1}},
         {{2006, 12, 15}, DateFields::month, true, {2007, 1, 15}},
+        {{2100, 12, 5}, DateFields::month, true, {2100, 12, 31}}, // past the maximum, pulled back to it
         {{2006, 1, 15}, DateFields::month, false, {2005, 12, 15}},
         {{2004, 2, 29}, DateFields::year, true, {2004, 2, 29}},
         {{2006, 5, 1}, DateFields::year, true, {2007, 5, 1}},
@@ -431,6 +432,7 @@ TEST(GridPrintSettings, PagesSaveIntoTheOptions)
     CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
     ASSERT_TRUE(dialog.create(nullptr));
     CVelTabCtrl* tabs = dialog.Tabs();
+    EXPECT_EQ(dialog.item(CVelRpPrintGridUstawieniaDlg::idTabs), tabs);
     ASSERT_EQ(tabs->GetItemCount(), 3);
     EXPECT_EQ(tabs->tabText(0), "Nagłówek i stopka");
     EXPECT_EQ(tabs->tabText(2), "Kolumny");
