@@ -215,6 +215,13 @@ TEST(TypeAhead, TypedTextMatchesOnlyItself)
     const auto kept = qx::ado::recordsetOf(rows.get());
     kept->moveFirst();
     EXPECT_EQ(kept->fields()[1].value().toText(), "Ala");
+
+    // A host without a connection is taken; the search itself then fails.
+    auto unconnected = qx::com::makeObject<Search>();
+    ASSERT_EQ(unconnected->Init(db.host.factory(), Variant()), S_OK);
+    qx::com::ComPtr<IDispatch> empty;
+    EXPECT_EQ(unconnected->GetRecordset(empty.put()), S_OK);
+    EXPECT_TRUE(FAILED(unconnected->Find("a", 5)));
 }
 
 } // namespace
