@@ -202,6 +202,48 @@ TEST_F(NetWorkersTest, AFailedUpdateLeavesTheStoredStateAsItWas)
     }
 }
 
+TEST_F(NetWorkersTest, TheRatesDateIsReadFromItsFixedPlacesEachNumberAsFarAsItsDigitsGo)
+{
+    server.answer("ping", pingReturn(-1, true, 600));
+    server.answer("getMessages", "<getMessagesReturn/>");
+    server.answer("getLatestVersion", version("3.2.0", "QX", "getLatestVersionReturn"));
+    server.answer("getLatestPayVersion", version("4.0.0", "QX Pro", "getLatestPayVersionReturn"));
+    server.answer("getParametersVersion", "<getParametersVersionReturn>P-17</getParametersVersionReturn>");
+    const struct {
+        const char* answer;
+        const char* stored;
+    } cases[] = {
+        {"2007-01-31", "2007-01-31 00:00:00"},
+        {"2007-1x-31 zmiana", "2007-01-31 00:00:00"},
+        {"2007/ 2/05", "2007-02-05 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        database.exec("UPDATE net_Info SET nei_OstatniePolaczenie = NULL, nei_KursyData = NULL");
+        server.answer("getLastUpdateDate", std::string("<getLastUpdateDateReturn>") + c.answer + "</getLastUpdateDateReturn>");
+        EXPECT_EQ(RunUpdate(block, endpoint), S_OK) << c.answer;
+        EXPECT_EQ(scalar("SELECT to_char(nei_KursyData, 'YYYY-MM-DD HH24:MI:SS') FROM net_Info"), c.stored) << c.answer;
+    }
+}
+
+TEST_F(NetWorkersTest, AnImpossibleRatesDateFailsTheStatementAfterTheMessagesAreStored)
+{
+    database.exec("UPDATE net_Info SET nei_OstatniePolaczenie = now(), nei_IdOstatniejWiadomosci = 4");
+    const std::string before = scalar("SELECT nei_OstatniePolaczenie FROM net_Info");
+    server.answer("ping", pingReturn(6, true, 600));
+    server.answer("getMessages", "<getMessagesReturn>" + message(5, 3, "2026-12-01", "<attachments xsi:nil=\"1\"/>") +
+                                     message(6, 4, "2026-12-02", "<attachments xsi:nil=\"1\"/>") + "</getMessagesReturn>");
+    server.answer("getLastUpdateDate", "<getLastUpdateDateReturn>2007-02-30</getLastUpdateDateReturn>");
+    server.answer("getParametersVersion", "<getParametersVersionReturn>P-18</getParametersVersionReturn>");
+
+    EXPECT_TRUE(FAILED(RunUpdate(block, endpoint)));
+    EXPECT_EQ(server.operations(),
+              (std::vector<std::string>{"ping", "getMessages", "getLastUpdateDate", "getParametersVersion"}));
+    EXPECT_EQ(scalar("SELECT string_agg(nwi_Id::text, ',' ORDER BY nwi_Id) FROM net_Wiadomosc"), "5,6");
+    EXPECT_EQ(scalar("SELECT nei_IdOstatniejWiadomosci FROM net_Info"), "4");
+    EXPECT_EQ(scalar("SELECT nei_OstatniePolaczenie FROM net_Info"), before);
+    EXPECT_EQ(scalar("SELECT nei_WersjaParametrow FROM net_Info"), "NULL");
+}
+
 TEST_F(NetWorkersTest, TheTimerContactsTheServicesOnlyWhenItIsTime)
 {
     const qx::com::ClassRegistration state = qx::com::registerClass<CNetInfoState>();
