@@ -117,12 +117,16 @@ bool CQuillonApp::HasOnlineServices()
     return !OnlineServicesAddress().empty();
 }
 
-// The address of the settings, over https unless the settings allow plain http; any other gives none.
+// The settings name the services' server, over https unless they allow plain http (any other gives
+// none); the path is the services' own, whatever the settings' address holds after the server.
 std::string CQuillonApp::OnlineServicesAddress()
 {
     const std::string address = Profile().readString(kNetSection, "Adres");
-    if (address.starts_with("https://")) return address;
-    if (address.starts_with("http://") && Profile().readInt(kNetSection, "PozwolHttp") == 1) return address;
+    const auto endpoint = [&](std::size_t serverFrom) {
+        return address.substr(0, address.find_first_of("/?#", serverFrom)) + "/rpcrouter/1.0";
+    };
+    if (address.starts_with("https://")) return endpoint(8);
+    if (address.starts_with("http://") && Profile().readInt(kNetSection, "PozwolHttp") == 1) return endpoint(7);
     if (!address.empty())
         LogError("Adres usług internetowych „" + address + "” nie używa https; usługi internetowe są wyłączone.", E_FAIL,
                  "Usługi internetowe");

@@ -18,7 +18,6 @@
 #include <net/if.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <condition_variable>
 #include <thread>
@@ -73,23 +72,13 @@ long storedNumber(const Variant& value, long otherwise = -1)
     return value.converted(VT_I4).get<VT_I4>();
 }
 
-// The first ten characters as year, month and day; a shorter or malformed text is no date.
+// The first ten characters as year, month and day at midnight, each number read as a message's date
+// is read; a shorter text or an impossible date gives an invalid date.
 OleDateTime ratesDate(const std::optional<std::string>& text)
 {
-    const auto number = [&](std::size_t from, std::size_t count) {
-        int value = 0;
-        for (std::size_t i = from; i < from + count; ++i) {
-            if (!std::isdigit(static_cast<unsigned char>((*text)[i])))
-                throw qx::base::Error(E_FAIL, "Usługi internetowe: nieprawidłowa data kursów walut „" + *text + "”.");
-            value = value * 10 + ((*text)[i] - '0');
-        }
-        return value;
-    };
-    if (!text || text->size() < 10)
-        throw qx::base::Error(E_FAIL, "Usługi internetowe: nieprawidłowa data kursów walut „" + text.value_or("") + "”.");
-    const OleDateTime date(number(0, 4), number(5, 2), number(8, 2), 0, 0, 0);
-    if (!date.isValid())
-        throw qx::base::Error(E_FAIL, "Usługi internetowe: nieprawidłowa data kursów walut „" + *text + "”.");
+    OleDateTime date;
+    if (!text || !qx::controls::ParseDateTimeXML(date, std::string_view(*text).substr(0, 10)))
+        date.setStatus(qx::com::ValueStatus::invalid);
     return date;
 }
 
@@ -224,9 +213,13 @@ HRESULT RunUpdate(const NetBlock& block, const SoapEndpoint& endpoint)
             set("nei_WersjaProgramuPlatnaNr", BoundText(paid.internal));
             set("nei_WersjaProgramuPlatnaNazwa", BoundText(paid.official));
         }
-        if (ratesWanted)
-            set("nei_KursyData",
-                BoundTime(ratesDate(FXRatesService::CFXRatesServiceT(endpoint).getLastUpdateDate(kRatesProvider))));
+        std::optional<std::string> ratesText;
+        OleDateTime rates;
+        if (ratesWanted) {
+            ratesText = FXRatesService::CFXRatesServiceT(endpoint).getLastUpdateDate(kRatesProvider);
+            rates = ratesDate(ratesText);
+            set("nei_KursyData", BoundTime(rates));
+        }
         if (parametersWanted)
             set("nei_WersjaParametrow", BoundText(ParametersService::CParametersServiceT(endpoint).getParametersVersion()));
 
@@ -235,6 +228,11 @@ HRESULT RunUpdate(const NetBlock& block, const SoapEndpoint& endpoint)
             for (const auto& message : messages)
                 if (message.id > storedId) storeMessage(message, wrapped.get());
         }
+        // An unreadable rates date fails the statement alone: the messages stored above stay stored and
+        // net_Info keeps its state, so the next run asks again.
+        if (ratesWanted && !rates.isValid())
+            throw qx::base::Error(E_FAIL, "Usługi internetowe: nieprawidłowa data kursów walut „" +
+                                              ratesText.value_or("") + "”.");
         RunBound(connection, statement, values);
         return S_OK;
     } catch (const std::exception& e) {

@@ -1,8 +1,16 @@
 #include "frame/net/soapclient.h"
 
+#include "controls/core/filestreams.h"
 #include "controls/core/qxnetsettings.h"
+#include "framework/app/errorlog.h"
 #include "platform/base/error.h"
+#include "platform/base/machine.h"
+#include "platform/base/paths.h"
+#include "platform/com/error_info.h"
+#include "platform/com/stream.h"
 #include "platform/xml/document.h"
+
+#include <QtCore/QCoreApplication>
 
 #include <curl/curl.h>
 
@@ -66,7 +74,7 @@ std::string post(const SoapEndpoint& endpoint, const std::string& body)
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl) fail(E_OUTOFMEMORY, "nie można przygotować połączenia.");
     curl_slist* headers = curl_slist_append(nullptr, "SOAPAction: \"\"");
-    headers = curl_slist_append(headers, "Content-Type: text/xml; charset=utf-8");
+    headers = curl_slist_append(headers, "Content-Type: text/xml");
     const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers, &curl_slist_free_all);
     Transfer transfer;
     transfer.stop = endpoint.stop;
@@ -196,20 +204,9 @@ ParametersService::Version versionOf(const qx::xml::Node& node)
     return {textOf(field(node, "internal")), textOf(field(node, "official"))};
 }
 
-} // namespace
-
-SoapEndpoint CurrentSoapEndpoint(const std::atomic<bool>* stop)
+// The return element of an answer to the operation.
+qx::xml::Node returnOf(const std::string& answer, const std::string& operation, const std::string& returnName)
 {
-    SoapEndpoint endpoint;
-    endpoint.address = qx::controls::GetQxNetAddress();
-    endpoint.stop = stop;
-    return endpoint;
-}
-
-qx::xml::Node CallSoap(const SoapEndpoint& endpoint, const std::string& serviceNamespace, const std::string& operation,
-                       const std::vector<SoapArgument>& arguments, const std::string& returnName)
-{
-    const std::string answer = post(endpoint, envelope(serviceNamespace, operation, arguments));
     qx::xml::Document document;
     try {
         document = qx::xml::Document::parse(answer);
@@ -230,6 +227,47 @@ qx::xml::Node CallSoap(const SoapEndpoint& endpoint, const std::string& serviceN
     return field(parts.front(), returnName);
 }
 
+// The last answer with the messages, as it came, for whoever looks into what the service sent: in
+// the program's state folder, replaced at each call. A file that cannot be written does not stop the
+// call; its cause goes to the error log.
+void keepMessagesAnswer(const std::string& answer)
+{
+    std::string cause;
+    try {
+        const auto stream = qx::com::createMemoryStream(
+            std::span(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()));
+        if (!qx::controls::StreamToFile(stream.get(),
+                                        qx::base::applicationFolder(qx::base::XdgFolder::State) / "Msg.xml")) {
+            qx::com::Bstr description;
+            if (const auto info = qx::com::takeErrorInfo()) info->GetDescription(&description);
+            cause = description.isNull() ? "Błąd zapisu pliku." : description.str();
+        }
+    } catch (const qx::base::Error& e) {
+        cause = e.what();
+    }
+    if (cause.empty()) return;
+    qx::app::appendToErrorLog(
+        qx::app::errorLogPath(),
+        qx::app::errorLogRecord(qx::base::computerName(), QCoreApplication::applicationName().toStdString(),
+                                "Nie można zapisać odpowiedzi serwisu wiadomości. " + cause));
+}
+
+} // namespace
+
+SoapEndpoint CurrentSoapEndpoint(const std::atomic<bool>* stop)
+{
+    SoapEndpoint endpoint;
+    endpoint.address = qx::controls::GetQxNetAddress();
+    endpoint.stop = stop;
+    return endpoint;
+}
+
+qx::xml::Node CallSoap(const SoapEndpoint& endpoint, const std::string& serviceNamespace, const std::string& operation,
+                       const std::vector<SoapArgument>& arguments, const std::string& returnName)
+{
+    return returnOf(post(endpoint, envelope(serviceNamespace, operation, arguments)), operation, returnName);
+}
+
 namespace MessageFeedService {
 
 Response CMessageFeedServiceT::ping(const SoapText& nip, const SoapText& code)
@@ -241,9 +279,11 @@ Response CMessageFeedServiceT::ping(const SoapText& nip, const SoapText& code)
 
 std::vector<Message> CMessageFeedServiceT::getMessages(const SoapText& nip, const SoapText& code, long startMessageId)
 {
-    const auto answer = CallSoap(endpoint_, kMessageFeedNs, "getMessages",
-                                 {{"NIP", nip, {}}, {"code", code, {}}, {"startMessageId", {}, startMessageId}},
-                                 "getMessagesReturn");
+    const std::string raw =
+        post(endpoint_, envelope(kMessageFeedNs, "getMessages",
+                                 {{"NIP", nip, {}}, {"code", code, {}}, {"startMessageId", {}, startMessageId}}));
+    keepMessagesAnswer(raw);
+    const auto answer = returnOf(raw, "getMessages", "getMessagesReturn");
     std::vector<Message> messages;
     for (const auto& item : itemsOf(answer)) {
         Message message;

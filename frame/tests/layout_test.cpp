@@ -187,6 +187,32 @@ TEST(MainWindowLayout, AModuleRefusedIsToldBesideItsShortcut)
 }
 
 
+// A stored group that is no group leaves the bar without a current one: no caption, an empty list,
+// until a group button is pressed.
+TEST(MainWindowLayout, AStoredNegativeGroupLeavesTheShortcutBarWithoutACurrentGroup)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?>
+<cfg><startup/><home label="Klienci" progid="QxTest.Klienci.1"/>
+  <bar><bar_group label="Kadry" image="0"><bar_item label="Klienci" progid="QxTest.Klienci.1" image="0"/></bar_group>
+    <bar_group label="Księgi" image="1"><bar_item label="Klienci" progid="QxTest.Klienci.1" image="0"/></bar_group>
+  </bar></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    qx::frame::testing::ServiceRegistry services;
+    services.registerService("QxTest.Klienci.1");
+    ProgramWithBars program(arguments.argc(), arguments.argv());
+    program.Profile().writeInt("Pasek skrótów", "Grupa", -1);
+    ASSERT_TRUE(program.InitInstance());
+    ASSERT_TRUE(program.ShowHome());
+    qx::frame::CRtShortcutBar& bar = program.Frame().ShortcutBar();
+    EXPECT_EQ(bar.GroupCount(), 2);
+    EXPECT_EQ(bar.CurrentGroup(), -1);
+    EXPECT_EQ(bar.List().count(), 0);
+    program.Frame().close();
+    QTest::qWait(0);
+    program.ExitInstance();
+}
+
 // The product's status bar has the date and the program user, and none of the online services'
 // panes even where the services are set up.
 TEST(MainWindowLayout, TheStatusBarHasTheDateAndTheUserOnly)

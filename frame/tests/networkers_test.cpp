@@ -10,10 +10,14 @@
 #include "frame/tests/soap_server.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
+#include "platform/base/paths.h"
 #include "platform/com/oledatetime.h"
 #include "sql/schema.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace qx::frame {
 namespace {
@@ -93,7 +97,9 @@ TEST_F(NetWorkersTest, TheFeedSaysWhetherTheOfficeIsKnownAndWhetherNewerMessages
 
     const auto request = server.requests().front();
     EXPECT_NE(request.headers.find("SOAPAction: \"\""), std::string::npos);
-    EXPECT_NE(request.headers.find("Content-Type: text/xml"), std::string::npos);
+    const auto type = request.headers.find("Content-Type: ");
+    ASSERT_NE(type, std::string::npos);
+    EXPECT_EQ(request.headers.substr(type, request.headers.find("\r\n", type) - type), "Content-Type: text/xml");
     EXPECT_NE(request.body.find(">1234563218</NIP>"), std::string::npos) << request.body;
     EXPECT_NE(request.body.find(">K01</code>"), std::string::npos) << request.body;
     EXPECT_NE(request.body.find("http://www.velmora.pl/webservices/MessageFeed"), std::string::npos);
@@ -200,6 +206,73 @@ TEST_F(NetWorkersTest, AFailedUpdateLeavesTheStoredStateAsItWas)
         EXPECT_EQ(scalar("SELECT nei_WersjaProgramuNr FROM net_Info"), "NULL");
         EXPECT_EQ(scalar("SELECT nei_OstatniePolaczenie FROM net_Info"), "NULL");
     }
+}
+
+TEST_F(NetWorkersTest, TheRatesDateIsReadFromItsFixedPlacesEachNumberAsFarAsItsDigitsGo)
+{
+    server.answer("ping", pingReturn(-1, true, 600));
+    server.answer("getMessages", "<getMessagesReturn/>");
+    server.answer("getLatestVersion", version("3.2.0", "QX", "getLatestVersionReturn"));
+    server.answer("getLatestPayVersion", version("4.0.0", "QX Pro", "getLatestPayVersionReturn"));
+    server.answer("getParametersVersion", "<getParametersVersionReturn>P-17</getParametersVersionReturn>");
+    const struct {
+        const char* answer;
+        const char* stored;
+    } cases[] = {
+        {"2007-01-31", "2007-01-31 00:00:00"},
+        {"2007-1x-31 zmiana", "2007-01-31 00:00:00"},
+        {"2007/ 2/05", "2007-02-05 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        database.exec("UPDATE net_Info SET nei_OstatniePolaczenie = NULL, nei_KursyData = NULL");
+        server.answer("getLastUpdateDate", std::string("<getLastUpdateDateReturn>") + c.answer + "</getLastUpdateDateReturn>");
+        EXPECT_EQ(RunUpdate(block, endpoint), S_OK) << c.answer;
+        EXPECT_EQ(scalar("SELECT to_char(nei_KursyData, 'YYYY-MM-DD HH24:MI:SS') FROM net_Info"), c.stored) << c.answer;
+    }
+}
+
+TEST_F(NetWorkersTest, AnImpossibleRatesDateFailsTheStatementAfterTheMessagesAreStored)
+{
+    database.exec("UPDATE net_Info SET nei_OstatniePolaczenie = now(), nei_IdOstatniejWiadomosci = 4");
+    const std::string before = scalar("SELECT nei_OstatniePolaczenie FROM net_Info");
+    server.answer("ping", pingReturn(6, true, 600));
+    server.answer("getMessages", "<getMessagesReturn>" + message(5, 3, "2026-12-01", "<attachments xsi:nil=\"1\"/>") +
+                                     message(6, 4, "2026-12-02", "<attachments xsi:nil=\"1\"/>") + "</getMessagesReturn>");
+    server.answer("getLastUpdateDate", "<getLastUpdateDateReturn>2007-02-30</getLastUpdateDateReturn>");
+    server.answer("getParametersVersion", "<getParametersVersionReturn>P-18</getParametersVersionReturn>");
+
+    EXPECT_TRUE(FAILED(RunUpdate(block, endpoint)));
+    EXPECT_EQ(server.operations(),
+              (std::vector<std::string>{"ping", "getMessages", "getLastUpdateDate", "getParametersVersion"}));
+    EXPECT_EQ(scalar("SELECT string_agg(nwi_Id::text, ',' ORDER BY nwi_Id) FROM net_Wiadomosc"), "5,6");
+    EXPECT_EQ(scalar("SELECT nei_IdOstatniejWiadomosci FROM net_Info"), "4");
+    EXPECT_EQ(scalar("SELECT nei_OstatniePolaczenie FROM net_Info"), before);
+    EXPECT_EQ(scalar("SELECT nei_WersjaParametrow FROM net_Info"), "NULL");
+}
+
+TEST_F(NetWorkersTest, TheMessagesAnswerIsKeptAsItCameAndAFileThatCannotBeWrittenStopsNothing)
+{
+    database.exec("UPDATE net_Info SET nei_OstatniePolaczenie = now(), nei_IdOstatniejWiadomosci = 4");
+    server.answer("ping", pingReturn(5, true, 600));
+    server.answer("getMessages",
+                  "<getMessagesReturn>" + message(5, 1, "2026-12-01", "<attachments xsi:nil=\"1\"/>") + "</getMessagesReturn>");
+    const auto file = qx::base::applicationFolder(qx::base::XdgFolder::State) / "Msg.xml";
+    std::filesystem::remove_all(file);
+
+    ASSERT_EQ(RunUpdate(block, endpoint), S_OK);
+    std::ifstream kept(file, std::ios::binary);
+    const std::string content{std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(content, SoapServer::envelope("getMessages", "<getMessagesReturn>" +
+                                                               message(5, 1, "2026-12-01", "<attachments xsi:nil=\"1\"/>") +
+                                                               "</getMessagesReturn>"));
+
+    // A folder in the file's place: the answer cannot be kept, the messages are stored all the same.
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "zajęte");
+    database.exec("UPDATE net_Info SET nei_IdOstatniejWiadomosci = 4; DELETE FROM net_Wiadomosc");
+    EXPECT_EQ(RunUpdate(block, endpoint), S_OK);
+    EXPECT_EQ(scalar("SELECT string_agg(nwi_Id::text, ',') FROM net_Wiadomosc"), "5");
+    std::filesystem::remove_all(file);
 }
 
 TEST_F(NetWorkersTest, TheTimerContactsTheServicesOnlyWhenItIsTime)

@@ -34,6 +34,28 @@ public:
     bool IsOnline() override { return true; }
 };
 
+TEST(OnlineServices, TheSettingsNameTheServerAndTheEndpointKeepsItsOwnPath)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    OnlineProgram program(arguments);
+    const struct {
+        const char* setting;
+        const char* endpoint;
+    } cases[] = {
+        {"https://uslugi.example", "https://uslugi.example/rpcrouter/1.0"},
+        {"https://uslugi.example:8443/qx/", "https://uslugi.example:8443/rpcrouter/1.0"},
+        {"https://uslugi.example/rpcrouter/1.0", "https://uslugi.example/rpcrouter/1.0"},
+        {"https://uslugi.example?x=1", "https://uslugi.example/rpcrouter/1.0"},
+        {"ftp://uslugi.example", ""},
+    };
+    for (const auto& c : cases) {
+        program.Profile().writeString(CQuillonApp::kNetSection, "Adres", c.setting);
+        EXPECT_EQ(program.OnlineServicesAddress(), c.endpoint) << c.setting;
+    }
+}
+
 TEST(OnlineServices, TheTimersRunTheFeedThenTheUpdateAndThePanesLearnOfIt)
 {
     qx::ado::testing::TestDatabase database;

@@ -194,7 +194,6 @@ void CRtShortcutBar::AddGroup(int image, const std::string& caption)
 {
     if (m_nCurrentGroup < 0)
         if (auto* app = qx::app::CRtWinApp::GetApp()) m_nCurrentGroup = app->Profile().readInt(kShortcutBarSection, kGroupEntry, 0);
-    if (m_nCurrentGroup < 0) m_nCurrentGroup = 0;
     const int index = GroupCount();
     m_groups.emplace_back();
     m_captions.push_back(caption);

@@ -20,8 +20,6 @@ HRESULT CFlgAssocSvc::LoadAssocServices(IUnknown* instance, const std::string& p
 {
     if (m_bFrozen) return S_OK;
     if (!instance) return E_INVALIDARG;
-    // The ProgID is written into the XPath between apostrophes; one with an apostrophe names no service.
-    if (progId.find('\'') != std::string::npos) return E_INVALIDARG;
     return qx::com::guarded([&]() -> HRESULT {
         const auto host = qx::com::ComPtr<IUnknown>(instance).as<IFlgInstance>();
         qx::xml::Node service;

@@ -43,7 +43,8 @@ HRESULT CComFlgInstynkt::Init(IUnknown* host, const qx::com::Variant& parameters
         m_varParameters = parameters;
         m_pHost = host;
         m_pConnection.reset();
-        m_pConnection = qx::interfaces::RequireOfficeConnection(m_pHost.get());
+        // A host holding no connection yet is taken as it is: the search fails when it runs.
+        m_pConnection = qx::interfaces::OfficeConnection(m_pHost.get());
         if (!m_pRecordset) m_pRecordset = qx::ado::Recordset::create();
     });
 }

@@ -139,6 +139,9 @@ bool CFlgServiceView::CreateView(QWidget* parent)
     hide();
     setParent(parent);
     qx::ui::setControlId(this, kMainPaneId);
+    // Made hidden: the frame shows the view when it lays out its panes.
+    qx::ui::setWindowStyle(this, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    qx::ui::setWindowExStyle(this, WS_EX_CONTROLPARENT);
     setGeometry(0, 0, 400, 400);
     const bool created = OnCreate();
     if (!created) delete this;

@@ -119,7 +119,9 @@ TEST_F(AssociationTest, ViewWithoutAnEntryOffersNoMenu)
     configure("<menu_item label='Zadania'/>");
     EXPECT_EQ(view.LoadAssocServices(host.instance(), "Inny.Serwis.1"), E_POINTER);
     EXPECT_EQ(menu(), "");
-    EXPECT_EQ(view.LoadAssocServices(host.instance(), "x']|//*[@progid='"), E_INVALIDARG);
+    // The ProgID goes into the XPath as it stands; the host's answer is the result.
+    EXPECT_EQ(view.LoadAssocServices(host.instance(), "x']|//*[@progid='"), E_POINTER);
+    EXPECT_EQ(menu(), "");
 }
 
 TEST(ScalarQuery, OneValueOfTheFirstRowWithBoundInputs)
@@ -213,6 +215,13 @@ TEST(TypeAhead, TypedTextMatchesOnlyItself)
     const auto kept = qx::ado::recordsetOf(rows.get());
     kept->moveFirst();
     EXPECT_EQ(kept->fields()[1].value().toText(), "Ala");
+
+    // A host without a connection is taken; the search itself then fails.
+    auto unconnected = qx::com::makeObject<Search>();
+    ASSERT_EQ(unconnected->Init(db.host.factory(), Variant()), S_OK);
+    qx::com::ComPtr<IDispatch> empty;
+    EXPECT_EQ(unconnected->GetRecordset(empty.put()), S_OK);
+    EXPECT_TRUE(FAILED(unconnected->Find("a", 5)));
 }
 
 } // namespace

@@ -134,6 +134,8 @@ TEST_F(ServiceTest, CreatesItsViewInTheFrameAndGivesItsCaption)
     EXPECT_EQ(qx::ui::controlId(window), 0xE900);
     EXPECT_EQ(qx::ui::windowClass(window), "vel_svcwindow");
     EXPECT_FALSE(window->isVisibleTo(&frame->window));
+    EXPECT_EQ(qx::ui::windowStyle(window), DWORD(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
+    EXPECT_EQ(qx::ui::windowExStyle(window), DWORD(WS_EX_CONTROLPARENT));
     qx::com::Bstr caption;
     EXPECT_EQ(service->GetText(0, &caption), S_OK);
     EXPECT_EQ(caption.str(), "Zlecenia testowe");
