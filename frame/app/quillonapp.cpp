@@ -13,6 +13,7 @@
 #include "framework/app/info.h"
 #include "framework/app/parametry.h"
 #include "framework/app/windowhelpers.h"
+#include "platform/base/guid.h"
 #include "platform/base/profile.h"
 #include "platform/com/error_info.h"
 #include "platform/com/oledatetime.h"
@@ -233,7 +234,10 @@ HRESULT CQuillonApp::GetLoginObject(int slot, REFCLSID clsid, REFIID iid, void**
     if (!cached) {
         if (const HRESULT hr = qx::com::createInstance(clsid, nullptr, IID_IUnknown, cached.putVoid()); FAILED(hr)) {
             cached.reset();
-            return hr;
+            // The login does not look at the answer: why the object is missing goes to the log.
+            const std::string cause = qx::com::ComError(hr, qx::com::takeErrorInfo()).description();
+            LogError("Nie można utworzyć obiektu logowania " + qx::base::formatGuid(clsid) + ".", hr, cause.c_str());
+            return E_POINTER;
         }
     }
     return cached->QueryInterface(iid, object);

@@ -26,6 +26,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/profile.h"
 #include "platform/com/class_registry.h"
+#include "platform/com/error_info.h"
 #include "platform/ui/message.h"
 
 #include <QtGui/QKeyEvent>
@@ -908,6 +909,50 @@ TEST(FrameStart, TheSessionCarriesTheProgramsCodeAndTheDefaultSqlLogin)
     EXPECT_EQ(login.str(), "sa");
     EXPECT_EQ(program.m_pInfo->m_nProductCode, 128);
     session = nullptr;
+    program.ExitInstance();
+}
+
+// A class whose objects cannot be made, in place of one the plug-ins register.
+class RefusingFactory : public qx::com::Implements<IClassFactory> {
+public:
+    HRESULT CreateInstance(IUnknown*, REFIID, void** object) override
+    {
+        *object = nullptr;
+        return qx::com::reportError(E_OUTOFMEMORY, "Brak pamięci.");
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+// The product's objects the login asks for: one that cannot be created is answered E_POINTER, and
+// nothing is handed out.
+TEST(FrameStart, ALoginObjectThatCannotBeCreatedAnswersEPointer)
+{
+    std::vector<qx::com::ClassRegistration> refused;
+    for (const CLSID& clsid : {CLSID_CoQvDbCreator, CLSID_CoQvDbValidator, CLSID_CoQvSrvManager, CLSID_CoQvProgInfo,
+                               CLSID_CoQvUsersManager})
+        refused.push_back(qx::com::registerClass(clsid, {}, qx::com::makeObject<RefusingFactory>()));
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    const auto platform = qx::com::registerClass<PlatformOfVersion>();
+    PlatformOfVersion::version = "1.92.03";
+    ProgramArguments arguments(configuration.path());
+    StartingProgram program(arguments.argc(), arguments.argv());
+    ASSERT_TRUE(program.InitInstance());
+    qx::com::ComPtr<ILoginParams2> params;
+    ASSERT_EQ(program.Instance()->QueryInterface(ILoginParams2::iid, params.putVoid()), S_OK);
+    qx::com::ComPtr<IDbCreator2> creator;
+    EXPECT_EQ(params->GetDbCreator(creator.put()), E_POINTER);
+    EXPECT_FALSE(creator);
+    qx::com::ComPtr<IDbValidator2> validator;
+    EXPECT_EQ(params->GetDbValidator(validator.put()), E_POINTER);
+    qx::com::ComPtr<ISrvManager2> servers;
+    EXPECT_EQ(params->GetSrvManager(servers.put()), E_POINTER);
+    qx::com::ComPtr<IProgInfo2> info;
+    EXPECT_EQ(params->GetProgInfo(info.put()), E_POINTER);
+    qx::com::ComPtr<IUsersManager2> users;
+    EXPECT_EQ(params->GetUsersManager(users.put()), E_POINTER);
+    EXPECT_EQ(params->GetDbCreator(nullptr), E_INVALIDARG);
+    params = nullptr;
     program.ExitInstance();
 }
 

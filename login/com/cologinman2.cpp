@@ -1,6 +1,7 @@
 #include "login/com/cologinman2.h"
 
 #include "framework/plugin/service/cmdui.h"
+#include "framework/plugin/service/flgutil.h"
 #include "interfaces/data.h"
 #include "login/wizard/changepwddlg.h"
 #include "platform/ado/com_objects.h"
@@ -18,7 +19,10 @@ constexpr UINT kPasswordIcon = 58;
 
 } // namespace
 
-CoLoginMan2::CoLoginMan2() : engine_(settings_) {}
+CoLoginMan2::CoLoginMan2() : engine_(settings_)
+{
+    engine_.SetWaitCursor([] { return std::make_shared<flg::FlgWaitCursor>(); });
+}
 
 CoLoginMan2::~CoLoginMan2()
 {
@@ -65,11 +69,8 @@ HRESULT CoLoginMan2::ChangePassword(IUnknown* instance)
         const auto info = com::ComPtr<IUnknown>(instance).tryAs<IFlgLoginInfo>(&hr);
         if (!info)
             com::check(hr == E_NOINTERFACE ? E_POINTER : hr);
-        try {
-            engine_.ReadLoginInfo(info.get());
-        } catch (const com::ComError&) {
-            // the values read so far serve; the dialog checks the old password itself
-        }
+        // Its result is not looked at: a session read without error serves as far as it got.
+        engine_.ReadLoginInfo(info.get());
         QIcon icon;
         if (const auto skin = com::ComPtr<IUnknown>(instance).tryAs<IFlgSkin>())
             skin->GetIcon(kPasswordIcon, &icon);
@@ -205,6 +206,10 @@ HRESULT CoLoginMan2::PreTranslateMessage(MSG* message)
             if (object == window_.data())
                 break;
         }
+        // The wizard also sees what came to a window of the frame, its keys above all.
+        if (dialog_ && dialog_->isCreated() &&
+            static_cast<ui::WindowCore*>(dialog_.data())->preTranslateMessage(message->event))
+            return S_OK;
         return S_FALSE;
     });
 }

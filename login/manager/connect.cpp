@@ -82,6 +82,7 @@ bool CLoginEngine::LoadServerList(bool interactive)
     interactive_ = interactive;
     if (serverList_)
         return true;
+    const auto wait = WaitCursor();
     Status("Pobieranie listy serwerów");
     com::ComPtr<IDispatch> found;
     com::check(srvManager_ ? srvManager_->GetServers(found.put()) : E_POINTER);
@@ -218,6 +219,7 @@ long CLoginEngine::ConnectStep()
 HRESULT CLoginEngine::ServerState(bool interactive)
 {
     interactive_ = interactive;
+    const auto wait = WaitCursor();
     Status("Sprawdzanie stanu serwera...");
     std::string text;
     HRESULT result = S_OK;
@@ -273,6 +275,7 @@ std::string CLoginEngine::ConnectionString(const std::string& catalog) const
 
 long CLoginEngine::OpenConnection(const std::string& catalog)
 {
+    const auto wait = WaitCursor();
     if (state_.server.empty())
         return E_FAIL;
     // Host names compare without case; a socket folder is a path and keeps its case.

@@ -13,6 +13,7 @@
 #include "platform/ado/connection.h"
 #include "platform/com/com_ptr.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,10 @@ public:
     // The wizard of the login window; null while there is none (silent roads).
     void SetWizard(LoginWizard* wizard) { wizard_ = wizard; }
     LoginWizard* Wizard() const { return wizard_; }
+    // Shows the application's wait cursor for the life of what it returns; the steps that wait for
+    // the server hold one, on every road. Without it the engine shows none.
+    using WaitCursorFactory = std::function<std::shared_ptr<void>()>;
+    void SetWaitCursor(WaitCursorFactory show) { waitCursor_ = std::move(show); }
 
     // The roads. `loginInfo` answers IFlgLoginInfo, IFlgDataFactory and ILoginParams2.
     HRESULT Login(IUnknown* loginInfo);
@@ -123,6 +128,7 @@ private:
     // A host that names no SQL login gets the server's built-in one, without a password.
     void UseBuiltInLoginWhenNone();
     bool WizardShown() const { return wizard_ && wizard_->Exists(); }
+    std::shared_ptr<void> WaitCursor() const { return waitCursor_ ? waitCursor_() : nullptr; }
     void Status(const std::string& text, int pauseMilliseconds = 200);
     // The error page; false when it ended without Next (or there is no window). The cause, when
     // given, is the failure's own words, which the page shows where it has room for them.
@@ -140,6 +146,7 @@ private:
 
     LoginSettings settings_;
     LoginWizard* wizard_ = nullptr;
+    WaitCursorFactory waitCursor_;
     LoginState state_;
     bool interactive_ = false;
     bool mayClose_ = true;

@@ -320,6 +320,40 @@ TEST_F(LoginRoads, AServerThatDoesNotAnswerIsToldAfterABoundedWait)
     EXPECT_THAT(wizard_.statuses, ::testing::Contains("Serwer jest zatrzymany"));
 }
 
+// What waits for the server waits under the wait cursor: the list of servers, each opening of the
+// login's connection and the look at the server's state, up to its last status; none is left after.
+TEST_F(LoginRoads, TheServerIsWaitedForUnderTheWaitCursor)
+{
+    struct WatchingWizard : ScriptedWizard {
+        int held = 0;
+        std::vector<std::string> waited; // the statuses shown under the cursor
+        void ShowStatus(const std::string& text, int pause) override
+        {
+            if (held > 0)
+                waited.push_back(text);
+            ScriptedWizard::ShowStatus(text, pause);
+        }
+    } wizard;
+    int shown = 0;
+    CLoginEngine engine{LoginSettings(profile_)};
+    engine.SetWaitCursor([&] {
+        ++shown;
+        ++wizard.held;
+        return std::shared_ptr<void>(nullptr, [&](void*) { --wizard.held; });
+    });
+    engine.SetWizard(&wizard);
+    host_->server = "127.0.0.1:1";
+    host_->sqlLogin = "nikt";
+    wizard.ctrlHeld = true;
+    wizard.Next("serwer i hasło");
+    wizard.GiveUp("błąd: Nie można uzyskać połączenia z serwerem '127.0.0.1:1'.");
+    EXPECT_EQ(engine.Login(host_->identity()), kGaveUp);
+    EXPECT_EQ(shown, 4) << "the list, two openings and the server's state";
+    EXPECT_EQ(wizard.held, 0);
+    EXPECT_THAT(wizard.waited, ElementsAre("Pobieranie listy serwerów", "Sprawdzanie stanu serwera...",
+                                           "Serwer jest zatrzymany"));
+}
+
 // A server that refuses for too many connections: the page's possible causes do not name it, so the
 // server's own words go to the error log and to the page.
 TEST_F(LoginRoads, AServerWithTooManyConnectionsSaysSoInTheLogAndOnThePage)

@@ -5,6 +5,7 @@
 #include "controls/grid/listcnt.h"
 #include "interfaces/backup.h"
 #include "interfaces/testing/recordingcmdui.h"
+#include "framework/plugin/service/svcapp.h"
 #include "login/com/cologinman2.h"
 #include "login/manager/loginengine.h"
 #include "login/manager/results.h"
@@ -24,8 +25,12 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -408,6 +413,67 @@ TEST(LoginWizard, TheErrorPageAddsTheCauseWhereItHasRoom)
     }
 }
 
+// The product's questions during a login are the module's own message boxes: the program's caption
+// and the box's icon, the button pressed as the answer.
+TEST(LoginWizard, AsksTheProductsQuestionsInTheModulesMessageBox)
+{
+    LoginSettings settings(testing::profileFile());
+    QWidget frame;
+    CLoginManDlg wizard(settings);
+    wizard.Create(&frame);
+    frame.show();
+    std::string caption;
+    QTimer::singleShot(0, &wizard, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_TRUE(box);
+        caption = box->windowTitle().toStdString();
+        for (auto* button : box->findChildren<QAbstractButton*>())
+            if (ui::controlId(button) == IDNO)
+                button->click();
+    });
+    EXPECT_EQ(wizard.MessageBox("Czy utworzyć bazę danych?", MB_YESNO), IDNO);
+    EXPECT_EQ(caption, flg::CFlgSvcApp::MessageBoxCaption());
+    EXPECT_NE(caption, "Logowanie");
+    wizard.DestroyWindow();
+}
+
+// The progress of long database work: the first bar shown when it starts, a second one beside it
+// at half the width, both gone at the end; only the percentages let waiting events run.
+TEST(LoginWizard, ShowsTheProgressOfLongWorkAndLetsEventsRunOnlyOnPercentages)
+{
+    LoginSettings settings(testing::profileFile());
+    QWidget frame;
+    CLoginManDlg wizard(settings);
+    wizard.Create(&frame);
+    frame.show();
+    wizard.ShowStatus("Tworzenie bazy danych", 0);
+    int ran = 0;
+    const auto post = [&] { QTimer::singleShot(0, &wizard, [&] { ++ran; }); };
+    post();
+    wizard.ProcessStarted();
+    EXPECT_EQ(ran, 0) << "the start dispatches nothing";
+    auto* first = qobject_cast<QProgressBar*>(wizard.CurrentPage()->item(IDC_PROGRESS));
+    auto* second = qobject_cast<QProgressBar*>(wizard.CurrentPage()->item(IDC_PROGRESS_SECOND));
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->value(), 0);
+    wizard.PercentComplete(40);
+    EXPECT_EQ(ran, 1) << "a percentage lets what waits run";
+    EXPECT_EQ(first->value(), 40);
+    const int full = first->width();
+    wizard.SecondPercentComplete(10);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->value(), 10);
+    EXPECT_EQ(first->width(), full / 2);
+    post();
+    wizard.ProcessCompleted();
+    EXPECT_EQ(ran, 1) << "the end dispatches nothing";
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(first->width(), full / 2 * 2);
+    wizard.DestroyWindow();
+}
+
 TEST(LoginWizard, StatusLinesFillFromTheBottomAndTheLastOneStopsTheAnimation)
 {
     LoginSettings settings(testing::profileFile());
@@ -427,6 +493,32 @@ TEST(LoginWizard, StatusLinesFillFromTheBottomAndTheLastOneStopsTheAnimation)
     EXPECT_TRUE(busy->turning());
     wizard.ShowStatus("Program gotowy do pracy", 1000);
     EXPECT_FALSE(busy->turning());
+}
+
+// The skin's pictures: the bases adapted to the screen's colours, the overlays as they are.
+TEST(LoginWindow, TakesTheSkinsOverlaysAsTheyAre)
+{
+    class RecordingSkin : public com::Implements<IFlgSkin> {
+    public:
+        std::map<UINT, int> options;
+        HRESULT GetBitmap(UINT index, int option, QPixmap* bitmap) override
+        {
+            options[index] = option;
+            *bitmap = QPixmap(8, 8);
+            bitmap->fill(Qt::white);
+            return S_OK;
+        }
+        HRESULT GetIcon(UINT, QIcon*) override { return E_FAIL; }
+        HRESULT Reserved5(UINT, std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+        HRESULT GetImageList(UINT, int, std::vector<QPixmap>*) override { return E_NOTIMPL; }
+        HRESULT Reserved7(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+        HRESULT Reserved8(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+        HRESULT Reserved9(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+    };
+    auto skin = com::makeObject<RecordingSkin>();
+    CLoginManWnd window;
+    window.SetSkin(skin.get());
+    EXPECT_EQ(skin->options, (std::map<UINT, int>{{48, 1}, {49, -1}, {50, 1}, {51, -1}, {52, 1}}));
 }
 
 TEST(LoginWindow, TheWizardSitsOverThePanelAndNeverLeavesTheWindow)
@@ -530,6 +622,31 @@ TEST(LoginManager, TheWizardUpdatesTheFramesCommandItems)
     EXPECT_EQ(view->Destroy(), S_OK);
 }
 
+// A key that came to the frame's own window still reaches the wizard: Escape in a multi-line edit
+// of the wizard is taken, whichever window the frame saw it at.
+TEST(LoginManager, TheWizardPreTranslatesWhatCameToTheFrame)
+{
+    auto manager = com::makeObject<CoLoginMan2>();
+    const auto view = manager.as<IFlgServiceView>();
+    auto frame = com::makeObject<Frame>();
+    auto host = com::makeObject<TestHost>();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    MSG message{&frame->area, &escape};
+    EXPECT_EQ(view->PreTranslateMessage(&message), S_FALSE) << "no window yet";
+    ASSERT_EQ(view->Create(frame.get(), reinterpret_cast<IFlgInstance*>(host->identity())), S_OK);
+    auto* notes = new QPlainTextEdit(manager->Wizard());
+    ui::setWindowClass(notes, "Edit");
+    frame->area.show();
+    QApplication::setActiveWindow(&frame->area);
+    notes->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), notes);
+    EXPECT_EQ(view->PreTranslateMessage(&message), S_OK);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    MSG other{&frame->area, &letter};
+    EXPECT_EQ(view->PreTranslateMessage(&other), S_FALSE) << "a key nobody takes";
+    EXPECT_EQ(view->Destroy(), S_OK);
+}
+
 // The program closed during a login: the frame takes the login window away while a step of the
 // wizard waits below. The step ends given up and touches nothing of the window gone.
 TEST(LoginManager, TheWindowMayGoWhileAStepWaits)
@@ -544,6 +661,29 @@ TEST(LoginManager, TheWindowMayGoWhileAStepWaits)
     QTimer::singleShot(0, [&] { view->Destroy(); });
     EXPECT_EQ(wizard->ShowError("Odmowa dostępu.", "Program kończy pracę."), StepEnd::GaveUp);
     EXPECT_FALSE(wizard) << "the wizard went with its window";
+}
+
+// A session the host cannot hand over: the change of password ends with the host's error, and
+// no dialog asks for a password it could not store.
+TEST(ChangeOfPassword, AnUnreadableSessionEndsItWithTheHostsError)
+{
+    class RefusingHost : public TestHost {
+    public:
+        HRESULT get_UserName(com::Bstr*) override { return E_ACCESSDENIED; }
+    };
+    auto host = com::makeObject<RefusingHost>();
+    auto manager = com::makeObject<CoLoginMan2>();
+    bool dialogShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            dialog->reject();
+        }
+    });
+    closer.start(0);
+    EXPECT_EQ(manager.as<ILoginMan2>()->ChangePassword(static_cast<IFlgLoginInfo*>(host.get())), E_ACCESSDENIED);
+    EXPECT_FALSE(dialogShown);
 }
 
 TEST(ChangeOfPassword, ChecksTheNewEntriesThenTheOldPasswordAndHandsOverTheNewOne)

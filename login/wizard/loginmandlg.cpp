@@ -1,5 +1,6 @@
 #include "login/wizard/loginmandlg.h"
 
+#include "framework/plugin/service/svcapp.h"
 #include "login/wizard/busyindicator.h"
 #include "login/wizard/wizardtemplates.h"
 #include "platform/ui/messagebox.h"
@@ -346,7 +347,7 @@ void CLoginManDlg::ShowCompanyLabel(bool shown)
 
 long CLoginManDlg::MessageBox(const std::string& text, long flags)
 {
-    return ui::messageBox(this, text, "Logowanie", static_cast<UINT>(flags));
+    return flg::FlgApp().DoMessageBox(text, static_cast<UINT>(flags), this);
 }
 
 bool CLoginManDlg::AskServerKeyHeld() const
@@ -361,7 +362,6 @@ void CLoginManDlg::ProcessStarted()
         first->setValue(0);
         first->show();
     }
-    PumpFor(0);
 }
 
 void CLoginManDlg::PercentComplete(long percent)
@@ -397,7 +397,6 @@ void CLoginManDlg::ProcessCompleted()
         second->hide();
         first->resize(first->width() * 2, first->height());
     }
-    PumpFor(0);
 }
 
 } // namespace qx::login

@@ -16,7 +16,9 @@ namespace {
 
 // The skin's pictures: banner and its overlay, side picture and its overlay, panel.
 constexpr UINT kSkinTop = 48, kSkinTopOverlay = 49, kSkinSide = 50, kSkinSideOverlay = 51, kSkinPanel = 52;
-constexpr int kRecoloured = 1;
+// The base pictures are adapted to the screen's colours; an overlay comes as it is, or its key
+// colour would no longer be the one its top left pixel shows.
+constexpr int kRecoloured = 1, kAsItIs = -1;
 const QColor kDeep(22, 58, 110);
 const QColor kLight(236, 242, 250);
 
@@ -112,10 +114,10 @@ QPixmap topOverlay()
     });
 }
 
-QPixmap fromSkin(IFlgSkin* skin, UINT index)
+QPixmap fromSkin(IFlgSkin* skin, UINT index, int option = kRecoloured)
 {
     QPixmap picture;
-    if (skin && SUCCEEDED(skin->GetBitmap(index, kRecoloured, &picture)))
+    if (skin && SUCCEEDED(skin->GetBitmap(index, option, &picture)))
         return picture;
     return {};
 }
@@ -172,9 +174,9 @@ void CLoginManWnd::LoadPictures()
     // A picture the skin lacks comes from the module, with the module's overlay.
     m_bOwnTop = top.isNull();
     m_top = m_bOwnTop ? ComposePictures(topPicture(kTopWidth), topOverlay())
-                      : ComposePictures(top, fromSkin(skin, kSkinTopOverlay));
+                      : ComposePictures(top, fromSkin(skin, kSkinTopOverlay, kAsItIs));
     m_side = side.isNull() ? ComposePictures(sidePicture(), sideOverlay())
-                           : ComposePictures(side, fromSkin(skin, kSkinSideOverlay));
+                           : ComposePictures(side, fromSkin(skin, kSkinSideOverlay, kAsItIs));
     m_bOwnPanel = panel.isNull();
     m_panel = m_bOwnPanel ? panelPicture(kPanelSize) : panel;
     m_rcTop = QRect(QPoint(0, 0), m_top.size());
