@@ -163,6 +163,11 @@ std::vector<SchemaScript> officeScripts()
     return resourceScripts(":/sql/office");
 }
 
+bool isRelationScript(const SchemaScript& script)
+{
+    return script.name.ends_with("_relacje.sql");
+}
+
 std::set<std::string> scriptsRun(qx::ado::Connection& connection)
 {
     const bool recordedBefore = tableExists(connection, "pd_skryptschematu");
