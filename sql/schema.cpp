@@ -66,12 +66,13 @@ void recordObjects(qx::ado::Connection& connection, const std::vector<qx::dbsrv:
             ->execute(nullptr, qx::ado::adExecuteNoRecords);
 }
 
+// The whole line, without its end (a line feed, or a carriage return and a line feed).
 bool isGoLine(std::string_view line)
 {
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+    if (line.ends_with('\n'))
         line.remove_suffix(1);
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front())))
-        line.remove_prefix(1);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
     return line.size() == 2 && std::tolower(static_cast<unsigned char>(line[0])) == 'g' &&
            std::tolower(static_cast<unsigned char>(line[1])) == 'o';
 }
@@ -161,6 +162,11 @@ std::vector<SchemaScript> officeScripts()
     static const bool registered = (registerOfficeScripts(), true);
     (void)registered;
     return resourceScripts(":/sql/office");
+}
+
+bool isRelationScript(const SchemaScript& script)
+{
+    return script.name.ends_with("_relacje.sql");
 }
 
 std::set<std::string> scriptsRun(qx::ado::Connection& connection)

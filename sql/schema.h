@@ -49,6 +49,11 @@ std::vector<SchemaScript> resourceScripts(std::string_view folder);
 // The office scripts in the order they run.
 std::vector<SchemaScript> officeScripts();
 
+// Whether the script joins tables by their keys ("NNN_name_relacje.sql"). A new database runs these
+// after its starting rows are written, so that the rows go in whatever the order of their tables;
+// an upgrade runs every script in the order of the names.
+bool isRelationScript(const SchemaScript& script);
+
 // The names of the scripts the database has run; none when it keeps no record.
 std::set<std::string> recordedScripts(qx::ado::Connection& connection);
 // The same, making the record tables when they are missing.

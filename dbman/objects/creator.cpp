@@ -75,16 +75,14 @@ void DbCreator::build(const CreateRequest& request, const std::vector<sql::Schem
     auto& db = connection();
     dbsrv::useDatabase(db, request.dbName);
     db.beginTrans();
+    sql::scriptsRun(db);
+    std::vector<sql::SchemaScript> objects;
+    std::vector<sql::SchemaScript> relations;
+    for (const auto& script : scripts)
+        (sql::isRelationScript(script) ? relations : objects).push_back(script);
 
     events_.message("Tworzenie obiektów podmiotu...");
-    events_.processStarted();
-    ScriptsProgress progress(events_, std::max<std::size_t>(scripts.size(), 1));
-    sql::scriptsRun(db);
-    for (const auto& script : scripts) {
-        sql::runAndRecord(db, script, &progress);
-        progress.next();
-    }
-    events_.processCompleted();
+    runScripts(objects);
     events_.message("Tworzenie obiektów zakończone");
 
     events_.message("Wpisywanie danych domyślnych...");
@@ -92,6 +90,10 @@ void DbCreator::build(const CreateRequest& request, const std::vector<sql::Schem
     importDefaultData(db, defaultData_, events_);
     events_.processCompleted();
     events_.message("Wpisywanie danych domyślnych zakończone");
+
+    events_.message("Zakładanie relacji...");
+    runScripts(relations);
+    events_.message("Zakładanie relacji zakończone");
     db.commitTrans();
 
     events_.message("Ustawianie właściwości podmiotu...");
@@ -101,6 +103,18 @@ void DbCreator::build(const CreateRequest& request, const std::vector<sql::Schem
         properties.set(kProgramVersionProperty, request.programVersion);
         properties.set(kDbVersionProperty, request.dbVersion);
     });
+}
+
+void DbCreator::runScripts(const std::vector<sql::SchemaScript>& scripts)
+{
+    auto& db = connection();
+    events_.processStarted();
+    ScriptsProgress progress(events_, std::max<std::size_t>(scripts.size(), 1));
+    for (const auto& script : scripts) {
+        sql::runAndRecord(db, script, &progress);
+        progress.next();
+    }
+    events_.processCompleted();
 }
 
 } // namespace qx::dbman

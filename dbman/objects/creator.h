@@ -1,7 +1,7 @@
 #pragma once
 // A new company database: made on the connection's server with the Polish comparison of text, its
-// structure built by the scripts of the program's version, its starting rows written and its
-// properties set. A creation that fails leaves nothing behind.
+// structure built by the scripts of the program's version, its starting rows written, its tables
+// joined by the relation scripts and its properties set. A creation that fails leaves nothing behind.
 
 #include "dbman/core/dbmanager.h"
 #include "dbman/core/schema_versions.h"
@@ -33,6 +33,8 @@ public:
 
 private:
     void build(const CreateRequest& request, const std::vector<sql::SchemaScript>& scripts);
+    // The scripts one after another, reported as one process.
+    void runScripts(const std::vector<sql::SchemaScript>& scripts);
 
     const VersionedSchema& schema_;
     std::vector<DefaultTable> defaultData_;

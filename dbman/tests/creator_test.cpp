@@ -35,10 +35,11 @@ TEST(Creator, MakesAMarkedCompanyDatabaseThatValidates)
     EXPECT_EQ(dbsrv::databaseDetails(*server, name).icuLocale, "pl-PL");
     EXPECT_EQ(events.log, (std::vector<std::string>{"Tworzenie podmiotu", "Tworzenie obiektów podmiotu...",
                                                     "Tworzenie obiektów zakończone", "Wpisywanie danych domyślnych...",
-                                                    "Wpisywanie danych domyślnych zakończone",
+                                                    "Wpisywanie danych domyślnych zakończone", "Zakładanie relacji...",
+                                                    "Zakładanie relacji zakończone",
                                                     "Ustawianie właściwości podmiotu...", "Podmiot został założony"}));
-    EXPECT_EQ(events.started, 2);
-    EXPECT_EQ(events.completed, 2);
+    EXPECT_EQ(events.started, 3);
+    EXPECT_EQ(events.completed, 3);
     EXPECT_EQ(events.percents.back(), 100);
 
     auto company = connectTo(name);
@@ -79,6 +80,50 @@ TEST(Creator, AFailedCreationLeavesNothingBehind)
     }
     EXPECT_FALSE(dbsrv::databaseExists(*server, name));
     EXPECT_EQ(server->defaultDatabase(), "postgres");
+}
+
+// Cities are written before their countries: the relation between them can only hold once both
+// are in.
+const VersionedSchema kJoinedLater({{"001_tabele.sql", "CREATE TABLE kraj (id integer PRIMARY KEY, nazwa text);\n"
+                                                       "CREATE TABLE miasto (id integer PRIMARY KEY, nazwa text);"},
+                                    {"002_tabele_relacje.sql",
+                                     "ALTER TABLE miasto ADD FOREIGN KEY (id) REFERENCES kraj (id);"}},
+                                   {{"1.0.0", "1.0", ""}});
+
+TEST(Creator, JoinsTheTablesAfterTheirStartingRowsAreIn)
+{
+    auto server = serverConnection();
+    const std::string name = uniqueName("Relacje");
+    DropAtEnd drop({name});
+    RecordingEvents events;
+    DbCreator creator(events, kJoinedLater,
+                      {{"miasto.xml", rowset({{1, "Gdańsk"}})}, {"kraj.xml", rowset({{1, "Polska"}})}});
+    creator.takeConnection(server);
+    creator.create(requestFor(name, "Relacje"));
+
+    EXPECT_EQ(events.log, (std::vector<std::string>{"Tworzenie podmiotu", "Tworzenie obiektów podmiotu...",
+                                                    "Tworzenie obiektów zakończone", "Wpisywanie danych domyślnych...",
+                                                    "Wpisywanie danych domyślnych zakończone", "Zakładanie relacji...",
+                                                    "Zakładanie relacji zakończone",
+                                                    "Ustawianie właściwości podmiotu...", "Podmiot został założony"}));
+    EXPECT_EQ(events.percents, (std::vector<long>{100, 50, 100, 100})) << "schema, two files, relations";
+    auto company = connectTo(name);
+    EXPECT_EQ(scalar(*company, "SELECT count(*) FROM pg_constraint WHERE contype = 'f'"), "1");
+    EXPECT_EQ(scalar(*company, "SELECT string_agg(sks_Nazwa, ',' ORDER BY sks_Nazwa) FROM pd_SkryptSchematu"),
+              "001_tabele.sql,002_tabele_relacje.sql");
+}
+
+TEST(Creator, RowsTheRelationsRefuseFailTheCreation)
+{
+    auto server = serverConnection();
+    const std::string name = uniqueName("Relacje");
+    DropAtEnd drop({name});
+    RecordingEvents events;
+    DbCreator creator(events, kJoinedLater, {{"miasto.xml", rowset({{2, "Gdańsk"}})}, {"kraj.xml", rowset({{1, "Polska"}})}});
+    creator.takeConnection(server);
+    EXPECT_THROW(creator.create(requestFor(name, "Relacje")), ado::DbException);
+    EXPECT_EQ(events.log.back(), "Zakładanie relacji...");
+    EXPECT_FALSE(dbsrv::databaseExists(*server, name));
 }
 
 TEST(Creator, NeverTouchesADatabaseThatIsThereOrANameTheServerCannotKeep)

@@ -10,24 +10,8 @@ namespace qx::dbman {
 namespace {
 
 using testing::RecordingEvents;
+using testing::rowset;
 using testing::scalar;
-
-// A persisted recordset of an integer "Id" and a text "Nazwa" with the given rows.
-std::string rowset(const std::vector<std::pair<int, std::string>>& rows)
-{
-    std::string xml = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
-                      "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
-                      "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
-                      "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
-                      "<s:AttributeType name='Id' rs:number='1'><s:datatype dt:type='int' dt:maxLength='4'/></s:AttributeType>"
-                      "<s:AttributeType name='Nazwa' rs:number='2'><s:datatype dt:type='string' dt:maxLength='50'/>"
-                      "</s:AttributeType><s:AttributeType name='Zbedne' rs:number='3'>"
-                      "<s:datatype dt:type='int' dt:maxLength='4'/></s:AttributeType>"
-                      "</s:ElementType></s:Schema><rs:data>";
-    for (const auto& [id, name] : rows)
-        xml += "<z:row Id='" + std::to_string(id) + "' Nazwa='" + name + "' Zbedne='1'/>";
-    return xml + "</rs:data></xml>";
-}
 
 class DefaultData : public ::testing::Test {
 protected:

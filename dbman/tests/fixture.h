@@ -57,6 +57,10 @@ public:
 // One value of the first row of a query.
 std::string scalar(ado::Connection& connection, const std::string& sql);
 
+// A persisted recordset of an integer "Id" and a text "Nazwa" with the given rows (and a column
+// "Zbedne" that no table has).
+std::string rowset(const std::vector<std::pair<int, std::string>>& rows);
+
 // A folder of its own for one test's reports, removed at the end.
 class TempFolder {
 public:

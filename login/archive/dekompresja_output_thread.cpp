@@ -53,8 +53,10 @@ void CDekompresjaOutputThread::WriteFile(const FileRecord& record)
         if (!job_.params.overwrite || IsVolumeOfArchive(file, job_.params.archiveName, job_.header))
             throw ArchiveError(ArchiveMessage::FileExists, path);
         file.SetLength(0);
+    } else {
+        // A failed job takes away the files it filled; one whose data it replaced stays, as restored.
+        job_.createdFiles.push_back(path);
     }
-    job_.createdFiles.push_back(path);
 
     TakePieces(record, [&](std::span<const std::uint8_t> piece) { file.Write(piece.data(), piece.size()); });
     file.Close();

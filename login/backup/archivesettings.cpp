@@ -2,6 +2,7 @@
 
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
+#include "platform/base/textcase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,14 +47,20 @@ std::uint32_t ArchiveSettings::SectorsOf(double megabytes)
     return megabytes <= 0 ? 0 : static_cast<std::uint32_t>(std::floor(megabytes * kSectorsPerMegabyte));
 }
 
-ArchiveSettings LoadArchiveSettings(const std::filesystem::path& profile)
+bool ServerRunsOn(std::string_view server, std::string_view computer)
 {
+    const std::string_view machine = server.substr(0, server.find_first_of("\\:"));
+    return computer.size() >= machine.size() && base::equalNoCase(computer.substr(0, machine.size()), machine);
+}
+
+ArchiveSettings LoadArchiveSettings(const std::filesystem::path& profile, bool serverRunsHere)
+{
+    const std::string workingDefault = serverRunsHere ? base::temporaryFolder().string() : std::string();
     ArchiveSettings settings;
     try {
         const base::Profile stored(profile);
         settings.archiveFolder = stored.readString(kSection, "Folder archiwum", documentsFolder());
-        // The dump is written by the program itself, so the system's temporary folder always serves.
-        settings.workingFolder = stored.readString(kSection, "Folder roboczy", base::temporaryFolder().string());
+        settings.workingFolder = stored.readString(kSection, "Folder roboczy", workingDefault);
         settings.nameType = stored.readInt(kSection, "Nazwa", 0);
         settings.userName = stored.readString(kSection, "NazwaA", "Podmiot");
         settings.overwrite = stored.readInt(kSection, "Nadpisuj archiwum", 0) != 0;
@@ -66,8 +73,9 @@ ArchiveSettings LoadArchiveSettings(const std::filesystem::path& profile)
         // a damaged profile offers the defaults
         settings = ArchiveSettings{};
         settings.archiveFolder = documentsFolder();
-        settings.workingFolder = base::temporaryFolder().string();
+        settings.workingFolder = workingDefault;
     }
+    settings.workingFolderMayDefault = serverRunsHere;
     return settings;
 }
 
@@ -130,6 +138,13 @@ bool NamesArchiveOf(std::string_view name, std::string_view database)
     constexpr std::size_t kTimeDigits = 12; // "%Y%m%d%H%M"
     return rest.empty() || (rest.size() == 1 + kTimeDigits && rest[0] == '_' &&
                             std::ranges::all_of(rest.substr(1), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+std::string ArchiveNameLeavingFolder(std::string_view name)
+{
+    if (name.find_first_of("/\\") != std::string_view::npos)
+        return "Nazwa archiwum nie może zawierać ukośników.";
+    return {};
 }
 
 std::string ArchiveNameProblem(std::string_view name)

@@ -26,6 +26,8 @@ struct ArchiveSettings {
     int nameType = 0;          // 0 the database's name, 1 with the date and time, 2 the name typed
     std::string userName = "Podmiot";
     bool overwrite = false;
+    // The server runs on this computer, so an empty working folder may become the temporary one.
+    bool workingFolderMayDefault = false;
     bool compress = true;
     int sizeChoice = 0;        // 0 a size of the list, 1 a size typed in MB
     std::uint32_t sectors = 0; // per volume; 0 no limit
@@ -39,9 +41,15 @@ struct ArchiveSettings {
     static std::uint32_t SectorsOf(double megabytes);
 };
 
+// Whether the server of that name runs on the computer of that name: the computer's name begins
+// with the server's machine part (the text before a backslash and its instance, or before a colon
+// and its port), compared without case.
+bool ServerRunsOn(std::string_view server, std::string_view computer);
+
 // The settings from the profile file, with the defaults for what it lacks: the documents folder
-// for the archive, the temporary folder for the work.
-ArchiveSettings LoadArchiveSettings(const std::filesystem::path& profile);
+// for the archive; for the work the temporary folder when the server runs on this computer, else
+// none.
+ArchiveSettings LoadArchiveSettings(const std::filesystem::path& profile, bool serverRunsHere);
 // Each page stores its own values.
 void SaveLocationSettings(const std::filesystem::path& profile, const ArchiveSettings& settings);
 void SaveCompressionSettings(const std::filesystem::path& profile, const ArchiveSettings& settings);
@@ -53,6 +61,9 @@ std::string ArchiveName(const ArchiveSettings& settings, std::string_view databa
 // Whether `name` is one ArchiveName gives the database by its own name, alone or with the time; not
 // the archive of a database whose name merely begins with it.
 bool NamesArchiveOf(std::string_view name, std::string_view database);
+// Why a typed archive name would put the volumes outside the archive folder (it holds a path
+// separator); empty when it keeps them in.
+std::string ArchiveNameLeavingFolder(std::string_view name);
 // Why a typed archive name cannot name a file of the archive folder; empty when it can.
 std::string ArchiveNameProblem(std::string_view name);
 

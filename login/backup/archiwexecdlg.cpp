@@ -10,6 +10,7 @@
 #include "login/manager/loginsettings.h"
 #include "login/wizard/controlstate.h"
 #include "platform/ado/com_objects.h"
+#include "platform/base/machine.h"
 #include "platform/base/paths.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/messagebox.h"
@@ -152,9 +153,7 @@ void CArchiwParamsPodstPP::TakeValues()
     m_settings.archiveFolder = ui::windowText(item(IDC_ARCHIVE_FOLDER));
     m_settings.workingFolder = ui::windowText(item(IDC_WORK_FOLDER));
     m_settings.nameType = checked(item(IDC_NAME_TYPED)) ? 2 : checked(item(IDC_NAME_DATED)) ? 1 : 0;
-    const std::string typed = ui::windowText(item(IDC_NAME));
-    if (!typed.empty())
-        m_settings.userName = typed;
+    m_settings.userName = ui::windowText(item(IDC_NAME));
     m_settings.overwrite = checked(item(IDC_OVERWRITE));
 }
 
@@ -165,12 +164,15 @@ void CArchiwParamsPodstPP::OnSaveData(controls::CFlgDataExchange& dx)
     if (m_settings.archiveFolder.empty())
         dx.AddError(IDC_ARCHIVE_FOLDER, "Należy podać folder archiwum!");
     if (m_settings.workingFolder.empty()) {
-        // The program writes the dump itself: the temporary folder always serves.
-        m_settings.workingFolder = base::temporaryFolder().string();
-        ui::setWindowText(item(IDC_WORK_FOLDER), m_settings.workingFolder);
+        if (m_settings.workingFolderMayDefault) {
+            m_settings.workingFolder = base::temporaryFolder().string();
+            ui::setWindowText(item(IDC_WORK_FOLDER), m_settings.workingFolder);
+        } else {
+            dx.AddError(IDC_WORK_FOLDER, "Należy podać folder roboczy!");
+        }
     }
     if (m_settings.nameType == 2)
-        if (const std::string problem = ArchiveNameProblem(m_settings.userName); !problem.empty())
+        if (const std::string problem = ArchiveNameLeavingFolder(m_settings.userName); !problem.empty())
             dx.AddError(IDC_NAME, problem);
 }
 
@@ -340,7 +342,7 @@ CFlgPropertyPage* CArchiwExecDlg::Page(int index)
 
 bool CArchiwExecDlg::onInitDialog()
 {
-    m_settings = LoadArchiveSettings(m_profile);
+    m_settings = LoadArchiveSettings(m_profile, ServerRunsOn(m_login.server, base::computerName()));
     CFlgDialog::onInitDialog();
     if (auto* tabs = qobject_cast<QTabBar*>(item(IDC_TABS))) {
         const QSignalBlocker quiet(tabs);

@@ -11,6 +11,7 @@
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/format.h"
+#include "platform/base/machine.h"
 #include "platform/base/paths.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
@@ -108,7 +109,7 @@ fs::path CDearchiwExecDlg::NewestArchive(const fs::path& folder, const std::stri
 bool CDearchiwExecDlg::onInitDialog()
 {
     CFlgDialog::onInitDialog();
-    const ArchiveSettings settings = LoadArchiveSettings(m_profile);
+    const ArchiveSettings settings = LoadArchiveSettings(m_profile, ServerRunsOn(m_login.server, base::computerName()));
     // The newest archive where the backups go, else that folder, so that choosing starts there.
     const fs::path newest = NewestArchive(settings.archiveFolder, m_strDatabase);
     std::string offered = newest.string();

@@ -32,7 +32,7 @@ protected:
     RestoreDialog()
     {
         fs::create_directories(folder_);
-        ArchiveSettings settings = LoadArchiveSettings(profile_);
+        ArchiveSettings settings = LoadArchiveSettings(profile_, true);
         settings.archiveFolder = folder_.string();
         SaveLocationSettings(profile_, settings);
     }

@@ -8,7 +8,9 @@
 #include "login/backup/archiwexecdlg.h"
 #include "login/manager/loginsettings.h"
 #include "login_fixture.h"
+#include "platform/base/machine.h"
 #include "platform/base/paths.h"
+#include "platform/base/textcase.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
@@ -52,7 +54,8 @@ TEST(RememberedValues, SurviveTheNextLoginAndADamagedProfileOffersNothing)
 TEST(ArchiveSettings, AnEmptyProfileGivesTheDefaultsAndThePasswordIsNeverStored)
 {
     const fs::path file = testing::profileFile();
-    ArchiveSettings loaded = LoadArchiveSettings(file);
+    EXPECT_EQ(LoadArchiveSettings(file, false).workingFolder, "") << "a server elsewhere";
+    ArchiveSettings loaded = LoadArchiveSettings(file, true);
     EXPECT_EQ(loaded.workingFolder, base::temporaryFolder().string());
     EXPECT_EQ(loaded.nameType, 0);
     EXPECT_TRUE(loaded.compress);
@@ -72,7 +75,7 @@ TEST(ArchiveSettings, AnEmptyProfileGivesTheDefaultsAndThePasswordIsNeverStored)
     SaveLocationSettings(file, loaded);
     SaveCompressionSettings(file, loaded);
     SaveProtectionSettings(file, loaded);
-    const ArchiveSettings again = LoadArchiveSettings(file);
+    const ArchiveSettings again = LoadArchiveSettings(file, false);
     EXPECT_EQ(again.archiveFolder, "/srv/archiwa/żółw");
     EXPECT_EQ(again.userName, "Kopia „roczna”");
     EXPECT_EQ(again.sectors, 3072u) << "1.5 MB";
@@ -111,6 +114,18 @@ TEST(ArchiveSettings, TheArchiveIsNamedAfterTheDatabaseTheTimeOrTheUserAndTheTyp
     EXPECT_EQ(ArchiveNameProblem("Kopia 2026 „Zając”"), "");
 }
 
+TEST(ArchiveSettings, TheServerRunsHereWhenTheComputersNameBeginsWithItsMachinePart)
+{
+    const struct {
+        const char* server;
+        bool here;
+    } cases[] = {{"KSIEGOWOSC", true},        {"ksiegowosc\\BIURO", true}, {"Ksiegowosc:5433", true},
+                 {"KSIEG", true},             {"", true},                  {"ksiegowosc2", false},
+                 {"serwer\\ksiegowosc", false}, {"(local)", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ServerRunsOn(c.server, "ksiegowosc"), c.here) << c.server;
+}
+
 // The sheet's "Kompresja" page as the user finds it for what the profile holds.
 std::string shownSize(const fs::path& profile)
 {
@@ -130,7 +145,7 @@ std::string shownSize(const fs::path& profile)
 TEST(ArchiveParametersSheet, TheStoredVolumeSizeSelectsItsItemOrTheFirst)
 {
     const fs::path file = testing::profileFile();
-    ArchiveSettings settings = LoadArchiveSettings(file);
+    ArchiveSettings settings = LoadArchiveSettings(file, true);
     const struct {
         std::uint32_t sectors;
         const char* shown;
@@ -162,9 +177,85 @@ TEST(ArchiveParametersSheet, OkStoresWhatThePagesShowAndAnEmptyArchiveFolderKeep
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_EQ(errors, std::vector<std::string>{"Należy podać folder archiwum!"});
-    const ArchiveSettings stored = LoadArchiveSettings(file);
+    const ArchiveSettings stored = LoadArchiveSettings(file, true);
     EXPECT_EQ(stored.archiveFolder, "/srv/archiwa");
     EXPECT_TRUE(stored.protect);
+}
+
+// What OK on the sheet says of the values the user left, for the server the database is on: the
+// errors shown, and the working folder and archive name the sheet hands back.
+struct SheetOutcome {
+    std::vector<std::string> errors;
+    std::string workingFolder;
+    std::string userName;
+};
+
+SheetOutcome confirmSheet(const std::string& server, const std::string& workingFolder, const std::string& typedName)
+{
+    CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
+    sheet.SetProfile(testing::profileFile());
+    sheet.SetConnection({server, "", "", true}, "biuro", "Biuro");
+    SheetOutcome outcome;
+    QTimer::singleShot(0, &sheet, [&] {
+        CFlgPropertyPage* location = sheet.Page(0);
+        ui::setWindowText(location->item(1006), "/srv/archiwa");
+        ui::setWindowText(location->item(1007), workingFolder);
+        qobject_cast<QAbstractButton*>(location->item(11049))->click();
+        ui::setWindowText(location->item(11050), typedName);
+        qobject_cast<QPushButton*>(sheet.item(IDOK))->click();
+        if (sheet.GetErrorsArray())
+            for (const auto& error : *sheet.GetErrorsArray())
+                outcome.errors.push_back(error.strMessage);
+        outcome.workingFolder = ui::windowText(location->item(1007));
+        if (!outcome.errors.empty())
+            sheet.EndDialog(IDCANCEL);
+    });
+    if (sheet.DoModal() == IDOK)
+        outcome.userName = sheet.Settings().userName;
+    return outcome;
+}
+
+TEST(ArchiveParametersSheet, AnEmptyWorkingFolderBecomesTheTemporaryOneOnlyWhenTheServerRunsHere)
+{
+    const std::string here = base::computerName();
+    const std::string temporary = base::temporaryFolder().string();
+    const struct {
+        std::string server;
+        std::string workingFolder;
+        std::vector<std::string> errors;
+        std::string shown;
+    } cases[] = {
+        {here, "", {}, temporary},
+        {base::toUpper(here) + "\\KSIEGOWOSC", "", {}, temporary},
+        {here + ":5433", "", {}, temporary},
+        {"serwer-biura", "", {"Należy podać folder roboczy!"}, ""},
+        {"serwer-biura", "/var/tmp/praca", {}, "/var/tmp/praca"},
+    };
+    for (const auto& c : cases) {
+        const SheetOutcome outcome = confirmSheet(c.server, c.workingFolder, "kopia");
+        EXPECT_EQ(outcome.errors, c.errors) << c.server;
+        EXPECT_EQ(outcome.workingFolder, c.shown) << c.server;
+    }
+}
+
+TEST(ArchiveParametersSheet, OkRefusesOnlyATypedNameThatLeavesTheArchiveFolder)
+{
+    const struct {
+        std::string typedName;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"../kopia", {"Nazwa archiwum nie może zawierać ukośników."}},
+        {"a\\b", {"Nazwa archiwum nie może zawierać ukośników."}},
+        {"", {}},
+        {"..", {}},
+        {"kopia\tnocna", {}},
+    };
+    for (const auto& c : cases) {
+        const SheetOutcome outcome = confirmSheet(base::computerName(), "/var/tmp", c.typedName);
+        EXPECT_EQ(outcome.errors, c.errors) << c.typedName;
+        if (c.errors.empty())
+            EXPECT_EQ(outcome.userName, c.typedName) << "handed back as typed";
+    }
 }
 
 // The sheet's pages step with the keys of every property sheet, round past either end.

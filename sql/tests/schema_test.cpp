@@ -63,7 +63,8 @@ TEST(ScriptBatches, GoLinesCutTheScript)
     };
     const Case cases[] = {
         {"SELECT 1;\nSELECT 2;\n", {{"SELECT 1;\nSELECT 2;\n", 1}}},
-        {"SELECT 1\nGO\nSELECT 2\n  go  \n", {{"SELECT 1\n", 1}, {"SELECT 2\n", 3}}},
+        {"SELECT 1\nGO\r\nSELECT 2\r\ngo\n", {{"SELECT 1\n", 1}, {"SELECT 2\r\n", 3}}},
+        {"SELECT 1\n  go\ngo  \n", {{"SELECT 1\n  go\ngo  \n", 1}}}, // a "go" with spaces is no "go" line
         {"SELECT 1\nGo\n\n\ngo\nSELECT 2", {{"SELECT 1\n", 1}, {"SELECT 2", 6}}},
         {"go\ngoto: SELECT 1\nGO -- koniec\n", {{"goto: SELECT 1\nGO -- koniec\n", 2}}},
         {"", {}},

@@ -193,6 +193,21 @@ TEST(ExistingFiles, RestoredFilesReplaceExistingOnesOnlyWhenAsked)
     EXPECT_EQ(ReadFile(folder.Target() + "baza.bak"), Text(5000, 1));
 }
 
+TEST(ExistingFiles, AFailedRestoreKeepsTheFilesItReplaced)
+{
+    ArchiveFolder folder;
+    WriteFile(folder.Source() + "a.bak", Text(5000, 1));
+    WriteFile(folder.Source() + "b.bak", Text(300, 2));
+    CompressArchive(folder.CompressParams());
+    WriteFile(folder.Target() + "a.bak", Text(10, 9));
+    fs::create_directories(folder.Target() + "b.bak");  // the second file cannot be written
+
+    ArchiveParams restore = folder.DecompressParams();
+    restore.overwrite = true;
+    EXPECT_NE(DecompressResult(restore), S_OK);
+    EXPECT_EQ(ReadFile(folder.Target() + "a.bak"), Text(5000, 1)) << "replaced, then kept";
+}
+
 TEST(ExistingFiles, TheArchiveNeverPacksOrOverwritesItsOwnVolumes)
 {
     // Volumes, source and target in one folder: the job's own volumes are skipped when packing, and a

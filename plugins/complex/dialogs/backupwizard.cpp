@@ -115,7 +115,7 @@ std::filesystem::path complexProfile()
 login::ArchiveSettings loadComplexSettings(const std::filesystem::path& profile)
 {
     // A first run asks for the archive folder and does not compress, unlike the single backup.
-    login::ArchiveSettings settings = login::LoadArchiveSettings(profile);
+    login::ArchiveSettings settings = login::LoadArchiveSettings(profile, true);
     settings.archiveFolder.clear();
     settings.compress = false;
     try {
