@@ -394,7 +394,6 @@ HRESULT CoQvUsersManager::GetMainUserPassword(com::Bstr* password)
 
 HRESULT CoQvUsersManager::IsPasswordCorrect(long userId, const char* password)
 {
-    // Without a connection no password is right, the empty one neither.
     return com::guarded([&] { return users_.isPasswordCorrect(userId, textOf(password)) ? S_OK : S_FALSE; });
 }
 

@@ -231,7 +231,8 @@ TEST(KorvidClasses, ProgramInformationAndScrambler)
 TEST(KorvidClasses, TheUsersManagerNeedsItsDatabase)
 {
     const auto users = create<IUsersManager2>("Korvid.CoQvUsersManager.1");
-    EXPECT_TRUE(FAILED(users->IsMainUserPasswordCorrect(""))) << "no database, no password is right";
+    EXPECT_EQ(users->IsMainUserPasswordCorrect(""), S_OK) << "no database: only the empty password is right";
+    EXPECT_EQ(users->IsMainUserPasswordCorrect("hasło"), S_FALSE);
     com::Bstr password;
     EXPECT_EQ(users->GetMainUserPassword(&password), S_FALSE);
     long id = 0;
