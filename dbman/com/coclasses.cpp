@@ -140,11 +140,14 @@ HRESULT CoQvDbValidator::UpdateDb(IDispatch* connection, const char* server, con
     return com::guarded([&]() -> HRESULT {
         validator_.takeConnection(ado::connectionOf(connection));
         std::string text;
-        const HRESULT hr = validator_.updateDb({textOf(server), textOf(sqlUser), textOf(sqlPassword), loginSecure != 0,
-                                                textOf(dbName), textOf(pdmName), textOf(version)},
-                                               text);
+        const HRESULT hr = validator_.updateDb(
+            {textOf(server), textOf(sqlUser), textOf(sqlPassword), loginSecure != 0, textOf(dbName), textOf(pdmName),
+             textOf(version),
+             [this] { com::check(PostUpdate(), static_cast<IDbValidator2*>(this), IDbValidator2::iid); }},
+            text);
         if (FAILED(hr) && !text.empty()) {
-            if (errorMessage)
+            // The caller's text tells a failed step and its restore; other refusals carry theirs as error information.
+            if (errorMessage && hr == kUpgradeFailed)
                 *errorMessage = text;
             return com::reportError(hr, text);
         }
@@ -394,7 +397,6 @@ HRESULT CoQvUsersManager::GetMainUserPassword(com::Bstr* password)
 
 HRESULT CoQvUsersManager::IsPasswordCorrect(long userId, const char* password)
 {
-    // Without a connection no password is right, the empty one neither.
     return com::guarded([&] { return users_.isPasswordCorrect(userId, textOf(password)) ? S_OK : S_FALSE; });
 }
 

@@ -61,13 +61,22 @@ std::shared_ptr<ado::Recordset> SrvManager::build(ado::Connection& connection, s
                                                   std::string_view value, bool extended)
 {
     events_.message("Trwa pobieranie listy podmiotów...");
+    try {
+        return fill(connection, type, value, extended);
+    } catch (const std::exception& e) {
+        events_.message("Nie znaleziono podmiotów");
+        throw base::Error(E_FAIL, e.what());
+    }
+}
+
+std::shared_ptr<ado::Recordset> SrvManager::fill(ado::Connection& connection, std::string_view type,
+                                                 std::string_view value, bool extended)
+{
     const auto databases = dbsrv::listDatabases(connection);
     // A server without a database to look at is a failure; one without company databases is not,
     // so that the login can offer to make the first.
-    if (databases.empty()) {
-        events_.message("Nie znaleziono podmiotów");
+    if (databases.empty())
         throw base::Error(E_FAIL, "Na serwerze nie znaleziono podmiotów.");
-    }
     auto list = emptyList(extended);
     events_.processStarted();
     long id = 0;

@@ -23,13 +23,16 @@ public:
     // "Name", "FullName" (the company name, else the database name), sorted by "FullName"; with
     // `extended` also "DbVer" ("n/a" without one), "Status", "IsAutoClose" and "ReadOnly". The list is
     // kept and handed out again, whatever is asked, until `refresh`. A server without company
-    // databases gives an empty list; one without any database throws qx::base::Error (E_FAIL).
+    // databases gives an empty list; one without any database, or a failure to read the server's,
+    // throws qx::base::Error (E_FAIL) with its cause.
     std::shared_ptr<ado::Recordset> velDatabases(ado::Connection& connection, std::string_view type,
                                                  std::string_view value, bool extended, bool refresh);
 
 private:
     std::shared_ptr<ado::Recordset> build(ado::Connection& connection, std::string_view type, std::string_view value,
                                           bool extended);
+    std::shared_ptr<ado::Recordset> fill(ado::Connection& connection, std::string_view type, std::string_view value,
+                                         bool extended);
 
     DbEvents& events_;
     std::shared_ptr<ado::Recordset> list_;

@@ -2,6 +2,7 @@
 
 #include "dbman/core/dbmanager.h"
 #include "dbman/core/results.h"
+#include "platform/ado/error.h"
 #include "platform/base/error.h"
 #include "platform/base/format.h"
 #include "platform/dbsrv/catalog.h"
@@ -36,9 +37,15 @@ void shrinkDatabase(ado::Connection& connection, std::string_view database)
 
 void detachDatabase(ado::Connection& connection, std::string_view database)
 {
-    leave(connection, database);
-    dbsrv::setOnline(connection, database, false);
-    dbsrv::terminateSessions(connection, database);
+    // Offline before the look, so that nobody comes in between; a database in use stays as it was.
+    if (connection.defaultDatabase() != database) {
+        dbsrv::setOnline(connection, database, false);
+        if (dbsrv::otherSessions(connection, database).empty())
+            return;
+        dbsrv::setOnline(connection, database, true);
+    }
+    ado::fail(ado::ErrorClass::Other,
+              "Nie można odłączyć bazy danych " + base::inQuotes(database) + ", ponieważ jest w użyciu.");
 }
 
 void attachDatabase(ado::Connection& connection, std::string_view database)

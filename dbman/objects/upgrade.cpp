@@ -250,6 +250,8 @@ HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, c
             writeLog("Wartość wersji została zmodyfikowana\n");
             events_.processCompleted();
         }
+        if (request.afterSteps)
+            request.afterSteps();
 
         // With a copy, an object that does not come back undoes the upgrade; without one the
         // structure stays and the object's definition stays kept.

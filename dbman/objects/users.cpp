@@ -39,7 +39,8 @@ std::string UsersManager::userPassword(long userId) const
 
 bool UsersManager::isPasswordCorrect(long userId, std::string_view password) const
 {
-    return userPassword(userId) == password;
+    // Without the database there is no password to hold the text against: only the empty one is right.
+    return (connection_ ? userPassword(userId) : std::string()) == password;
 }
 
 void UsersManager::setUserPassword(long userId, std::string_view password) const
@@ -50,10 +51,7 @@ void UsersManager::setUserPassword(long userId, std::string_view password) const
     command->parameters().append(ado::Command::createParameter("", ado::adVarChar, ado::adParamInput, 0,
                                                                archive::EncodeStoredText(password)));
     command->parameters().append(ado::Command::createParameter("", ado::adInteger, ado::adParamInput, 0, idValue(userId)));
-    long affected = 0;
-    command->execute(&affected, ado::adExecuteNoRecords);
-    if (affected == 0)
-        throw base::Error(E_FAIL, base::format("Nie ma użytkownika programu o identyfikatorze %ld.", userId));
+    command->execute(nullptr, ado::adExecuteNoRecords);
 }
 
 std::shared_ptr<ado::Recordset> UsersManager::userList()
@@ -63,7 +61,7 @@ std::shared_ptr<ado::Recordset> UsersManager::userList()
         list_ = ado::Recordset::create();
         list_->setCursorLocation(ado::adUseClient);
         list_->open(std::string("SELECT ") + kDisplayName +
-                        " AS Nazwa, CASE WHEN quz_Haslo = '' THEN '' ELSE '*' END AS Haslo FROM qpd_Uzytkownik "
+                        " AS Nazwa, quz_Haslo AS Haslo FROM qpd_Uzytkownik "
                         "WHERE quz_Status ORDER BY Nazwa",
                     conn.shared_from_this(), ado::adOpenStatic, ado::adLockReadOnly);
         list_->setActiveConnection(nullptr);
@@ -86,12 +84,7 @@ std::optional<long> UsersManager::userId(std::string_view displayName) const
                           {std::string(displayName)});
     if (rows->eof())
         return std::nullopt;
-    const long id = rows->fields()[0].value().converted(VT_I4).get<VT_I4>();
-    rows->moveNext();
-    if (!rows->eof())
-        throw base::Error(E_FAIL, "Kilku użytkowników programu nazywa się " + base::inQuotes(displayName) +
-                                      "; należy nadać im różne nazwy.");
-    return id;
+    return rows->fields()[0].value().converted(VT_I4).get<VT_I4>();
 }
 
 } // namespace qx::dbman

@@ -22,16 +22,16 @@ public:
     // The password in plain text. Throws qx::base::Error: E_FAIL without a connection, the
     // recordset's no-current-record error for an unknown user.
     std::string userPassword(long userId) const;
-    // Compared letter for letter, case included.
+    // Compared letter for letter, case included; without a connection against the empty password.
     bool isPasswordCorrect(long userId, std::string_view password) const;
-    // Throws E_INVALIDARG for a password the stored form cannot hold, or the database's error.
+    // Throws E_INVALIDARG for a password the stored form cannot hold, or the database's error. An
+    // unknown user changes nothing.
     void setUserPassword(long userId, std::string_view password) const;
-    // The active users by display name: "Nazwa" and "Haslo" ("*" when the user has a password, so
-    // that no stored password leaves the table). The one list is kept and read again on later calls;
-    // nothing when a later reading finds no user.
+    // The active users by display name: "Nazwa" and "Haslo" (the stored, scrambled form). The one
+    // list is kept and read again on later calls; nothing when a later reading finds no user.
     std::shared_ptr<ado::Recordset> userList();
-    // The user of the display name ("Surname Firstname"); nothing when there is none. Throws
-    // qx::base::Error (E_FAIL) when several users share it, rather than pick one of them.
+    // The user of the display name ("Surname Firstname"), the lowest identifier among namesakes;
+    // nothing when there is none.
     std::optional<long> userId(std::string_view displayName) const;
 
 private:

@@ -6,6 +6,7 @@
 #include "dbman/core/schema_versions.h"
 #include "dbman/objects/user_objects.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ struct UpgradeRequest {
     std::string dbName;
     std::string companyName;
     std::string dbVersion; // the structure version the program works with
+    // Work a product hooks on an upgrade once its steps are done; what it throws fails the upgrade.
+    std::function<void()> afterSteps = {};
 };
 
 class DbValidator : public DbManager {

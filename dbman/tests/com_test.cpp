@@ -184,6 +184,19 @@ TEST(KorvidClasses, CreateValidateAndCheckACompanyDatabase)
                                   company.c_str(), "1.0", nullptr),
               S_OK);
 
+    // The caller's text tells a failed step; a refusal before any step carries its cause as error information.
+    dbsrv::setDatabaseComment(*server, dbName.str(), R"({"velqvpdm":"true","nazwa":"x","dbver":"0.5"})");
+    com::Bstr message;
+    EXPECT_EQ(validator->UpdateDb(connection.get(), "(local)", nullptr, nullptr, VARIANT_TRUE, dbName.c_str(),
+                                  company.c_str(), "1.0", &message),
+              E_FAIL);
+    EXPECT_EQ(message.str(), "");
+    const auto refusal = com::takeErrorInfo();
+    ASSERT_TRUE(refusal);
+    com::Bstr why;
+    refusal->GetDescription(&why);
+    EXPECT_THAT(why.str(), HasSubstr("0.5"));
+
     // A database from a pre-release program is never upgraded.
     dbsrv::setDatabaseComment(*server, dbName.str(), R"({"velqvpdm":"true","nazwa":"x","dbver":"1.0","BETA":"1"})");
     EXPECT_EQ(validator->IsUpgradeNeeded(connection.get(), "1.0", &needed, &beta, &version), kBetaDatabase);
@@ -231,7 +244,8 @@ TEST(KorvidClasses, ProgramInformationAndScrambler)
 TEST(KorvidClasses, TheUsersManagerNeedsItsDatabase)
 {
     const auto users = create<IUsersManager2>("Korvid.CoQvUsersManager.1");
-    EXPECT_TRUE(FAILED(users->IsMainUserPasswordCorrect(""))) << "no database, no password is right";
+    EXPECT_EQ(users->IsMainUserPasswordCorrect(""), S_OK) << "no database: only the empty password is right";
+    EXPECT_EQ(users->IsMainUserPasswordCorrect("hasło"), S_FALSE);
     com::Bstr password;
     EXPECT_EQ(users->GetMainUserPassword(&password), S_FALSE);
     long id = 0;

@@ -66,6 +66,22 @@ TEST(ServerManager, ListsTheMarkedDatabasesOfTheServerByCompanyName)
     EXPECT_EQ(events.log.back(), "Znaleziono podmiotów: 0");
 }
 
+TEST(ServerManager, AServerItCannotReadFailsWithNoCompanyFound)
+{
+    auto server = serverConnection();
+    server->close();
+    RecordingEvents events;
+    SrvManager manager(events);
+    try {
+        manager.velDatabases(*server, "velqvpdm", "true", false, false);
+        ADD_FAILURE() << "no list from a closed connection";
+    } catch (const base::Error& e) {
+        EXPECT_EQ(e.hr(), E_FAIL);
+        EXPECT_STRNE(e.what(), "") << "with its cause";
+    }
+    EXPECT_EQ(events.log, (std::vector<std::string>{"Trwa pobieranie listy podmiotów...", "Nie znaleziono podmiotów"}));
+}
+
 TEST(ServerManager, KnowsTheLocalServer)
 {
     const auto servers = SrvManager::servers();

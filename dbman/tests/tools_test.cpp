@@ -7,6 +7,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/com/com_ptr.h"
 #include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/sessions.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,16 @@ TEST(DatabaseTools, TakeADatabaseOfflineAndBackRenameDescribeAndDeleteIt)
     EXPECT_EQ(tools->Shrink(connection.get(), ""), E_FAIL);
     EXPECT_EQ(tools->Shrink(connection.get(), name.c_str()), S_OK);
 
+    // A database in use, by the caller or by anyone else, is not taken offline.
+    EXPECT_EQ(tools->Detach(connection.get(), name.c_str()), E_FAIL);
+    dbsrv::useDatabase(*server, "postgres");
+    EXPECT_EQ(tools->Detach(connection.get(), name.c_str()), E_FAIL);
+    EXPECT_NO_THROW(someone->executeNoRecords("SELECT 1"));
+    EXPECT_NO_THROW(connectTo(name)) << "still online";
+    someone.reset();
+    dbsrv::terminateSessions(*server, name); // waits until the sessions that closed are gone
+
     EXPECT_EQ(tools->Detach(connection.get(), name.c_str()), S_OK);
-    EXPECT_EQ(server->defaultDatabase(), "postgres") << "the caller's connection left first";
-    EXPECT_THROW(someone->executeNoRecords("SELECT 1"), ado::DbException);
     EXPECT_THROW(connectTo(name), ado::DbException);
     com::ComPtr<IDispatch> info;
     ASSERT_EQ(tools->GetInfo(connection.get(), name.c_str(), info.put()), S_OK);

@@ -6,6 +6,7 @@
 #include "dbman/objects/validator.h"
 #include "fixture.h"
 #include "platform/ado/connection_string.h"
+#include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/objects.h"
@@ -14,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -58,12 +60,14 @@ protected:
         dbsrv::terminateSessions(*server_, name_);
     }
 
-    HRESULT upgrade(const VersionedSchema& schema, std::shared_ptr<ado::Connection> connection = {})
+    HRESULT upgrade(const VersionedSchema& schema, std::shared_ptr<ado::Connection> connection = {},
+                    std::function<void()> afterSteps = {})
     {
         DbValidator validator(events_, schema);
         validator.setLogFolder(logs_.path());
         validator.takeConnection(connection ? connection : server_);
-        return validator.updateDb({"(local)", "", "", true, name_, "Firma Nowak", "1.2"}, errorText_);
+        return validator.updateDb({"(local)", "", "", true, name_, "Firma Nowak", "1.2", std::move(afterSteps)},
+                                  errorText_);
     }
 
     std::string inCompany(const std::string& sql) { return scalar(*connectTo(name_), sql); }
@@ -135,6 +139,27 @@ TEST_F(Upgrade, AFailedStepPutsTheDatabaseBackAsItWas)
     ASSERT_TRUE(report);
     EXPECT_THAT(*report, HasSubstr("Aktualizacja podmiotu nie powiodła się: 80040e14: Skrypt „003_zly.sql”"));
     EXPECT_THAT(*report, HasSubstr("Przywrócenie podmiotu powiodło się.\n"));
+}
+
+TEST_F(Upgrade, TheWorkHookedAfterTheStepsRunsOnceThenAndItsFailurePutsTheCopyBack)
+{
+    EXPECT_EQ(upgrade(current_, {}, [] { throw base::Error(E_ACCESSDENIED, "Praca po aktualizacji odmówiona."); }),
+              kUpgradeFailed);
+    EXPECT_THAT(errorText_, HasSubstr("Przywrócenie podmiotu powiodło się."));
+    EXPECT_EQ(property(name_, "dbver"), "1.0");
+    EXPECT_THAT(*report(), HasSubstr("Aktualizacja podmiotu nie powiodła się: 80070005: Praca po aktualizacji odmówiona."));
+
+    events_.log.clear();
+    std::vector<std::string> seen;
+    EXPECT_EQ(upgrade(current_, {},
+                      [&] {
+                          seen.push_back(property(name_, "dbver") + " " +
+                                         std::to_string(std::count(events_.log.begin(), events_.log.end(),
+                                                                   "Odtwarzanie obiektów użytkownika...")));
+                      }),
+              S_OK)
+        << errorText_;
+    EXPECT_EQ(seen, std::vector<std::string>{"1.2 0"}) << "once, after the last step and before the user objects";
 }
 
 TEST_F(Upgrade, UserObjectsComeBackAfterTheSteps)

@@ -54,24 +54,27 @@ TEST_F(Users, PasswordsAreStoredScrambledAndComparedExactly)
     EXPECT_EQ(failure([&] { users_.userPassword(99); }), ado::hr::kNoCurrentRecord);
     EXPECT_EQ(failure([&] { users_.isPasswordCorrect(99, ""); }), ado::hr::kNoCurrentRecord)
         << "an unknown user is no wrong password";
-    EXPECT_THROW(users_.setUserPassword(99, "x"), base::Error);
+    EXPECT_NO_THROW(users_.setUserPassword(99, "x")) << "an unknown user: nothing to change";
+    EXPECT_EQ(scalar(*db_, "SELECT count(*) FROM qpd_Uzytkownik WHERE quz_Id = 99"), "0");
     EXPECT_THROW(users_.setUserPassword(2, "日本"), base::Error) << "not stored altered";
     EXPECT_EQ(users_.userPassword(2), "Zażółć'1");
 
     UsersManager unconnected;
-    EXPECT_THROW(unconnected.isPasswordCorrect(kHeadUserId, ""), base::Error)
-        << "without the database no password is right, the empty one neither";
+    EXPECT_TRUE(unconnected.isPasswordCorrect(kHeadUserId, "")) << "without the database the empty password is right";
+    EXPECT_FALSE(unconnected.isPasswordCorrect(kHeadUserId, "Zażółć'1"));
 }
 
-TEST_F(Users, TheListShowsActiveUsersAndWhetherTheyHaveAPasswordNotThePassword)
+TEST_F(Users, TheListShowsActiveUsersWithTheirPasswordsScrambled)
 {
     users_.setUserPassword(2, "tajne");
+    const auto stored = scalar(*db_, "SELECT quz_Haslo FROM qpd_Uzytkownik WHERE quz_Id = 2");
     const auto list = users_.userList();
     ASSERT_TRUE(list);
     std::vector<std::string> rows;
     for (; !list->eof(); list->moveNext())
         rows.push_back(list->fields()["Nazwa"].value().toText() + "|" + list->fields()["Haslo"].value().toText());
-    EXPECT_EQ(rows, (std::vector<std::string>{"Lis Ewa|", "Lis Ewa|", "Nowak Anna|*", "Szef|"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Lis Ewa|", "Lis Ewa|", "Nowak Anna|" + stored, "Szef|"}));
+    EXPECT_NE(stored, "tajne") << "the stored form, never the plain password";
     EXPECT_EQ(list->activeConnection(), nullptr);
 
     db_->executeNoRecords("UPDATE qpd_Uzytkownik SET quz_Nazwisko = 'Nowakowska' WHERE quz_Id = 2");
@@ -84,14 +87,14 @@ TEST_F(Users, TheListShowsActiveUsersAndWhetherTheyHaveAPasswordNotThePassword)
     EXPECT_EQ(users_.userList(), nullptr) << "nobody active any more";
 }
 
-TEST_F(Users, AUserIsFoundByDisplayNameButNamesakesAreNotGuessed)
+TEST_F(Users, AUserIsFoundByDisplayNameAndOfNamesakesTheFirst)
 {
     EXPECT_EQ(users_.userId("Nowak Anna"), 2);
     EXPECT_EQ(users_.userId("NOWAK anna"), 2) << "names compare without case";
     EXPECT_EQ(users_.userId("Kowal Jan"), 3) << "spaces around the stored names do not count";
     EXPECT_EQ(users_.userId("Nowak  Anna"), std::nullopt) << "other spaces do";
     EXPECT_EQ(users_.userId("x' OR '1'='1"), std::nullopt);
-    EXPECT_THROW(users_.userId("Lis Ewa"), base::Error);
+    EXPECT_EQ(users_.userId("Lis Ewa"), 4);
 }
 
 TEST_F(Users, TheHeadUserStaysWithEveryRight)
