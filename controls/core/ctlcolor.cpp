@@ -3,9 +3,6 @@
 #include "controls/views/stock.h"
 
 #include <QtWidgets/QAbstractScrollArea>
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QWidget>
 
 namespace qx::controls {
@@ -53,12 +50,6 @@ void ApplyCtlColors(QWidget* control, UINT message, bool windowColours)
         palette.setColor(group, QPalette::ButtonText, colours.text);
     }
     control->setPalette(palette);
-}
-
-bool IsEditWindow(const QWidget* control)
-{
-    return qobject_cast<const QLineEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control) ||
-           qobject_cast<const QTextEdit*>(control);
 }
 
 } // namespace qx::controls

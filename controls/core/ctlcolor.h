@@ -38,12 +38,6 @@ QV_EXPORT void ApplyCtlColors(QWidget* control, UINT message);
 // The same with the roles chosen: `windowRoles` puts the colours into Base and Text.
 QV_EXPORT void ApplyCtlColors(QWidget* control, UINT message, bool windowRoles);
 
-// An edit window (single- or multi-line). An edit asks for the colours of static text only when it
-// cannot be typed into (read-only, as a dialog that only shows its record makes its edits, or
-// disabled): a tabbed dialog's pages, which answer static colours for their labels, leave it the
-// system's look for that, as their colour is all but that of an edit that takes keys.
-QV_EXPORT bool IsEditWindow(const QWidget* control);
-
 // Answer of a WM_CTLCOLOR* handler: sets the colours and returns the brush as the result.
 inline LRESULT CtlColorAnswer(WPARAM dc, const QBrush& brush, const QColor& background,
                               const std::optional<QColor>& text)

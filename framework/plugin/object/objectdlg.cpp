@@ -68,12 +68,12 @@ HRESULT CFlgObjectDlg::ValidateForApply()
 {
     qx::com::setErrorInfo(nullptr); // what is left from earlier calls is not this validation's
     const HRESULT validated = ValidateObject();
-    // Without error information the validation has said what it had to itself.
-    if (FAILED(validated) && !HasErrors())
-        if (const auto info = qx::com::takeErrorInfo()) {
-            qx::com::setErrorInfo(info.get());
-            ShowObjectError(validated);
-        }
+    // A validation that failed without marking a field leaves the dialog open without a word; its
+    // cause goes to the log.
+    if (FAILED(validated) && !HasErrors()) {
+        const qx::controls::CGetErrorInfo error(validated, static_cast<IFlgItem*>(m_pObject), IFlgItem::iid);
+        qWarning("Sprawdzenie danych obiektu przed zapisem nie powiodło się: %s", error.Description().c_str());
+    }
     return validated;
 }
 

@@ -35,7 +35,7 @@ public:
 
 protected:
     // The object's validation for an apply. One that failed on an error rather than on marked fields
-    // (the connection lost, say) shows the error as a failed save does: OK never fails without a word.
+    // (the connection lost, say) logs the error's cause.
     HRESULT ValidateForApply();
     bool onInitDialog() override;
     void onDestroy() override;

@@ -36,8 +36,9 @@ bool isGroupBox(const QWidget* control)
     return qx::ui::windowClass(control) == "Button" && (qx::ui::windowStyle(control) & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
-// Sees the colour questions of the page's controls before the control library's dialog colours do
-// (group boxes ask as buttons here).
+// Sees the colour questions of the page's controls before the control library's dialog colours do:
+// whatever asks for static colours (labels, edits that cannot be typed into) and group boxes, which
+// ask as buttons here.
 class PageColors : public qx::ui::Behaviour {
 public:
     bool windowProc(QEvent* event) override
@@ -45,8 +46,7 @@ public:
         auto* message = qx::ui::asMessage(event);
         if (message && (message->message == WM_CTLCOLORSTATIC || message->message == WM_CTLCOLORBTN)) {
             auto* control = qx::ui::fromLParam<QWidget>(message->lParam);
-            if (control && (isGroupBox(control) ||
-                            (message->message == WM_CTLCOLORSTATIC && qx::ui::windowClass(control) == "Static"))) {
+            if (control && (message->message == WM_CTLCOLORSTATIC || isGroupBox(control))) {
                 message->result = AnswerPageColors(window(), message->wParam, control);
                 return true;
             }

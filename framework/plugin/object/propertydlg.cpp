@@ -115,7 +115,7 @@ void CFlgPropertyTab::SetCurSel(int index)
 
 CFlgDialog* CFlgPropertyTab::GetActivePage() const
 {
-    return m_tabs ? GetPage(CurSel()) : GetPage(m_nPendingPage < 0 ? 0 : m_nPendingPage);
+    return GetPage(m_tabs ? CurSel() : m_nPendingPage);
 }
 
 int CFlgPropertyTab::PageOfTemplate(const std::string& templateKey) const
@@ -158,7 +158,8 @@ void CFlgPropertyTab::Subclass(QTabBar* tabs)
     (new PropertyTabResizeWatch(*this))->hookWindow(tabs);
     m_nCurPage = -1;
     if (tabs->count() == 0) return;
-    // An initial page beyond the pages shows the first, rather than none.
+    // An initial page beyond the pages shows the first: the tab bar always has a current tab, and a
+    // current tab without its page could not be brought up by clicking it.
     const int first = m_nPendingPage > 0 && m_nPendingPage < tabs->count() ? m_nPendingPage : 0;
     SelectPage(first, -1);
 }

@@ -6,7 +6,6 @@
 
 #include "framework/plugin/object/pagecolors.h"
 
-#include "controls/core/ctlcolor.h"
 #include "controls/core/errorinfo.h"
 #include "controls/core/hooksupp.h"
 #include "controls/dialogs/dialogtemplates.h"
@@ -136,9 +135,7 @@ void CFlgPropertyDlgTempl<Base, Page>::InitPages(PageSetup setup)
     this->AddCtrlNoDisable(qx::controls::ID_APPLY_NOW);
     this->AddCtrlNoDisable(kPropertyTabId);
     this->onMessage(WM_CTLCOLORSTATIC, [this](WPARAM dc, LPARAM control) -> LRESULT {
-        auto* window = qx::ui::fromLParam<QWidget>(control);
-        if (qx::controls::IsEditWindow(window)) return 0;
-        return AnswerPageColors(this, dc, window);
+        return AnswerPageColors(this, dc, qx::ui::fromLParam<QWidget>(control));
     });
     // A page made now is laid out with the dialog from now on.
     this->onMessage(WM_FLG_PAGECREATED, [this](WPARAM page, LPARAM) -> LRESULT {

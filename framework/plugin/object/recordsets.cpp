@@ -144,6 +144,7 @@ HRESULT CComFlgObject::GetRecordset(long index, IDispatch** recordset) { return 
 
 HRESULT CComFlgObject::AddNewRow(long index, const Variant& parentKey, Variant* newKey)
 {
+    if (!newKey) return E_INVALIDARG;
     return qx::com::guarded([&] {
         Rows(index)->addNew();
         return InitNewRow(index, parentKey, newKey);
@@ -286,52 +287,32 @@ void CComFlgObject::CopyDefinitionRows(IFlgDataSet* source, long index, CNewKeyM
                            [&](const std::string& column) { return qx::base::equalNoCase(column, name); });
     };
 
-    std::shared_ptr<qx::ado::Recordset> fromParent;
-    if (index > 0) {
-        ComPtr<IDispatch> parentHandle;
-        qx::com::check(source->GetRecordset(definition.nParent, parentHandle.put()));
-        fromParent = qx::ado::recordsetOf(parentHandle.get());
-    }
     const FLG_DATA_DEF* parent = index > 0 ? &Definition(definition.nParent) : nullptr;
+    // A record the parent refers to starts empty in the copy: its row keeps only its new key.
+    const bool copiesValues = index == 0 || definition.bLinkInChild;
 
     for (from->moveFirst(); !from->eof(); from->moveNext()) {
         Variant newKey;
         if (index == 0)
             to->moveFirst();
-        else if (definition.bLinkInChild && definition.nKind == 1)
+        else if (definition.nKind == 1)
             qx::com::check(AddRowGetKey(index, &newKey));
-        else if (definition.bLinkInChild)
+        else
             qx::com::check(AddChildRow(index, Variant(std::int32_t{0}), &newKey));
-        else {
-            // A record the parent refers to: its own row, the parents' links set below.
-            to->addNew();
-            to->fields()[definition.szKey].setValue(static_cast<std::int32_t>(m_nNextTempKey--));
-        }
         const std::int32_t oldKey = integerField(*from, definition.szKey);
-        const std::int32_t copyKey = integerField(*to, definition.szKey);
-        keys[mapKey(definition, oldKey)] = copyKey;
-        for (long f = 0; f < from->fields().count(); ++f) {
-            auto& field = from->fields()[f];
-            if (isKeyColumn(field.name())) continue;
-            if (auto* target = to->fields().find(field.name())) target->setValue(field.value());
+        keys[mapKey(definition, oldKey)] = integerField(*to, definition.szKey);
+        if (copiesValues) {
+            for (long f = 0; f < from->fields().count(); ++f) {
+                auto& field = from->fields()[f];
+                if (isKeyColumn(field.name())) continue;
+                if (auto* target = to->fields().find(field.name())) target->setValue(field.value());
+            }
         }
         if (definition.bLinkInChild && definition.nKind >= 2) {
             const auto found = keys.find(mapKey(*parent, integerField(*from, definition.szLink)));
             if (found != keys.end()) to->fields()[definition.szLink].setValue(static_cast<std::int32_t>(found->second));
         }
         finishRow(*to);
-        if (index > 0 && !definition.bLinkInChild) {
-            // Every copied parent row that referred to the source row refers to its copy.
-            const auto toParent = Rows(definition.nParent);
-            for (fromParent->moveFirst(); !fromParent->eof(); fromParent->moveNext()) {
-                if (integerField(*fromParent, definition.szLink) != oldKey) continue;
-                const auto copiedParent = keys.find(mapKey(*parent, integerField(*fromParent, parent->szKey)));
-                if (copiedParent == keys.end()) continue;
-                if (!findKey(*toParent, parent->szKey, static_cast<std::int32_t>(copiedParent->second))) continue;
-                toParent->fields()[definition.szLink].setValue(copyKey);
-                finishRow(*toParent);
-            }
-        }
     }
 }
 

@@ -89,7 +89,10 @@ std::string programName(IUnknown* instance)
 {
     if (!instance) return {};
     ComPtr<IFlgText> text;
-    if (FAILED(instance->QueryInterface(IFlgText::iid, text.putVoid()))) return {};
+    if (const HRESULT hr = instance->QueryInterface(IFlgText::iid, text.putVoid()); FAILED(hr)) {
+        if (hr == E_NOINTERFACE) return {};
+        qx::com::throwComError(hr);
+    }
     qx::com::Bstr name;
     if (FAILED(text->GetText(0, &name))) return {};
     return name.str();

@@ -44,7 +44,8 @@ public:
     FlgWaitCursor& operator=(const FlgWaitCursor&) = delete;
 };
 
-// The program's name (text 0 of the host's IFlgText); empty when the host gives none.
+// The program's name (text 0 of the host's IFlgText); empty when the host has no texts or gives
+// none. Any other failure of the question for them raises.
 std::string programName(IUnknown* instance);
 
 // Shows the description of a failed call (the object's own error information, else the message

@@ -39,7 +39,9 @@ void CFlgLookupDlg::SubclassControls()
 {
     m_pList = CreateList();
     if (!m_pList) {
-        qx::controls::TipMsgBox(this, "Błąd", "Nie można wyświetlić listy do wyboru.", MB_ICONHAND);
+        // The dialog still opens; what keeps its list away is told in the log.
+        qWarning("Okno \"%s\" nie ma listy do wyboru: brak pola %d, wierszy listy albo jej kolumn w kolejności pól.",
+                 qx::ui::windowText(this).c_str(), ListControlId());
         return;
     }
     // A double click on a row (and Enter) works as OK.

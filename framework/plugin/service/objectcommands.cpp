@@ -52,8 +52,6 @@ HRESULT CFlgGridViewCommOpHelper::Run(Operation operation, UINT command, const V
     const UINT first = firstOf[static_cast<int>(operation)];
     if (command < first || command >= first + kObjectCommandRange) return E_INVALIDARG;
     const ItemEntry& entry = m_aItem[command - first];
-    // A command of a list without a record class for it (the view's key for it, a link) does nothing.
-    if (entry.clsid == GUID_NULL) return S_FALSE;
     FlgWaitCursor wait;
     ComPtr<IFlgDataFactory> factory;
     if (IFlgInstance* instance = m_view.Instance()) {

@@ -167,6 +167,35 @@ TEST(HostKind, NoneOfTheMarkersGivesZero)
     EXPECT_EQ(FlgGetHostKind(nullptr), 0);
 }
 
+// A host that answers every question for an interface with the same result.
+class HostAnswering : public IUnknown {
+public:
+    explicit HostAnswering(HRESULT answer) : answer_(answer) {}
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return answer_;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+
+private:
+    HRESULT answer_;
+};
+
+TEST(ProgramName, AHostWithoutTextsGivesNoneAndAFailedQuestionRaises)
+{
+    HostAnswering without(E_NOINTERFACE);
+    EXPECT_EQ(programName(&without), "");
+    HostAnswering failing(E_OUTOFMEMORY);
+    try {
+        programName(&failing);
+        ADD_FAILURE() << "a failed question gave a name";
+    } catch (const qx::base::Error& e) {
+        EXPECT_EQ(e.hr(), E_OUTOFMEMORY);
+    }
+}
+
 TEST(ErrorInfo, FrameworkErrorsCarryTheirTableTextAndSource)
 {
     EXPECT_EQ(FlgSetErrorInfo(CTestZlecenie::clsid, IFlgItem::iid, S_OK), DISP_E_EXCEPTION);

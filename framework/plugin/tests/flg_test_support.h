@@ -13,6 +13,7 @@
 #include "platform/ui/styles.h"
 #include "platform/xml/document.h"
 
+#include <QtCore/QtMessageHandler>
 #include <QtWidgets/QMenu>
 
 #include <set>
@@ -171,6 +172,28 @@ private:
             if (action->menu()) describe(action->menu(), indent + "  ");
         }
     }
+};
+
+// The messages the program logs while one lives.
+class LoggedWarnings {
+public:
+    LoggedWarnings() : previous_(qInstallMessageHandler(&LoggedWarnings::collect)) { collected().clear(); }
+    ~LoggedWarnings() { qInstallMessageHandler(previous_); }
+    LoggedWarnings(const LoggedWarnings&) = delete;
+    LoggedWarnings& operator=(const LoggedWarnings&) = delete;
+    const std::vector<std::string>& lines() const { return collected(); }
+
+private:
+    static std::vector<std::string>& collected()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static void collect(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        collected().push_back(text.toStdString());
+    }
+    QtMessageHandler previous_;
 };
 
 // A dialog or page of the order that exchanges the order's name with its name field.

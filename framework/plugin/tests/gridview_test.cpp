@@ -192,20 +192,20 @@ TEST_F(GridViewTest, TheViewsKeysOnTheListActOnTheCurrentRow)
     EXPECT_EQ(CountedOrder::shown, std::vector<std::string>{"Beta"});
 }
 
-// A list that edits nothing, as the databases' list: its keys and the commands of its links find no
-// record class, do nothing and never ask the class registry for a null class.
-TEST_F(GridViewTest, CommandsWithoutARecordClassDoNothing)
+// A command the view answers whose entry names no record class leaves with the class registry's
+// error, by key and by command alike, and creates nothing.
+TEST_F(GridViewTest, ACommandWithoutARecordClassLeavesWithTheRegistrysError)
 {
     view->m_aItem[0].clsid = GUID_NULL;
     view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{2}), 1, 1);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_F3, Qt::Key_Delete, Qt::Key_Insert}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         MSG message{view->m_wndList.Grid(), &press};
-        EXPECT_EQ(service->PreTranslateMessage(&message), S_OK) << std::hex << key;
-        EXPECT_FALSE(qx::com::takeErrorInfo()) << std::hex << key;
+        EXPECT_TRUE(FAILED(service->PreTranslateMessage(&message))) << std::hex << key;
+        EXPECT_TRUE(qx::com::takeErrorInfo()) << std::hex << key;
     }
-    for (const UINT command : {ID_OBJECT_EDIT, ID_OBJECT_EDIT + 1, ID_OBJECT_SHOW, ID_OBJECT_PRINT, ID_OBJECT_ADDCOPY})
-        EXPECT_NO_THROW(qx::ui::sendMessage(view, WM_COMMAND, command, 0)) << command;
+    for (const UINT command : {ID_OBJECT_EDIT, ID_OBJECT_SHOW, ID_OBJECT_ADD})
+        EXPECT_TRUE(FAILED(service->ExecCommand(command, FALSE))) << command;
     EXPECT_EQ(CountedOrder::created, 0);
 }
 

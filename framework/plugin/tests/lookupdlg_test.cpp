@@ -4,6 +4,7 @@
 #include "flg_test_support.h"
 
 #include "controls/dialogs/dialogtemplates.h"
+#include "controls/views/balloonhelp.h"
 #include "framework/plugin/service/lookupdlg.h"
 
 #include <QtCore/QTimer>
@@ -64,7 +65,7 @@ public:
     std::shared_ptr<qx::ado::Recordset> ListRows() override
     {
         ++reads;
-        return orders(rows_);
+        return rows_ < 0 ? nullptr : orders(rows_);
     }
     int reads = 0;
 
@@ -176,6 +177,24 @@ TEST_F(LookupDialogTest, OkOnAnEmptyListKeepsTheDialogOpen)
     EXPECT_EQ(lookup->Create(nullptr, nullptr), S_FALSE);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(lookup->picks(), "");
+}
+
+TEST_F(LookupDialogTest, AListThatCannotBeMadeIsLoggedWithoutABalloon)
+{
+    lookup->rows = -1;
+    std::size_t balloons = 1;
+    bool listMade = true;
+    lookup->script = [&](OrderLookupDlg& dialog) {
+        balloons = qx::controls::CBalloonHelp::OpenBalloons().size();
+        listMade = dialog.List() != nullptr;
+        dialog.HandleCancel();
+    };
+    const LoggedWarnings warnings;
+    EXPECT_EQ(lookup->Create(nullptr, nullptr), S_FALSE);
+    EXPECT_FALSE(listMade);
+    EXPECT_EQ(balloons, 0u);
+    ASSERT_EQ(warnings.lines().size(), 1u);
+    EXPECT_NE(warnings.lines().front().find("Wybór zlecenia"), std::string::npos) << warnings.lines().front();
 }
 
 TEST_F(LookupDialogTest, ChangesWaitWhileTheRefreshIsOffOncePerClassAndKind)

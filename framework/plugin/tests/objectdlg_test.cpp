@@ -93,20 +93,25 @@ TEST_F(ObjectDialogTest, MissingNameKeepsTheDialogOpenThenTheSaveGoesThrough)
 }
 
 // A validation that fails on an error (the connection lost while the dialog was open) marks no
-// field: OK then says why instead of doing nothing.
-TEST_F(ObjectDialogTest, AValidationFailingOnAnErrorSaysWhyAndKeepsTheDialogOpen)
+// field: OK keeps the dialog open without a word, and the cause goes to the log.
+TEST_F(ObjectDialogTest, AValidationFailingOnAnErrorKeepsTheDialogOpenAndLogsWhy)
 {
     auto order = qx::com::makeObject<DialogOrder>();
     ASSERT_EQ(order->New(db.host.factory(), Variant()), S_OK);
     auto recording = std::make_unique<qx::app::testing::RecordingProgress>();
     const auto& tips = recording->tips;
     db.host.app.m_pProgress = std::move(recording);
-    std::size_t tipsAfterFirstOk = 0;
+    std::size_t tipsAfterFirstOk = 1;
     bool openAfterFirstOk = false;
+    std::vector<std::string> logged;
     order->script = [&](OrderDialog& dialog) {
         qx::ui::setWindowText(dialog.item(kOrderNameControl), "Zlecenie");
         order->validationLost = true;
-        dialog.HandleOK();
+        {
+            const LoggedWarnings warnings;
+            dialog.HandleOK();
+            logged = warnings.lines();
+        }
         openAfterFirstOk = dialog.isVisible();
         tipsAfterFirstOk = tips.size();
         order->validationLost = false;
@@ -114,10 +119,10 @@ TEST_F(ObjectDialogTest, AValidationFailingOnAnErrorSaysWhyAndKeepsTheDialogOpen
     };
     EXPECT_EQ(static_cast<IFlgItemView*>(order.get())->Edit(nullptr, db.host.instance()), S_OK);
     EXPECT_TRUE(openAfterFirstOk);
-    ASSERT_EQ(tipsAfterFirstOk, 1u);
-    EXPECT_EQ(tips.front().first, "Błąd");
-    EXPECT_NE(tips.front().second.find("Połączenie z serwerem baz danych zostało przerwane."), std::string::npos)
-        << tips.front().second;
+    EXPECT_EQ(tipsAfterFirstOk, 0u);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged.front().find("Połączenie z serwerem baz danych zostało przerwane."), std::string::npos)
+        << logged.front();
     EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie|NULL|NULL|0|\n") << "saved once the validation passed";
 }
 

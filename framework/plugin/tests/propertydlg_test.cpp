@@ -5,9 +5,13 @@
 
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
+#include "controls/core/ctlcolor.h"
+#include "controls/views/stock.h"
 #include "framework/plugin/object/objpropertydlg.h"
+#include "framework/plugin/object/pagecolors.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -127,6 +131,8 @@ TEST_F(PropertyDialogTest, PagesAreMadeWhenFirstShownInTheTabsPlace)
     for (const auto& [initial, first] : {std::pair{2, 2}, std::pair{-1, 0}, std::pair{0, 0}, std::pair{7, 0}}) {
         SCOPED_TRACE(initial);
         Sheet sheet(initial, 3);
+        // Before the tabs have their window the active page is the pending one, when there is one.
+        EXPECT_EQ(sheet.GetActivePage(), initial < 0 || initial >= 3 ? nullptr : &sheet.page(initial));
         ASSERT_TRUE(sheet.CreateModeless());
         EXPECT_EQ(sheet.shown(), first);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(sheet.page(i).isCreated(), i == first);
@@ -142,6 +148,36 @@ TEST_F(PropertyDialogTest, PagesAreMadeWhenFirstShownInTheTabsPlace)
     ASSERT_TRUE(empty.CreateModeless());
     EXPECT_EQ(empty.m_wndTab.GetCurPage(), -1);
     EXPECT_FALSE(empty.key(Qt::Key_PageDown, Qt::ControlModifier));
+}
+
+// An edit that cannot be typed into (read-only or disabled) asks for the colours of static text and
+// gets the page's, from the page and from the dialog alike.
+TEST_F(PropertyDialogTest, EditsThatCannotBeTypedIntoTakeThePageColours)
+{
+    using qx::controls::CVelStock;
+    using qx::controls::QueryCtlColors;
+    Sheet sheet(0, 1);
+    ASSERT_TRUE(sheet.CreateModeless());
+    QWidget* edit = sheet.page(0).item(kAmountEdit);
+    ASSERT_NE(edit, nullptr);
+    const QColor pageColour = CVelStock::GetColor(PageColorIndex(&sheet.page(0)));
+    const QColor dialogColour = CVelStock::GetColor(PageColorIndex(&sheet));
+    ASSERT_NE(QueryCtlColors(edit, WM_CTLCOLOREDIT).background, pageColour);
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor black = CVelStock::GetColor(qx::controls::VEL_COLOR_BTNTEXT);
+    qx::ui::sendMessage(edit, EM_SETREADONLY, 1);
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        edit->setEnabled(enabled);
+        const auto fromPage = QueryCtlColors(edit, WM_CTLCOLORSTATIC);
+        EXPECT_EQ(fromPage.background, pageColour);
+        EXPECT_EQ(fromPage.text, enabled ? black : grey);
+        const auto fromDialog = QueryCtlColors(edit, WM_CTLCOLORSTATIC, &sheet);
+        EXPECT_EQ(fromDialog.background, dialogColour);
+        EXPECT_EQ(fromDialog.brush.color(), dialogColour);
+        EXPECT_EQ(fromDialog.text, enabled ? black : grey);
+    }
+    sheet.DestroyWindow();
 }
 
 TEST_F(PropertyDialogTest, DialogThatGoesWithItsWindowOpenLeavesItsPagesWhole)

@@ -81,6 +81,9 @@ TEST_F(RecordsetTest, OnlyFirstLevelRowsAreAddedToTheCurrentMaster)
     auto order = loaded();
     EXPECT_EQ(order->AddRow(kRemarks), E_FAIL);
     EXPECT_EQ(order->AddRow(7), E_INVALIDARG);
+    // Without a place for the new key no row is added.
+    EXPECT_EQ(order->AddNewRow(kItems, Variant(std::int32_t{1}), nullptr), E_INVALIDARG);
+    EXPECT_EQ(keys(*order, kItems, "qpo_Id"), "10,11");
     auto none = qx::com::makeObject<CComFlgObjectWithoutDefinitions>();
     IDispatch* rows = nullptr;
     EXPECT_EQ(none->GetRecordset(0, &rows), E_FAIL);
@@ -188,7 +191,8 @@ TEST_F(RecordsetTest, CopyLinksEveryRowToTheCopiesOfItsParents)
     EXPECT_EQ(copy->State(), 1);
     ASSERT_EQ(static_cast<IFlgItem*>(copy.get())->Save(), S_OK);
     EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie A|40|12,5|1|\n101|Zlecenie A|101|12,5|1|\n");
-    EXPECT_EQ(db.rows("qt_Adres", "qad_Id"), "40|Kraków|\n101|Kraków|\n");
+    // The address the order refers to is not copied: the copy refers to a new, empty one.
+    EXPECT_EQ(db.rows("qt_Adres", "qad_Id"), "40|Kraków|\n101|NULL|\n");
     EXPECT_EQ(db.rows("qt_Pozycja", "qpo_Id"),
               "10|1|pierwsza|\n11|1|druga|\n101|101|pierwsza|\n102|101|druga|\n");
     EXPECT_EQ(db.rows("qt_Uwaga", "qpu_Id"), "20|10|uwaga 1|\n21|11|uwaga 2|\n101|101|uwaga 1|\n102|102|uwaga 2|\n");
