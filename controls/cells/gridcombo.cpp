@@ -1,6 +1,7 @@
 #include "controls/cells/gridcombo.h"
 
 #include "controls/cells/gridcell_delegate.h"
+#include "platform/ui/window.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QAbstractItemView>
@@ -39,6 +40,8 @@ bool CBaseVelGridComboBox::Create(DWORD style, UINT)
 {
     delete combo_.data();
     combo_ = new QComboBox;
+    // The cell's window carries the style it was asked for, as any other control's does.
+    ui::setWindowStyle(combo_, style);
     combo_->setEditable((style & 0x3) == CBS_DROPDOWN);
     combo_->setInsertPolicy(QComboBox::NoInsert);
     combo_->setFrame(false);

@@ -6,6 +6,8 @@
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/variantvalues.h"
 
+#include <QtCore/QDebug>
+
 #include <algorithm>
 #include <vector>
 
@@ -43,17 +45,7 @@ void readCompany(IFirmaQX& company, ado::Fields& to)
     to["QUILLON"].setValue(Variant(std::int16_t(office != VARIANT_FALSE ? 1 : 0)));
 }
 
-} // namespace
-
-std::string linkStatusCondition(long status)
-{
-    if (status == kAnyLinkStatus)
-        return {};
-    if (status == kNoneId)
-        return "qsb_Status IS NULL";
-    return "qsb_Status=" + std::to_string(std::int32_t(status));
-}
-
+// An administration object logged on as the list row says. Throws base::Error.
 com::ComPtr<IAdminQX> CreateAdmin(const DatabaseLogin& login)
 {
     com::ComPtr<IAdminQX> admin;
@@ -66,6 +58,18 @@ com::ComPtr<IAdminQX> CreateAdmin(const DatabaseLogin& login)
     return admin;
 }
 
+} // namespace
+
+std::string linkStatusCondition(long status)
+{
+    if (status == kAnyLinkStatus)
+        return {};
+    if (status == kNoneId)
+        return "qsb_Status IS NULL";
+    return "qsb_Status=" + std::to_string(std::int32_t(status));
+}
+
+
 IAdminQX* CAdminMap::GetAdmin(const DatabaseLogin& login)
 {
     auto& admin = m_admins[login];
@@ -76,19 +80,11 @@ IAdminQX* CAdminMap::GetAdmin(const DatabaseLogin& login)
 
 com::ComPtr<IFirmaQX> CAdminMap::OpenAdminQX(const DatabaseLogin& login, const std::string& database)
 {
-    if (const auto refused = m_refused.find(login); refused != m_refused.end())
-        throw base::Error(E_QX_SERVER_REFUSED, refused->second);
     IAdminQX* admin = GetAdmin(login);
     com::ComPtr<IFirmyQX> companies;
     com::check(admin->get_Firmy(companies.put()), admin, IAdminQX::iid);
     com::ComPtr<IFirmaQX> company;
-    try {
-        com::check(companies->Otworz(database.c_str(), company.put()), companies.get(), IFirmyQX::iid);
-    } catch (const base::Error& e) {
-        if (e.hr() == E_QX_SERVER_REFUSED)
-            m_refused.emplace(login, e.what());
-        throw;
-    }
+    com::check(companies->Otworz(database.c_str(), company.put()), companies.get(), IFirmyQX::iid);
     return company;
 }
 
@@ -140,8 +136,9 @@ std::shared_ptr<ado::Recordset> buildDatabaseList(const std::shared_ptr<ado::Con
                                       isTrue(from["qkh_SQLAutWindows"].value())};
             const auto company = admins.OpenAdminQX(login, database);
             readCompany(*company, to);
-        } catch (const base::Error&) {
+        } catch (const base::Error& e) {
             // A database out of reach leaves only its own four fields empty.
+            qWarning("Baza danych „%s” klienta nie została odczytana: %s", database.c_str(), e.what());
         }
         target->update();
     }

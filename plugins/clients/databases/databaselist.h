@@ -35,30 +35,19 @@ struct DatabaseLogin {
 };
 
 // Administration objects for one list build. Keyed by the whole log-in, not by the server only: two
-// clients on one server with different logins must each be read with their own. A log-in whose server
-// did not answer or refused it (E_QX_SERVER_REFUSED) is tried once a build: its other clients fail at
-// once with the same cause, so that a server that never answers holds the list up once, not per client.
+// clients on one server with different logins must each be read with their own.
 class CAdminMap {
 public:
     // The company database; throws base::Error (with the failing call's cause) when it cannot be opened.
     com::ComPtr<IFirmaQX> OpenAdminQX(const DatabaseLogin& login, const std::string& database);
-    void RemoveAll()
-    {
-        m_admins.clear();
-        m_refused.clear();
-    }
+    void RemoveAll() { m_admins.clear(); }
     std::size_t Count() const { return m_admins.size(); }
 
 private:
     IAdminQX* GetAdmin(const DatabaseLogin& login);
 
     std::map<DatabaseLogin, com::ComPtr<IAdminQX>> m_admins;
-    std::map<DatabaseLogin, std::string> m_refused;
 };
-
-// An administration object logged on as the row says, created directly (not kept in a map).
-// Throws base::Error.
-com::ComPtr<IAdminQX> CreateAdmin(const DatabaseLogin& login);
 
 // Turns a stored (scrambled) password into the plain one.
 using PasswordDecoder = std::function<std::string(const std::string& stored)>;

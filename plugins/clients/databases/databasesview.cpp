@@ -31,6 +31,8 @@
 #include "plugins/clients/services/menus.h"
 #include "plugins/clients/services/services.h"
 
+#include <QtCore/QDebug>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -127,7 +129,7 @@ CVelColInfo imageColumn(CVelColInfo column, const char* params, std::int32_t ima
 
 std::vector<CVelColInfo> bazyColumns()
 {
-    CVelColInfo archived = textColumn(9, "DATA_ARCH", "Data ostatniej archiwizacji", 70, true);
+    CVelColInfo archived = textColumn(9, "DATA_ARCH", "Data ostatniej archiwizacji", 50, true);
     archived.nCellType = controls::vftDate;
     archived.szValueText = "%d-%m-%Y";
     return {required(identifierColumn(1, "qkh_Id")),
@@ -143,27 +145,26 @@ std::vector<CVelColInfo> bazyColumns()
             required(clientStateColumn(ClientStateColumn::payrollForm, 11), "Status kadrowy"),
             required(imageColumn(textColumn(12, "QUILLON", "Quillon rachunkowe", 20, true), "cx=18\ncy=15\nval=0\n1",
                                  110, "Q")),
-            required(textColumn(13, "qgkh_Nazwa", "Grupa", 60, true))};
+            required(textColumn(13, "qgkh_Nazwa", "Grupa", 20, true))};
 }
 
-// The log-in of a selection row (vwBazyPodmiotow); with the system's log-in the user and password
-// are not handed on.
-DatabaseLogin selectionLogin(ado::Fields& row)
-{
-    DatabaseLogin login{textOrEmpty(row["Server"].value()), {}, {}, isTrue(row["LoginSecure"].value())};
-    if (!login.windowsAuth) {
-        login.user = textOrEmpty(row["SQLUser"].value());
-        login.password = DecodeStoredPassword(textOrEmpty(row["SQLPass"].value()));
-    }
-    return login;
-}
-
-// The company databases of a selection row's server, logged on as the row says. Throws base::Error.
+// The company databases of a selection row's server (vwBazyPodmiotow). With the system's log-in the
+// object is given the server and the flag only; otherwise the flag, the user and the plain password.
+// Throws base::Error.
 ComPtr<IFirmyQX> companiesOf(ado::Fields& row)
 {
-    const auto admin = CreateAdmin(selectionLogin(row));
+    ComPtr<IAdminQX> admin;
+    com::check(com::createInstance(CLSID_AdminQX, nullptr, IAdminQX::iid, admin.putVoid()));
+    const auto checked = [&admin](HRESULT hr) { com::check(hr, admin.get(), IAdminQX::iid); };
+    checked(admin->put_Serwer(textOrEmpty(row["Server"].value()).c_str()));
+    const bool windowsAuth = isTrue(row["LoginSecure"].value());
+    checked(admin->put_AutWindows(windowsAuth ? 1 : 0));
+    if (!windowsAuth) {
+        checked(admin->put_Uzytkownik(textOrEmpty(row["SQLUser"].value()).c_str()));
+        checked(admin->put_Haslo(DecodeStoredPassword(textOrEmpty(row["SQLPass"].value())).c_str()));
+    }
     ComPtr<IFirmyQX> companies;
-    com::check(admin->get_Firmy(companies.put()), admin.get(), IAdminQX::iid);
+    checked(admin->get_Firmy(companies.put()));
     return companies;
 }
 
@@ -265,16 +266,14 @@ CBazySvcView::CBazySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgI
 
     m_pConnection = interfaces::OfficeConnectionIfAny(instance);
 
-    // Without the task manager the schedule commands stay disabled; the rest of the view works.
+    if (const HRESULT created = com::createInstance(CLSID_CoComplexBackupTaskManager, nullptr,
+                                                    IComplexBackupTaskManager::iid, m_pTaskManager.putVoid());
+        FAILED(created))
+        throw base::Error(E_POINTER, com::ComError(created, com::takeErrorInfo()).description());
     // Without a running scheduler the task is still kept, and the commands say it will not run.
-    if (SUCCEEDED(com::createInstance(CLSID_CoComplexBackupTaskManager, nullptr, IComplexBackupTaskManager::iid,
-                                      m_pTaskManager.putVoid()))) {
-        if (const HRESULT started = m_pTaskManager->StartTaskManager(); FAILED(started))
-            m_strSchedulerStopped = com::ComError(started, com::takeErrorInfo()).description();
-        m_bScheduled = m_pTaskManager->FindTask(kBackupTaskName) == S_OK;
-    } else {
-        m_pTaskManager.reset();
-    }
+    if (const HRESULT started = m_pTaskManager->StartTaskManager(); FAILED(started))
+        m_strSchedulerStopped = com::ComError(started, com::takeErrorInfo()).description();
+    m_bScheduled = m_pTaskManager->FindTask(kBackupTaskName) == S_OK;
 
     const std::pair<UINT, void (CBazySvcView::*)()> commands[] = {
         {ID_KONWERSJA, &CBazySvcView::OnKonwersja},
@@ -297,9 +296,9 @@ CBazySvcView::CBazySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgI
     // A restore replaces one database: that of the first selected client.
     for (UINT id : {ID_ARCHIWIZACJA_PODMIOTU, ID_DEARCHIWIZACJA_PODMIOTU})
         onUpdate(id, [this](ui::CommandUpdate& update) { update.enable(m_wndList.HasSelectedRows()); });
-    onUpdate(ID_HARMONOGRAM_DODAJ, [this](ui::CommandUpdate& update) { update.enable(m_pTaskManager && !m_bScheduled); });
+    onUpdate(ID_HARMONOGRAM_DODAJ, [this](ui::CommandUpdate& update) { update.enable(!m_bScheduled); });
     for (UINT id : {ID_HARMONOGRAM_EDYTUJ, ID_HARMONOGRAM_USUN})
-        onUpdate(id, [this](ui::CommandUpdate& update) { update.enable(m_pTaskManager && m_bScheduled); });
+        onUpdate(id, [this](ui::CommandUpdate& update) { update.enable(m_bScheduled); });
 }
 
 CBazySvcView::~CBazySvcView() = default;
@@ -469,7 +468,6 @@ void CBazySvcView::OnKonwersja()
         hr = upgrade->UpgradeUI();
     if (FAILED(hr))
         flg::FlgShowComError(Instance(), this, hr, upgrade.get(), IComplexUpgrade::iid);
-    RefreshData();
 }
 
 void CBazySvcView::OnArchiwizacjaZbiorcza()
@@ -512,13 +510,13 @@ void CBazySvcView::OnArchiwizacjaPodmiotu()
         return;
     }
     long entry = 0;
-    if (const auto log = OpenLog("Archiwizacja", entry))
-        BackupOneClient(*rows, *log, entry, userName);
+    const auto log = OpenLog("Archiwizacja", entry);
     // The log announced its entry before the archive was made: the list shows the new date only now.
-    RefreshData();
+    if (log && BackupOneClient(*rows, *log, entry, userName))
+        RefreshData();
 }
 
-void CBazySvcView::BackupOneClient(ado::Recordset& row, IRaport& log, long entry, const std::string& userName)
+bool CBazySvcView::BackupOneClient(ado::Recordset& row, IRaport& log, long entry, const std::string& userName)
 {
     auto& fields = row.fields();
     const long client = fields["Ident"].value().converted(VT_I4).get<VT_I4>();
@@ -530,13 +528,14 @@ void CBazySvcView::BackupOneClient(ado::Recordset& row, IRaport& log, long entry
     } catch (const base::Error&) {
         controls::TipMsgBox(this, "Archiwizacja podmiotu", kUnreachableDatabase, MB_ICONERROR);
         log.DodajSzczegol(entry, client, kOperationFailedStatus);
-        return;
+        return false;
     }
     const HRESULT hr = company->Archiwizuj(userName.c_str());
     // Every outcome but a made archive is logged as failed, and a failure says why.
     log.DodajSzczegol(entry, client, hr == S_OK ? "OK" : kOperationFailedStatus);
     if (FAILED(hr))
         flg::FlgShowComError(Instance(), this, hr, company.get(), IFirmaQX::iid);
+    return hr == S_OK;
 }
 
 std::string CBazySvcView::ArchivePassword(long passwordType, const std::string& typed)
@@ -608,15 +607,12 @@ void CBazySvcView::OnDearchiwizacjaPodmiotu()
 {
     if (!CheckRight(kRightRestoreClient))
         return;
-    const auto rows = SelectedDatabases();
-    if (!rows)
-        return;
-    // A client without a database has nothing to restore and leaves no empty log entry.
-    if (rows->eof())
-        return;
     long entry = 0;
     const auto log = OpenLog("Dearchiwizacja", entry);
     if (!log)
+        return;
+    const auto rows = SelectedDatabases();
+    if (!rows || rows->eof())
         return;
     auto& fields = rows->fields();
     const long client = fields["Ident"].value().converted(VT_I4).get<VT_I4>();
@@ -628,9 +624,9 @@ void CBazySvcView::OnDearchiwizacjaPodmiotu()
     } catch (const base::Error& e) {
         hr = e.hr();
     }
-    // A restore the user gave up before it changed anything is no failure.
-    if (hr != S_FALSE)
-        log->DodajSzczegol(entry, client, hr == S_OK ? "OK" : kOperationFailedStatus);
+    // A restore that failed is logged and told; one given up before it changed anything is no failure.
+    if (hr != S_OK && hr != S_FALSE)
+        log->DodajSzczegol(entry, client, kOperationFailedStatus);
     if (FAILED(hr))
         flg::FlgShowComError(Instance(), this, hr, companies.get(), IFirmyQX::iid);
     // The restored database may hold another name, version and archive date.
@@ -639,12 +635,13 @@ void CBazySvcView::OnDearchiwizacjaPodmiotu()
 
 void CBazySvcView::OnHarmonogramDodaj()
 {
-    if (!CheckRight(kRightBackupSchedule) || !m_pTaskManager)
+    if (!CheckRight(kRightBackupSchedule))
         return;
     WarnIfSchedulerStopped();
     HRESULT hr = m_pTaskManager->AddTask(kBackupTaskName);
     if (FAILED(hr)) {
-        flg::FlgShowComError(Instance(), this, hr, m_pTaskManager.get(), IComplexBackupTaskManager::iid);
+        const controls::CGetErrorInfo cause(hr, m_pTaskManager.get(), IComplexBackupTaskManager::iid);
+        qWarning("Nie dodano harmonogramu archiwizacji zbiorczej: %s", cause.Description().c_str());
         return;
     }
     hr = m_pTaskManager->EditTask(Instance(), window(), kBackupTaskName);
@@ -659,7 +656,7 @@ void CBazySvcView::OnHarmonogramDodaj()
 
 void CBazySvcView::OnHarmonogramEdytuj()
 {
-    if (!CheckRight(kRightBackupSchedule) || !m_pTaskManager)
+    if (!CheckRight(kRightBackupSchedule))
         return;
     WarnIfSchedulerStopped();
     const HRESULT hr = m_pTaskManager->EditTask(Instance(), window(), kBackupTaskName);
@@ -675,7 +672,7 @@ void CBazySvcView::WarnIfSchedulerStopped()
 
 void CBazySvcView::OnHarmonogramUsun()
 {
-    if (!CheckRight(kRightBackupSchedule) || !m_pTaskManager)
+    if (!CheckRight(kRightBackupSchedule))
         return;
     if (!m_askYesNo("Harmonogram zostanie usunięty!\nWszystkie ustawienia harmonogramu zostaną utracone!\n"
                     "Czy kontynuować?"))

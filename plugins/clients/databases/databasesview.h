@@ -110,7 +110,8 @@ private:
     std::shared_ptr<ado::Recordset> SelectedDatabases();
     // The log entry of a one-client command; null (and a message) when the log cannot be written.
     com::ComPtr<IRaport> OpenLog(const char* operation, long& entry);
-    void BackupOneClient(ado::Recordset& row, IRaport& log, long entry, const std::string& userName);
+    // True when the archive was made.
+    bool BackupOneClient(ado::Recordset& row, IRaport& log, long entry, const std::string& userName);
     void BackupManyClients(const std::shared_ptr<ado::Recordset>& rows, const std::string& userName);
     // The password of the archives of a backup of many clients: the user's (0), the head's (1) or
     // the typed one (ptUser).

@@ -107,7 +107,6 @@ CKomentarzDlg::CKomentarzDlg(flg::CComFlgObject* record, QWidget* parent) : CFlg
 void CKomentarzDlg::AddFlexConstraints()
 {
     m_FlexPlugin->AddFlexConstraint(kCommentText, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
-    m_FlexPlugin->AddFlexConstraint(kCommentPanel, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
     for (UINT button : {UINT(IDOK), UINT(IDCANCEL), 9u})
         m_FlexPlugin->AddFlexConstraint(button, controls::FLX_SHIFTRIGHT, controls::FLX_SHIFTDOWN);
 }

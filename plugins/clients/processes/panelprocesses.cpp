@@ -109,14 +109,25 @@ const controls::CVelListInfo kPanelProcessesListInfo{0, 1, nullptr, 0, 1, 1, 1, 
                                                      1, "", 1};
 const controls::CVelTableInfo kPanelProcessesTable{0, 0, 0, "ATR", nullptr, "qat_Id", nullptr, nullptr, 0, 0};
 
+// Every column is read with the list, keeps the option word 4 and centres its heading; the period
+// is offered among the columns but not shown at first.
+controls::CVelColInfo panelColumn(controls::CVelColInfo column)
+{
+    column.bForceInSQL = 1;
+    column.nColOption3 = 4;
+    column.nHeaderAlign = controls::vaCenter;
+    return column;
+}
+
 const std::array<controls::CVelColInfo, 4>& processColumns()
 {
     static const std::array<controls::CVelColInfo, 4> columns = [] {
-        const controls::CVelColInfo id = identifierColumn(1, "qat_Id");
-        controls::CVelColInfo name = textColumn(2, "qat_Nazwa", "Proces", 100, true);
-        controls::CVelColInfo period = textColumn(3, "Okres", "Okres", 80, true);
+        const controls::CVelColInfo id = panelColumn(identifierColumn(1, "qat_Id"));
+        controls::CVelColInfo name = panelColumn(textColumn(2, "qat_Nazwa", "Proces", 100, true));
+        controls::CVelColInfo period = panelColumn(textColumn(3, "Okres", "Okres", 80, false));
         name.nColOption1 = period.nColOption1 = 1;  // read-only
-        controls::CVelColInfo state = textColumn(kStateColumn, "qas_IdStan", "Stan realizacji procesu", 100, true);
+        controls::CVelColInfo state =
+            panelColumn(textColumn(kStateColumn, "qas_IdStan", "Stan realizacji procesu", 100, true));
         state.bAllowSort = 0;
         return std::array<controls::CVelColInfo, 4>{id, name, period, state};
     }();
@@ -172,7 +183,7 @@ void CAtrEditGrid::RegisterUserControls()
 {
     CEditGrid::RegisterUserControls();
     auto states = std::make_unique<controls::CDataSrcVelGridComboBox>(&m_states);
-    states->Create(WS_VSCROLL | controls::CBS_HASSTRINGS | CBS_DROPDOWNLIST, 0);
+    states->Create(WS_VSCROLL | controls::CBS_HASSTRINGS | controls::CBS_AUTOHSCROLL | CBS_DROPDOWNLIST, 0);
     RegisterControl(kStateCellControl, std::move(states));
 }
 

@@ -94,7 +94,7 @@ public:
     long Client() const { return m_nClient; }
     int Year() const { return m_nYear; }
     int Month() const { return m_nMonth; }
-    // "process|period|state" of each row, as the list shows them.
+    // The shown columns of each row, "|" between them, as the list shows them.
     std::string RowsText() const;
 
     QPointer<controls::CEditCnt> m_pList;

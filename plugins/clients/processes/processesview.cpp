@@ -245,16 +245,15 @@ void CAtrybutyFilterDlg::OnLoadData(CFlgDataExchange& dx)
         ui::sendMessage(ui::dialogItem(this, control), controls::CHLM_REMOVENEUTRAL, WPARAM(std::int32_t(kNoneId)), 0);
 }
 
-bool CAtrybutyFilterDlg::OnFrameEvent(REFGUID id)
+void CAtrybutyFilterDlg::OnFrameEvent(REFGUID id)
 {
     if (!isCreated() || (id != CLSID_CoQvSlAtrybuty && id != GUID_NULL))
-        return false;
+        return;
     CFlgDataExchange dx = MakeExchange();
     FillProcesses(dx);
     FillStatesFrom(dx);
     FillStatesTo(dx);
     SetModified(true);
-    return true;
 }
 
 void CAtrybutyFilterDlg::OnSaveData(CFlgDataExchange& dx)
@@ -536,18 +535,17 @@ void CAtrybutySvcView::OnSetState(UINT command)
 
 HRESULT CAtrybutySvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data)
 {
-    // The filter goes first, so that the list is built for a process that still exists; its
-    // modification already rebuilds the list.
-    const bool refilled = m_wndFilter.OnFrameEvent(id);
+    // Within the frame's round of changes the list is read once, after the filter has refilled.
     if (id == IQvOkres::iid && kind == 0) {
         if (data.vt() == VT_I4)
             m_nClientKind = data.get<VT_I4>();
-        RefreshData();
-    } else if (!refilled && (id == kPodmiot.clsid || (id == GUID_NULL && kind == 0))) {
-        RefreshData();
+        RequestRefreshData();
+    } else if (id == kPodmiot.clsid || (id == GUID_NULL && kind == 0)) {
+        RequestRefreshData();
     } else if (id == IAtrybutStan::iid && kind == 0 && wholeNumber(data) == m_wndFilter.m_nProcess) {
         RebuildRows();
     }
+    m_wndFilter.OnFrameEvent(id);
     return CFlgGridView::OnFrameEvent(id, kind, data);
 }
 

@@ -41,8 +41,8 @@ public:
     void OnSaveData(controls::CFlgDataExchange& dx) override;
 
     // A change of the process dictionary (or of everything) refills the lists and marks the filter
-    // modified, which rebuilds the view's list; true when it did.
-    bool OnFrameEvent(REFGUID id);
+    // modified, which rebuilds the view's list.
+    void OnFrameEvent(REFGUID id);
 
     // Process, lower and upper state: three 32-bit values.
     bool LoadFilterCfg(IStream* stream);

@@ -115,8 +115,7 @@ long initialPerformer(IFlgInstance* instance)
 CZadaniaFilterDlg::CZadaniaFilterDlg(IFlgInstance* instance, bool clientShown, QWidget* parent)
     : CFlgFilterDlg(kTasksFilterTemplate, parent),
       m_state(TaskFilterState::initial(initialPerformer(instance), workingYear(instance), OleDateTime::now())),
-      m_bClientShown(clientShown), m_pInstance(instance), m_pConnection(interfaces::OfficeConnectionIfAny(instance)),
-      m_nUserRestriction(GetUserRestriction(instance))
+      m_bClientShown(clientShown), m_pInstance(instance), m_pConnection(interfaces::OfficeConnectionIfAny(instance))
 {
     registerTasksTemplates();
     static const CTRL_ID_TO_CMD modifiers[] = {{kTasksPerformerCombo, controls::HLN_COMMAND},
@@ -130,13 +129,8 @@ CZadaniaFilterDlg::CZadaniaFilterDlg(IFlgInstance* instance, bool clientShown, Q
                    if (m.notifyResult)
                        *m.notifyResult = taken ? 0 : -1;
                    if (taken) {
-                       // The entry shows the chosen month or span in place of its own words.
                        QWidget* combo = ui::dialogItem(this, kTasksPeriodCombo);
-                       const std::string text = m_state.periodText();
-                       ui::sendMessage(combo, controls::LB_DELETESTRING, WPARAM(choice->nIndex), 0);
-                       ui::sendMessage(combo, controls::LB_INSERTSTRING, WPARAM(choice->nIndex), ui::toLParam(text.c_str()));
-                       ui::sendMessage(combo, controls::LB_SETITEMDATA, WPARAM(choice->nIndex), LPARAM(m_state.periodCode));
-                       ui::sendMessage(combo, controls::LB_SETCURSEL, WPARAM(choice->nIndex), 0);
+                       ShowPeriodText(combo);
                        LayOutLine(combo);
                        SetModified(true);
                    }
@@ -174,16 +168,23 @@ void CZadaniaFilterDlg::FillPeriods()
     ui::sendMessage(combo, controls::LB_RESETCONTENT, 0, 0);
     int selected = -1, index = 0;
     for (const auto& entry : taskPeriodEntries(m_state.workingYear)) {
-        const bool chosen = entry.code == m_state.periodCode;
-        addLinkEntry(combo, chosen && !isMonthItem(entry.code) ? m_state.periodText() : entry.text, entry.code);
-        if (chosen)
+        addLinkEntry(combo, entry.text, entry.code);
+        if (entry.code == m_state.periodCode)
             selected = index;
         ++index;
     }
     ui::sendMessage(combo, controls::CHLM_SETVISIBLEITEMS, 24, 0);
     if (selected >= 0)
         ui::sendMessage(combo, controls::LB_SETCURSEL, WPARAM(selected), 0);
+    ShowPeriodText(combo);
     LayOutLine(combo);
+}
+
+void CZadaniaFilterDlg::ShowPeriodText(QWidget* combo)
+{
+    // The link shows the chosen month or span in place of its entry's words; the entries keep theirs.
+    const std::string text = m_state.periodText();
+    ui::sendMessage(combo, WM_SETTEXT, 0, ui::toLParam(text.c_str()));
 }
 
 void CZadaniaFilterDlg::OnLoadData(CFlgDataExchange& dx)
@@ -207,12 +208,9 @@ void CZadaniaFilterDlg::OnLoadData(CFlgDataExchange& dx)
                 control->hide();
         return;
     }
-    // A user who may not see every client chooses among his own and nobody's.
-    std::string sql = "SELECT qkh_Id, qkh_NazwaPelna FROM qkh__Kontrahent";
-    if (m_nUserRestriction != kNoneId)
-        sql += " WHERE " + GetUserClientsWhere(m_nUserRestriction);
     QWidget* clients = ui::dialogItem(this, kTasksClientCombo);
-    fillLinkList(clients, m_pConnection, sql + " ORDER BY qkh_NazwaPelna", {"qkh_Id", "%1!ls!", {"qkh_NazwaPelna"}});
+    fillLinkList(clients, m_pConnection, "SELECT qkh_Id, qkh_NazwaPelna FROM qkh__Kontrahent ORDER BY qkh_NazwaPelna",
+                 {"qkh_Id", "%1!ls!", {"qkh_NazwaPelna"}});
     addLinkEntry(clients, "(dowolny)", kNoneId, 0);
     selectLinkEntry(clients, m_state.client);
 }

@@ -41,9 +41,9 @@ public:
 
 private:
     void FillPeriods();
+    void ShowPeriodText(QWidget* combo);
     com::ComPtr<IFlgInstance> m_pInstance;
     std::shared_ptr<ado::Connection> m_pConnection;
-    std::int32_t m_nUserRestriction;
 };
 
 class CZadaniaSvcView : public flg::CFlgGridView {

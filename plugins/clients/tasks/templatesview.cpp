@@ -59,7 +59,7 @@ CVelColInfo personColumn(std::int32_t id, const char* expression, const char* al
 
 const std::array<CVelColInfo, 7> kTemplatesColumns{
     identifierColumn(1, "qzd_Id"),
-    textColumn(2, "qzd_Tytul", "Tytuł", 100, true),
+    textColumn(2, "qzd_Tytul", "Tytul", 100, true),
     textColumn(3, "qzd_Tresc", "Treść", 150, true),
     identifierColumn(4, "qzd_IdTworcy"),
     personColumn(5, "Tworca.quz_Nazwisko || ' ' || Tworca.quz_Imie AS qzd_Tworca", "qzd_Tworca", "Twórca", 1),

@@ -10,6 +10,7 @@
 #include "platform/ado/testing/counted_statements.h"
 #include "platform/base/error.h"
 #include "controls/core/state.h"
+#include "controls/grid/basecustgridcfg.h"
 #include "platform/base/workfolder.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/interface_table.h"
@@ -144,32 +145,25 @@ public:
     }
 };
 
-// A server that does not answer is waited for once a build and log-in, not once per client: its other
-// clients fail at once with its cause. Another log-in, and the next build, try it again.
-TEST(AdminMap, AServerThatDoesNotAnswerIsWaitedForOncePerLogIn)
+// A server that does not answer is asked for each of its clients' databases, and each fails with its
+// cause; the administration object of the log-in is made once.
+TEST(AdminMap, EachClientOfAServerThatDoesNotAnswerIsAskedForAndFailsWithTheCause)
 {
     const com::ClassRegistration silent = com::registerClass<SilentServer>();
     SilentServer::asked = 0;
     CAdminMap admins;
     const DatabaseLogin login{"10.255.255.1", "sa", "haslo", false};
-    const DatabaseLogin other{"10.255.255.1", "ksiegowa", "haslo", false};
-    const auto open = [&](const DatabaseLogin& as, const char* database) {
+    for (const char* database : {"KLIENT_A", "KLIENT_B", "KLIENT_C"}) {
         try {
-            admins.OpenAdminQX(as, database);
-            return std::string("otwarta");
+            admins.OpenAdminQX(login, database);
+            ADD_FAILURE() << database << " otwarta";
         } catch (const base::Error& e) {
             EXPECT_EQ(e.hr(), E_QX_SERVER_REFUSED) << database;
-            return std::string(e.what());
+            EXPECT_NE(std::string(e.what()).find("Upłynął limit czasu"), std::string::npos) << database;
         }
-    };
-    for (const char* database : {"KLIENT_A", "KLIENT_B", "KLIENT_C"})
-        EXPECT_NE(open(login, database).find("Upłynął limit czasu"), std::string::npos) << database;
-    EXPECT_EQ(SilentServer::asked, 1);
-    open(other, "KLIENT_D");
-    EXPECT_EQ(SilentServer::asked, 2);
-    admins.RemoveAll();
-    open(login, "KLIENT_A");
+    }
     EXPECT_EQ(SilentServer::asked, 3);
+    EXPECT_EQ(admins.Count(), 1u);
 }
 
 TEST_F(DatabaseList, EachRowIsReadWithItsOwnLoginAndKeepsNoPassword)
@@ -381,7 +375,7 @@ TEST_F(DatabasesView, BacksUpOneClientWhereTheUserChoosesAndRestoresItWithALogEn
         EXPECT_EQ(offered.questions.size(), 1u) << "asked before the database is replaced";
     }
     EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|Alfa 'Łódź'|"), std::string::npos);
-    EXPECT_EQ(log(), "1|Archiwizacja|1|OPERACJA NIEUDANA|\n2|Archiwizacja|1|OK|\n3|Dearchiwizacja|1|OK|\n");
+    EXPECT_EQ(log(), "1|Archiwizacja|1|OPERACJA NIEUDANA|\n2|Archiwizacja|1|OK|\n3|Dearchiwizacja|NULL|NULL|\n");
 }
 
 // The host in the interface table, as the program registers it: where the backup manager finds the
@@ -440,7 +434,7 @@ TEST_F(DatabasesView, WhatAKilledRunLeftGoesWithOneClientsBackupAndRestoreAndThe
     };
     EXPECT_EQ(line(0), "1|Archiwizacja|1|OK|") << written;
     EXPECT_TRUE(line(1).starts_with("2" + removed)) << written;
-    EXPECT_EQ(line(2), "3|Dearchiwizacja|1|OK|") << written;
+    EXPECT_EQ(line(2), "3|Dearchiwizacja|NULL|NULL|") << written;
     EXPECT_TRUE(line(3).starts_with("4" + removed)) << written;
     for (const auto& entry : fs::directory_iterator(archives))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
@@ -536,16 +530,123 @@ TEST_F(DatabasesView, EachReportedChangeReadsTheListOnce)
     }
 }
 
-TEST_F(DatabasesView, AClientWhoseDatabaseIsOutOfReachIsLoggedAsFailedAndOneWithoutADatabaseNotAtAll)
+// A database out of reach is logged as failed and leaves the list as it was. A client without a
+// database is not backed up at all; its restore opens its entry before the selection is read, and
+// the entry stays without a row.
+TEST_F(DatabasesView, AClientWhoseDatabaseIsOutOfReachIsLoggedAsFailedAndOneWithoutADatabaseOnlyOpensTheRestore)
 {
     select({2});
-    view_->OnArchiwizacjaPodmiotu();
+    {
+        const ado::testing::CountedStatements listReads(office_.office.database, "vwBazy");
+        view_->OnArchiwizacjaPodmiotu();
+        EXPECT_EQ(listReads.count(), 0);
+    }
     view_->OnDearchiwizacjaPodmiotu();
     select({3});
     view_->OnArchiwizacjaPodmiotu();
     view_->OnDearchiwizacjaPodmiotu();
     EXPECT_EQ(archiveCount(), 0u);
-    EXPECT_EQ(log(), "1|Archiwizacja|2|OPERACJA NIEUDANA|\n2|Dearchiwizacja|2|OPERACJA NIEUDANA|\n");
+    EXPECT_EQ(log(), "1|Archiwizacja|2|OPERACJA NIEUDANA|\n2|Dearchiwizacja|2|OPERACJA NIEUDANA|\n"
+                     "3|Dearchiwizacja|NULL|NULL|\n");
+}
+
+// An administration object that writes down how it was logged on; its databases never open.
+class LoggedOnAdmin : public interfaces::testing::AdminStandIn<> {
+public:
+    static inline std::string calls;
+
+    HRESULT put_Serwer(const char* server) override { return note("Serwer=" + std::string(server)); }
+    HRESULT put_Uzytkownik(const char* user) override { return note("Uzytkownik=" + std::string(user)); }
+    HRESULT put_Haslo(const char*) override { return note("Haslo"); }
+    HRESULT put_AutWindows(long windows) override { return note("AutWindows=" + std::to_string(windows)); }
+    HRESULT Otworz(const char*, IFirmaQX**) override
+    {
+        note("Otworz");
+        return E_FAIL;
+    }
+    HRESULT Odtworz(const char*) override { return note("Odtworz"); }
+
+private:
+    static HRESULT note(const std::string& call)
+    {
+        calls += call + " ";
+        return S_OK;
+    }
+};
+
+// With the system's log-in the administration object is given the server and the flag only; with a
+// database log-in the flag, then the user and the password.
+TEST_F(DatabasesView, OneClientsDatabaseIsReachedWithItsOwnKindOfLogIn)
+{
+    const com::ClassRegistration admin = com::registerClass<LoggedOnAdmin>();
+    office_.exec("UPDATE qkh__Kontrahent SET qkh_SQLHaslo = '' WHERE qkh_Id = 2");
+    const struct {
+        long client;
+        const char* calls;
+    } cases[] = {{1, "Serwer=(local) AutWindows=1 "}, {2, "Serwer=(local) AutWindows=0 Uzytkownik=ktos Haslo "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.client);
+        select({c.client});
+        LoggedOnAdmin::calls.clear();
+        view_->OnArchiwizacjaPodmiotu();
+        EXPECT_EQ(LoggedOnAdmin::calls, std::string(c.calls) + "Otworz ");
+        LoggedOnAdmin::calls.clear();
+        view_->OnDearchiwizacjaPodmiotu();
+        // The list read after the restore logs on to every row's database in its own way.
+        const std::string restore = std::string(c.calls) + "Odtworz ";
+        EXPECT_EQ(LoggedOnAdmin::calls.substr(0, restore.size()), restore);
+    }
+}
+
+// The list stretches its columns to the window, each in proportion to its designed width: the
+// archive date is half as wide as the company's name, the group a fifth.
+TEST_F(DatabasesView, TheArchiveDateAndTheGroupHaveTheirDesignedWidths)
+{
+    controls::CBaseCustGridCfg* cfg = view_->m_wndList.GetCfg();
+    ASSERT_NE(cfg, nullptr);
+    const auto width = [cfg](int id) { return double(cfg->GetColumnInfo(int(cfg->GetIndexFromColumnID(id)))->nWidth); };
+    ASSERT_GT(width(4), 0);
+    EXPECT_NEAR(width(9) / width(4), 0.5, 0.06);
+    EXPECT_NEAR(width(13) / width(4), 0.2, 0.06);
+}
+
+// The conversion closes its log entry, whose notice rebuilds the list: the command itself reads
+// nothing, also when the user gives the conversion up.
+class GivenUpConversion : public com::Implements<IComplexUpgrade> {
+public:
+    static constexpr CLSID clsid = CLSID_CoComplexUpgrade;
+    HRESULT Init(IUnknown*) override { return S_OK; }
+    HRESULT Upgrade(IDispatch*) override { return E_NOTIMPL; }
+    HRESULT UpgradeUI() override { return S_FALSE; }
+    HRESULT Abort() override { return S_OK; }
+};
+
+TEST_F(DatabasesView, ConversionLeavesTheListToTheChangeNotices)
+{
+    const com::ClassRegistration conversion = com::registerClass<GivenUpConversion>();
+    const ado::testing::CountedStatements listReads(office_.office.database, "vwBazy");
+    view_->OnKonwersja();
+    EXPECT_EQ(listReads.count(), 0);
+}
+
+// The view is made with its task manager: without one it does not open. A schedule that cannot be
+// added is written to the log, and the user is not asked about a dialog that never opened.
+TEST_F(DatabasesView, TheScheduleCommandsNeedTheTaskManager)
+{
+    auto recording = std::make_unique<app::testing::RecordingProgress>();
+    const auto& tips = recording->tips;
+    office_.host.app.m_pProgress = std::move(recording);
+    std::ofstream(g_crontab) << "#!/bin/sh\ncase \"$1\" in -l) exit 0 ;; esac\ncat > /dev/null\nexit 1\n";
+    view_->OnHarmonogramDodaj();
+    EXPECT_TRUE(tips.empty());
+    EXPECT_FALSE(view_->HasScheduledBackup());
+
+    service_->Destroy();
+    scheduler.revoke();
+    EXPECT_EQ(service_->Create(frame_.get(), office_.host.instance()), E_POINTER);
+    scheduler = com::registerClass<TestTaskManager>();
+    ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
+    view_ = service_->view();
 }
 
 TEST_F(DatabasesView, AUserWithoutTheRightsLogsNothing)

@@ -5,6 +5,8 @@
 #include "plugins/clients/panel/comment.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 
+#include <QtWidgets/QWidget>
+
 #include <gtest/gtest.h>
 
 namespace qx::entara {
@@ -89,6 +91,24 @@ TEST_F(Comments, RightsOfTheUserGuardAddingChangingAndDeleting)
     auto comment = com::makeObject<CCoKomentarz>();
     EXPECT_EQ(static_cast<IFlgItem*>(comment.get())->New(office_.host.factory(), Variant(std::int32_t(1))),
               E_ACCESSDENIED);
+}
+
+// A larger window gives the text the room; the buttons keep to the corner and the coloured panel
+// behind the text keeps its designed size.
+TEST_F(Comments, TheTextTakesTheRoomOfALargerWindow)
+{
+    const auto comment = newComment(Variant(std::int32_t(1)));
+    CKomentarzDlg dialog(comment.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.show();
+    QWidget* panel = dialog.item(kCommentPanel);
+    QWidget* text = dialog.item(kCommentText);
+    QWidget* ok = dialog.item(IDOK);
+    const QRect panelBefore = panel->geometry(), textBefore = text->geometry(), okBefore = ok->geometry();
+    dialog.resize(dialog.width() + 100, dialog.height() + 60);
+    EXPECT_EQ(text->geometry().size(), textBefore.size() + QSize(100, 60));
+    EXPECT_EQ(ok->geometry().topLeft(), okBefore.topLeft() + QPoint(100, 60));
+    EXPECT_EQ(panel->geometry(), panelBefore);
 }
 
 } // namespace

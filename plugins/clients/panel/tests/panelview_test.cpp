@@ -4,6 +4,7 @@
 #include "controls/grid/basecustgridcfg.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/stream.h"
+#include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/panel/panelpages.h"
 #include "plugins/clients/panel/panelview.h"
@@ -114,7 +115,7 @@ protected:
         service_->view()->show();
         return service_->view();
     }
-    // "process|period|state" of each row of the processes page.
+    // The shown columns of each row of the processes page: "process|state" (the period is not shown at first).
     static std::string processes(CKlienciSvcView& view) { return view.m_wndProcesses.RowsText(); }
 
     fixtures::ClientsOffice office_;
@@ -130,7 +131,7 @@ TEST_F(Panel, TheChosenClientFillsTheHeaderTheProcessesAndTheComments)
     view.m_wndTitle.ChooseClient(1);
     EXPECT_EQ(ui::windowText(view.m_wndTitle.item(kPanelAddressLine)), "Adres:  Łódź");
     EXPECT_EQ(ui::windowText(view.m_wndTitle.item(kPanelContactLine)), "Osoba kontaktowa: Nowak, telefon: 600 100");
-    EXPECT_EQ(processes(view), "Bilans|2006|0. (nieustalony) Kwartał|2006 II kw.|1. policzone VAT|2006 Maj|2. zamknięte ");
+    EXPECT_EQ(processes(view), "Bilans|0. (nieustalony) Kwartał|1. policzone VAT|2. zamknięte ");
     EXPECT_EQ(view.m_wndComments.m_pList->GetRS()->recordCount(), 2);
     view.m_wndTitle.ChooseClient(2);
     EXPECT_EQ(processes(view), "");
@@ -172,6 +173,31 @@ TEST_F(Panel, AStatesDropDownOffersTheUnsetEntryAndItsOwnProcessesStates)
             offered += text + "|";
         EXPECT_EQ(offered, expected) << row;
     }
+}
+
+// Every column of the processes is read with the list, keeps the option word 4 and centres its
+// heading; the period is offered among the columns but not shown at first. The state cell's drop-down
+// lists the states and scrolls its text.
+TEST_F(Panel, TheProcessesColumnsCarryTheValuesOfTheirDesign)
+{
+    CKlienciSvcView& view = *open();
+    controls::CBaseCustGridCfg* cfg = view.m_wndProcesses.m_pList->GetCfg();
+    ASSERT_NE(cfg, nullptr);
+    const struct {
+        std::int32_t id, readOnly, allowShow, allowSort, visible;
+    } columns[] = {{1, 0, 0, 1, 0}, {2, 1, 1, 1, 1}, {3, 1, 1, 1, 0}, {4, 0, 1, 0, 1}};
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.id);
+        const controls::CVelColInfoCustImpl* column = cfg->GetColumnInfo(int(cfg->GetIndexFromColumnID(c.id)));
+        ASSERT_NE(column, nullptr);
+        const std::vector<std::int32_t> values{column->bForceInSQL, column->bReadOnly,  column->bAllowShow,
+                                               column->bSummable,   column->bAllowSort, column->nColOption,
+                                               column->nHeaderAlign, column->bVisible};
+        EXPECT_EQ(values, (std::vector<std::int32_t>{1, c.readOnly, c.allowShow, 0, c.allowSort, 4, 1, c.visible}));
+    }
+    controls::CGridCellControl* states = view.m_wndProcesses.m_pGrid->GetRegisteredControl(2000);
+    ASSERT_NE(states, nullptr);
+    EXPECT_EQ(ui::windowStyle(states->Window()) & ~WS_VISIBLE, DWORD(0x200243));
 }
 
 // A state chosen in the drop-down reads the rows anew while the drop-down is still open; the next
@@ -238,9 +264,9 @@ TEST_F(Panel, OnlyAStateChangeOfTheShownClientReloadsItsProcesses)
     view.m_wndTitle.ChooseClient(1);
     office_.exec("UPDATE qkh_AtrybutStan SET qas_IdStan = 11 WHERE qas_IdAtrybut = 10");
     view.OnFrameEvent(IAtrybutStan::iid, 2, Variant(std::int32_t(2)));
-    EXPECT_EQ(processes(view), "Bilans|2006|0. (nieustalony) Kwartał|2006 II kw.|1. policzone VAT|2006 Maj|2. zamknięte ");
+    EXPECT_EQ(processes(view), "Bilans|0. (nieustalony) Kwartał|1. policzone VAT|2. zamknięte ");
     view.OnFrameEvent(IAtrybutStan::iid, 2, Variant(std::int32_t(1)));
-    EXPECT_EQ(processes(view), "Bilans|2006|0. (nieustalony) Kwartał|2006 II kw.|1. policzone VAT|2006 Maj|1. przyjęte ");
+    EXPECT_EQ(processes(view), "Bilans|0. (nieustalony) Kwartał|1. policzone VAT|1. przyjęte ");
 }
 
 TEST_F(Panel, EveryOperationLinkLiesWholeWithinItsPane)

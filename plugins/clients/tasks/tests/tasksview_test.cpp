@@ -2,7 +2,9 @@
 // from the list, and the views' performer filters.
 
 #include "controls/grid/basecustgridcfg.h"
+#include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/filters/linklist.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 #include "plugins/clients/tasks/itaskstate.h"
 #include "plugins/clients/tasks/tasksview.h"
@@ -127,6 +129,58 @@ TEST_F(TasksView, AUserWithoutTheRightSeesOnlyHisAndNobodysClients)
     view_->RefreshData();
     // Client 2 is the head user's own.
     EXPECT_EQ(rows({"Id", "IdKontrahent"}), "100|1| 100|3| ");
+}
+
+// A user who may not see every client still finds every client in the filter; the occurrences
+// listed keep to his own clients and nobody's.
+TEST_F(TasksView, TheClientFilterOffersEveryClient)
+{
+    office_.host.denyRight(kRightAllClients);
+    service_->Destroy();
+    service_ = com::makeObject<ViewService<CZadaniaSvcView>>();
+    ASSERT_EQ(service_->Init(office_.host.factory(), Variant()), S_OK);
+    ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
+    view_ = service_->view();
+    view_->m_wndFilter.LoadData();
+    const auto offered = linkEntryIds(ui::dialogItem(&view_->m_wndFilter, kTasksClientCombo));
+    ASSERT_EQ(long(offered.size()), 1 + std::stol(office_.column("SELECT count(*) FROM qkh__Kontrahent")));
+    EXPECT_EQ(offered.front(), kNoneId);
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), 2L), 1) << "another user's client";
+}
+
+// A month or span of the user's own shows on the link; the entries of the list keep their words.
+TEST_F(TasksView, AChosenSpanShowsOnTheLinkAndTheEntriesKeepTheirWords)
+{
+    TaskFilterState& state = view_->m_wndFilter.m_state;
+    QWidget* link = ui::dialogItem(&view_->m_wndFilter, kTasksPeriodCombo);
+    const struct {
+        long code;
+        OleDateTime from, to;
+        const char* shown;
+        const char* entry;
+    } cases[] = {{tpAnyPeriod, OleDateTime(2024, 1, 2), OleDateTime(2024, 3, 4), "od 2024-01-02 do 2024-03-04",
+                  "dowolny okres"},
+                 {tpAnyMonth, OleDateTime(2023, 11, 1), OleDateTime(2023, 11, 30), "Listopad 2023", "dowolny miesiąc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        state.periodCode = c.code;
+        state.from = c.from;
+        state.to = c.to;
+        view_->m_wndFilter.LoadData();
+        const std::string text = ui::windowText(link);
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.shown);
+        const auto codes = linkEntryIds(link);
+        const auto at = std::find(codes.begin(), codes.end(), c.code);
+        ASSERT_NE(at, codes.end());
+        EXPECT_EQ(linkEntryText(link, int(at - codes.begin())), c.entry);
+    }
+}
+
+TEST_F(TemplatesView, TheTitleColumnHasItsDesignedCaption)
+{
+    controls::CBaseCustGridCfg* cfg = view_->m_wndList.GetCfg();
+    ASSERT_NE(cfg, nullptr);
+    EXPECT_EQ(cfg->GetColumnInfo(int(cfg->GetIndexFromColumnID(2)))->strDefCaption, "Tytul");
 }
 
 TEST_F(TemplatesView, ShowsTheUsersOwnTasksOrEveryTask)
