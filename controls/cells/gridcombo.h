@@ -22,10 +22,6 @@
 
 namespace qx::controls {
 
-// Combo-box styles a registrant may add to CBS_DROPDOWN or CBS_DROPDOWNLIST (platform/ui/styles.h).
-constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
-constexpr DWORD CBS_HASSTRINGS = 0x0200;
-
 class QV_EXPORT CBaseVelGridComboBox : public CGridCellControl {
 public:
     CBaseVelGridComboBox();

@@ -22,7 +22,6 @@ namespace qx::print {
 namespace {
 
 constexpr DWORD BS_ICON = 0x0040;         // the button shows an icon, set when the page starts
-constexpr DWORD CBS_AUTOHSCROLL = 0x0040; // the combo's edit scrolls with the text
 constexpr DWORD kNumber = kTab | WS_BORDER | ES_RIGHT | ES_NUMBER;
 // An up-down steps the number of the edit made just before it, by its arrows or the edit's Up and Down.
 constexpr DWORD kSpin = kChild | ui::UDS_ARROWKEYS;

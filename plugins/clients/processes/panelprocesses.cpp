@@ -183,7 +183,7 @@ void CAtrEditGrid::RegisterUserControls()
 {
     CEditGrid::RegisterUserControls();
     auto states = std::make_unique<controls::CDataSrcVelGridComboBox>(&m_states);
-    states->Create(WS_VSCROLL | controls::CBS_HASSTRINGS | controls::CBS_AUTOHSCROLL | CBS_DROPDOWNLIST, 0);
+    states->Create(WS_VSCROLL | CBS_HASSTRINGS | CBS_AUTOHSCROLL | CBS_DROPDOWNLIST, 0);
     RegisterControl(kStateCellControl, std::move(states));
 }
 
