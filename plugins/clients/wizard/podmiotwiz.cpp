@@ -302,8 +302,11 @@ void CPodmiotWizPP_Dane::OnSaveData(CFlgDataExchange& dx)
     controls::DSX_Check(dx, IDC_POKAZ_OKNO, m_data.m_bShowClientDialog);
     if (dx.GetCount() > before)
         return;
-    if (const HRESULT hr = m_data.CreateCompanyDatabase(); FAILED(hr))
-        dx.AddError(static_cast<UINT>(IDC_NAZWA), "Bład podczas zakładania podmiotu. " + m_data.FailureText(hr));
+    if (const HRESULT hr = m_data.CreateCompanyDatabase(); FAILED(hr)) {
+        qWarning("Nie założono bazy danych podmiotu %s: %s", m_data.m_strCompanyName.c_str(),
+                 CPodmiotWizData::FailureText(hr).c_str());
+        dx.AddError(static_cast<UINT>(IDC_NAZWA), "Bład podczas zakładania podmiotu. " + GetResultText(hr));
+    }
 }
 
 CPodmiotWizPP_Baza::CPodmiotWizPP_Baza(CPodmiotWizData& data)
