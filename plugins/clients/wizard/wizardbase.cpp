@@ -3,7 +3,6 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/views/stock.h"
 #include "framework/plugin/service/svcapp.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/dialogcontrols.h"
 
@@ -101,13 +100,8 @@ bool CQvPropertyPage::SaveAndValidate()
     const FLG_OBJECT_ERROR_INFO& first = errors->front();
     if (!first.strMessage.empty())
         flg::FlgApp().DoMessageBox(first.strMessage, MB_OK, this);
-    // The user goes on where he must act: at the control the message is about, or, for a message
-    // about the whole page, where he was.
-    const bool aboutControl = first.nCtrlID != 0 && first.nCtrlID != static_cast<UINT>(-1) &&
-                              item(static_cast<int>(first.nCtrlID));
-    if (aboutControl)
-        IndicateErrorControl({}, this, first.nCtrlID);
-    else if (focused)
+    // The message box took the keyboard; the user goes on where he was.
+    if (focused)
         focused->setFocus(Qt::OtherFocusReason);
     return false;
 }
