@@ -117,7 +117,7 @@ TEST_F(ZurawDialog, AnEtchedLinePartsTheHeaderFromThePages)
     ASSERT_TRUE(tab && form);
     int lines = 0;
     for (const QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if ((ui::windowStyle(child) & 0x1F) == 0x10 /* SS_ETCHEDHORZ */ && child->geometry().top() >= form->geometry().bottom() &&
+        if ((ui::windowStyle(child) & 0x1F) == SS_ETCHEDHORZ && child->geometry().top() >= form->geometry().bottom() &&
             child->geometry().bottom() <= tab->geometry().top())
             ++lines;
     EXPECT_EQ(lines, 1);

@@ -34,7 +34,7 @@ void registerSheetTemplate()
         kSheetTemplate,
         {"", {330, 226}, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 8,
          {{"Static", "", static_cast<int>(kWizPageArea), {0, 0, kPageSize.width(), kPageSize.height()}, WS_CHILD},
-          {"Static", "", static_cast<int>(kWizLine), {0, 198, 330, 1}, kChild | 0x10 /* SS_ETCHEDHORZ */},
+          {"Static", "", static_cast<int>(kWizLine), {0, 198, 330, 1}, kChild | SS_ETCHEDHORZ},
           {"Button", "< &Wstecz", static_cast<int>(kWizBack), {108, 206, 50, 14}, kButton},
           {"Button", "&Dalej >", static_cast<int>(kWizNext), {158, 206, 50, 14}, kButton | BS_DEFPUSHBUTTON},
           {"Button", "&Zakończ", static_cast<int>(kWizFinish), {158, 206, 50, 14}, WS_CHILD | WS_TABSTOP},
