@@ -545,6 +545,8 @@ QWidget* createStatic(QWidget* parent, DWORD style)
     // SS_SIMPLE and SS_LEFTNOWORDWRAP keep one line; the other statics wrap as on Windows.
     const DWORD type = style & 0x1F;
     label->setWordWrap(type != 0xB && type != SS_LEFTNOWORDWRAP);
+    if (type == SS_ETCHEDHORZ)
+        label->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     return label;
 }
 

@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -64,7 +65,6 @@ struct RunState {
     bool running = true;
     bool stopped = false;
     HRESULT result = S_OK;
-    std::string failure;
     std::string database;
 };
 
@@ -98,6 +98,43 @@ void addPayroll(const StarterSettings& settings, const ProgramKind& kind, RunSta
              {com::Variant(std::int32_t(std::max(formsOf(kind).payroll, 0L)))});
 }
 
+// The company a run works on: the database it made, or the one it added to.
+class CFirmaProgramuQX : public com::Implements<IFirmaProgramuQX> {
+public:
+    explicit CFirmaProgramuQX(std::shared_ptr<RunState> state) : m_state(std::move(state)) {}
+
+    HRESULT get_NazwaBazy(com::Bstr* database) override
+    {
+        if (!database)
+            return E_POINTER;
+        const std::lock_guard lock(m_state->mutex);
+        *database = com::Bstr(m_state->database);
+        return S_OK;
+    }
+
+private:
+    std::shared_ptr<RunState> m_state;
+};
+
+class CAutomatyzacjaQX : public com::Implements<IAutomatyzacjaQX> {
+public:
+    explicit CAutomatyzacjaQX(std::shared_ptr<RunState> state) : m_state(std::move(state)) {}
+
+    HRESULT PodajObiekt(REFGUID object, IUnknown** result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = nullptr;
+        if (object != kFirmaProgramuQX)
+            return com::reportError(E_NOINTERFACE, "Program nie ma takiego obiektu.", IAutomatyzacjaQX::iid);
+        *result = com::ComPtr<IFirmaProgramuQX>(com::makeObject<CFirmaProgramuQX>(m_state)).detach();
+        return S_OK;
+    }
+
+private:
+    std::shared_ptr<RunState> m_state;
+};
+
 class CCreationRunQX : public com::ObjectRoot,
                        public com::SupportsErrorInfo<IProgramRunQX>,
                        public IProgramQX,
@@ -127,7 +164,8 @@ public:
                 const auto* error = dynamic_cast<const base::Error*>(&e);
                 const std::lock_guard lock(state->mutex);
                 state->result = error && FAILED(error->hr()) ? error->hr() : E_FAIL;
-                state->failure = std::string(kind.name) + ": " + e.what();
+                // The program says why in its own window; the stand-in has only its error stream.
+                std::cerr << kind.name << ": " << e.what() << '\n';
             }
             const std::lock_guard lock(state->mutex);
             state->running = false;
@@ -149,21 +187,27 @@ public:
         *running = m_state->running ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     }
-    HRESULT get_NazwaBazy(com::Bstr* database) override
+    HRESULT get_Wynik(long* result) override
     {
-        if (!database)
+        if (!result)
             return E_POINTER;
-        const std::lock_guard lock(m_state->mutex);
-        *database = com::Bstr(m_state->database);
-        return S_OK;
-    }
-    HRESULT get_Wynik() override
-    {
         const std::lock_guard lock(m_state->mutex);
         if (m_state->running)
             return com::reportError(E_PENDING, "Program jeszcze działa.", IProgramRunQX::iid);
-        return FAILED(m_state->result) ? com::reportError(m_state->result, m_state->failure, IProgramRunQX::iid)
-                                       : S_OK;
+        *result = long(m_state->result);
+        return S_OK;
+    }
+    HRESULT get_Automatyzacja(IAutomatyzacjaQX** automation) override
+    {
+        if (!automation)
+            return E_POINTER;
+        *automation = com::ComPtr<IAutomatyzacjaQX>(com::makeObject<CAutomatyzacjaQX>(m_state)).detach();
+        return S_OK;
+    }
+    std::string Database() const
+    {
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->database;
     }
 
 protected:
@@ -217,6 +261,12 @@ std::string companyDatabaseName(const std::string& company)
     if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
         name = "firma_" + name;
     return name;
+}
+
+std::string createdDatabase(IProgramRunQX& run)
+{
+    const auto* own = dynamic_cast<const CCreationRunQX*>(&run);
+    return own ? own->Database() : std::string();
 }
 
 com::ComPtr<IProgramRunQX> startCreationRun(const StarterSettings& settings, const ProgramKind& kind, long mode,

@@ -16,4 +16,7 @@ std::string companyDatabaseName(const std::string& company);
 com::ComPtr<entara::IProgramRunQX> startCreationRun(const StarterSettings& settings, const ProgramKind& kind, long mode,
                                                  const std::string& database);
 
+// The database the run made or added to ("" for a run of another maker).
+std::string createdDatabase(entara::IProgramRunQX& run);
+
 } // namespace qx::sim

@@ -310,13 +310,11 @@ HRESULT CStarterQX::Start(long reserved, long mode, IProgramRunQX** run)
     if (!kind)
         return E_QX_PROGRAM_MISSING;
     // The payroll part goes into the database the last creation run made.
-    com::Bstr created;
-    if (m_lastRun)
-        m_lastRun->get_NazwaBazy(&created);
-    if (mode == kStartToAddPayroll && (!created.c_str() || !*created.c_str()))
+    const std::string created = m_lastRun ? createdDatabase(*m_lastRun) : std::string();
+    if (mode == kStartToAddPayroll && created.empty())
         return com::reportError(E_INVALIDARG, "Program płacowy nie ma bazy danych, do której się dopisze.",
                                 IStarterQX::iid);
-    m_lastRun = startCreationRun(m_settings, *kind, mode, created.c_str() ? created.c_str() : "");
+    m_lastRun = startCreationRun(m_settings, *kind, mode, created);
     *run = com::ComPtr<IProgramRunQX>(m_lastRun).detach();
     return S_OK;
 }

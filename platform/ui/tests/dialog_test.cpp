@@ -110,6 +110,21 @@ TEST(Dialogs, AOneLineStaticWithAnEllipsisShowsWhereItsTextIsCutAndKeepsItWhole)
     EXPECT_TRUE(looksLike(shortText, "Żółw"));
 }
 
+// An etched separator is drawn as a line across its whole width.
+TEST(Dialogs, AnEtchedStaticDrawsALineAcrossItsWidth)
+{
+    QWidget parent;
+    QWidget* line = createWindow("Static", "", WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ, 0, QRect(0, 0, 200, 2), &parent, 1);
+    const QImage image = line->grab().toImage();
+    const QRgb background = line->palette().color(QPalette::Window).rgb();
+    for (const int x : {0, 100, 199}) {
+        bool drawn = false;
+        for (int y = 0; y < image.height(); ++y)
+            drawn = drawn || image.pixel(x, y) != background;
+        EXPECT_TRUE(drawn) << "x " << x;
+    }
+}
+
 TEST(Dialogs, EnterEndsWithOkAndEscapeWithCancel)
 {
     ClientDialog dialog;

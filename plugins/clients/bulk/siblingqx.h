@@ -64,16 +64,31 @@ struct IProgramQX : IUnknown {
     virtual HRESULT Zamknij(long* ignored) = 0;
 };
 
+// The automation of a program a run started: its objects by identifier.
+struct IAutomatyzacjaQX : IUnknown {
+    static constexpr IID iid = base::guid("{CE24664A-0285-4F64-B1A5-7C8CAA148039}");
+
+    virtual HRESULT PodajObiekt(REFGUID object, IUnknown** result) = 0;
+};
+
+// The company a run works on, identifier kFirmaProgramuQX.
+inline constexpr GUID kFirmaProgramuQX = base::guid("{1167791E-6020-44F8-B271-FE409915F76F}");
+struct IFirmaProgramuQX : IUnknown {
+    static constexpr IID iid = base::guid("{4677802D-5061-4B11-B932-FFD2BC5B9136}");
+
+    // The company's database, the one the run made or added to.
+    virtual HRESULT get_NazwaBazy(com::Bstr* database) = 0;
+};
+
 // A run of kStartToCreateCompany or kStartToAddPayroll; its IProgramQX::Zamknij stops it.
 struct IProgramRunQX : IUnknown {
-    static constexpr IID iid = base::guid("{8B0E4C71-2D5F-4A93-B6E8-1F7C3A9D5E20}");
+    static constexpr IID iid = base::guid("{F86219C4-E1C0-47A7-BC55-3C0D03761F3D}");
 
     // Answers at once.
     virtual HRESULT get_Dziala(VARIANT_BOOL* running) = 0;
-    // The database the run made or added to.
-    virtual HRESULT get_NazwaBazy(com::Bstr* database) = 0;
-    // After the end: S_OK when the run did its work, else its failure with its cause.
-    virtual HRESULT get_Wynik() = 0;
+    // After the end: 0 when the run did its work.
+    virtual HRESULT get_Wynik(long* result) = 0;
+    virtual HRESULT get_Automatyzacja(IAutomatyzacjaQX** automation) = 0;
 };
 
 struct IModulyQX : IUnknown {

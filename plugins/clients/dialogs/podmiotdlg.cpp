@@ -182,6 +182,7 @@ void RegisterPodmiotTemplates()
             {"Static", "", IDC_NIP, {238, 18, 85, 11}, kValue},
             {"Static", "Forma księgowości", IDC_FORMA_KSIEG, {7, 31, 150, 11}, kValue},
             {"Static", "Forma kadr/płac", IDC_FORMA_KDRPL, {160, 31, 163, 11}, kValue},
+            {"Static", "", kStatic, {7, 45, 316, 1}, kChild | SS_ETCHEDHORZ},
             {"SysTabControl32", "", static_cast<int>(flg::kPropertyTabId), {7, 50, 316, 186}, kTab},
             {"Static", "", IDC_PAGE_AREA, {11, 66, 308, 166}, WS_CHILD},
             {"Button", "OK", IDOK, {163, 242, 50, 14}, kTab | BS_DEFPUSHBUTTON},

@@ -15,7 +15,6 @@
 #include "platform/base/format.h"
 #include "platform/base/textcase.h"
 
-#include <QtCore/QDebug>
 
 #include <algorithm>
 #include <cctype>
@@ -321,13 +320,7 @@ HRESULT CCoPodmiot::OnDataStage3()
 void CCoPodmiot::UpdateLinkStatus()
 {
     ComPtr<IBazaStatus> status;
-    const HRESULT created = com::createInstance(kBazaStatus.clsid, nullptr, IBazaStatus::iid, status.putVoid());
-    if (created == REGDB_E_CLASSNOTREG) {
-        // Without the bulk operations' status object the link status stays as it is.
-        qInfo("Status bazy danych klienta nie został ustalony: brak obiektu statusu baz danych.");
-        return;
-    }
-    com::check(created);
+    com::check(com::createInstance(kBazaStatus.clsid, nullptr, IBazaStatus::iid, status.putVoid()));
     com::check(status->Init(HostInstance().get()), status.get(), IBazaStatus::iid);
     const std::int32_t id = ClientRow()->fields()["qkh_Id"].value().converted(VT_I4).get<VT_I4>();
     const std::string server = Text("qkh_Serwer");

@@ -1,6 +1,6 @@
 // "Nowy klient": a sibling program makes the new company's database while the program stays
-// responsive, and the client is registered with it; a program that fails, never ends or is cancelled
-// leaves no client and says why in Polish.
+// responsive, and the client is registered with the database its company object names; a program
+// that fails, never ends or is cancelled leaves no client.
 
 #include "platform/com/class_registry.h"
 #include "plugins/clients/common/helpers.h"
@@ -69,7 +69,7 @@ TEST_F(NewCompany, TheBookkeepingProgramMakesTheDatabaseThePayrollProgramAddsToI
               sim::companyMarker(8));
 }
 
-TEST_F(NewCompany, AProgramThatFailsNeverEndsOrIsCancelledLeavesNoClientAndSaysWhy)
+TEST_F(NewCompany, AProgramThatNeverEndsOrIsCancelledLeavesNoClientAndSaysWhy)
 {
     const struct {
         const char* behaviour;
@@ -77,7 +77,6 @@ TEST_F(NewCompany, AProgramThatFailsNeverEndsOrIsCancelledLeavesNoClientAndSaysW
         bool cancel;
         const char* cause;
     } cases[] = {
-        {"fail", 10min, false, "Kelvex QX: nie można założyć bazy danych."},
         {"hang", 50ms, false, "Program nie zakończył zakładania bazy danych podmiotu w wyznaczonym czasie."},
         {"hang", 10min, true, "Zakładanie bazy danych podmiotu przerwano."},
     };
@@ -94,6 +93,24 @@ TEST_F(NewCompany, AProgramThatFailsNeverEndsOrIsCancelledLeavesNoClientAndSaysW
         EXPECT_EQ(CPodmiotWizData::FailureText(hr), c.cause) << c.behaviour;
     }
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "0");
+}
+
+// The run's own result is not the wizard's to judge: the database its company object names decides,
+// and a run that made none leaves no client.
+TEST_F(NewCompany, AFailedRunLeavesNoClient)
+{
+    ::setenv("QX_SIM_CREATION", "fail", 1);
+    create(3, 0);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "0");
+}
+
+// Kinds no program makes a database for: a bare failure, and no program started.
+TEST_F(NewCompany, KindsWithoutAProgramFailBare)
+{
+    const HRESULT hr = create(0, 1);
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_EQ(CPodmiotWizData::FailureText(hr), "Operacja zakończona niepowodzeniem.");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM pg_database WHERE datname = '" + database() + "'"), "0");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "client_test_support.h"
 
 #include "controls/core/errorinfo.h"
+#include "platform/com/class_registry.h"
 #include "plugins/clients/common/helpers.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,17 @@ namespace {
 using com::Bstr;
 using com::ComPtr;
 using com::Variant;
+
+// The class object of a class that is not registered after all.
+class UnregisteredClass : public com::Implements<IClassFactory> {
+public:
+    HRESULT CreateInstance(IUnknown*, REFIID, void** object) override
+    {
+        *object = nullptr;
+        return REGDB_E_CLASSNOTREG;
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+};
 
 class PodmiotTest : public ::testing::Test {
 protected:
@@ -140,6 +152,19 @@ TEST_F(PodmiotTest, PasswordIsScrambledInTheTableAndPlainInTheRecord)
     ASSERT_EQ(store(*again), "");
     again->EndEdit();
     EXPECT_EQ(load(std::stoi(id))->ClientRow()->fields()["qkh_SQLHaslo"].value().toText(), "tajne'; DROP");
+}
+
+// The write ends by setting the client's database link status; a client whose status cannot be set
+// is not stored.
+TEST_F(PodmiotTest, ASaveThatCannotSetTheLinkStatusStoresNothing)
+{
+    const com::ClassRegistration unavailable =
+        com::registerClass(kBazaStatus.clsid, {}, com::makeObject<UnregisteredClass>());
+    auto client = newClient("Hurtownia", "HURT");
+    ASSERT_EQ(client->Validate(), S_OK);
+    EXPECT_TRUE(FAILED(client->Save()));
+    com::takeErrorInfo();
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "0");
 }
 
 TEST_F(PodmiotTest, FeaturesAndProcessesAreChecklists)

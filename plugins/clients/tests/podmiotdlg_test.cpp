@@ -108,6 +108,22 @@ protected:
     CPodmiotDlg dialog{client.get(), nullptr};
 };
 
+// An etched line parts the client's header from the pages.
+TEST_F(ZurawDialog, AnEtchedLinePartsTheHeaderFromThePages)
+{
+    ASSERT_TRUE(dialog.CreateModeless());
+    const QWidget* tab = ui::findDescendant(&dialog, static_cast<int>(flg::kPropertyTabId));
+    const QWidget* form = ui::findDescendant(&dialog, 1166);
+    ASSERT_TRUE(tab && form);
+    int lines = 0;
+    for (const QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if ((ui::windowStyle(child) & 0x1F) == SS_ETCHEDHORZ && child->geometry().top() >= form->geometry().bottom() &&
+            child->geometry().bottom() <= tab->geometry().top())
+            ++lines;
+    EXPECT_EQ(lines, 1);
+    dialog.DestroyWindow();
+}
+
 TEST_F(ZurawDialog, EnterInATickListConfirmsTheDialog)
 {
     QTimer::singleShot(0, [this] {

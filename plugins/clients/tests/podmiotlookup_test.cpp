@@ -112,5 +112,19 @@ TEST_F(PodmiotLookupTest, PickCarriesTheClientsFullName)
     EXPECT_EQ(result->fields()["qkh_NazwaPelna"].value().toText(), "Biuro");
 }
 
+// The picker answers the look-up, window, view and list interfaces, and not the refresh its base has.
+TEST(PodmiotLookupInterfaces, TheRefreshIsNotAnswered)
+{
+    auto lookup = com::makeObject<CCoPodmiotLookup>();
+    const std::pair<IID, HRESULT> cases[] = {
+        {IFlgLookup::iid, S_OK}, {IFlgWnd::iid, S_OK},  {IOleWindow::iid, S_OK},         {IFlgView::iid, S_OK},
+        {IFlgList::iid, S_OK},   {ISupportErrorInfo::iid, S_OK}, {IFlgRefresh::iid, E_NOINTERFACE},
+    };
+    for (const auto& [iid, expected] : cases) {
+        com::ComPtr<IUnknown> answer;
+        EXPECT_EQ(lookup->QueryInterface(iid, answer.putVoid()), expected) << base::formatGuid(iid);
+    }
+}
+
 } // namespace
 } // namespace qx::entara::testing

@@ -202,6 +202,55 @@ TEST_F(PodmiotyViewTest, MarkingActiveSavesOnlyAChange)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM vel_blokada"), "0");
 }
 
+// A client record whose save or end of editing fails, as the test sets.
+struct FailingSteps {
+    static inline bool save = false;
+    static inline bool endEdit = false;
+    static inline int endEdits = 0;
+};
+class StepFailingPodmiot : public CCoPodmiot {
+public:
+    HRESULT Save() override
+    {
+        return FailingSteps::save ? com::reportError(E_FAIL, "Zapis odrzucony.") : CCoPodmiot::Save();
+    }
+    HRESULT EndEdit() override
+    {
+        ++FailingSteps::endEdits;
+        return FailingSteps::endEdit ? com::reportError(E_FAIL, "Blokada nie puściła.") : CCoPodmiot::EndEdit();
+    }
+};
+
+// A step that fails ends the routine: the user reads the failure with its cause, never the success,
+// and nothing after the failed step runs.
+TEST_F(PodmiotyViewTest, MarkingActiveStopsAtTheFirstFailingStep)
+{
+    auto recording = std::make_unique<app::testing::RecordingProgress>();
+    auto& tips = recording->tips;
+    db.host.app.m_pProgress = std::move(recording);
+    clients = com::registerClass<StepFailingPodmiot>();
+    view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{2}), 1, 1);
+    const struct {
+        bool save;
+        bool endEdit;
+        const char* cause;
+        int endEdits;
+    } cases[] = {{false, true, "Blokada nie puściła.", 1}, {true, false, "Zapis odrzucony.", 0}};
+    for (const auto& c : cases) {
+        FailingSteps::save = c.save;
+        FailingSteps::endEdit = c.endEdit;
+        FailingSteps::endEdits = 0;
+        tips.clear();
+        view->SetClientActive(!c.save);
+        ASSERT_EQ(tips.size(), 1u);
+        EXPECT_EQ(tips.front().first, c.save ? "Wystąpił błąd przy deaktywowaniu klienta."
+                                             : "Wystąpił błąd przy aktywowaniu klienta.");
+        EXPECT_NE(tips.front().second.find(c.cause), std::string::npos) << tips.front().second;
+        EXPECT_EQ(FailingSteps::endEdits, c.endEdits);
+    }
+    FailingSteps::save = FailingSteps::endEdit = false;
+}
+
 TEST_F(PodmiotyViewTest, AgreedTimePointsLetTheClientBeUpdatedFromItsCompanyDatabase)
 {
     const com::ClassRegistration starter = com::registerClass<sim::CStarterQX>();

@@ -5,7 +5,9 @@
 #include "client_test_support.h"
 
 #include "platform/base/machine.h"
+#include "controls/core/state.h"
 #include "controls/grid/basegrid.h"
+#include "platform/base/profile.h"
 #include "framework/plugin/service/svcapp.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/window.h"
@@ -26,7 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+
+#include <unistd.h>
 
 namespace qx::entara::testing {
 namespace {
@@ -152,7 +157,7 @@ TEST_F(WizardTest, AnExistingDatabaseBecomesASavedClient)
               "Żuraw|" + Upper(free) + "|true");
 }
 
-TEST_F(WizardTest, BulkModeRegistersTheTickedDatabasesAndNamesTheOnesItPassesOver)
+TEST_F(WizardTest, BulkModeRegistersTheTickedDatabasesAndPassesOverTheOnesItCannot)
 {
     const std::string registered = Company("juz_klient", "Młyn");
     const std::string first = Company("pierwsza", "Żuraw");
@@ -169,6 +174,7 @@ TEST_F(WizardTest, BulkModeRegistersTheTickedDatabasesAndNamesTheOnesItPassesOve
     wizard.m_data.m_bWindowsAuth = true;
     ASSERT_TRUE(wizard.CreateModeless());
     ASSERT_EQ(wizard.GetActivePage(), &wizard.m_serwer);
+    EXPECT_TRUE(ui::findDescendant(&wizard, kWizBack)->isEnabled()) << "the page base's Back and Next";
     wizard.Next();
     ASSERT_EQ(wizard.GetActivePage(), &wizard.m_baza) << (shown.empty() ? "" : shown.front());
     EXPECT_FALSE(ui::findDescendant(&wizard.m_baza, 1224)->isVisible()) << "the bulk mode saves every client";
@@ -220,9 +226,7 @@ TEST_F(WizardTest, BulkModeRegistersTheTickedDatabasesAndNamesTheOnesItPassesOve
     EXPECT_EQ(db.scalar("SELECT string_agg(qkh_Nazwa || '@' || qkh_BazaPodmiotu, ',' ORDER BY qkh_Nazwa) FROM "
                         "qkh__Kontrahent WHERE qkh_Id <> 1"),
               "Gęś@" + Upper(second) + ",Żuraw@" + Upper(first));
-    ASSERT_EQ(shown.size(), 1u) << "the databases passed over are named";
-    EXPECT_NE(shown.front().find(Upper(broken)), std::string::npos) << shown.front();
-    EXPECT_NE(shown.front().find(Upper(unnamed) + ": Proszę podać nazwę."), std::string::npos) << shown.front();
+    EXPECT_TRUE(shown.empty()) << "the databases passed over go to the log only: " << shown.front();
 }
 
 // The wizard's window, on the office's own server.
@@ -329,8 +333,8 @@ TEST_F(WizardTest, EachPageTakesTheKeyboardAsItOpens)
     wizard.DestroyWindow();
 }
 
-// The last page draws "Zakończ" as the button Enter runs; a refused Finish hands the keyboard to the
-// field the message is about, and Back makes "Dalej" the default again.
+// The last page draws "Zakończ" as the button Enter runs; after a refused Finish the user goes on
+// where he was, and Back makes "Dalej" the default again.
 TEST_F(WizardTest, ARefusedFinishLeavesTheKeyboardAtTheFieldToMend)
 {
     auto client = com::makeObject<ScriptedPodmiot>();
@@ -350,7 +354,7 @@ TEST_F(WizardTest, ARefusedFinishLeavesTheKeyboardAtTheFieldToMend)
     ASSERT_FALSE(shown.empty());
     EXPECT_NE(shown.back().find("Proszę wybrać typ księgowości."), std::string::npos) << shown.back();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&wizard)) << "the wizard takes the keyboard back";
-    EXPECT_EQ(ui::controlId(QApplication::focusWidget()), 1165);
+    EXPECT_EQ(ui::controlId(QApplication::focusWidget()), 1160);
 
     wizard.Back();
     EXPECT_TRUE(next->isVisible() && next->isDefault());
@@ -385,7 +389,7 @@ TEST_F(WizardTest, TheLabelsLettersTakeTheKeyboardToTheirFields)
     wizard.DestroyWindow();
 }
 
-TEST_F(WizardTest, TheCompanysNameTakesNoMoreThanAClientsShortName)
+TEST_F(WizardTest, TheCompanysNameIsTakenWhole)
 {
     auto client = com::makeObject<ScriptedPodmiot>();
     ASSERT_EQ(client->New(db.host.factory(), Variant()), S_OK);
@@ -393,12 +397,29 @@ TEST_F(WizardTest, TheCompanysNameTakesNoMoreThanAClientsShortName)
     ASSERT_NO_FATAL_FAILURE(OpenNewCompanyPage(wizard));
     auto* name = qobject_cast<QLineEdit*>(ui::findDescendant(&wizard.m_dane, 1160));
     ASSERT_NE(name, nullptr);
-    // Counted in letters, not bytes: 300 of "ż" leave 128 of them.
-    std::string typed;
-    for (int i = 0; i < 300; ++i)
-        typed += "ż";
-    name->setText(QString::fromStdString(typed));
-    EXPECT_EQ(name->text().size(), 128);
+    const QString typed(300, QChar(u'ż'));
+    name->setText(typed);
+    EXPECT_EQ(name->text(), typed);
+}
+
+// Both modes keep the wizard's place and size for the user under one name.
+TEST_F(WizardTest, TheWizardsSizeIsKeptForTheNextOpening)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("qx-wizard-" + std::to_string(::getpid()) + ".ini");
+    controls::PldGetProcessState()->m_pProfile = std::make_shared<base::Profile>(file);
+    {
+        CPodmiotWizDlg wizard(db.host.instance(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenOnTheLocalServer(wizard));
+        wizard.show();
+        wizard.resize(wizard.width() + 40, wizard.height() + 30);
+        const QSize size = wizard.size();
+        wizard.hide();
+        wizard.DestroyWindow();
+        EXPECT_EQ(controls::PldGetProcessState()->m_pProfile->readInt("PodmiotWizDlg", "Width", -1), size.width());
+    }
+    controls::PldGetProcessState()->m_pProfile.reset();
+    std::filesystem::remove(file);
 }
 
 } // namespace

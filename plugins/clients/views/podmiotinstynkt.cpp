@@ -18,7 +18,7 @@ flg::FlgQuery CCoPodmiotInstynkt::BuildQuery(const std::string& text, long maxRo
     std::string where = "qkh_NazwaPelna LIKE ? ESCAPE '\\' AND qkh_Aktywny";
     AppendWhere(where, GetUserClientsWhere(m_nUser));
     return {"SELECT qkh_Id, qkh_NazwaPelna, qkh_NazwaPelna FROM qkh__Kontrahent WHERE " + where +
-                " ORDER BY qkh_NazwaPelna LIMIT ?",
+                " LIMIT ?",
             {com::Variant(flg::likePrefixPattern(text)), com::Variant(std::int32_t(maxRows))}};
 }
 

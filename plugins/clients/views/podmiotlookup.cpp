@@ -81,6 +81,11 @@ void CCoPodmiotLookup::FillResultRow(ado::Recordset& source)
     Result()->fields()["Nazwa"].setValue(name);
 }
 
+IUnknown* CCoPodmiotLookup::findInterface(REFIID iid)
+{
+    return iid == IFlgRefresh::iid ? nullptr : CComFlgLookup::findInterface(iid);
+}
+
 int CCoPodmiotLookup::RunDialog(QWidget* parent)
 {
     CPodmiotLookupDlg dialog(this, parent);

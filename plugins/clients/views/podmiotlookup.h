@@ -19,6 +19,10 @@ public:
     void AddResultFields(ado::Recordset& result) override;
     void FillResultRow(ado::Recordset& source) override;
     int RunDialog(QWidget* parent) override;
+
+protected:
+    // The picker is not refreshed from outside: the base's IFlgRefresh is not answered.
+    IUnknown* findInterface(REFIID iid) override;
 };
 
 class CPodmiotLookupDlg : public flg::CFlgLookupDlg {

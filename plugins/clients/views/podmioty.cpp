@@ -468,9 +468,8 @@ void CPodmiotySvcView::SetClientActive(bool active)
         }
         com::check(item->Edit(), item.get(), IFlgItem::iid);
         field.setValue(Variant(active));
-        const HRESULT saved = item->Save();
-        item->EndEdit();
-        com::check(saved, item.get(), IFlgItem::iid);
+        com::check(item->Save(), item.get(), IFlgItem::iid);
+        com::check(item->EndEdit(), item.get(), IFlgItem::iid);
         Instance()->ShowTip(active ? "Klient został aktywowany." : "Klient został deaktywowany.", "", this);
     } catch (const com::ComError& e) {
         Instance()->ShowTip(failed, e.what(), this);

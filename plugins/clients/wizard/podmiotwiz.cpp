@@ -4,7 +4,6 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/fill.h"
 #include "controls/grid/basegrid.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/dialogcontrols.h"
 #include "plugins/clients/common/fillers.h"
@@ -43,8 +42,6 @@ enum : int {
 constexpr const char* kShowDialog = "Pokaż okno \"Dane dla quillona\"";
 // What a company's name may not hold: it names the company's files.
 constexpr std::string_view kForbidden = "\\/:*?\"<>|";
-// The company's name becomes the client's short name, which holds no more characters.
-constexpr int kCompanyNameLength = 128;
 
 ui::DialogItem wizardLabel(const char* text, QRect place) { return {"Static", text, kStatic, place, kChild}; }
 
@@ -215,9 +212,6 @@ void CPodmiotWizPP_Serwer::SetupFlexLayout()
 
 void CPodmiotWizPP_Serwer::OnLoadData(CFlgDataExchange& dx)
 {
-    // The bulk mode starts here: there is nothing to go back to.
-    if (m_data.m_bBulk && Sheet())
-        Sheet()->SetWizardButtons(kNext);
     controls::DLX_Text(dx, IDC_SERWER, m_data.m_strServer);
     controls::DLX_Check(dx, IDC_AUT_WINDOWS, m_data.m_bWindowsAuth);
     controls::DLX_Text(dx, IDC_UZYTKOWNIK, m_data.m_strUser);
@@ -276,7 +270,6 @@ void CPodmiotWizPP_Dane::OnLoadData(CFlgDataExchange& dx)
     controls::CB_Fill(dx, IDC_KSIEGOWOSC, "(brak)\nKsięga przychodów i rozchodów\nKsięga handlowa", "0\n1\n3");
     controls::CB_Fill(dx, IDC_KADRY, "(brak)\nUproszczone płace\nPełne kadry i płace", "0\n1\n2");
     controls::DLX_Text(dx, IDC_NAZWA, m_data.m_strCompanyName);
-    controls::DLV_MaxChars(dx, IDC_NAZWA, kCompanyNameLength);
     controls::DLX_CBIdent(dx, IDC_KSIEGOWOSC, m_data.m_nBookkeeping);
     controls::DLX_CBIdent(dx, IDC_KADRY, m_data.m_nPayroll);
     controls::DLX_Check(dx, IDC_POKAZ_OKNO, m_data.m_bShowClientDialog);
@@ -302,8 +295,11 @@ void CPodmiotWizPP_Dane::OnSaveData(CFlgDataExchange& dx)
     controls::DSX_Check(dx, IDC_POKAZ_OKNO, m_data.m_bShowClientDialog);
     if (dx.GetCount() > before)
         return;
-    if (const HRESULT hr = m_data.CreateCompanyDatabase(); FAILED(hr))
-        dx.AddError(static_cast<UINT>(IDC_NAZWA), "Bład podczas zakładania podmiotu. " + m_data.FailureText(hr));
+    if (const HRESULT hr = m_data.CreateCompanyDatabase(); FAILED(hr)) {
+        qWarning("Nie założono bazy danych podmiotu %s: %s", m_data.m_strCompanyName.c_str(),
+                 CPodmiotWizData::FailureText(hr).c_str());
+        dx.AddError(static_cast<UINT>(IDC_NAZWA), "Bład podczas zakładania podmiotu. " + GetResultText(hr));
+    }
 }
 
 CPodmiotWizPP_Baza::CPodmiotWizPP_Baza(CPodmiotWizData& data)
@@ -398,9 +394,8 @@ void CPodmiotWizPP_Baza::SaveTicked(CFlgDataExchange& dx)
     }
     if (dx.GetCount() > 0)
         return;
-    // A database that cannot be registered is passed over, and named afterwards; the others still
-    // become clients.
-    std::string skipped;
+    // A database that cannot be registered is passed over, its cause logged; the others still become
+    // clients.
     for (long id : ticked) {
         const HRESULT hr = m_data.RegisterSelectedDatabase(id);
         if (SUCCEEDED(hr))
@@ -410,11 +405,7 @@ void CPodmiotWizPP_Baza::SaveTicked(CFlgDataExchange& dx)
                                      ? m_data.m_pDatabases->fields()["DBName"].value().toText()
                                      : std::to_string(id);
         qWarning("Nie zarejestrowano bazy danych %s jako klienta: %s", name.c_str(), cause.c_str());
-        skipped += "\n" + name + ": " + cause;
     }
-    if (!skipped.empty())
-        ui::messageBox(this, "Nie zarejestrowano baz danych:" + skipped, "Zbiorcze dodawanie klientów",
-                       MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CPodmiotWizPP_Baza::SaveCurrent(CFlgDataExchange& dx)
@@ -437,6 +428,7 @@ CPodmiotWizDlg::CPodmiotWizDlg(CCoPodmiot* client, QWidget* parent)
     : CQvPropertySheet("Dodawanie nowego klienta", parent), m_data(client, nullptr), m_start(m_data),
       m_serwer(m_data), m_dane(m_data), m_baza(m_data)
 {
+    SetFlxProfileSection("PodmiotWizDlg");
     m_strHelpTopic = "Dodawaie_nowego_kontrahenta";
     for (CQvPropertyPage* page : std::initializer_list<CQvPropertyPage*>{&m_start, &m_serwer, &m_dane, &m_baza})
         AddPage(page);
@@ -446,6 +438,7 @@ CPodmiotWizDlg::CPodmiotWizDlg(IFlgInstance* instance, QWidget* parent)
     : CQvPropertySheet("Zbiorcze dodawanie klientów", parent), m_data(nullptr, instance), m_start(m_data),
       m_serwer(m_data), m_dane(m_data), m_baza(m_data)
 {
+    SetFlxProfileSection("PodmiotWizDlg");
     m_strHelpTopic = "Zbiorcze_dodawanie_klientow";
     AddPage(&m_serwer);
     AddPage(&m_baza);

@@ -3,7 +3,6 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/views/stock.h"
 #include "framework/plugin/service/svcapp.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/dialogcontrols.h"
 
@@ -35,7 +34,7 @@ void registerSheetTemplate()
         kSheetTemplate,
         {"", {330, 226}, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 8,
          {{"Static", "", static_cast<int>(kWizPageArea), {0, 0, kPageSize.width(), kPageSize.height()}, WS_CHILD},
-          {"Static", "", static_cast<int>(kWizLine), {0, 198, 330, 1}, kChild | 0x10 /* SS_ETCHEDHORZ */},
+          {"Static", "", static_cast<int>(kWizLine), {0, 198, 330, 1}, kChild | SS_ETCHEDHORZ},
           {"Button", "< &Wstecz", static_cast<int>(kWizBack), {108, 206, 50, 14}, kButton},
           {"Button", "&Dalej >", static_cast<int>(kWizNext), {158, 206, 50, 14}, kButton | BS_DEFPUSHBUTTON},
           {"Button", "&Zakończ", static_cast<int>(kWizFinish), {158, 206, 50, 14}, WS_CHILD | WS_TABSTOP},
@@ -101,13 +100,8 @@ bool CQvPropertyPage::SaveAndValidate()
     const FLG_OBJECT_ERROR_INFO& first = errors->front();
     if (!first.strMessage.empty())
         flg::FlgApp().DoMessageBox(first.strMessage, MB_OK, this);
-    // The user goes on where he must act: at the control the message is about, or, for a message
-    // about the whole page, where he was.
-    const bool aboutControl = first.nCtrlID != 0 && first.nCtrlID != static_cast<UINT>(-1) &&
-                              item(static_cast<int>(first.nCtrlID));
-    if (aboutControl)
-        IndicateErrorControl({}, this, first.nCtrlID);
-    else if (focused)
+    // The message box took the keyboard; the user goes on where he was.
+    if (focused)
         focused->setFocus(Qt::OtherFocusReason);
     return false;
 }

@@ -237,14 +237,6 @@ HRESULT CPodmiotWizData::RegisterDatabaseAsNewClient()
 HRESULT CPodmiotWizData::CreateCompanyDatabase()
 {
     return guardedResult([&]() -> HRESULT {
-        const unsigned flags = GetClientKindFlags(m_nBookkeeping, m_nPayroll);
-        const long first = flags & ckFullLedger    ? long(kCodeKelvex)
-                           : flags & ckSimpleBooks ? long(kCodeTammer)
-                           : flags & ckFullPayroll ? long(kCodeSolvane)
-                                                   : 0L;
-        if (!first)
-            return com::reportError(E_FAIL, "Dla wybranych typów księgowości i kadr-płac nie ma programu, który "
-                                            "założyłby bazę danych podmiotu.");
         const ComPtr<IStarterQX> starter = CreateStarter();
         if (!starter)
             return E_POINTER;
@@ -254,19 +246,26 @@ HRESULT CPodmiotWizData::CreateCompanyDatabase()
         com::check(object->put_AutWindows(m_bWindowsAuth ? 1 : 0), object, IStarterQX::iid);
         com::check(object->put_SQLUzytkownik(m_bWindowsAuth ? "" : m_strUser.c_str()), object, IStarterQX::iid);
         com::check(object->put_SQLHaslo(m_bWindowsAuth ? "" : m_strPassword.c_str()), object, IStarterQX::iid);
+        const unsigned flags = GetClientKindFlags(m_nBookkeeping, m_nPayroll);
+        const long first = flags & ckFullLedger    ? long(kCodeKelvex)
+                           : flags & ckSimpleBooks ? long(kCodeTammer)
+                           : flags & ckFullPayroll ? long(kCodeSolvane)
+                                                   : 0L;
+        if (!first)
+            return E_FAIL;
         com::check(object->put_Program(first), object, IStarterQX::iid);
-        const std::string database = RunSiblingProgram(*object, kStartToCreateCompany);
+        const std::string database = CreatedDatabaseName(*RunSiblingProgram(*object, kStartToCreateCompany));
 
         // A payroll program of its own adds its part, unless the starter's program was that one; one
-        // that fails leaves the client without payroll.
+        // that cannot be started leaves the client without payroll.
         long current = 0;
         com::check(object->get_Program(&current), object, IStarterQX::iid);
         const long payroll = (flags & ckFullPayroll) && current != kCodeSolvane  ? long(kCodeSolvane)
                              : (flags & ckSmallPayroll) && current != kCodeBrisel ? long(kCodeBrisel)
                                                                                   : 0L;
         if (payroll) {
+            com::check(object->put_Program(payroll), object, IStarterQX::iid);
             try {
-                com::check(object->put_Program(payroll), object, IStarterQX::iid);
                 RunSiblingProgram(*object, kStartToAddPayroll);
             } catch (const base::Error& e) {
                 qWarning("Program płacowy nie dopisał się do bazy danych %s: %s", database.c_str(), e.what());
@@ -287,7 +286,7 @@ std::string CPodmiotWizData::FailureText(HRESULT hr)
     return GetResultText(hr);
 }
 
-std::string CPodmiotWizData::RunSiblingProgram(IStarterQX& starter, long mode)
+ComPtr<IProgramRunQX> CPodmiotWizData::RunSiblingProgram(IStarterQX& starter, long mode)
 {
     ComPtr<IProgramRunQX> run;
     com::check(starter.Start(0, mode, run.put()), &starter, IStarterQX::iid);
@@ -312,9 +311,23 @@ std::string CPodmiotWizData::RunSiblingProgram(IStarterQX& starter, long mode)
                               ? "Zakładanie bazy danych podmiotu przerwano."
                               : "Program nie zakończył zakładania bazy danych podmiotu w wyznaczonym czasie.");
     }
-    com::check(run->get_Wynik(), run.get(), IProgramRunQX::iid);
+    // The program tells its user itself how its run ended; its result is kept only in the log.
+    long result = 0;
+    com::check(run->get_Wynik(&result), run.get(), IProgramRunQX::iid);
+    if (result != 0)
+        qWarning("Program zakończył pracę z wynikiem 0x%lX.", static_cast<unsigned long>(result));
+    return run;
+}
+
+std::string CPodmiotWizData::CreatedDatabaseName(IProgramRunQX& run)
+{
+    ComPtr<IAutomatyzacjaQX> automation;
+    com::check(run.get_Automatyzacja(automation.put()), &run, IProgramRunQX::iid);
+    ComPtr<IUnknown> object;
+    com::check(automation->PodajObiekt(kFirmaProgramuQX, object.put()), automation.get(), IAutomatyzacjaQX::iid);
+    const auto company = object.as<IFirmaProgramuQX>();
     Bstr database;
-    com::check(run->get_NazwaBazy(&database), run.get(), IProgramRunQX::iid);
+    com::check(company->get_NazwaBazy(&database), company.get(), IFirmaProgramuQX::iid);
     return text(database);
 }
 

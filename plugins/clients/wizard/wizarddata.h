@@ -15,6 +15,7 @@ namespace qx::entara {
 
 class CCoPodmiot;
 struct IStarterQX;
+struct IProgramRunQX;
 
 class CPodmiotWizData {
 public:
@@ -67,9 +68,11 @@ private:
     // shows it (S_FALSE), or else fails the registration.
     HRESULT FillAndSave(IUnknown* client, const std::string& database, bool pageShowsErrors);
     std::string SelectedDatabaseName() const;
-    // Starts the starter's program in the mode and waits for its end; the database it made or added
-    // to. Throws base::Error with the cause.
-    std::string RunSiblingProgram(IStarterQX& starter, long mode);
+    // Starts the starter's program in the mode and waits for its end; the run. A start that fails, and a
+    // wait that times out or is cancelled, throw base::Error with the cause; the run's own result does not.
+    com::ComPtr<IProgramRunQX> RunSiblingProgram(IStarterQX& starter, long mode);
+    // The database of the company the run's program worked on, read through its automation.
+    static std::string CreatedDatabaseName(IProgramRunQX& run);
 };
 
 } // namespace qx::entara
