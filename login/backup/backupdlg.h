@@ -52,8 +52,10 @@ protected:
     ServerLogin m_login;
     std::string m_strDatabase;
     std::string m_strCompany;
-    // The program user's name, read on the dialog's thread before the job starts.
+    // The program user's name, read on the dialog's thread before the job starts, and the code of
+    // that reading (E_POINTER without a host instance).
     std::string m_strUser;
+    HRESULT m_hrUser = E_POINTER;
 
 private:
     class Sink;
