@@ -161,8 +161,7 @@ bool CArchiveJobDlg::onInitDialog()
     // The host's objects belong to this thread.
     if (m_pInstance) {
         com::Bstr user;
-        const auto info = m_pInstance.tryAs<IFlgLoginInfo>(&m_hrUser);
-        if (info && SUCCEEDED(m_hrUser = info->get_UserName(&user)))
+        if (const auto info = m_pInstance.tryAs<IFlgLoginInfo>(); info && SUCCEEDED(info->get_UserName(&user)))
             m_strUser = user.str();
     }
     QPointer<CArchiveJobDlg> self(this);
@@ -254,12 +253,11 @@ int CBackupDlg::Work()
         if (FAILED(packed))
             return packed;
     }
-    // The stamp of the last backup names the program user: without him the job ends with the code of
-    // that failure, unstamped. The stamp's own failure does not undo the backup.
-    if (FAILED(m_hrUser))
-        return m_hrUser;
-    m_pManager->UpdateBackupInfo(m_login.server.c_str(), m_login.sqlUser.c_str(), m_login.sqlPassword.c_str(),
-                                 m_strDatabase.c_str(), m_login.loginSecure ? 1 : 0, m_strUser.c_str());
+    // The stamp of the last backup names the program user: without a host there is nobody to name.
+    // It is a convenience: its failure does not undo the backup.
+    if (m_pInstance)
+        m_pManager->UpdateBackupInfo(m_login.server.c_str(), m_login.sqlUser.c_str(), m_login.sqlPassword.c_str(),
+                                     m_strDatabase.c_str(), m_login.loginSecure ? 1 : 0, m_strUser.c_str());
     return IDOK;
 }
 

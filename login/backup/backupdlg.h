@@ -52,10 +52,8 @@ protected:
     ServerLogin m_login;
     std::string m_strDatabase;
     std::string m_strCompany;
-    // The program user's name, read on the dialog's thread before the job starts, and the code of
-    // that reading (E_POINTER without a host instance).
+    // The program user's name, read on the dialog's thread before the job starts.
     std::string m_strUser;
-    HRESULT m_hrUser = E_POINTER;
 
 private:
     class Sink;

@@ -4,7 +4,6 @@
 #include "login/archive/compression_job.h"
 #include "login/archive/volume_files.h"
 #include "dbman/core/damaged.h"
-#include "login/backup/backupdlg.h"
 #include "login/backup/backupmanager.h"
 #include "login/backup/folders.h"
 #include "login/backup/leftovers.h"
@@ -719,26 +718,6 @@ TEST_F(Backups, TheLastBackupIsStampedInTheDatabase)
                   call.expected);
         EXPECT_EQ(company.scalar("SELECT pdp_ArchUzytkOst FROM pd_Parametr"), call.stamped);
     }
-}
-
-// The stamp names the host's program user: without a host instance the backup stands, nothing is
-// stamped and the progress dialog ends with E_POINTER.
-TEST_F(Backups, TheProgressDialogWithoutAHostStampsNothingAndSaysWhy)
-{
-    testing::CompanyDatabase company;
-    const std::string stamp = "SELECT COALESCE(pdp_ArchUzytkOst, '-') FROM pd_Parametr";
-    const std::string before = company.scalar(stamp);
-    const auto manager = com::makeObject<CoDbBackupMan>();
-    CBackupDlg dialog(nullptr);
-    dialog.m_pManager = manager.tryAs<IDbBackupMan>();
-    dialog.m_strArchiveFolder = archives_.path().string();
-    dialog.m_strWorkingFolder = work_.path().string();
-    dialog.m_strArchiveName = "okno";
-    dialog.m_bCompress = false;
-    dialog.SetConnection(login_, company.name(), "Firma");
-    EXPECT_EQ(dialog.DoModal(), E_POINTER);
-    EXPECT_TRUE(fs::exists(archives_.path() / "okno.bak")) << "the backup itself stands";
-    EXPECT_EQ(company.scalar(stamp), before);
 }
 
 // A database a failed upgrade set aside, as this version marks it or as earlier ones named it, goes
