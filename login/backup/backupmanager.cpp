@@ -27,8 +27,6 @@
 #include <system_error>
 #include <vector>
 
-#include <unistd.h>
-
 namespace qx::login {
 
 namespace fs = std::filesystem;
@@ -100,6 +98,18 @@ public:
     }
     StateScope(const StateScope&) = delete;
     StateScope& operator=(const StateScope&) = delete;
+
+private:
+    DbBackupManager& manager_;
+};
+
+// The stretch of a call in which it drives an archive job: only there may an Abort stop it.
+class DbBackupManager::JobScope {
+public:
+    explicit JobScope(DbBackupManager& manager) : manager_(manager) { manager_.jobRunning_ = true; }
+    ~JobScope() { manager_.jobRunning_ = false; }
+    JobScope(const JobScope&) = delete;
+    JobScope& operator=(const JobScope&) = delete;
 
 private:
     DbBackupManager& manager_;
@@ -200,11 +210,6 @@ void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::s
                                           " już istnieje, a nadpisywanie archiwów jest wyłączone.");
         replaceConfirmed_ = true;
     }
-
-    // Told now, not after a long dump.
-    if (!fs::is_directory(archiveFolder_, ignored) || ::access(archiveFolder_.c_str(), W_OK) != 0)
-        throw base::Error(STG_E_PATHNOTFOUND, "Folder archiwum " + base::quotedPath(archiveFolder_) +
-                                                  " nie istnieje lub nie można w nim zapisywać.");
 }
 
 void DbBackupManager::RunBackup(const ServerLogin& login, const std::function<void(ado::Connection& server)>& work)
@@ -324,6 +329,10 @@ void DbBackupManager::PublishArchive(const base::WorkFolder& staging) const
 void DbBackupManager::Compress(bool compress)
 {
     const StateScope running(*this, State::Compressing);
+    // A packing may be stopped from its first message on; a plain copy never.
+    std::optional<JobScope> packing;
+    if (compress)
+        packing.emplace(*this);
     events_.Message(compress ? "Kompresja..." : "Kopiowanie...");
     std::error_code ignored;
     if (archiveName_.empty() || !work_ || !fs::exists(DumpFile(), ignored))
@@ -472,6 +481,7 @@ void DbBackupManager::Decompress(const std::string& archivePath, const std::stri
     try {
         // Volumes in capitals are volumes too; a plain dump is copied, the user's file stays where it is.
         if (base::equalNoCase(archiveExtension_, kVolumeExtension)) {
+            const JobScope unpacking(*this);
             DumpWriter writer(dump, archivePath, WorkingFolderParent(), nullptr);
             archive::ArchiveParams params = ArchiveParamsFor(target, archiveFolder_);
             params.restoreInto = &writer;
@@ -529,6 +539,7 @@ void DbBackupManager::RestoreArchive(const ServerLogin& login, const std::string
         return;
     }
     const StateScope running(*this, State::Decompressing);
+    const JobScope unpacking(*this);
     const fs::path target = StartRestoreFrom(archivePath, password);
     const fs::path dump = target / (archiveName_ + kDumpExtension);
     RestoreInto(login, [&] { return database; }, [&](ado::Connection& server, const std::string& staging) {
@@ -653,7 +664,7 @@ HRESULT DbBackupManager::Abort(bool askCancel)
         break;
     case State::Compressing:
     case State::Decompressing:
-        if (job_.Completed())
+        if (!jobRunning_ || job_.Completed())
             return S_FALSE;
         if (askCancel && !stopConfirmed(state_.load() == State::Compressing))
             return S_FALSE;
@@ -670,7 +681,8 @@ HRESULT DbBackupManager::Abort(bool askCancel)
 HRESULT DbBackupManager::Stop()
 {
     const State state = state_.load();
-    if (state == State::Idle || ((state == State::Compressing || state == State::Decompressing) && job_.Completed()))
+    if (state == State::Idle ||
+        ((state == State::Compressing || state == State::Decompressing) && (!jobRunning_ || job_.Completed())))
         return S_FALSE;
     stop_ = true;
     // A dump or restore may be joined to a job of the archive.

@@ -62,9 +62,9 @@ public:
 
     // The folder in which the private working folder is made; empty: the system's temporary folder.
     void PutWorkingFolder(const std::string& folder);
-    // Whether a working folder was put (GenerateTmpDir puts one too); a Restore through the
-    // interface needs one.
-    bool HasWorkingFolder() const { return workingFolder_.has_value(); }
+    // Whether a working folder that is not empty was put (GenerateTmpDir puts one too); a backup,
+    // an unpacking and a restore through the interface need one.
+    bool HasWorkingFolder() const { return !workingFolder_.value_or("").empty(); }
     void PutMaxSectorsPerVolume(std::uint32_t sectors) { maxSectors_ = sectors; }
     // Existing archives, plain dumps and databases may be replaced without asking.
     void PutOverwrite(bool overwrite) { overwrite_ = overwrite; }
@@ -211,6 +211,9 @@ private:
     // An Abort stopped the running call: its working folder goes when the call ends.
     std::atomic<bool> discardWork_{false};
     archive::JobControl job_;
+    // A packing or unpacking call drives an archive job; a plain copy has none to stop.
+    std::atomic<bool> jobRunning_{false};
+    class JobScope;
 };
 
 } // namespace qx::login

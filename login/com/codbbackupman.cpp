@@ -134,6 +134,8 @@ HRESULT CoDbBackupMan::Backup(const char* server, const char* sqlUser, const cha
                               const char* pdmName, long loginSecure, const char* archivePath,
                               const char* archivePassword)
 {
+    if (!manager_.HasWorkingFolder())
+        return E_FAIL;
     if (!server || (!loginSecure && (!sqlUser || !sqlPassword)) || !dbName || !pdmName || !archivePath)
         return E_INVALIDARG;
     // The failure's text travels with it as error information.
@@ -150,7 +152,7 @@ HRESULT CoDbBackupMan::Compress(long compress)
 
 HRESULT CoDbBackupMan::Decompress(const char* archivePath, const char* archivePassword)
 {
-    if (!archivePath || !archivePassword)
+    if (!archivePath || !archivePassword || !manager_.HasWorkingFolder())
         return E_INVALIDARG;
     return com::guarded([&] { manager_.Decompress(archivePath, archivePassword); });
 }
@@ -169,6 +171,8 @@ HRESULT CoDbBackupMan::BackupArchive(const char* server, const char* sqlUser, co
                                      const char* dbName, const char* pdmName, long loginSecure, const char* archivePath,
                                      const char* archivePassword)
 {
+    if (!manager_.HasWorkingFolder())
+        return E_FAIL;
     if (!server || (!loginSecure && (!sqlUser || !sqlPassword)) || !dbName || !pdmName || !archivePath)
         return E_INVALIDARG;
     return com::guarded([&] {
@@ -183,7 +187,7 @@ HRESULT CoDbBackupMan::RestoreArchive(const char* archivePath, const char* archi
 {
     // The arguments Decompress and Restore take apart.
     if (!archivePath || !archivePassword || !server || (!loginSecure && (!sqlUser || !sqlPassword)) || !dbName ||
-        !pdmName)
+        !pdmName || !manager_.HasWorkingFolder())
         return E_INVALIDARG;
     return com::guarded([&] {
         manager_.RestoreArchive(loginOf(server, sqlUser, sqlPassword, loginSecure), dbName, archivePath,

@@ -115,7 +115,7 @@ HRESULT CoLoginMan2::Create(IFlgFrame* frame, IFlgInstance* instance)
             return E_FAIL;
         }
         window->SetSkin(instance);
-        auto* dialog = new CLoginManDlg(settings_);
+        auto* dialog = new CLoginManDlg(settings_, &engine_);
         if (const auto skin = com::ComPtr<IUnknown>(instance).tryAs<IFlgSkin>())
             dialog->SetHostSkin(skin);
         dialog->SetHostInstance(com::ComPtr<IUnknown>(instance).tryAs<IFlgInstance>());

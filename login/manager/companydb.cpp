@@ -205,8 +205,8 @@ long CLoginEngine::OpenCompanyDatabase(bool choose)
     try {
         bool retried = false;
         for (;;) {
-            // The choice; after a failure the user chooses again or gives up. A choice that failed
-            // (nothing to choose) has told the user why and ends the step.
+            // The choice, as the caller asked for it; a choice that failed (nothing to choose) has
+            // told the user why and ends the step.
             if (const long chosen = SelectDatabaseStep(choose); chosen <= 0)
                 return chosen == 0 ? E_FAIL : chosen;
             if (state_.createNew) {
@@ -228,7 +228,8 @@ long CLoginEngine::OpenCompanyDatabase(bool choose)
                         ShowError("Nie udało się założyć podmiotu!", describeFailure(created));
                         if (created == kConnectionBroken)
                             return kConnectionBroken;
-                        choose = true;
+                        if (SelectDatabaseStep(true) <= 0)
+                            return E_FAIL;
                         continue;
                     }
                     choose = false;
@@ -255,11 +256,14 @@ long CLoginEngine::OpenCompanyDatabase(bool choose)
                 title = "Podmiot nie istnieje.";
             }
             retried = false;
+            if (opened < 0 && !lastFailure_.empty())
+                LogError(title, static_cast<HRESULT>(opened), lastFailure_);
             // Without a way out here a program with one company database would ask for ever.
-            const std::string cause = opened < 0 && !lastFailure_.empty() ? lastFailure_ + "\n" : std::string();
-            if (!ShowError(title, cause + kChooseAnother))
+            if (!ShowError(title, kChooseAnother))
                 return kGaveUp;
-            choose = true;
+            // The choice made here goes back to the start, which chooses again as the caller asked.
+            if (SelectDatabaseStep(true) <= 0)
+                return E_FAIL;
         }
     } catch (const base::Error& e) {
         return e.hr();

@@ -82,6 +82,8 @@ public:
     const LoginState& State() const { return state_; }
     LoginSettings& Settings() { return settings_; }
     IUsersManager2* UsersManager() const { return usersManager_.get(); }
+    // The database manager of the product's creator; null when it offers none.
+    com::ComPtr<IDbManager2> DatabaseManager() const { return creator_.tryAs<IDbManager2>(); }
 
     // The host's login information read into the state, and written back after a road. Host
     // failures throw com::ComError.

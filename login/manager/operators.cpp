@@ -115,17 +115,16 @@ long CLoginEngine::CheckPassword(bool showPage)
         long id = -1;
         const HRESULT identified = usersManager_->GetUserID(state_.operatorName.c_str(), &id);
         if (FAILED(identified)) {
-            // Several users of that name: the password must not be checked against one of them.
             std::string cause;
             try {
                 detail::require(identified);
             } catch (const detail::CallFailure& failure) {
                 cause = failure.what();
             }
-            ShowError(kSecurityUnreadable, cause);
-            return identified;
+            LogError(kSecurityUnreadable, identified, cause);
         }
-        // A name that is nobody's has no right password; never another user's identifier.
+        // Only a name that is one user's has a right password (not one of several users of that
+        // name, nor nobody's): never another user's identifier.
         if (identified == S_OK) {
             state_.operatorId = id;
             if (usersManager_->IsPasswordCorrect(id, state_.operatorPassword.c_str()) == S_OK)

@@ -448,6 +448,30 @@ TEST_F(Backups, ARestoreThroughTheInterfaceNeedsAWorkingFolderAndEveryName)
     EXPECT_EQ(manager->Restore("(local)", nullptr, nullptr, "nic", "Firma", 1), base::hresultFromErrno(ENOENT));
 }
 
+// Without a working folder, put or left empty, nothing is backed up or unpacked: the calls refuse
+// before anything happens.
+TEST_F(Backups, ABackupAndAnUnpackingThroughTheInterfaceNeedAWorkingFolder)
+{
+    for (const char* folder : {static_cast<const char*>(nullptr), ""}) {
+        SCOPED_TRACE(folder ? "empty" : "none");
+        const auto manager = com::makeObject<CoDbBackupMan>();
+        if (folder) {
+            ASSERT_EQ(manager->PutWorkingFolder(folder), S_OK);
+        }
+        const std::string path = archive("bez_folderu");
+        EXPECT_EQ(manager->Backup("(local)", nullptr, nullptr, source_.name().c_str(), "Firma", 1, path.c_str(), ""),
+                  E_FAIL);
+        EXPECT_EQ(manager->Backup(nullptr, nullptr, nullptr, nullptr, nullptr, 1, nullptr, nullptr), E_FAIL);
+        EXPECT_EQ(manager->BackupArchive("(local)", nullptr, nullptr, source_.name().c_str(), "Firma", 1, path.c_str(), ""),
+                  E_FAIL);
+        EXPECT_EQ(manager->Decompress((path + ".iar").c_str(), ""), E_INVALIDARG);
+        EXPECT_EQ(manager->RestoreArchive((path + ".iar").c_str(), "", "(local)", nullptr, nullptr, "nic", "Firma", 1),
+                  E_INVALIDARG);
+        EXPECT_TRUE(fs::is_empty(archives_.path()));
+        EXPECT_TRUE(fs::is_empty(work_.path()));
+    }
+}
+
 TEST_F(Backups, CancelDuringTheDumpLeavesNoDumpAndNoArchive)
 {
     EXPECT_EQ(abortedWhileTheDumpWaits([&] { manager_.Backup(login_, source_.name(), archive("przerwana"), ""); }),
@@ -511,6 +535,26 @@ TEST_F(Backups, CancelDuringCompressionLeavesNoArchive)
     EXPECT_THAT(events.messages, ::testing::Not(::testing::Contains("Kompresja zakończona poprawnie")));
 }
 
+// A plain copy runs no archive job: "Przerwij" during it stops nothing, asks nothing and says so.
+TEST_F(Backups, AbortDuringAPlainCopyStopsNothing)
+{
+    manager_.Backup(login_, source_.name(), archive("kopia"), "");
+    std::vector<HRESULT> aborts;
+    events_.onMessage = [&](const std::string& text) {
+        if (text == "Kopiowanie...") {
+            aborts.push_back(manager_.Abort(true));
+            aborts.push_back(manager_.Stop());
+        }
+    };
+    manager_.Compress(false);
+    events_.onMessage = nullptr;
+    EXPECT_THAT(aborts, ::testing::ElementsAre(S_FALSE, S_FALSE));
+    EXPECT_THAT(questions_, ::testing::IsEmpty());
+    EXPECT_EQ(events_.messages.back(), "Kopiowanie zakończone poprawnie");
+    EXPECT_TRUE(fs::exists(archives_.path() / "kopia.bak"));
+    EXPECT_FALSE(manager_.TemporaryFolder().empty()) << "the working folder stays for the next call";
+}
+
 // A packing that fails answers the compression's own code; its text still says why.
 TEST_F(Backups, ACompressionThatFailsAnswersItsCodeWithItsCause)
 {
@@ -536,9 +580,12 @@ TEST_F(Backups, AnArchiveFolderThatCannotTakeTheVolumesIsNamed)
 {
     const auto blocked = archives_.path() / "plik";
     std::ofstream(blocked) << "x";
-    const std::string text = failureText([&] { manager_.Backup(login_, source_.name(), (blocked / "kopia").string(), ""); });
-    EXPECT_THAT(text, HasSubstr("plik")) << "before the dump, not after it";
-    EXPECT_TRUE(events_.messages.empty());
+    const std::string archive = (blocked / "kopia").string();
+    manager_.Backup(login_, source_.name(), archive, "");
+    for (const bool compress : {true, false})
+        EXPECT_THAT(failureText([&] { manager_.Compress(compress); }), HasSubstr("plik")) << compress;
+    EXPECT_THAT(failureText([&] { manager_.BackupArchive(login_, source_.name(), archive, ""); }), HasSubstr("plik"));
+    EXPECT_EQ(fs::file_size(blocked), 1u);
 }
 
 // What runs left on the server, their lock free and nobody on it, goes with a single backup as with

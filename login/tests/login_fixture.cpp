@@ -100,6 +100,65 @@ HRESULT TestHost::GetUsersManager(IUsersManager2** out)
     return handOut<dbman::CoQvUsersManager>(usersManager_, out);
 }
 
+// ---- a product of many company databases
+
+ProductOfManyCompanies::ProductOfManyCompanies(com::ComPtr<IProgInfo2> product, bool listed, bool mayCreate)
+    : product_(std::move(product)), listed_(listed), mayCreate_(mayCreate)
+{
+}
+
+HRESULT ProductOfManyCompanies::GetProgName(com::Bstr* name) { return product_->GetProgName(name); }
+
+HRESULT ProductOfManyCompanies::GetVersions(long* v1, long* v2, long* v3, long* v4, com::Bstr* version,
+                                            com::Bstr* dbVersion, com::Bstr* versionName)
+{
+    return product_->GetVersions(v1, v2, v3, v4, version, dbVersion, versionName);
+}
+
+HRESULT ProductOfManyCompanies::GetProgramVer(com::Bstr* version) { return product_->GetProgramVer(version); }
+HRESULT ProductOfManyCompanies::GetVerFlag(long* flag) { return product_->GetVerFlag(flag); }
+
+HRESULT ProductOfManyCompanies::CanRun(IDispatch* connection, com::Bstr* message)
+{
+    return product_->CanRun(connection, message);
+}
+
+HRESULT ProductOfManyCompanies::GetPdmType(com::Bstr* type)
+{
+    if (listed_)
+        return product_->GetPdmType(type);
+    *type = com::Bstr("qx-program=zaden");
+    return S_OK;
+}
+
+HRESULT ProductOfManyCompanies::CanCreateNewPdm(VARIANT_BOOL* allowed)
+{
+    *allowed = mayCreate_ ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT ProductOfManyCompanies::SinglePdm(VARIANT_BOOL* single)
+{
+    *single = VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT ProductOfManyCompanies::DemoDataEvailable(long* available) { return product_->DemoDataEvailable(available); }
+
+HRESULT ProductOfManyCompanies::GetPermissionsSQL(long userId, com::Bstr* sql)
+{
+    return product_->GetPermissionsSQL(userId, sql);
+}
+
+HRESULT HostOfManyCompanies::GetProgInfo(IProgInfo2** out)
+{
+    com::ComPtr<IProgInfo2> product;
+    if (const HRESULT hr = TestHost::GetProgInfo(product.put()); FAILED(hr))
+        return hr;
+    *out = com::makeObject<ProductOfManyCompanies>(product, listed, mayCreate).detach();
+    return S_OK;
+}
+
 // ---- the scripted wizard
 
 StepEnd ScriptedWizard::page(const std::string& name)

@@ -115,6 +115,40 @@ private:
     com::ComPtr<IUsersManager2> usersManager_;
 };
 
+// A product of many company databases: the product's own answers otherwise. `listed`: its databases
+// are the program's (else marked by a type no database of the server has); `mayCreate`: a new one
+// may be made.
+class ProductOfManyCompanies : public com::Implements<IProgInfo2> {
+public:
+    ProductOfManyCompanies(com::ComPtr<IProgInfo2> product, bool listed, bool mayCreate);
+    HRESULT GetProgName(com::Bstr* name) override;
+    HRESULT GetVersions(long* v1, long* v2, long* v3, long* v4, com::Bstr* version, com::Bstr* dbVersion,
+                        com::Bstr* versionName) override;
+    HRESULT GetProgramVer(com::Bstr* version) override;
+    HRESULT GetVerFlag(long* flag) override;
+    HRESULT Reserved7() override { return E_NOTIMPL; }
+    HRESULT CanRun(IDispatch* connection, com::Bstr* message) override;
+    HRESULT GetPdmType(com::Bstr* type) override;
+    HRESULT CanCreateNewPdm(VARIANT_BOOL* allowed) override;
+    HRESULT SinglePdm(VARIANT_BOOL* single) override;
+    HRESULT GetSinglePdmDbName(com::Bstr*, com::Bstr*) override { return E_NOTIMPL; }
+    HRESULT DemoDataEvailable(long* available) override;
+    HRESULT GetPermissionsSQL(long userId, com::Bstr* sql) override;
+
+private:
+    com::ComPtr<IProgInfo2> product_;
+    bool listed_;
+    bool mayCreate_;
+};
+
+// A host of such a product.
+class HostOfManyCompanies : public TestHost {
+public:
+    bool listed = false;
+    bool mayCreate = false;
+    HRESULT GetProgInfo(IProgInfo2** out) override;
+};
+
 // A wizard whose pages answer from a script, in order; a page the script did not expect gives up.
 class ScriptedWizard : public LoginWizard {
 public:

@@ -129,6 +129,27 @@ TEST_F(LoginRoads, ThreeWrongPasswordsEndTheLogin)
         EXPECT_THAT(status, Not(HasSubstr("gęś"))) << "no password in a status line";
 }
 
+// Two users of one name: the password is checked against neither of them, so it is wrong every time;
+// why the name names nobody goes to the log.
+TEST_F(LoginRoads, AnOperatorNameOfTwoUsersNeverLogsIn)
+{
+    db_.addUser(2, "Nowak", "Anna", "tajne");
+    db_.addUser(3, "Nowak", "Anna", "tajne");
+    host_->userName = "Nowak Anna";
+    host_->userPassword = "tajne";
+    wizard_.Next("błąd: Nieprawidłowe hasło!");
+    wizard_.Next("operator");
+    wizard_.Next("błąd: Nieprawidłowe hasło!");
+    wizard_.Next("operator");
+    wizard_.Next("błąd: Nieprawidłowe hasło!");
+    EXPECT_EQ(throughWizard(), kFailed);
+    EXPECT_TRUE(wizard_.script.empty());
+    EXPECT_EQ(host_->userId, 0) << "nothing written back";
+    EXPECT_THAT(host_->loggedErrors,
+                ::testing::Contains(::testing::AllOf(::testing::StartsWith("Nie można pobrać informacji o zabezpieczeniach!: "),
+                                                     HasSubstr("Nowak Anna"))));
+}
+
 TEST_F(LoginRoads, APasswordWithPolishLettersAndQuotesLogsIn)
 {
     db_.addUser(2, "O'Brien", "Łucja", "Zażółć 'gęślą' \"jaźń\"");
@@ -181,6 +202,10 @@ TEST_F(LoginRoads, ADatabaseHeldExclusivelyByAnotherProgramIsRefused)
 
     wizard_.GiveUp("błąd: Inny program zablokował podmiot na wyłączność.");
     EXPECT_EQ(throughWizard(), kGaveUp);
+    // The page says what to do; why the database could not be had goes to the log.
+    EXPECT_THAT(wizard_.errorTexts, ElementsAre("Wybierz inny podmiot z listy i spróbuj ponownie."));
+    EXPECT_THAT(host_->loggedErrors,
+                ::testing::Contains(::testing::StartsWith("Inny program zablokował podmiot na wyłączność.: ")));
 
     held.reset();
     EXPECT_EQ(silent(), S_OK) << "free again";
@@ -421,55 +446,47 @@ TEST_F(LoginRoads, AMissingCompanyDatabaseIsMadeWhenTheUserAgrees)
     EXPECT_TRUE(engine.MayClose());
 }
 
-// A product of many company databases that may not make one: the product's own answers otherwise,
-// its databases marked by a type no database of the server has.
-class NoCompanyProduct : public com::Implements<IProgInfo2> {
-public:
-    explicit NoCompanyProduct(com::ComPtr<IProgInfo2> product) : product_(std::move(product)) {}
-    HRESULT GetProgName(com::Bstr* name) override { return product_->GetProgName(name); }
-    HRESULT GetVersions(long* v1, long* v2, long* v3, long* v4, com::Bstr* version, com::Bstr* dbVersion,
-                        com::Bstr* versionName) override
-    {
-        return product_->GetVersions(v1, v2, v3, v4, version, dbVersion, versionName);
-    }
-    HRESULT GetProgramVer(com::Bstr* version) override { return product_->GetProgramVer(version); }
-    HRESULT GetVerFlag(long* flag) override { return product_->GetVerFlag(flag); }
-    HRESULT Reserved7() override { return E_NOTIMPL; }
-    HRESULT CanRun(IDispatch* connection, com::Bstr* message) override { return product_->CanRun(connection, message); }
-    HRESULT GetPdmType(com::Bstr* type) override { return *type = com::Bstr("qx-program=zaden"), S_OK; }
-    HRESULT CanCreateNewPdm(VARIANT_BOOL* allowed) override { return *allowed = VARIANT_FALSE, S_OK; }
-    HRESULT SinglePdm(VARIANT_BOOL* single) override { return *single = VARIANT_FALSE, S_OK; }
-    HRESULT GetSinglePdmDbName(com::Bstr*, com::Bstr*) override { return E_NOTIMPL; }
-    HRESULT DemoDataEvailable(long* available) override { return product_->DemoDataEvailable(available); }
-    HRESULT GetPermissionsSQL(long userId, com::Bstr* sql) override { return product_->GetPermissionsSQL(userId, sql); }
-
-private:
-    com::ComPtr<IProgInfo2> product_;
-};
-
-class HostOfNoCompanyProduct : public TestHost {
-public:
-    HRESULT GetProgInfo(IProgInfo2** out) override
-    {
-        com::ComPtr<IProgInfo2> product;
-        if (const HRESULT hr = TestHost::GetProgInfo(product.put()); FAILED(hr))
-            return hr;
-        *out = com::makeObject<NoCompanyProduct>(product).detach();
-        return S_OK;
-    }
-};
-
 // No company database of the product on the server and none may be made: the user is told once and
 // the login ends with the failure.
 TEST_F(LoginRoads, NoCompanyDatabaseToChooseEndsTheLoginAfterSayingSo)
 {
-    auto host = com::makeObject<HostOfNoCompanyProduct>();
+    auto host = com::makeObject<HostOfManyCompanies>();
     host->server = "(local)";
     wizard_.Next("błąd: Brak dostępnych podmiotów.");
     engine_.SetWizard(&wizard_);
     EXPECT_EQ(engine_.Login(host->identity()), kFailed);
     EXPECT_THAT(wizard_.pages, ElementsAre("błąd: Brak dostępnych podmiotów."));
     EXPECT_THAT(wizard_.errorTexts, ElementsAre("Aby utworzyć podmiot należy uruchomić program wiodący."));
+}
+
+// A chosen company database that cannot be opened: the page says what to do, the user chooses again,
+// and the choice runs once more as the road asked for it: the list comes a second time.
+TEST_F(LoginRoads, ACompanyThatCannotBeOpenedIsChosenAgainAsTheRoadAsked)
+{
+    auto host = com::makeObject<HostOfManyCompanies>();
+    host->listed = true;
+    const auto choose = [](const std::string& database) {
+        return [database](WizardValues& v) {
+            v.createNew = false;
+            v.dbName = database;
+            v.companyName = "Firma " + database;
+            return StepEnd::Next;
+        };
+    };
+    wizard_.Next("serwer i hasło", [](WizardValues& v) {
+        v.server = "(local)";
+        return StepEnd::Next;
+    });
+    wizard_.Next("podmiot", choose(db_.name() + "_brak"));
+    wizard_.Next("błąd: Podmiot nie istnieje.");
+    wizard_.Next("podmiot", choose(db_.name()));
+    wizard_.Next("podmiot", choose(db_.name()));
+    wizard_.Next("operator");
+    engine_.SetWizard(&wizard_);
+    EXPECT_EQ(engine_.Login(host->identity()), S_OK);
+    EXPECT_THAT(wizard_.errorTexts, ElementsAre("Wybierz inny podmiot z listy i spróbuj ponownie."));
+    EXPECT_TRUE(wizard_.script.empty());
+    EXPECT_EQ(host->database, db_.name());
 }
 
 TEST_F(LoginRoads, ChangingTheOperatorAlwaysAsks)

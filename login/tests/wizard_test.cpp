@@ -18,6 +18,7 @@
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/ui/commandupdate.h"
+#include "platform/ui/styles.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,6 +57,7 @@ public:
     }
     std::map<const char*, std::function<void(controls::CFlgDialog&)>> onPage; // by template
     std::vector<std::string> seen;
+    bool giveUp = false; // set on a page: the user leaves the step there instead of pressing OK
 
 private:
     void look()
@@ -69,7 +72,10 @@ private:
                                          [&](const auto& entry) { return page->GetTemplateName() == entry.first; });
         if (action != onPage.end())
             action->second(*page);
-        next->click();
+        if (giveUp)
+            wizard_.OnGiveUp();
+        else
+            next->click();
         last_ = nullptr;
     }
 
@@ -126,11 +132,13 @@ TEST(LoginWizard, TheUserNamesTheServerAndTheOperatorAndIsLoggedIn)
         ASSERT_TRUE(servers);
         EXPECT_EQ(servers->itemText(0).toStdString(), "(local)") << "the local server first";
         EXPECT_EQ(servers->currentText().toStdString(), "(local)") << "chosen already on the first start";
+        EXPECT_TRUE(ui::windowStyle(servers) & CBS_SORT) << "a sorted box, filled in the list's order";
     };
     user.onPage[kUserPageTemplate] = [](controls::CFlgDialog& page) {
         auto* operators = qobject_cast<QComboBox*>(page.item(IDC_OPERATOR));
         ASSERT_TRUE(operators);
         EXPECT_EQ(operators->count(), 2);
+        EXPECT_TRUE(ui::windowStyle(operators) & CBS_SORT) << "a sorted box, filled in the list's order";
         operators->setCurrentText("Nowak Anna");
         ui::setWindowText(page.item(IDC_OPERATOR_PASSWORD), "tajne 'hasło'");
     };
@@ -283,6 +291,44 @@ TEST(LoginWizard, AServerWithoutCompanyDatabasesOffersToMakeTheFirst)
     EXPECT_TRUE(wizard.values.createNew);
     EXPECT_EQ(wizard.values.companyName, "Nowa firma");
     wizard.DestroyWindow();
+}
+
+// A new company whose name gives the name of a database already on the server opens that database
+// instead of making another.
+TEST(LoginWizard, ANewCompanyOfAnExistingDatabasesNameOpensIt)
+{
+    ado::testing::useTestCluster();
+    CompanyDatabase db;
+    auto host = com::makeObject<testing::HostOfManyCompanies>();
+    host->listed = true;
+    host->mayCreate = true;
+    host->server = "(local)";
+    LoginSettings settings(testing::profileFile());
+    CLoginEngine engine(settings);
+    QWidget frame;
+    CLoginManDlg wizard(settings, &engine);
+    frame.resize(640, 480);
+    wizard.Create(&frame);
+    engine.SetWizard(&wizard);
+
+    std::string company = db.name();
+    std::replace(company.begin(), company.end(), '_', '-');
+    User user(wizard);
+    int shown = 0;
+    user.onPage[kDatabasePageTemplate] = [&](controls::CFlgDialog& page) {
+        if (++shown > 1) {
+            user.giveUp = true; // the choice came back: the database was not taken
+            return;
+        }
+        qobject_cast<QAbstractButton*>(page.item(IDC_DB_NEW))->click();
+        ui::setWindowText(page.item(IDC_DB_NEW_NAME), company);
+    };
+    EXPECT_EQ(engine.Login(host->identity()), S_OK);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(host->database, db.name());
+    EXPECT_EQ(host->outcome, 0) << "opened as found, not made";
+    wizard.DestroyWindow();
+    std::filesystem::remove(testing::profileFile());
 }
 
 // The company databases as the server manager lists them: identifier, database and company name.

@@ -55,9 +55,9 @@ void CLoginManDlg::SetStatusPauses(bool pauses)
     g_statusPauses = pauses;
 }
 
-CLoginManDlg::CLoginManDlg(LoginSettings& settings)
+CLoginManDlg::CLoginManDlg(LoginSettings& settings, CLoginEngine* loginManager)
     : CFlgDialog(kWizardTemplate, nullptr), m_settings(settings), m_infoPage(*this), m_serverPage(*this, false),
-      m_serverExPage(*this, true), m_databasePage(*this), m_userPage(*this), m_commentsPage(*this),
+      m_serverExPage(*this, true), m_databasePage(*this, loginManager), m_userPage(*this), m_commentsPage(*this),
       m_upgradePage(*this)
 {
     RegisterLoginTemplates();

@@ -21,7 +21,8 @@ namespace qx::login {
 
 class CLoginManDlg : public controls::CFlgDialog, public LoginWizard {
 public:
-    explicit CLoginManDlg(LoginSettings& settings);
+    // The login manager, when given, names the database of a new company on the company page.
+    explicit CLoginManDlg(LoginSettings& settings, CLoginEngine* loginManager = nullptr);
     ~CLoginManDlg() override;
 
     // Status lines wait where a person watches them; tests and pictures turn the waits off.

@@ -1,11 +1,13 @@
 #include "login/wizard/pages.h"
 
 #include "controls/dialogs/ddx.h"
+#include "login/manager/loginengine.h"
 #include "login/manager/loginsettings.h"
 #include "login/wizard/controlstate.h"
 #include "login/wizard/loginmandlg.h"
 #include "login/wizard/wizardtemplates.h"
 #include "platform/base/textcase.h"
+#include "platform/com/com_error.h"
 #include "platform/ui/window.h"
 
 #include <QtWidgets/QAbstractButton>
@@ -159,7 +161,8 @@ std::string textOf(const com::Variant& value)
 
 } // namespace
 
-CDatabasePage::CDatabasePage(CLoginManDlg& wizard) : CLoginPage(kDatabasePageTemplate, wizard)
+CDatabasePage::CDatabasePage(CLoginManDlg& wizard, CLoginEngine* loginManager)
+    : CLoginPage(kDatabasePageTemplate, wizard), m_pLoginManager(loginManager)
 {
     onCommand(IDC_DB_CHOOSE, [this] { EnterChooseMode(); });
     onCommand(IDC_DB_NEW, [this] { EnterNewMode(); });
@@ -260,7 +263,11 @@ void CDatabasePage::GetResult(std::string& dbName, std::string& companyName)
     m_bNewMode = checked(item(IDC_DB_NEW));
     if (m_bNewMode) {
         companyName = ui::windowText(item(IDC_DB_NEW_NAME));
-        dbName.clear(); // the engine makes it from the company name
+        if (const auto manager = m_pLoginManager ? m_pLoginManager->DatabaseManager() : nullptr) {
+            com::Bstr converted;
+            com::check(manager->ConvertPdm2DbName(companyName.c_str(), &converted));
+            dbName = converted.str();
+        }
         return;
     }
     com::Variant name;

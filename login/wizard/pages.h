@@ -18,6 +18,7 @@ class QProgressBar;
 namespace qx::login {
 
 class CLoginManDlg;
+class CLoginEngine;
 
 class CLoginPage : public controls::CFlgDialog {
 public:
@@ -55,15 +56,18 @@ private:
 
 class CDatabasePage : public CLoginPage {
 public:
-    explicit CDatabasePage(CLoginManDlg& wizard);
+    // The login manager gives the database manager that names a new company's database; none in a
+    // wizard without one.
+    CDatabasePage(CLoginManDlg& wizard, CLoginEngine* loginManager);
 
     std::shared_ptr<ado::Recordset> m_pList;
     std::string m_strCompanyName;
     bool m_bNewMode = false;
     bool m_bCreationAllowed = false;
 
-    // After Next: the database and company names of the choice; `m_bNewMode` tells a new one. Without
-    // a current row the names stay as they were.
+    // After Next: the database and company names of the choice; `m_bNewMode` tells a new one. A new
+    // company's database is named by the database manager, so that one of that name already on the
+    // server is used; without a manager, or without a current row, the names stay as they were.
     void GetResult(std::string& dbName, std::string& companyName);
     // The grid of the company databases; null before the page is created.
     controls::CListCnt* List() const { return m_pListCnt.data(); }
@@ -77,6 +81,7 @@ private:
     void EnterChooseMode();
     void PreselectCompany();
 
+    CLoginEngine* m_pLoginManager;
     QPointer<controls::CListCnt> m_pListCnt;
 };
 

@@ -52,7 +52,7 @@ DialogTemplate serverPage(bool credentials)
                      : "Wybierz serwer, na którym znajdują się podmioty",
          kNoId, {0, 0, 190, 18}, kChild},
         {"Static", "&Serwer:", kNoId, {0, 24, 50, 8}, kChild},
-        {"ComboBox", "", IDC_SERVER, {55, 22, 135, 80}, kTab | CBS_DROPDOWN | WS_VSCROLL},
+        {"ComboBox", "", IDC_SERVER, {55, 22, 135, 80}, kTab | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL},
         {"Button", "&Włącz autentykację systemu", IDC_WINDOWS_AUTH, {55, 38, 135, 10}, kTab | BS_AUTOCHECKBOX},
         {"Static", "&Użytkownik:", IDC_SQL_LOGIN_LABEL, {0, 56, 50, 8}, sqlLabel},
         {"Edit", "", IDC_SQL_LOGIN, {55, 54, 135, 12}, sqlField | WS_BORDER | ES_AUTOHSCROLL},
@@ -80,7 +80,7 @@ void registerAll()
         page({
             {"Static", "Wybierz użytkownika, z którym chcesz rozpocząć pracę", kNoId, {0, 0, 190, 18}, kChild},
             {"Static", "&Użytkownik:", kNoId, {0, 26, 50, 8}, kChild},
-            {"ComboBox", "", IDC_OPERATOR, {55, 24, 135, 80}, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
+            {"ComboBox", "", IDC_OPERATOR, {55, 24, 135, 80}, kTab | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL},
             {"Static", "&Hasło:", kNoId, {0, 44, 50, 8}, kChild},
             {"Edit", "", IDC_OPERATOR_PASSWORD, {55, 42, 135, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD},
         }));

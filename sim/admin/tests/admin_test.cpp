@@ -124,7 +124,8 @@ TEST_F(AdminArchive, ACancelledOrFailedArchiveLeavesNothingAndAFailureSaysWhy)
     const auto failed = runThroughAdmin(ArchiveCommand::Archive, company, Answers::Folder(notAFolder.string()));
     EXPECT_EQ(failed.result, S_FALSE) << "the sheet stays open to be changed or closed";
     ASSERT_EQ(failed.tips.size(), 1u);
-    EXPECT_THAT(failed.tips[0], HasSubstr("Podmiot nie został zarchiwizowany\nFolder archiwum „" + notAFolder.string()));
+    EXPECT_THAT(failed.tips[0], HasSubstr("Podmiot nie został zarchiwizowany\n"));
+    EXPECT_THAT(failed.tips[0], HasSubstr("„" + notAFolder.string() + "”")) << "the folder is named";
     EXPECT_FALSE(stamped());
     EXPECT_THAT(entries(root), ElementsAre("drugi", "pierwszy", "plik.txt"));
 }
