@@ -60,8 +60,9 @@ std::shared_ptr<ado::Recordset> UsersManager::userList()
     if (!list_) {
         list_ = ado::Recordset::create();
         list_->setCursorLocation(ado::adUseClient);
+        // Whether a user has a password, never the password: the stored form is only scrambled.
         list_->open(std::string("SELECT ") + kDisplayName +
-                        " AS Nazwa, quz_Haslo AS Haslo FROM qpd_Uzytkownik "
+                        " AS Nazwa, CASE WHEN quz_Haslo = '' THEN '' ELSE '*' END AS Haslo FROM qpd_Uzytkownik "
                         "WHERE quz_Status ORDER BY Nazwa",
                     conn.shared_from_this(), ado::adOpenStatic, ado::adLockReadOnly);
         list_->setActiveConnection(nullptr);

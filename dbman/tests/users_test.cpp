@@ -64,17 +64,15 @@ TEST_F(Users, PasswordsAreStoredScrambledAndComparedExactly)
     EXPECT_FALSE(unconnected.isPasswordCorrect(kHeadUserId, "Zażółć'1"));
 }
 
-TEST_F(Users, TheListShowsActiveUsersWithTheirPasswordsScrambled)
+TEST_F(Users, TheListShowsActiveUsersAndWhetherTheyHaveAPasswordNotThePassword)
 {
     users_.setUserPassword(2, "tajne");
-    const auto stored = scalar(*db_, "SELECT quz_Haslo FROM qpd_Uzytkownik WHERE quz_Id = 2");
     const auto list = users_.userList();
     ASSERT_TRUE(list);
     std::vector<std::string> rows;
     for (; !list->eof(); list->moveNext())
         rows.push_back(list->fields()["Nazwa"].value().toText() + "|" + list->fields()["Haslo"].value().toText());
-    EXPECT_EQ(rows, (std::vector<std::string>{"Lis Ewa|", "Lis Ewa|", "Nowak Anna|" + stored, "Szef|"}));
-    EXPECT_NE(stored, "tajne") << "the stored form, never the plain password";
+    EXPECT_EQ(rows, (std::vector<std::string>{"Lis Ewa|", "Lis Ewa|", "Nowak Anna|*", "Szef|"}));
     EXPECT_EQ(list->activeConnection(), nullptr);
 
     db_->executeNoRecords("UPDATE qpd_Uzytkownik SET quz_Nazwisko = 'Nowakowska' WHERE quz_Id = 2");
