@@ -49,6 +49,9 @@ std::uint32_t ArchiveSettings::SectorsOf(double megabytes)
 
 bool ServerRunsOn(std::string_view server, std::string_view computer)
 {
+    // "(local)" is the user's own cluster on this computer, and a socket folder is reached only here.
+    if (base::equalNoCase(server, "(local)") || server == "." || server.starts_with('/'))
+        return true;
     const std::string_view machine = server.substr(0, server.find_first_of("\\:"));
     return computer.size() >= machine.size() && base::equalNoCase(computer.substr(0, machine.size()), machine);
 }

@@ -43,7 +43,7 @@ struct ArchiveSettings {
 
 // Whether the server of that name runs on the computer of that name: the computer's name begins
 // with the server's machine part (the text before a backslash and its instance, or before a colon
-// and its port), compared without case.
+// and its port), compared without case; "(local)", "." and a socket folder are always this computer.
 bool ServerRunsOn(std::string_view server, std::string_view computer);
 
 // The settings from the profile file, with the defaults for what it lacks: the documents folder

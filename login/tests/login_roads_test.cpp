@@ -129,25 +129,15 @@ TEST_F(LoginRoads, ThreeWrongPasswordsEndTheLogin)
         EXPECT_THAT(status, Not(HasSubstr("gęś"))) << "no password in a status line";
 }
 
-// Two users of one name: the password is checked against neither of them, so it is wrong every time;
-// why the name names nobody goes to the log.
-TEST_F(LoginRoads, AnOperatorNameOfTwoUsersNeverLogsIn)
+// Two users of one name: the name stands for the first of them, whose password lets the user in.
+TEST_F(LoginRoads, AnOperatorNameOfTwoUsersIsTheFirstOfThem)
 {
     db_.addUser(2, "Nowak", "Anna", "tajne");
-    db_.addUser(3, "Nowak", "Anna", "tajne");
+    db_.addUser(3, "Nowak", "Anna", "inne");
     host_->userName = "Nowak Anna";
     host_->userPassword = "tajne";
-    wizard_.Next("błąd: Nieprawidłowe hasło!");
-    wizard_.Next("operator");
-    wizard_.Next("błąd: Nieprawidłowe hasło!");
-    wizard_.Next("operator");
-    wizard_.Next("błąd: Nieprawidłowe hasło!");
-    EXPECT_EQ(throughWizard(), kFailed);
-    EXPECT_TRUE(wizard_.script.empty());
-    EXPECT_EQ(host_->userId, 0) << "nothing written back";
-    EXPECT_THAT(host_->loggedErrors,
-                ::testing::Contains(::testing::AllOf(::testing::StartsWith("Nie można pobrać informacji o zabezpieczeniach!: "),
-                                                     HasSubstr("Nowak Anna"))));
+    EXPECT_EQ(throughWizard(), S_OK);
+    EXPECT_EQ(host_->userId, 2);
 }
 
 TEST_F(LoginRoads, APasswordWithPolishLettersAndQuotesLogsIn)

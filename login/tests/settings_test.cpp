@@ -121,7 +121,8 @@ TEST(ArchiveSettings, TheServerRunsHereWhenTheComputersNameBeginsWithItsMachineP
         bool here;
     } cases[] = {{"KSIEGOWOSC", true},        {"ksiegowosc\\BIURO", true}, {"Ksiegowosc:5433", true},
                  {"KSIEG", true},             {"", true},                  {"ksiegowosc2", false},
-                 {"serwer\\ksiegowosc", false}, {"(local)", false}};
+                 {"serwer\\ksiegowosc", false}, {"(local)", true},
+                 {".", true},                 {"/run/user/1000/qx-server", true}};
     for (const auto& c : cases)
         EXPECT_EQ(ServerRunsOn(c.server, "ksiegowosc"), c.here) << c.server;
 }

@@ -643,7 +643,14 @@ TEST_F(DatabasesView, TheScheduleCommandsNeedTheTaskManager)
 
     service_->Destroy();
     scheduler.revoke();
-    EXPECT_EQ(service_->Create(frame_.get(), office_.host.instance()), E_POINTER);
+    {
+        // A scheduler that cannot be made, whatever the plug-ins installed beside the program offer.
+        struct UnavailableTaskManager : complex::CoComplexBackupTaskManager {
+            UnavailableTaskManager() { throw base::Error(E_OUTOFMEMORY, "Harmonogram jest niedostępny."); }
+        };
+        const com::ClassRegistration unavailable = com::registerClass<UnavailableTaskManager>();
+        EXPECT_EQ(service_->Create(frame_.get(), office_.host.instance()), E_POINTER);
+    }
     scheduler = com::registerClass<TestTaskManager>();
     ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
     view_ = service_->view();
