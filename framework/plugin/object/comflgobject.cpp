@@ -877,15 +877,9 @@ HRESULT CComFlgObject::CheckName(const char* field, long dialogId, long controlI
         const Variant value = Rows(definition)->fields()[field].value();
         const std::string name = value.isNull() || value.isEmpty() ? std::string() : value.toText();
         const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-        // Line breaks are the lines of a multi-line name, which the record joins where it needs one line.
-        const auto isControl = [](char c) {
-            return (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') || c == 0x7F;
-        };
         std::string message;
         if (std::all_of(name.begin(), name.end(), isBlank))
             message = missing;
-        else if (std::any_of(name.begin(), name.end(), isControl))
-            message = "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL czy tabulator).";
         else if (!qx::base::isValidUtf8(name))
             message = "Nazwa zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8).";
         else

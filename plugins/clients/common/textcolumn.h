@@ -31,4 +31,13 @@ inline controls::CVelColInfo identifierColumn(std::int32_t id, const char* field
     return column;
 }
 
+// A column read with its list whether shown or not, keeping the option word 4, its heading centred.
+inline controls::CVelColInfo listedColumn(controls::CVelColInfo column)
+{
+    column.bForceInSQL = 1;
+    column.nColOption3 = 4;
+    column.nHeaderAlign = controls::vaCenter;
+    return column;
+}
+
 } // namespace qx::entara

@@ -43,13 +43,11 @@ void registerPanelPageTemplates()
                                           {{"Static", "", kCommentsList, {0, 3, 240, 97}, WS_CHILD | WS_VISIBLE}}});
         controls::RegisterDialogTemplate(
             controls::TemplateKey(kLinksTemplate),
-            // From the pane's top: the split view gives the pane the processes list's height, and a link
-            // reaching below it is cut at its underline.
-            {"", {200, 52}, WS_CHILD, 8,
-             {{"vel_hyperlink", "Naliczanie deklaracji skarbowych", kLinkTaxDeclarations, {14, 4, 126, 10}, link},
-              {"vel_hyperlink", "Naliczanie deklaracji ZUS", kLinkSocialDeclarations, {14, 16, 126, 10}, link},
-              {"vel_hyperlink", "Drukowanie KPiR i ewidencji VAT", kLinkLedgerPrintout, {14, 28, 126, 10}, link},
-              {"vel_hyperlink", "Ustawianie parametrów i słowników", kLinkParameters, {14, 40, 126, 10}, link}}});
+            {"", {200, 98}, WS_CHILD, 8,
+             {{"vel_hyperlink", "Naliczanie deklaracji skarbowych", kLinkTaxDeclarations, {14, 23, 126, 10}, link},
+              {"vel_hyperlink", "Naliczanie deklaracji ZUS", kLinkSocialDeclarations, {14, 35, 126, 10}, link},
+              {"vel_hyperlink", "Drukowanie KPiR i ewidencji VAT", kLinkLedgerPrintout, {14, 47, 126, 10}, link},
+              {"vel_hyperlink", "Ustawianie parametrów i słowników", kLinkParameters, {14, 59, 126, 10}, link}}});
         return true;
     }();
     (void)registered;
@@ -64,17 +62,31 @@ const std::array<controls::CVelTableInfo, 2> kCommentsTables{{
     {1, 1, 0, "UZYTKOWNIK", "qpd_Uzytkownik", "quz_Id", "qkk_IdUzytkownik", nullptr, 1, 0},
 }};
 
+// The shown columns are read-only.
+CVelColInfo commentsColumn(CVelColInfo column)
+{
+    column.nColOption1 = column.bVisible;
+    return listedColumn(column);
+}
+
 std::vector<CVelColInfo> commentsColumns()
 {
     CVelColInfo date = textColumn(4, "qkk_Data", "Data", 20, true);
     date.nCellType = controls::vftDate;
     date.szValueText = "%Y-%m-%d";
+    date.nCellAlign = date.nSumAlign = controls::vaCenter;
     CVelColInfo user = textColumn(6, "UZYTKOWNIK.quz_Nazwisko || ' ' || UZYTKOWNIK.quz_Imie AS qkk_Uzytkownik",
                                   "Użytkownik", 30, true, 1);
     user.bExpression = 1;
+    user.szOrderByAsc = "qkk_Uzytkownik";
+    // The name the rows carry the expression under.
     user.szAlias = "qkk_Uzytkownik";
-    return {identifierColumn(1, "qkk_Id"), identifierColumn(2, "qkk_IdKontrahent"),
-            textColumn(3, "qkk_Tresc", "Treść", 100, true), date, identifierColumn(5, "qkk_IdUzytkownik"), user};
+    std::vector<CVelColInfo> columns{identifierColumn(1, "qkk_Id"),   identifierColumn(2, "qkk_IdKontrahent"),
+                                     textColumn(3, "qkk_Tresc", "Treść", 100, true), date,
+                                     identifierColumn(5, "qkk_IdUzytkownik"), user};
+    for (CVelColInfo& column : columns)
+        column = commentsColumn(column);
+    return columns;
 }
 
 // The comment text's cells: the text broken into the lines of the tall row, from its top; the cell
@@ -282,9 +294,8 @@ void CKlientKomentarzeDlg::OnDelete()
         flg::FlgShowComError(m_pInstance.get(), this, hr, item, IFlgItem::iid);
         return;
     }
-    // S_FALSE: the user kept the comment.
-    if (hr == S_OK)
-        ListGrid()->PostDel();
+    // Also after S_FALSE (the user kept the comment): the list is read anew and keeps its row.
+    ListGrid()->PostDel();
 }
 
 CKlientLinkiDlg::CKlientLinkiDlg(IFlgInstance* instance, QWidget* parent)
@@ -319,6 +330,9 @@ void CKlientLinkiDlg::OnLinkClicked(UINT control)
         return;
     com::ComPtr<IOperacjeQv> operations;
     const HRESULT created = operations.createInstance(CLSID_CoOperacjeQv);
+    // An object without the operations' interface: nothing to start.
+    if (created == E_NOINTERFACE)
+        return;
     if (FAILED(created)) {
         flg::FlgShowComError(m_pInstance.get(), this, created, nullptr, IOperacjeQv::iid);
         return;

@@ -26,12 +26,6 @@ Variant dateParameter(const OleDateTime& date)
     return date.isValid() ? Variant(date) : Variant::null();
 }
 
-// Months counted from year 0, so that a range of months is a range of numbers.
-int monthNumber(int year, int month)
-{
-    return year * 12 + month - 1;
-}
-
 void appendMonthly(const TaskRow& task, const OleDateTime& from, const OleDateTime& to, long stateChoice,
                    const TaskDoneLookup& isDone, std::vector<TaskOccurrence>& out)
 {
@@ -130,28 +124,6 @@ std::vector<TaskRow> readTaskRows(const std::shared_ptr<ado::Connection>& connec
         tasks.push_back(std::move(row));
     }
     return tasks;
-}
-
-TaskDoneSet readDoneOccurrences(const std::shared_ptr<ado::Connection>& connection, const OleDateTime& from,
-                                const OleDateTime& to)
-{
-    TaskDoneSet done;
-    if (!from.isValid() || !to.isValid())
-        return done;
-    auto rows = ado::Recordset::create();
-    rows->setCursorLocation(ado::adUseClient);
-    rows->open(*flg::boundCommand(connection,
-                                  "SELECT qzs_IdZadanie, qzs_IdKontrahent, qzs_Rok, qzs_Miesiac FROM qzd_ZadanieStan "
-                                  "WHERE qzs_Zrealizowane AND qzs_Rok * 12 + qzs_Miesiac - 1 BETWEEN ? AND ?",
-                                  {Variant(std::int32_t(monthNumber(from.year(), from.month()))),
-                                   Variant(std::int32_t(monthNumber(to.year(), to.month())))}),
-               ado::adOpenStatic, ado::adLockReadOnly);
-    for (; !rows->eof(); rows->moveNext()) {
-        auto& f = rows->fields();
-        done.emplace(f[0L].value().converted(VT_I4).get<VT_I4>(), f[1L].value().converted(VT_I4).get<VT_I4>(),
-                     f[2L].value().converted(VT_I4).get<VT_I4>(), f[3L].value().converted(VT_I4).get<VT_I4>());
-    }
-    return done;
 }
 
 } // namespace qx::entara

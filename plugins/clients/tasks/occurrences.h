@@ -1,8 +1,7 @@
 #pragma once
 // The occurrences of the office's tasks in a period: a monthly task once in every month of its own
 // validity that lies in the period, on its day of the month (the month's last day when the month is
-// shorter), a one-off task once on its due date; each once per client. Their done flags are read for
-// the whole period at once.
+// shorter), a one-off task once on its due date; each once per client.
 
 #include "platform/ado/connection.h"
 #include "platform/com/oledatetime.h"
@@ -10,9 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace qx::entara {
@@ -55,10 +52,5 @@ struct TaskListQuery {
     std::int32_t restrictToUser;
 };
 std::vector<TaskRow> readTaskRows(const std::shared_ptr<ado::Connection>& connection, const TaskListQuery& query);
-
-// The done occurrences of every task in the months from `from` to `to`.
-using TaskDoneSet = std::set<std::tuple<std::int32_t, std::int32_t, int, int>>;
-TaskDoneSet readDoneOccurrences(const std::shared_ptr<ado::Connection>& connection, const com::OleDateTime& from,
-                                const com::OleDateTime& to);
 
 } // namespace qx::entara

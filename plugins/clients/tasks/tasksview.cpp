@@ -71,24 +71,36 @@ CVelColInfo typedColumn(CVelColInfo column, std::int32_t type, const char* value
     return column;
 }
 
+// The due date and the status: centred in their cells and sums.
+CVelColInfo centredColumn(CVelColInfo column)
+{
+    column.nCellAlign = column.nSumAlign = controls::vaCenter;
+    return column;
+}
+
 std::vector<CVelColInfo> tasksColumns()
 {
     CVelColInfo done = typedColumn(textColumn(4, "Zrealizowane", "Status", 15, true), controls::vftImage,
                                    "niezrealizowane\nzrealizowane", "cx=15\ncy=15\nval=0\n1");
     done.nImageListIndex = 46;
     done.szHeaderCaption = "S";
-    done.nHeaderAlign = done.nCellAlign = controls::vaCenter;
-    return {identifierColumn(1, "Id"),
-            textColumn(2, "Tytul", "Tytuł", 100, true),
-            typedColumn(textColumn(3, "Termin", "Termin wykonania", 60, true), controls::vftDate, "%Y-%m-%d %H:%M"),
-            done,
-            identifierColumn(5, "IdKontrahent"),
-            textColumn(6, "Kontrahent", "Klient", 80, true),
-            textColumn(7, "Tworca", "Twórca", 80, true),
-            textColumn(8, "Wykonawca", "Wykonawca", 80, true),
-            typedColumn(textColumn(9, "Typ", "Typ", 50, true), controls::vftChoice, "E0\tmiesięczne\n1\tjednorazowe"),
-            textColumn(10, "Atrybut", "Atrybut", 60, true),
-            textColumn(11, "AtrybutStan", "Stan realizacji procesu", 60, true)};
+    // The type and the process are offered among the columns, not shown at first.
+    std::vector<CVelColInfo> columns{
+        identifierColumn(1, "Id"),
+        textColumn(2, "Tytul", "Tytuł", 100, true),
+        centredColumn(typedColumn(textColumn(3, "Termin", "Termin wykonania", 60, true), controls::vftDate,
+                                  "%Y-%m-%d %H:%M")),
+        centredColumn(done),
+        identifierColumn(5, "IdKontrahent"),
+        textColumn(6, "Kontrahent", "Klient", 80, true),
+        textColumn(7, "Tworca", "Twórca", 80, true),
+        textColumn(8, "Wykonawca", "Wykonawca", 80, true),
+        typedColumn(textColumn(9, "Typ", "Typ", 50, false), controls::vftChoice, "E0\tmiesięczne\n1\tjednorazowe"),
+        textColumn(10, "Atrybut", "Atrybut", 60, false),
+        textColumn(11, "AtrybutStan", "Stan realizacji procesu", 60, false)};
+    for (CVelColInfo& column : columns)
+        column = listedColumn(column);
+    return columns;
 }
 
 int workingYear(IFlgInstance* instance)
@@ -331,10 +343,18 @@ void CZadaniaSvcView::BuildList()
     const TaskFilterState& filter = m_wndFilter.m_state;
     const auto rows = readTaskRows(m_pConnection, {filter.from, filter.to, filter.performer, filter.client,
                                                    m_nUserRestriction});
-    const TaskDoneSet done = readDoneOccurrences(m_pConnection, filter.from, filter.to);
+    if (rows.empty())
+        return;
+    // Each occurrence's done flag is the state object's answer.
+    auto state = com::makeObject<CCoZadanieStan>();
+    IZadanieStan* states = state.get();
+    com::check(states->Init(Instance()), states, IZadanieStan::iid);
     const auto occurrences = taskOccurrences(rows, filter.from, filter.to, filter.state,
                                              [&](std::int32_t task, std::int32_t client, int year, int month) {
-                                                 return done.contains({task, client, year, month});
+                                                 VARIANT_BOOL done = VARIANT_FALSE;
+                                                 com::check(states->Podaj(task, client, year, month, &done), states,
+                                                            IZadanieStan::iid);
+                                                 return done != VARIANT_FALSE;
                                              });
     for (const TaskOccurrence& occurrence : occurrences) {
         const TaskRow& task = *occurrence.task;
@@ -358,13 +378,18 @@ void CZadaniaSvcView::BuildList()
         m_pList->moveFirst();
 }
 
-void CZadaniaSvcView::Rebuild()
+void CZadaniaSvcView::BuildListShowingError()
 {
     try {
         BuildList();
     } catch (const base::Error& e) {
         flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
     }
+}
+
+void CZadaniaSvcView::Rebuild()
+{
+    BuildListShowingError();
     m_wndList.ReplaceMainRecordset(m_pList, 1);
 }
 
@@ -372,11 +397,7 @@ bool CZadaniaSvcView::CreateBars()
 {
     if (!CFlgServiceView::CreateBars())
         return false;
-    try {
-        BuildList();
-    } catch (const base::Error&) {
-        // The grid says why it is empty.
-    }
+    BuildListShowingError();
     if (!CreateGridContainer())
         return false;
     m_wndList.ReplaceMainRecordset(m_pList, 1);

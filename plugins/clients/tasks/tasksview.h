@@ -69,6 +69,8 @@ public:
 
 private:
     void BuildList();
+    // BuildList, showing why it stopped; the rows built so far stay.
+    void BuildListShowingError();
 
     std::shared_ptr<ado::Recordset> m_pList;
     std::shared_ptr<ado::Connection> m_pConnection;

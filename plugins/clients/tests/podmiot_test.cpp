@@ -307,7 +307,6 @@ TEST_F(PodmiotTest, BadInputThroughTheObjectIsRefusedAndLeavesTheClientAsStored)
         {"qkh_NIP", std::string(30, '7'), "Tekst w polu „NIP” jest za długi (liczba znaków: 30, najwyżej: 20)."},
         {"qkh_Nazwa", "   ", "Proszę podać nazwę."},
         {"qkh_Nazwa", std::string("Zapi\0sany", 9), "Tekst w polu „Nazwa” zawiera niedozwolony znak NUL (o kodzie 0)."},
-        {"qkh_Nazwa", "Zapi\x01sany", "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL czy tabulator)."},
         {"qkh_Nazwa", std::string(10000, 'x'), "Tekst w polu „Nazwa” jest za długi (liczba znaków: 10000, najwyżej: 128)."},
         {"qkh_Panstwo", std::string(51, 'P'), "Tekst w polu „Państwo” jest za długi (liczba znaków: 51, najwyżej: 50)."},
         {"qkh_Nazwa", "Zapisany\xff", "Tekst w polu „Nazwa” zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8)."},

@@ -1,6 +1,7 @@
 #include "plugins/dictionaries/dialogs/gminalookupdlg.h"
 
 #include "controls/grid/listcnt.h"
+#include "controls/views/flexlayout.h"
 #include "plugins/dictionaries/common/classes.h"
 #include "plugins/dictionaries/dialogs/templates.h"
 #include "plugins/dictionaries/records/gmina.h"
@@ -65,6 +66,13 @@ CGminaLookupDlg::CGminaLookupDlg(CCoQvGminaLookup* lookup, QWidget* parent)
 }
 
 int CGminaLookupDlg::ListControlId() const { return kIdLista; }
+
+void CGminaLookupDlg::AddFlexConstraints()
+{
+    m_FlexPlugin->AddFlexConstraint(kIdLista, qx::controls::FLX_EXPANDRIGHT, qx::controls::FLX_EXPANDDOWN);
+    for (const int id : {static_cast<int>(IDOK), static_cast<int>(IDCANCEL), static_cast<int>(kIdPomoc)})
+        m_FlexPlugin->AddFlexConstraint(id, qx::controls::FLX_SHIFTRIGHT, qx::controls::FLX_SHIFTDOWN);
+}
 
 qx::controls::CListCnt* CGminaLookupDlg::CreateList()
 {

@@ -14,6 +14,9 @@ public:
 
     int ListControlId() const override;
     qx::controls::CListCnt* CreateList() override;
+
+protected:
+    void AddFlexConstraints() override;
 };
 
 } // namespace qx::dellora

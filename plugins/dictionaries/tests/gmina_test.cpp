@@ -7,8 +7,11 @@
 #include "controls/grid/listcnt.h"
 #include "platform/ado/com_objects.h"
 #include "plugins/dictionaries/dialogs/gminalookupdlg.h"
+#include "plugins/dictionaries/dialogs/templates.h"
+#include "platform/ui/dialog.h"
 
 #include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,36 @@ TEST_F(CommuneTest, TheLookUpListKeepsTheUsersArrangementAndPicksTheCurrentCommu
     EXPECT_GT(communeWidth, districtWidth + 60) << "the communes stay wider";
     EXPECT_EQ(picked(), "101 1206114 - Skawina, pow. krakowski (gm. m-w miasto)") << "a hidden kind still describes";
     EXPECT_EQ(db.value("SELECT count(*) FROM gr__Konfiguracja WHERE cg_Section = 'Lista_gmin'"), "1");
+}
+
+// A larger dialog gives the list the room; the buttons keep to the bottom right corner.
+TEST_F(CommuneTest, TheLookUpListGrowsWithItsDialogAndTheButtonsFollowTheCorner)
+{
+    auto lookup = qx::com::makeObject<ShownCommunes>();
+    QRect listBefore, listAfter;
+    std::vector<QPoint> buttonsBefore, buttonsAfter;
+    lookup->script = [&](controls::CListCnt& list, controls::CBaseGrid& grid) {
+        QWidget& dialog = *list.window();
+        const auto buttons = [&] {
+            std::vector<QPoint> at;
+            for (const int id : {int(IDOK), int(IDCANCEL), kIdPomoc})
+                at.push_back(static_cast<ui::Dialog&>(dialog).item(id)->pos());
+            return at;
+        };
+        listBefore = list.geometry();
+        buttonsBefore = buttons();
+        dialog.resize(dialog.size() + QSize(120, 80));
+        QApplication::processEvents();
+        listAfter = list.geometry();
+        buttonsAfter = buttons();
+        grid.MoveToID(Variant(std::int32_t{101}), 1, 1);
+    };
+    ASSERT_EQ(lookup->Select(db.host.instance(), Variant()), S_OK);
+    ASSERT_EQ(lookup->Create(nullptr, nullptr), S_OK);
+    EXPECT_EQ(listAfter, listBefore.adjusted(0, 0, 120, 80));
+    ASSERT_EQ(buttonsAfter.size(), buttonsBefore.size());
+    for (std::size_t i = 0; i < buttonsBefore.size(); ++i)
+        EXPECT_EQ(buttonsAfter[i], buttonsBefore[i] + QPoint(120, 80)) << i;
 }
 
 } // namespace

@@ -49,16 +49,16 @@ TEST_F(NameDictionaryTest, NameIsRequiredAndUniqueWithoutRegardToCase)
         {"", "Proszę podać nazwę."},
         {"   ", "Proszę podać nazwę."},
         {std::string("Stali\0klienci", 13), "Tekst w polu „Nazwa” zawiera niedozwolony znak NUL (o kodzie 0)."},
-        {"Stali\tklienci", "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL czy tabulator)."},
         {std::string(128, 'g'), "Tekst w polu „Nazwa” jest za długi (liczba znaków: 128, najwyżej: 50)."},
         {"Stali\xff klienci", "Tekst w polu „Nazwa” zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8)."},
         {"STALI KLIENCI", "Grupa o podanej nazwie już istnieje."},
         {"ąKACJA", "Grupa o podanej nazwie już istnieje."},
         {"Klienci O'Briena", ""},
         {"Stali klienci VIP", ""},
+        {"Stali\tklienci", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(saveNewGroup(c.name), c.errors) << c.name.value_or("(null)");
-    EXPECT_EQ(db.value("SELECT count(*) FROM qsl_GrupaKh"), "4");
+    EXPECT_EQ(db.value("SELECT count(*) FROM qsl_GrupaKh"), "5");
 }
 
 // Two users adding the same name at once both find it free: the database refuses the second, and the

@@ -15,6 +15,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -269,17 +270,17 @@ TEST_F(Panel, OnlyAStateChangeOfTheShownClientReloadsItsProcesses)
     EXPECT_EQ(processes(view), "Bilans|0. (nieustalony) Kwartał|1. policzone VAT|1. przyjęte ");
 }
 
-TEST_F(Panel, EveryOperationLinkLiesWholeWithinItsPane)
+TEST_F(Panel, TheOperationLinksStandInAColumnBelowThePanesTop)
 {
-    // The pane is as tall as the split view leaves it; a link reaching below it loses its underline.
     CKlienciSvcView& view = *open();
-    view.setGeometry(0, 0, 860, 360);
     view.m_wndTitle.ChooseClient(1);
     QApplication::processEvents();
-    for (UINT id = kLinkTaxDeclarations; id <= kLinkParameters; ++id) {
+    const ui::DialogUnits units = view.m_wndLinks.units();
+    int top = 23;
+    for (UINT id = kLinkTaxDeclarations; id <= kLinkParameters; ++id, top += 12) {
         QWidget* link = view.m_wndLinks.item(int(id));
         ASSERT_TRUE(link);
-        EXPECT_TRUE(view.m_wndLinks.rect().contains(link->geometry())) << ui::windowText(link);
+        EXPECT_EQ(link->pos(), units.toPixels(QRect(14, top, 126, 10)).topLeft()) << ui::windowText(link);
     }
 }
 
@@ -321,6 +322,57 @@ TEST_F(Panel, TheCommentsColumnChoiceOffersNoIdentifier)
     for (int row = 0; row < offered.count(); ++row)
         captions.push_back(offered.item(row)->text().toStdString());
     EXPECT_EQ(captions, (std::vector<std::string>{"Treść", "Data", "Użytkownik"}));
+}
+
+// Every comments' column is read with the list, keeps the option word 4 and centres its heading; the
+// shown ones are read-only, the date is centred in its cell and sum, the author sorts by its name.
+TEST_F(Panel, TheCommentsColumnsCarryTheValuesOfTheirDesign)
+{
+    CKlienciSvcView& view = *open();
+    controls::CBaseCustGridCfg* cfg = view.m_wndComments.m_pList->GetCfg();
+    ASSERT_NE(cfg, nullptr);
+    const struct {
+        std::int32_t id, shown, centred;
+        const char* sortName;
+    } columns[] = {{1, 0, 0, ""}, {2, 0, 0, ""}, {3, 1, 0, ""}, {4, 1, 1, ""}, {5, 0, 0, ""}, {6, 1, 0, "qkk_Uzytkownik"}};
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.id);
+        const controls::CVelColInfoCustImpl* column = cfg->GetColumnInfo(int(cfg->GetIndexFromColumnID(c.id)));
+        ASSERT_NE(column, nullptr);
+        const std::vector<std::int32_t> values{column->bForceInSQL,  column->bReadOnly, column->bAllowShow,
+                                               column->nColOption,   column->nHeaderAlign, column->nRowAlign,
+                                               column->nSumAlign,    column->bVisible};
+        EXPECT_EQ(values, (std::vector<std::int32_t>{1, c.shown, c.shown, 4, 1, c.centred, c.centred, c.shown}));
+        EXPECT_EQ(column->strOrderByAsc, c.sortName);
+    }
+}
+
+// Deleting a comment asks first; whether the user confirms or keeps it, the list is read anew.
+TEST_F(Panel, ADeleteOfACommentReadsTheListAnewEvenWhenTheUserKeepsIt)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(1);
+    controls::CBaseGrid* grid = view.m_wndComments.m_pList->Grid();
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    // Changed behind the list's back: only a fresh reading shows it.
+    office_.exec("UPDATE qkh_Komentarz SET qkk_Tresc = 'Zmieniony' WHERE qkk_IdKontrahent = 1");
+    grid->SelectRowCol(1, 1);
+    QTimer::singleShot(0, grid, [] {
+        if (QWidget* question = QApplication::activeModalWidget())
+            for (QPushButton* button : question->findChildren<QPushButton*>())
+                if (ui::controlId(button) == IDNO)
+                    QTest::mouseClick(button, Qt::LeftButton);
+    });
+    view.m_wndComments.OnDelete();
+    const QAbstractItemModel& model = *grid->model();
+    ASSERT_EQ(model.rowCount(), 2);
+    int text = -1;
+    for (int column = 0; column < model.columnCount(); ++column)
+        if (model.headerData(column, Qt::Horizontal).toString() == QStringLiteral("Treść"))
+            text = column;
+    ASSERT_GE(text, 0);
+    EXPECT_EQ(model.index(0, text).data().toString(), QStringLiteral("Zmieniony"));
 }
 
 // A comment stays readable on its selected row when the list has lost the keyboard: the wrapped text

@@ -245,10 +245,6 @@ TEST_F(TaskStates, TheListShowsAUserOnlyHisClientsNobodysAndTasksWithoutClients)
     for (const auto& row : readTaskRows(connection, restricted))
         text += std::to_string(row.taskId) + ":" + std::to_string(row.clientId) + " ";
     EXPECT_EQ(text, "100:1 100:3 ");
-
-    ASSERT_EQ(state_->Ustaw(100, 1, 2024, 3, VARIANT_TRUE), S_OK);
-    ASSERT_EQ(state_->Ustaw(100, 1, 2024, 5, VARIANT_TRUE), S_OK);
-    EXPECT_EQ(readDoneOccurrences(connection, all.from, all.to), (TaskDoneSet{{100, 1, 2024, 3}}));
 }
 
 } // namespace

@@ -97,6 +97,27 @@ TEST_F(TemplatesView, TheColumnChoiceOffersNoIdentifier)
     ExpectNoIdentifierOffered(*view_, {"qzd_Id", "qzd_IdTworcy", "qzd_IdWykonawcy"});
 }
 
+// Every column is read with the list, keeps the option word 4 and centres its heading; the due date and
+// the status are centred in their cells and sums; the type and the process are offered, not shown at first.
+TEST_F(TasksView, TheColumnsCarryTheValuesOfTheirDesign)
+{
+    controls::CBaseCustGridCfg* cfg = view_->m_wndList.GetCfg();
+    ASSERT_NE(cfg, nullptr);
+    const struct {
+        std::int32_t id, offered, shown, centred;
+    } columns[] = {{1, 0, 0, 0}, {2, 1, 1, 0}, {3, 1, 1, 1}, {4, 1, 1, 1},  {5, 0, 0, 0}, {6, 1, 1, 0},
+                   {7, 1, 1, 0}, {8, 1, 1, 0}, {9, 1, 0, 0}, {10, 1, 0, 0}, {11, 1, 0, 0}};
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.id);
+        const controls::CVelColInfoCustImpl* column = cfg->GetColumnInfo(int(cfg->GetIndexFromColumnID(c.id)));
+        ASSERT_NE(column, nullptr);
+        const std::vector<std::int32_t> values{column->bForceInSQL,  column->bReadOnly,    column->bAllowShow,
+                                               column->nColOption,   column->nHeaderAlign, column->nRowAlign,
+                                               column->nSumAlign,    column->bVisible};
+        EXPECT_EQ(values, (std::vector<std::int32_t>{1, 0, c.offered, 4, 1, c.centred, c.centred, c.shown}));
+    }
+}
+
 TEST_F(TasksView, ListsTheMonthsOccurrencesAndMarksOneDone)
 {
     auto& filter = view_->m_wndFilter;
