@@ -68,7 +68,7 @@ void addLinks(DialogTemplate& t, int x, int y)
 DialogTemplate administracjaTitle()
 {
     DialogTemplate t{"", {200, 22}, WS_CHILD, 8, {}};
-    t.items.push_back({"vel_hyperlink", "Administracja", 5050, {4, 4, 80, 14}, WS_CHILD | WS_VISIBLE | WS_TABSTOP});
+    t.items.push_back({"vel_hyperlink", "Administracja", 5050, {4, 4, 160, 14}, WS_CHILD | WS_VISIBLE | WS_TABSTOP});
     return t;
 }
 
