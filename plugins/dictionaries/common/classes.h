@@ -40,6 +40,7 @@ inline constexpr long kSlownikAtrybuty = 1004;
 inline constexpr long kSlownikPersonel = 1005;
 
 // Dialog templates.
+inline constexpr long kDlgAdministracjaTitle = 5020;
 inline constexpr long kDlgSlownik = 5021;
 inline constexpr long kDlgGrupaKh = 5022;
 inline constexpr long kDlgCechaKh = 5023;

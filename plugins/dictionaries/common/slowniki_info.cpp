@@ -17,7 +17,7 @@ constexpr std::array<SLOWNIK_INFO, 5> kDictionaries{{
      "Każdy klient quillona może posiadać wiele cech. Pomiędzy cechą a klientem występuje połączenie wiele do wiele.",
      0, false, 1002, ""},
     {"Procesy realizowane w quillonie",
-     "Procesy służą do kontrolowania (monitorowania) różnych spraw związanych z klientami quillona rachunkowego i "
+     "Procesy służą do kontrolowania (monitorowania) różnych spraw związanych z klientemi quillona rachunkowego i "
      "prac, które dla klienta należy wykonać. Stan realizacji poszczególnych procesów można monitorować i zmieniać w "
      "modułach Panel klienta oraz Procesy.",
      0, false, 1004, ""},

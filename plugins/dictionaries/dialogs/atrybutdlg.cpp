@@ -4,14 +4,19 @@
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/fill.h"
 #include "controls/dialogs/listcontrol.h"
+#include "controls/grid/basegrid.h"
+#include "controls/grid/recordsetdup.h"
 #include "controls/views/hyperlink.h"
 #include "framework/plugin/service/svcapp.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/dictionaries/common/classes.h"
 #include "plugins/dictionaries/common/operations.h"
+#include "plugins/dictionaries/dialogs/listcolumns.h"
 #include "plugins/dictionaries/dialogs/templates.h"
 #include "plugins/dictionaries/records/atrybuty.h"
+
+#include <vector>
 
 namespace qx::dellora {
 
@@ -48,12 +53,26 @@ constexpr Period kPeriods[] = {{"miesięczny", 0}, {"kwartalny", 2}, {"roczny", 
 
 Variant noneAsNull(std::int32_t value) { return value == kNoChoice ? Variant::null() : Variant(value); }
 
-// The skin of the instance the process was read through; null without one.
-qx::com::ComPtr<IFlgSkin> skinOf(CCoQvSlAtrybuty* process)
+// An interface of the instance the process was read through; null without one.
+template <typename Interface>
+qx::com::ComPtr<Interface> hostOf(CCoQvSlAtrybuty* process)
 {
-    qx::com::ComPtr<IFlgSkin> skin;
-    if (IFlgDataFactory* factory = process->DataFactory()) factory->QueryInterface(IFlgSkin::iid, skin.putVoid());
-    return skin;
+    qx::com::ComPtr<Interface> host;
+    if (IFlgDataFactory* factory = process->DataFactory()) factory->QueryInterface(Interface::iid, host.putVoid());
+    return host;
+}
+
+const ctl::CVelListInfo kStatesList = ListInfo("stany", 0);
+const ctl::CVelTableInfo kStatesTable{0, 0, 0, "stany", "qsl_AtrybutStan", "qst_Id", nullptr, nullptr, 0, 0};
+
+const std::vector<ctl::CVelColInfo>& stateColumns()
+{
+    static const std::vector<ctl::CVelColInfo> columns{
+        ListColumn(1, "qst_Id", "id", 0, false),           ListColumn(2, "qst_IdAtrybut", "id2", 0, false),
+        ListColumn(3, "qst_Nazwa", "Nazwa", 100, true),    ListColumn(4, "qst_Pozycja", "Pozycja", 0, false),
+        ListColumn(5, "qst_AkcjaTyp", "", 0, false),       ListColumn(6, "qst_AkcjaPodtyp", "", 0, false),
+        ListColumn(7, "qst_Akcja", "Akcja", 100, true)};
+    return columns;
 }
 
 } // namespace
@@ -63,7 +82,7 @@ CSlAtrybutDlg::CSlAtrybutDlg(CCoQvSlAtrybuty* object, QWidget* parent)
 {
     m_strHelpTopic = kProcessHelpTopic;
     SetColorWindowBkgnd(kIdBand);
-    SetSkin(skinOf(object));
+    SetSkin(hostOf<IFlgSkin>(object));
     static constexpr CTRL_ID_TO_CMD kModifiedBy[] = {{kCtlNazwa, EN_CHANGE}, {kCtlOkres, CBN_SELCHANGE}};
     SetCtrlIdsForModified(kModifiedBy, 2);
     onControl(kIdDodaj, kLinkClick, [this] { AddState(); });
@@ -96,15 +115,24 @@ void CSlAtrybutDlg::onDestroy()
 void CSlAtrybutDlg::SubclassControls()
 {
     ShowDictionaryPicture(this, m_pSkin.get());
-    m_pStates = new ctl::CRecordListCnt(this, {{"qst_Nazwa", "Nazwa"}, {"qst_Akcja", "Akcja"}});
+    m_pStates = new ctl::CListCnt(this);
+    const auto& columns = stateColumns();
+    m_pStates->SetConfig(&kStatesList, columns.data(), static_cast<int>(columns.size()), &kStatesTable, 1,
+                         hostOf<IFlgInstance>(m_pProcess).get(), nullptr);
+    m_pStates->SetTitle("Stany realizacji procesu");
     m_pStates->SetViewAppendMenu(EntryListMenu().get(), kCmdEntryEdit);
-    const bool shown = m_pStates->CreateInPlaceOf(kIdLista, [this] {
-        // The list shows a copy, so that its moves never move the process's own rows.
-        auto copy = m_pProcess->Rows(kStany)->clone(qx::ado::adLockReadOnly);
-        copy->setSort("qst_Pozycja");
-        return copy;
-    });
-    if (!shown) ctl::TipMsgBox(this, "Proces", "Nie można wyświetlić stanów procesu.", MB_ICONHAND);
+    m_pStates->SetMainRecordset(StatesCopy());
+    m_pStates->Init(item(kIdLista));
+}
+
+// The list shows a copy, so that its moves never move the process's own rows; in the states' order.
+ctl::RecordsetPtr CSlAtrybutDlg::StatesCopy()
+{
+    auto copy = qx::ado::Recordset::create();
+    copy->setCursorLocation(qx::ado::adUseClient);
+    ctl::DupcliacateRecordset(m_pProcess->Rows(kStany), copy, 0);
+    copy->setSort("qst_Pozycja");
+    return copy;
 }
 
 void CSlAtrybutDlg::OnLoadData(ctl::CFlgDataExchange& dx)
@@ -132,20 +160,21 @@ void CSlAtrybutDlg::OnSaveData(ctl::CFlgDataExchange& dx)
 
 void CSlAtrybutDlg::OnRefreshDlg()
 {
-    if (m_pStates) m_pStates->Reread();
+    if (m_pStates) m_pStates->ReplaceMainRecordset(StatesCopy(), 1);
 }
 
 void CSlAtrybutDlg::ShowStates(long key)
 {
-    if (!m_pStates) return;
-    m_pStates->Reread();
-    m_pStates->SelectID(Variant(static_cast<std::int32_t>(key)));
+    OnRefreshDlg();
+    if (ctl::CBaseGrid* grid = m_pStates ? m_pStates->Grid() : nullptr)
+        grid->MoveToID(Variant(static_cast<std::int32_t>(key)), 1, 1);
 }
 
 bool CSlAtrybutDlg::CurrentKey(long& key)
 {
     Variant id;
-    if (!m_pStates || !m_pStates->GetID(id) || id.isNull() || id.isEmpty()) return false;
+    ctl::CBaseGrid* grid = m_pStates ? m_pStates->Grid() : nullptr;
+    if (!grid || !grid->GetID(id) || id.isNull() || id.isEmpty()) return false;
     key = id.converted(VT_I4).get<VT_I4>();
     return true;
 }
@@ -186,7 +215,7 @@ void CSlAtrybutDlg::DeleteState()
         return;
     const HRESULT hr = m_pProcess->DeleteState(key);
     if (SUCCEEDED(hr)) {
-        m_pStates->Reread();
+        OnRefreshDlg();
         SetModified(true);
         return;
     }
@@ -205,7 +234,7 @@ CSlAtrybutStanDlg::CSlAtrybutStanDlg(CCoQvSlAtrybuty* process, QWidget* parent)
     SetColorWindowBkgnd(kIdBand);
     static constexpr CTRL_ID_TO_CMD kModifiedBy[] = {{kCtlNazwa, EN_CHANGE}};
     SetCtrlIdsForModified(kModifiedBy, 1);
-    SetSkin(skinOf(process));
+    SetSkin(hostOf<IFlgSkin>(process));
     onControl(kCtlAkcjaTyp, CBN_SELCHANGE, [this] {
         const auto types = ctl::ListControl::combo(item(kCtlAkcjaTyp));
         const int index = types.currentIndex();

@@ -2,7 +2,7 @@
 // The dialog of a process with the list of its states, and the dialog of one state. Both work on
 // the process object: the states change in its recordset and reach the database with the process.
 
-#include "controls/grid/recordlistcnt.h"
+#include "controls/grid/listcnt.h"
 #include "framework/plugin/object/objectdlg.h"
 
 #include <QtCore/QPointer>
@@ -20,7 +20,7 @@ public:
     void DeleteState();
     void MoveState(bool down);
     // The states' list, made with the dialog's window and gone with it; null outside.
-    qx::controls::CRecordListCnt* States() const { return m_pStates.data(); }
+    qx::controls::CListCnt* States() const { return m_pStates.data(); }
 
 protected:
     bool onInitDialog() override;
@@ -34,8 +34,9 @@ private:
     // Shows the states again with the state of the key current.
     void ShowStates(long key);
     bool CurrentKey(long& key);
+    qx::controls::RecordsetPtr StatesCopy();
     CCoQvSlAtrybuty* m_pProcess;
-    QPointer<qx::controls::CRecordListCnt> m_pStates;
+    QPointer<qx::controls::CListCnt> m_pStates;
 };
 
 class CSlAtrybutStanDlg : public qx::controls::CFlgDialog {

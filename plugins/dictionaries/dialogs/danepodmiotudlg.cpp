@@ -8,7 +8,6 @@
 #include "interfaces/login.h"
 #include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/dictionaries/common/classes.h"
 #include "plugins/dictionaries/dialogs/templates.h"
@@ -167,8 +166,6 @@ void CDPPodstPage::OnSaveData(ctl::CFlgDataExchange& dx)
     rows->update();
     const std::string code = qx::ui::windowText(item(kCtlKod));
     if (!code.empty() && !ctl::PoprawnyKodPocztowy(code, 1)) dx.AddError(kCtlKod, "Nieprawidłowy kod pocztowy");
-    const std::string email = qx::ui::windowText(item(kCtlEmail));
-    if (!email.empty() && !ctl::PoprawnyAdresEmail(email)) dx.AddError(kCtlEmail, "Nieprawidłowy adres e-mail.");
 }
 
 CDPPozostPage::CDPPozostPage(CCoQvDanePodmiotu* company)
@@ -246,24 +243,13 @@ void CDPPozostPage::EditPhone()
     SetModified(true);
 }
 
-// The number goes only when the user confirms; a primary number that its kind still needs stays,
-// and the user is told why.
+// The number goes at once: the whole sheet's Cancel still brings it back. A primary number that its
+// kind still needs stays, and the list with it.
 void CDPPozostPage::DeletePhone()
 {
     Variant id;
     if (!m_pPhones || !m_pPhones->GetID(id) || id.isNull()) return;
-    if (qx::ui::messageBox(this, "Czy na pewno usunąć wybrany numer?", "Dane podmiotu",
-                           MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
-        return;
-    const HRESULT hr = m_pCompany->UsunTelefon(id.converted(VT_I4).get<VT_I4>());
-    if (hr == kPrimaryPhoneKept) {
-        ctl::TipMsgBox(m_pPhones.data(), "Dane podmiotu",
-                       "Nie można usunąć numeru podstawowego, dopóki są inne numery tego rodzaju. Najpierw należy "
-                       "ustawić jako podstawowy inny numer.",
-                       MB_ICONINFORMATION);
-        return;
-    }
-    if (FAILED(hr)) return;
+    if (FAILED(m_pCompany->UsunTelefon(id.converted(VT_I4).get<VT_I4>()))) return;
     m_pPhones->Reread();
     SetModified(true);
 }

@@ -3,6 +3,7 @@
 #include "controls/grid/listcnt.h"
 #include "controls/views/flexlayout.h"
 #include "plugins/dictionaries/common/classes.h"
+#include "plugins/dictionaries/dialogs/listcolumns.h"
 #include "plugins/dictionaries/dialogs/templates.h"
 #include "plugins/dictionaries/records/gmina.h"
 
@@ -14,44 +15,25 @@ namespace qx::dellora {
 namespace {
 
 using qx::controls::CVelColInfo;
-using qx::controls::kDefaultColor;
 
 constexpr std::int32_t kCodeColumn = 2;
 
-const qx::controls::CVelListInfo kCommunesList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, kCodeColumn, 1, 18, 18, 15,
-                                               "Lista gmin/powiatów", kDefaultColor, kDefaultColor, nullptr,
-                                               nullptr, 1, "", 1};
+const qx::controls::CVelListInfo kCommunesList = ListInfo("Lista gmin/powiatów", kCodeColumn);
 
 const qx::controls::CVelTableInfo kCommunesTable{0, 0, 0, "GminaLookup", "qsl_Gmina", "qgm_Id", "", "", 0, 0};
 
-// Every column is read even when the user hides it: the pick's description is made of them all.
-CVelColInfo communeColumn(std::int32_t id, const char* field, const char* caption, std::int32_t width, bool shown)
-{
-    CVelColInfo column{};
-    column.bForceInSQL = 1;
-    column.bAllowShow = shown ? 1 : 0;
-    column.bAllowSort = 1;
-    column.szField = field;
-    column.szCaption = caption;
-    column.nWidth = width;
-    column.bVisible = shown ? 1 : 0;
-    column.clrCellBack = column.clrCellText = column.clrHeaderBack = kDefaultColor;
-    column.clrHeaderText = column.clrSumBack = column.clrSumText = kDefaultColor;
-    column.nColumnID = id;
-    return column;
-}
-
 const std::array<CVelColInfo, 5>& communesColumns()
 {
+    // Every column is read even when the user hides it: the pick's description is made of them all.
     static const std::string typeExpression = "(" + CommuneTypeSql() + ") AS Typ";
     static const std::array<CVelColInfo, 5> columns = [] {
-        CVelColInfo type = communeColumn(5, typeExpression.c_str(), "Typ", 50, true);
+        CVelColInfo type = ListColumn(5, typeExpression.c_str(), "Typ", 50, true);
         type.bExpression = 1;
         type.szAlias = "Typ";
-        return std::array<CVelColInfo, 5>{communeColumn(1, "qgm_Id", "id (1)", 0, false),
-                                          communeColumn(kCodeColumn, "qgm_KodGUS", "Kod GUS", 20, true),
-                                          communeColumn(3, "qgm_Nazwa", "Gmina", 80, true),
-                                          communeColumn(4, "qgm_Powiat", "Powiat", 80, true), type};
+        return std::array<CVelColInfo, 5>{ListColumn(1, "qgm_Id", "id (1)", 0, false),
+                                          ListColumn(kCodeColumn, "qgm_KodGUS", "Kod GUS", 20, true),
+                                          ListColumn(3, "qgm_Nazwa", "Gmina", 80, true),
+                                          ListColumn(4, "qgm_Powiat", "Powiat", 80, true), type};
     }();
     return columns;
 }

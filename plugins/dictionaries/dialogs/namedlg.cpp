@@ -7,30 +7,28 @@
 
 namespace qx::dellora {
 
-namespace {
-
-const char* helpTopic(long dialog)
+CNameDictionaryDlg::CNameDictionaryDlg(CCoQvSlownikNazw* object, long dialog, const char* helpTopic, QWidget* parent)
+    : CFlgObjectDlg(object, DelloraTemplate(dialog), parent), m_pRecord(object)
 {
-    switch (dialog) {
-    case kDlgGrupaKh:
-        return "Grupy_klientow";
-    case kDlgCechaKh:
-        return "Cechy_klientow";
-    default:
-        return "";
-    }
-}
-
-} // namespace
-
-CNameDictionaryDlg::CNameDictionaryDlg(CCoQvSlownikNazw* object, QWidget* parent)
-    : CFlgObjectDlg(object, DelloraTemplate(object->Dictionary().dialog), parent),
-      m_pRecord(object)
-{
-    m_strHelpTopic = helpTopic(object->Dictionary().dialog);
+    m_strHelpTopic = helpTopic;
     SetColorWindowBkgnd(kIdBand);
     static constexpr CTRL_ID_TO_CMD kModifiedBy[] = {{kCtlNazwa, EN_CHANGE}};
     SetCtrlIdsForModified(kModifiedBy, 1);
+}
+
+CSlGrupaKhDlg::CSlGrupaKhDlg(CCoQvSlownikNazw* object, QWidget* parent)
+    : CNameDictionaryDlg(object, kDlgGrupaKh, "Grupy_klientow", parent)
+{
+}
+
+CSlCechaKhDlg::CSlCechaKhDlg(CCoQvSlownikNazw* object, QWidget* parent)
+    : CNameDictionaryDlg(object, kDlgCechaKh, "Cechy_klientow", parent)
+{
+}
+
+CSlGrupaAtrDlg::CSlGrupaAtrDlg(CCoQvSlownikNazw* object, QWidget* parent)
+    : CNameDictionaryDlg(object, kDlgGrupaAtr, "", parent)
+{
 }
 
 void CNameDictionaryDlg::OnLoadData(qx::controls::CFlgDataExchange& dx)

@@ -2,22 +2,22 @@
 
 #include "controls/core/errorinfo.h"
 #include "controls/dialogs/ddx.h"
+#include "controls/grid/basegrid.h"
 #include "controls/views/hyperlink.h"
 #include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
-#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/window.h"
 #include "plugins/dictionaries/common/classes.h"
 #include "plugins/dictionaries/common/slowniki_info.h"
+#include "plugins/dictionaries/dialogs/listcolumns.h"
 #include "plugins/dictionaries/dialogs/templates.h"
 #include "plugins/dictionaries/records/atrybuty.h"
 #include "plugins/dictionaries/records/personel.h"
 #include "plugins/dictionaries/records/slowniki.h"
 
-
-#include <array>
+#include <vector>
 
 namespace qx::dellora {
 
@@ -30,37 +30,54 @@ struct DictionaryList {
     long number;
     CLSID record;
     const char* helpTopic;
-    const char* sql;
-    std::vector<ctl::CRecordListCnt::Column> columns;
+    ctl::CVelListInfo list;
+    ctl::CVelTableInfo table;
+    std::vector<ctl::CVelColInfo> columns;
     const char* inUseMessage;
 };
 
 namespace {
 
-const std::array<DictionaryList, 5> kLists{{
-    {kSlownikGrupyKh, CCoQvSlGrupyKh::clsid, "Grupy_klientow",
-     "SELECT qgkh_Id, qgkh_Nazwa FROM qsl_GrupaKh ORDER BY qgkh_Nazwa", {{"qgkh_Nazwa", "Nazwa"}},
-     "Nie można usunąć wybranej grupy. Jest ona używana w danych klientów quillona."},
-    {kSlownikCechyKh, CCoQvSlCechyKh::clsid, "Cechy_klientow",
-     "SELECT qckh_Id, qckh_Nazwa FROM qsl_CechaKh ORDER BY qckh_Nazwa", {{"qckh_Nazwa", "Nazwa"}},
-     "Nie można usunąć wybranej cechy. Jest ona używana w danych klientów quillona."},
-    {kSlownikGrupyAtr, CCoQvSlGrupyAtr::clsid, "",
-     "SELECT qgat_Id, qgat_Nazwa FROM qsl_GrupaAtr ORDER BY qgat_Nazwa", {{"qgat_Nazwa", "Nazwa"}},
-     "Nie można usunąć elementu."},
-    {kSlownikAtrybuty, CCoQvSlAtrybuty::clsid, "Procesy_realizowane_w_quillonie",
-     "SELECT qat_Id, qat_Nazwa, CASE qat_Okres WHEN 0 THEN 'miesięczny' WHEN 1 THEN 'roczny' WHEN 2 THEN "
-     "'kwartalny' END AS Okresowosc FROM qsl_Atrybut ORDER BY qat_Nazwa",
-     {{"qat_Nazwa", "Nazwa"}, {"Okresowosc", "Okresowość"}},
-     "Aby usunąć wybrany proces, należy usunąć przyporządkowanie procesów w danych klienta."},
-    {kSlownikPersonel, CCoQvSlPersonel::clsid, "Personel",
-     "SELECT quz_Id, quz_Imie, quz_Nazwisko, CASE WHEN quz_Status THEN 'tak' ELSE 'nie' END AS Aktywny "
-     "FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
-     {{"quz_Imie", "Imię"}, {"quz_Nazwisko", "Nazwisko"}, {"Aktywny", "Aktywny"}}, "Nie można usunąć tego użytkownika."},
-}};
+// A dictionary's grid reads one table, under its alias, with no join and no condition.
+ctl::CVelTableInfo table(const char* alias, const char* name, const char* key)
+{
+    return {0, 0, 0, alias, name, key, nullptr, nullptr, 0, 0};
+}
+
+const std::vector<DictionaryList>& lists()
+{
+    static const std::vector<DictionaryList> all{
+        {kSlownikGrupyKh, CCoQvSlGrupyKh::clsid, "Grupy_klientow", ListInfo("GrupyKh", 2),
+         table("GrupyKh", "qsl_GrupaKh", "qgkh_Id"),
+         {ListColumn(1, "qgkh_Id", "id", 0, false), ListColumn(2, "qgkh_Nazwa", "Nazwa", 100, true)},
+         "Nie można usunąć wybranej grupy. Jest ona używana w danych klientów quillona."},
+        {kSlownikCechyKh, CCoQvSlCechyKh::clsid, "Cechy_klientow", ListInfo("CechyKh", 2),
+         table("CechyKh", "qsl_CechaKh", "qckh_Id"),
+         {ListColumn(1, "qckh_Id", "id", 0, false), ListColumn(2, "qckh_Nazwa", "Nazwa", 100, true)},
+         "Nie można usunąć wybranej cechy. Jest ona używana w danych klientów quillona."},
+        {kSlownikGrupyAtr, CCoQvSlGrupyAtr::clsid, "", ListInfo("GrupyAtr", 2), table("GrupyAtr", "qsl_GrupaAtr", "qgat_Id"),
+         {ListColumn(1, "qgat_Id", "id", 0, false), ListColumn(2, "qgat_Nazwa", "Nazwa", 100, true)},
+         "Nie można usunąć elementu."},
+        {kSlownikAtrybuty, CCoQvSlAtrybuty::clsid, "Procesy_realizowane_w_quillonie", ListInfo("Atrybuty", 2),
+         table("Atrybuty", "qsl_Atrybut", "qat_Id"),
+         {ListColumn(1, "qat_Id", "id", 0, false), ListColumn(2, "qat_Nazwa", "Nazwa", 100, true),
+          // The cell reads its value list line by line, each line ended, the last one too.
+          CellColumn(ListColumn(3, "qat_Okres", "Okresowość", 50, true), ctl::vftComboBox,
+                     "E0\tmiesięczny\n1\troczny\n2\tkwartalny\n")},
+         "Aby usunąć wybrany proces, należy usunąć przyporządkowanie procesów w danych klienta."},
+        {kSlownikPersonel, CCoQvSlPersonel::clsid, "Personel", ListInfo("Personel", 3),
+         table("Personel", "qpd_Uzytkownik", "quz_Id"),
+         {ListColumn(1, "quz_Id", "id", 0, false), ListColumn(2, "quz_Imie", "Imię", 100, true),
+          ListColumn(3, "quz_Nazwisko", "Nazwisko", 100, true),
+          CellColumn(ListColumn(4, "quz_Status", "Aktywny", 50, true), ctl::vftCheck, "N\n ", "cx=15\ncy=15\nval=0\n1")},
+         "Nie można usunąć tego użytkownika."},
+    };
+    return all;
+}
 
 const DictionaryList* listOf(long number)
 {
-    for (const DictionaryList& list : kLists)
+    for (const DictionaryList& list : lists())
         if (list.number == number) return &list;
     return nullptr;
 }
@@ -91,17 +108,6 @@ CSlownikDlg::CSlownikDlg(IFlgInstance* host, long number, QWidget* owner)
 
 IUnknown* CSlownikDlg::Factory() const { return m_pHost.get(); }
 
-std::shared_ptr<qx::ado::Recordset> CSlownikDlg::Rows()
-{
-    if (!m_pConfig) return nullptr;
-    const auto connection = interfaces::RequireOfficeConnection(m_pHost.get());
-    auto rows = qx::ado::Recordset::create();
-    rows->setCursorLocation(qx::ado::adUseClient);
-    rows->open(m_pConfig->sql, connection, qx::ado::adOpenStatic, qx::ado::adLockReadOnly);
-    rows->setActiveConnection(nullptr);
-    return rows;
-}
-
 bool CSlownikDlg::onInitDialog()
 {
     CFlgDialog::onInitDialog();
@@ -116,10 +122,13 @@ void CSlownikDlg::SubclassControls()
 {
     ShowDictionaryPicture(this, m_pSkin.get());
     if (m_pConfig) {
-        m_pList = new ctl::CRecordListCnt(this, m_pConfig->columns);
+        // A list whose rows cannot be read says why in its own grid.
+        m_pList = new ctl::CListCnt(this);
+        m_pList->SetConfig(&m_pConfig->list, m_pConfig->columns.data(), static_cast<int>(m_pConfig->columns.size()),
+                           &m_pConfig->table, 1, m_pHost.get(), nullptr);
+        m_pList->SetTitle(m_strCaption.c_str());
         m_pList->SetViewAppendMenu(EntryListMenu().get(), kCmdEntryEdit);
-        if (!m_pList->CreateInPlaceOf(kIdLista, [this] { return Rows(); }, m_pHost.get()))
-            ctl::TipMsgBox(this, "Administracja", "Nie można wyświetlić elementów słownika.", MB_ICONHAND);
+        m_pList->Init(item(kIdLista));
     }
     if (QWidget* duplicate = item(kIdPowiel)) duplicate->setVisible(m_nNumber == kSlownikPersonel);
 }
@@ -148,11 +157,12 @@ void CSlownikDlg::ShowFailure(HRESULT hr, IFlgItem* record, const std::string& f
     ctl::TipMsgBox(m_pList ? static_cast<QWidget*>(m_pList.data()) : this, "Administracja", text, MB_ICONINFORMATION);
 }
 
-void CSlownikDlg::ShowEntries(const Variant& key)
+ctl::CBaseGrid* CSlownikDlg::Grid() const { return m_pList ? m_pList->Grid() : nullptr; }
+
+bool CSlownikDlg::CurrentKey(Variant& key) const
 {
-    if (!m_pList) return;
-    m_pList->Reread();
-    if (key.vt() == VT_I4) m_pList->SelectID(key);
+    ctl::CBaseGrid* grid = Grid();
+    return grid && grid->GetID(key);
 }
 
 void CSlownikDlg::Add()
@@ -163,38 +173,40 @@ void CSlownikDlg::Add()
     if (SUCCEEDED(hr)) hr = record.as<IFlgItemView>()->Edit(nullptr, m_pHost.get());
     if (FAILED(hr)) return ShowFailure(hr, record.get(), "Nie można dodać elementu.");
     Variant key;
-    if (const auto data = record.tryAs<IFlgData>(); data && SUCCEEDED(data->GetKey(&key))) ShowEntries(key);
+    if (const auto data = record.tryAs<IFlgData>(); data && SUCCEEDED(data->GetKey(&key)) && key.vt() == VT_I4 && Grid())
+        Grid()->PostAdd(key);
 }
 
 void CSlownikDlg::Change()
 {
     Variant key;
-    if (!m_pList || !m_pList->GetID(key)) return;
+    if (!CurrentKey(key)) return;
     const auto record = CreateRecord();
     if (!record) return;
     HRESULT hr = record->Load(Factory(), key);
     if (SUCCEEDED(hr)) hr = record.as<IFlgItemView>()->Edit(nullptr, m_pHost.get());
     if (FAILED(hr)) return ShowFailure(hr, record.get(), "Nie można modyfikować elementu.");
-    ShowEntries(key);
+    Grid()->PostEdit(key);
 }
 
 void CSlownikDlg::Duplicate()
 {
     Variant key;
-    if (!m_pList || !m_pList->GetID(key)) return;
+    if (!CurrentKey(key)) return;
     const auto record = CreateRecord();
     if (!record) return;
     HRESULT hr = record->NewCopy(Factory(), key);
     if (SUCCEEDED(hr)) hr = record.as<IFlgItemView>()->Edit(nullptr, m_pHost.get());
     if (FAILED(hr)) return ShowFailure(hr, record.get(), "Nie można powielić danego elementu.");
     Variant copy;
-    if (const auto data = record.tryAs<IFlgData>(); data && SUCCEEDED(data->GetKey(&copy))) ShowEntries(copy);
+    if (const auto data = record.tryAs<IFlgData>(); data && SUCCEEDED(data->GetKey(&copy)) && copy.vt() == VT_I4)
+        Grid()->PostEdit(copy);
 }
 
 void CSlownikDlg::Delete()
 {
     Variant key;
-    if (!m_pList || !m_pList->GetID(key)) return;
+    if (!CurrentKey(key)) return;
     const auto record = CreateRecord();
     if (!record) return;
     HRESULT hr = record->Load(Factory(), key);
@@ -204,7 +216,7 @@ void CSlownikDlg::Delete()
         return;
     }
     if (FAILED(hr)) return ShowFailure(hr, record.get(), "Nie można usunąć elementu.");
-    m_pList->Reread();
+    Grid()->PostDel();
 }
 
 } // namespace qx::dellora

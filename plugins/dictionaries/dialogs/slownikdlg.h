@@ -3,7 +3,7 @@
 // the personnel) duplicate them through the dictionary's record object.
 
 #include "controls/dialogs/flgdialog.h"
-#include "controls/grid/recordlistcnt.h"
+#include "controls/grid/listcnt.h"
 #include "interfaces/data.h"
 
 #include <QtCore/QPointer>
@@ -21,7 +21,7 @@ public:
     void Duplicate();
     void Delete();
     // The entries' list, made with the dialog's window and gone with it; null outside.
-    qx::controls::CRecordListCnt* List() const { return m_pList.data(); }
+    qx::controls::CListCnt* List() const { return m_pList.data(); }
     const std::string& Caption() const { return m_strCaption; }
 
 protected:
@@ -34,19 +34,19 @@ private:
     // The record object of the dictionary; null (and nothing said) when it cannot be made.
     qx::com::ComPtr<IFlgItem> CreateRecord();
     IUnknown* Factory() const;
-    // Reads the entries again, standing on the one with the key where there is one.
-    void ShowEntries(const qx::com::Variant& key);
+    qx::controls::CBaseGrid* Grid() const;
+    // The key of the list's current entry; false without one.
+    bool CurrentKey(qx::com::Variant& key) const;
     // A failed operation as a balloon at the list: the failure's own words where they are meant for
     // the user, else `fallback`.
     void ShowFailure(HRESULT hr, IFlgItem* record, const std::string& fallback);
-    std::shared_ptr<qx::ado::Recordset> Rows();
 
     qx::com::ComPtr<IFlgInstance> m_pHost;
     long m_nNumber;
     const DictionaryList* m_pConfig;
     std::string m_strCaption;
     std::string m_strDescription;
-    QPointer<qx::controls::CRecordListCnt> m_pList;
+    QPointer<qx::controls::CListCnt> m_pList;
 };
 
 } // namespace qx::dellora

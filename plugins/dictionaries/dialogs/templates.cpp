@@ -64,6 +64,14 @@ void addLinks(DialogTemplate& t, int x, int y)
     t.items.push_back({"vel_hyperlink", "Usuń", kIdUsun, {x, y + 28, 44, 10}, kTab});
 }
 
+// The administration view's title: its one link is the caption.
+DialogTemplate administracjaTitle()
+{
+    DialogTemplate t{"", {200, 22}, WS_CHILD, 8, {}};
+    t.items.push_back({"vel_hyperlink", "Administracja", 5050, {4, 4, 160, 14}, WS_CHILD | WS_VISIBLE | WS_TABSTOP});
+    return t;
+}
+
 DialogTemplate slownik()
 {
     DialogTemplate t{"Słownik", {320, 230}, kPopup | WS_THICKFRAME, 8, {}};
@@ -105,7 +113,7 @@ DialogTemplate stan()
     t.items.push_back({"Static", "", kIdOpis, {8, 4, 286, 56}, kChild});
     t.items.push_back({"Static", "&Nazwa:", 5079, {8, 72, 40, 8}, kChild});
     t.items.push_back({"Edit", "", kCtlNazwa, {52, 70, 240, 12}, kEdit});
-    t.items.push_back({"Button", "Operacja", kNoId, {8, 90, 284, 66}, kChild | BS_GROUPBOX});
+    t.items.push_back({"Button", "&Operacja", kNoId, {8, 90, 284, 66}, kChild | BS_GROUPBOX});
     t.items.push_back({"Static", "Typ:", kNoId, {16, 106, 40, 8}, kChild});
     t.items.push_back({"ComboBox", "", kCtlAkcjaTyp, {60, 104, 224, 120}, kDropList | CBS_SORT});
     t.items.push_back({"Static", "Akcja:", kNoId, {16, 126, 40, 8}, kChild});
@@ -202,8 +210,12 @@ DialogTemplate podstawowe()
         }
         const bool secondColumn = row.x > 74;
         t.items.push_back({"Static", row.label, row.labelId, {secondColumn ? row.x - 50 : 4, row.y + 2, 68, 8}, kChild});
-        // REGON's own edit marks a number that fails its check beside it; the save takes it all the same.
-        const char* editClass = row.id == kCtlRegon ? "vel_regonedit" : "Edit";
+        // REGON, the web address and the e-mail have their own edits, which mark a text that fails
+        // their check beside it; the save takes it all the same.
+        const char* editClass = row.id == kCtlRegon ? "vel_regonedit"
+                                : row.id == 13016   ? "vel_wwwedit"
+                                : row.id == kCtlEmail ? "vel_mailedit"
+                                                      : "Edit";
         t.items.push_back({editClass, "", row.id, {secondColumn ? row.x + 22 : row.x, row.y, row.width - (secondColumn ? 22 : 0), 12}, kEdit});
     }
     return t;
@@ -212,9 +224,9 @@ DialogTemplate podstawowe()
 DialogTemplate dodatkowe()
 {
     DialogTemplate t{"Dodatkowe", {310, 212}, kPage, 8, {}};
-    t.items.push_back({"Static", "Telefony, faksy:", kNoId, {4, 4, 100, 8}, kChild});
+    t.items.push_back({"Static", "&Telefony, faksy:", kNoId, {4, 4, 100, 8}, kChild});
     t.items.push_back({"Static", "", 16506, {4, 14, 250, 190}, kChild});
-    t.items.push_back({"vel_hyperlink", "Dodaj", 16595, {260, 16, 44, 10}, kTab});
+    t.items.push_back({"vel_hyperlink", "&Dodaj", 16595, {260, 16, 44, 10}, kTab});
     t.items.push_back({"vel_hyperlink", "Popraw", 16596, {260, 30, 44, 10}, kTab});
     t.items.push_back({"vel_hyperlink", "Usuń", 16598, {260, 44, 44, 10}, kTab});
     return t;
@@ -250,6 +262,7 @@ DialogTemplate gminy()
 
 void registerAll()
 {
+    add(kDlgAdministracjaTitle, administracjaTitle());
     add(kDlgSlownik, slownik());
     add(kDlgGrupaKh, nameDialog("Grupa klientów"));
     add(kDlgCechaKh, nameDialog("Cecha klienta"));

@@ -20,9 +20,6 @@ constexpr FLG_DATA_DEF kPersonelDefinitions[] = {
     {2, 1, 0, "UprawnienQX", "qpd_UzytkUprawQX", "quug_Id", "quug_IdUzytkownik", "*,{Checked#adBoolean#1}", "", 0, 1},
 };
 
-constexpr const char* kHeadOnly =
-    "Słownik Personel może być obsługiwany wyłącznie przez użytkownika o uprawnieniach szefa firmy.";
-
 const char* rightColumn(long which) { return which == kUprawnienia ? "quup_IdUprawnienie" : "quug_IdUprawnienie"; }
 
 bool isHeadKey(const Variant& key)
@@ -51,12 +48,6 @@ IUnknown* CCoQvSlPersonel::findInterface(REFIID iid)
     return CComFlgObject::findInterface(iid);
 }
 
-HRESULT CCoQvSlPersonel::RequireHeadUser(IUnknown* host)
-{
-    if (LoggedInUserId(host ? host : DataFactory()) == kHeadUserId) return S_OK;
-    return qx::com::reportError(E_ACCESSDENIED, kHeadOnly, IFlgItem::iid, clsid);
-}
-
 bool CCoQvSlPersonel::IsHeadUser()
 {
     Variant key;
@@ -64,31 +55,10 @@ bool CCoQvSlPersonel::IsHeadUser()
     return State() != qx::flg::FLG_STATE_NEW && isHeadKey(key);
 }
 
-HRESULT CCoQvSlPersonel::New(IUnknown* factory, const Variant& params)
-{
-    if (const HRESULT hr = RequireHeadUser(factory); FAILED(hr)) return hr;
-    return CComFlgObject::New(factory, params);
-}
-
 HRESULT CCoQvSlPersonel::NewCopy(IUnknown* factory, const Variant& sourceKey)
 {
-    if (const HRESULT hr = RequireHeadUser(factory); FAILED(hr)) return hr;
-    if (isHeadKey(sourceKey))
-        return qx::com::reportError(E_FAIL, "Nie można powielić użytkownika o uprawnieniach szefa firmy.",
-                                    IFlgItem::iid, clsid);
+    if (isHeadKey(sourceKey)) return E_FAIL;
     return CComFlgObject::NewCopy(factory, sourceKey);
-}
-
-HRESULT CCoQvSlPersonel::Edit()
-{
-    if (const HRESULT hr = RequireHeadUser(nullptr); FAILED(hr)) return hr;
-    return CComFlgObject::Edit();
-}
-
-HRESULT CCoQvSlPersonel::Delete(IUnknown* factory, const Variant& key)
-{
-    if (const HRESULT hr = RequireHeadUser(factory); FAILED(hr)) return hr;
-    return CComFlgObject::Delete(factory, key);
 }
 
 HRESULT CCoQvSlPersonel::CanDelete()
@@ -123,10 +93,6 @@ HRESULT CCoQvSlPersonel::OnValidate()
                                 "Użytkownik o podanym identyfikatorze już istnieje.", kPersonel, false, E_FAIL);
             FAILED(hr))
             return hr;
-        if (IsHeadUser() && !Rows(kPersonel)->fields()["quz_Status"].value().converted(VT_BOOL).get<VT_BOOL>()) {
-            AddError(kDlgPersonel, 5072, "Użytkownika o uprawnieniach szefa firmy nie można wyłączyć.", E_FAIL);
-            return E_FAIL;
-        }
         long errors = 0;
         GetErrorCount(&errors);
         if (errors > 0) return E_FAIL;
@@ -170,9 +136,6 @@ void CCoQvSlPersonel::PruneRights(long which)
 HRESULT CCoQvSlPersonel::RightsClear(long which)
 {
     if (which != kUprawnienia && which != kUprawnieniaQX) return E_INVALIDARG;
-    if (IsHeadUser())
-        return qx::com::reportError(E_ACCESSDENIED, "Użytkownik o uprawnieniach szefa firmy ma wszystkie uprawnienia.",
-                                    IFlgItem::iid, clsid);
     return qx::com::guarded([&] {
         const auto rows = Rows(which);
         m_bCleared[which] = true;
@@ -205,9 +168,6 @@ HRESULT CCoQvSlPersonel::RightsLocate(const Variant& right, long which)
 HRESULT CCoQvSlPersonel::RightsGrant(const Variant& right, long which)
 {
     if (which != kUprawnienia && which != kUprawnieniaQX) return E_INVALIDARG;
-    if (IsHeadUser())
-        return qx::com::reportError(E_ACCESSDENIED, "Użytkownik o uprawnieniach szefa firmy ma wszystkie uprawnienia.",
-                                    IFlgItem::iid, clsid);
     if (RightsLocate(right, which) != S_OK) {
         if (const HRESULT hr = AddRow(which); FAILED(hr)) return hr;
         if (const HRESULT hr = qx::com::guarded([&] {
@@ -222,7 +182,6 @@ HRESULT CCoQvSlPersonel::RightsGrant(const Variant& right, long which)
 
 HRESULT CCoQvSlPersonel::SetPassword(const std::string& newPassword)
 {
-    if (const HRESULT hr = RequireHeadUser(nullptr); FAILED(hr)) return hr;
     return qx::com::guarded([&]() -> HRESULT {
         const auto coder = scrambler();
         qx::com::Bstr encoded;

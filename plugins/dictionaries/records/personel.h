@@ -1,7 +1,6 @@
 #pragma once
 // A program user with his rights in this program and in the sibling programs. The head of the
-// office (key 1) is protected here, whoever calls: only he maintains users, he cannot be deleted,
-// copied, deactivated or stripped of rights, and he alone sets passwords.
+// office (key 1) cannot be deleted or copied; only he opens a user's dialog.
 
 #include "plugins/dictionaries/records/recordhelpers.h"
 
@@ -20,12 +19,7 @@ public:
     CCoQvSlPersonel();
     CLSID GetObjectClsid() const override { return clsid; }
 
-    using CComFlgObject::Delete;
-    using CComFlgObject::Edit;
-    HRESULT New(IUnknown* factory, const qx::com::Variant& params) override;
     HRESULT NewCopy(IUnknown* factory, const qx::com::Variant& sourceKey) override;
-    HRESULT Edit() override;
-    HRESULT Delete(IUnknown* factory, const qx::com::Variant& key) override;
     HRESULT CanDelete() override;
     int DoModal(QWidget* parent) override;
 
@@ -54,8 +48,6 @@ protected:
     HRESULT OnSaved() override;
 
 private:
-    // E_ACCESSDENIED, with the reason as error information, unless the head user is logged in.
-    HRESULT RequireHeadUser(IUnknown* host);
     void PruneRights(long which);
     bool m_bCleared[3] = {false, false, false};
     bool m_bCopy = false;

@@ -72,11 +72,22 @@ std::string CCoQvSlownikNazw::FieldLabel(const char* column)
     return qx::base::equalNoCase(column, m_dictionary.nameColumn) ? "Nazwa" : std::string();
 }
 
-int CCoQvSlownikNazw::DoModal(QWidget* parent)
+namespace {
+
+template <typename Dialog>
+int runDialog(CCoQvSlownikNazw* record, QWidget* parent)
 {
-    CNameDictionaryDlg dialog(this, parent);
+    Dialog dialog(record, parent);
     return dialog.DoModal();
 }
+
+} // namespace
+
+int CCoQvSlGrupyKh::DoModal(QWidget* parent) { return runDialog<CSlGrupaKhDlg>(this, parent); }
+
+int CCoQvSlCechyKh::DoModal(QWidget* parent) { return runDialog<CSlCechaKhDlg>(this, parent); }
+
+int CCoQvSlGrupyAtr::DoModal(QWidget* parent) { return runDialog<CSlGrupaAtrDlg>(this, parent); }
 
 CCoQvSlGrupyKh::CCoQvSlGrupyKh()
     : CCoQvSlownikNazw(kGrupyKhDictionary, kLockGrupyKh, kRightGrupyAdd, kRightGrupyEdit, kRightGrupyDelete)

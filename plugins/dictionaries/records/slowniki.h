@@ -22,7 +22,6 @@ struct NameDictionary {
 class CCoQvSlownikNazw : public qx::flg::CComFlgObject {
 public:
     HRESULT CanDelete() override;
-    int DoModal(QWidget* parent) override;
     std::string FieldLabel(const char* column) override;
     const NameDictionary& Dictionary() const { return m_dictionary; }
 
@@ -44,6 +43,7 @@ public:
     static constexpr CLSID clsid = qx::base::guid("{42BE2DE6-58F2-43BD-8FA1-A4FCA82E1BB9}");
     CCoQvSlGrupyKh();
     CLSID GetObjectClsid() const override { return clsid; }
+    int DoModal(QWidget* parent) override;
     // The group's name.
     HRESULT GetText(long, qx::com::Bstr* text) override;
 
@@ -60,6 +60,7 @@ public:
     static constexpr CLSID clsid = qx::base::guid("{87469810-1BB9-45D7-B1B6-C3091AF1D03C}");
     CCoQvSlCechyKh();
     CLSID GetObjectClsid() const override { return clsid; }
+    int DoModal(QWidget* parent) override;
 
 protected:
     IUnknown* findInterface(REFIID iid) override;
@@ -74,6 +75,7 @@ public:
     static constexpr CLSID clsid = qx::base::guid("{A0F60D25-423F-4344-ADA8-8BA48271F722}");
     CCoQvSlGrupyAtr();
     CLSID GetObjectClsid() const override { return clsid; }
+    int DoModal(QWidget* parent) override;
 
 protected:
     IUnknown* findInterface(REFIID iid) override;

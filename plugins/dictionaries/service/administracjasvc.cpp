@@ -4,11 +4,13 @@
 #include "framework/plugin/service/flgutil.h"
 #include "framework/plugin/service/svcapp.h"
 #include "platform/ado/value_compare.h"
+#include "platform/com/activation.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/dictionaries/common/classes.h"
 #include "plugins/dictionaries/common/slowniki_info.h"
+#include "plugins/dictionaries/dialogs/templates.h"
 #include "plugins/dictionaries/records/recordhelpers.h"
 
 #include <QtWidgets/QListWidget>
@@ -21,13 +23,27 @@ namespace qx::dellora {
 using qx::com::ComPtr;
 using qx::com::Variant;
 
+CAdministracjaTitleWnd::CAdministracjaTitleWnd() : CFlgTitleWnd(DelloraTemplate(kDlgAdministracjaTitle), nullptr)
+{
+    m_nCaptionId = 5050;
+}
+
 CAdministracjaSvcView::CAdministracjaSvcView(qx::flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
     // Enter opens the chosen dictionary; no record of the list is added or deleted here.
     : CFlgServiceView(service, frame, instance, {qx::flg::RecordCommand::Edit})
 {
     m_strSection = "Tarvik.Administracja";
     onControl(qx::flg::kMainPaneId, LBN_DBLCLK, [this] { OpenSelected(); });
-    onCommand(IDOK, [this] { OpenSelected(); });
+    LoadAssocServices(instance, "Tarvik.Administracja.1");
+}
+
+QWidget* CAdministracjaSvcView::GetTitleWnd()
+{
+    if (!m_title.isCreated()) {
+        m_title.SetAssociations(this);
+        m_title.Create(this);
+    }
+    return &m_title;
 }
 
 bool CAdministracjaSvcView::CreateBars()
@@ -73,21 +89,12 @@ void CAdministracjaSvcView::OpenSelected()
             "Słownik Personel może być obsługiwany wyłącznie przez użytkownika o uprawnieniach szefa firmy.", MB_OK, this);
         return;
     }
-    if (row.byProgId)
-        OpenCompanyData(row.progId, row.id);
-    else
+    CLSID clsid{};
+    if (row.byProgId) {
+        if (SUCCEEDED(qx::com::clsidFromProgId(row.progId, &clsid)))
+            OpenParamObject(clsid, Variant(static_cast<std::int32_t>(row.id)));
+    } else
         OpenDictionary(CLSID_CoAdministracja, Variant(static_cast<std::int32_t>(row.id)));
-}
-
-void CAdministracjaSvcView::OpenCompanyData(const char* progId, long key)
-{
-    ComPtr<IFlgItem> item;
-    HRESULT hr = item.createInstance(progId);
-    if (FAILED(hr)) return;
-    const auto factory = ComPtr<IFlgInstance>(Instance()).as<IFlgDataFactory>();
-    hr = item->Load(factory.get(), Variant(static_cast<std::int32_t>(key)));
-    if (SUCCEEDED(hr)) hr = item.as<IFlgItemView>()->Edit(Frame(), Instance());
-    if (FAILED(hr)) qx::flg::FlgShowComError(Instance(), m_list.List(), hr, item.get(), IFlgItem::iid);
 }
 
 void CAdministracjaSvcView::OpenDictionary(REFCLSID, const Variant& number)

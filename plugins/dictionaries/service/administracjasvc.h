@@ -6,6 +6,7 @@
 #include "controls/views/listboxes.h"
 #include "framework/plugin/service/comflgservice.h"
 #include "framework/plugin/service/serviceview.h"
+#include "framework/plugin/service/titlewnd.h"
 
 namespace qx::dellora {
 
@@ -13,11 +14,17 @@ struct IAdministracjaSvc : IUnknown {
     static constexpr IID iid = qx::base::guid("{8D96A51B-AE7F-4411-9BB7-4B98A1A74D2D}");
 };
 
+class CAdministracjaTitleWnd : public qx::flg::CFlgTitleWnd {
+public:
+    CAdministracjaTitleWnd();
+};
+
 class CAdministracjaSvcView : public qx::flg::CFlgServiceView {
 public:
     CAdministracjaSvcView(qx::flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance);
 
     std::string GetTitle(long) override { return "Administracja"; }
+    QWidget* GetTitleWnd() override;
     bool LoadViewSettings() override { return true; }
     void SaveViewSettings() override {}
     // Opens a dictionary's list dialog through the hub.
@@ -32,8 +39,8 @@ protected:
     void OnObjectEdit(UINT) override { OpenSelected(); }
 
 private:
-    void OpenCompanyData(const char* progId, long key);
     qx::controls::CZestListBox m_list;
+    CAdministracjaTitleWnd m_title;
 };
 
 class CCoAdministracjaSvc : public qx::flg::CComFlgService, public IAdministracjaSvc {

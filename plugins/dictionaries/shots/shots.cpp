@@ -209,9 +209,9 @@ int main(int argc, char** argv)
             CSlownikDlg dialog(app.Instance(), number, nullptr);
             shooter.modal(dialog, name);
         }
-        edit<Shot<CCoQvSlGrupyKh, CNameDictionaryDlg>>(app, 1, "grupa");
-        edit<Shot<CCoQvSlCechyKh, CNameDictionaryDlg>>(app, 2, "cecha");
-        edit<Shot<CCoQvSlGrupyAtr, CNameDictionaryDlg>>(app, 1, "grupa_procesow");
+        edit<Shot<CCoQvSlGrupyKh, CSlGrupaKhDlg>>(app, 1, "grupa");
+        edit<Shot<CCoQvSlCechyKh, CSlCechaKhDlg>>(app, 2, "cecha");
+        edit<Shot<CCoQvSlGrupyAtr, CSlGrupaAtrDlg>>(app, 1, "grupa_procesow");
         edit<Shot<CCoQvSlAtrybuty, CSlAtrybutDlg>>(app, 1, "proces");
         {
             auto process = qx::com::makeObject<CCoQvSlAtrybuty>();

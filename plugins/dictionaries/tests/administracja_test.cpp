@@ -1,8 +1,11 @@
-// The administration service's list of dictionaries: the personnel dictionary is the head's.
+// The administration service: its title strip, and its list of dictionaries, where the personnel
+// dictionary is the head's.
 
 #include "dellora_test_support.h"
 
+#include "controls/core/hooksupp.h"
 #include "framework/plugin/service/svcapp.h"
+#include "platform/ui/window.h"
 #include "plugins/dictionaries/service/administracjasvc.h"
 
 #include <QtCore/QTimer>
@@ -12,8 +15,34 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace qx::dellora::testing {
 namespace {
+
+// The view's title strip is made when the frame asks for it; its one link is the caption.
+TEST(AdministrationService, TheTitleIsItsLink)
+{
+    // The library's window classes, as the program has them, for the strip's link.
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        qx::controls::CHookSupp::InitCtrlsDll();
+        qx::controls::CHookSupp::InitVelControls();
+        qx::controls::CHookSupp::InitSubclass();
+    });
+    OfficeFixture db;
+    auto frame = qx::com::makeObject<qx::flg::testing::TestFrame>();
+    auto service = qx::com::makeObject<CCoAdministracjaSvc>();
+    ASSERT_EQ(service->Init(db.factory(), qx::com::Variant()), S_OK);
+    ASSERT_EQ(service->Create(frame.get(), db.host.instance()), S_OK);
+    QWidget* title = service->View()->GetTitleWnd();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title, service->View()->GetTitleWnd()) << "made once";
+    QWidget* link = qx::ui::dialogItem(title, 5050);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(qx::ui::windowClass(link), "vel_hyperlink");
+    EXPECT_EQ(qx::ui::windowText(link), "Administracja");
+}
 
 // A user other than the head is told so in the plug-in's plain message box: the program's name as
 // its caption and the exclamation.

@@ -1,7 +1,7 @@
 // The lists of the dictionaries' dialogs: the entries of a dictionary in the database's Polish
 // order, the current entry kept when the list is read again, a process's states following their
 // moves with the moved state still current, Tab through the buttons in the order they stand, a
-// phone of the company going only when confirmed, the company's tax number checked while it is
+// phone of the company going at once, the company's tax number checked while it is
 // typed, and any field of the company's changed by the user asked about on closing.
 
 #include "dellora_test_support.h"
@@ -12,8 +12,10 @@
 #include "platform/ui/window.h"
 #include "plugins/dictionaries/dialogs/atrybutdlg.h"
 #include "plugins/dictionaries/dialogs/danepodmiotudlg.h"
+#include "plugins/dictionaries/dialogs/namedlg.h"
 #include "plugins/dictionaries/dialogs/slownikdlg.h"
 #include "plugins/dictionaries/dialogs/templates.h"
+#include "plugins/dictionaries/records/slowniki.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -73,23 +75,21 @@ void whileShown(qx::controls::CFlgDialog& dialog, const std::function<void()>& a
     dialog.DoModal();
 }
 
-// Answers the next message box, titled `title`, with the button of the id.
-void answerNextMessageBox(const char* title, int id)
-{
-    QTimer::singleShot(0, [title, id] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->windowTitle().toStdString(), title);
-        for (QAbstractButton* button : box->buttons())
-            if (qx::ui::controlId(button) == id) button->click();
-    });
-}
-
 Texts column(qx::controls::CRecordListCnt& list, int column)
 {
     Texts texts;
     for (int row = 0; row < list.RowCount(); ++row) texts.push_back(list.CellText(row, column));
     return texts;
+}
+
+// The list's text as a copy of the whole list gives it: the heading row first, rows by lines and
+// cells by tabs, the hidden columns left out.
+std::string shown(qx::controls::CListCnt& list)
+{
+    qx::controls::CBaseGrid* grid = list.Grid();
+    if (!grid) return "(no grid)";
+    grid->SetClipboardFlags(1);
+    return grid->ClipboardText(false).toStdString();
 }
 
 TEST(DictionaryLists, EntriesInPolishOrderAndTheCurrentOneKeptWhenReadAgain)
@@ -100,17 +100,72 @@ TEST(DictionaryLists, EntriesInPolishOrderAndTheCurrentOneKeptWhenReadAgain)
     whileShown(dialog, [&] {
         auto* list = dialog.List();
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(column(*list, 0), (Texts{"agencje", "Banki", "Ćwiczenia", "Żurawie"}));
-        ASSERT_TRUE(list->SelectID(Variant(std::int32_t{3})));
+        EXPECT_EQ(shown(*list), "Nazwa\r\nagencje\r\nBanki\r\nĆwiczenia\r\nŻurawie\r\n");
+        qx::controls::CBaseGrid* grid = list->Grid();
+        ASSERT_TRUE(grid->MoveToID(Variant(std::int32_t{3}), 1, 1));
 
         db.exec("INSERT INTO qsl_GrupaKh VALUES (5, 'Apteki')");
-        list->Reread();
-        EXPECT_EQ(list->RowCount(), 5);
+        ASSERT_TRUE(grid->PostEdit(Variant(std::int32_t{3})));
+        EXPECT_NE(shown(*list).find("Apteki"), std::string::npos);
         Variant current;
-        ASSERT_TRUE(list->GetID(current));
+        ASSERT_TRUE(grid->GetID(current));
         EXPECT_EQ(current.toText(), "3") << "the list stays on the entry it stood on";
-        EXPECT_FALSE(list->SelectID(Variant(std::int32_t{99})));
+        EXPECT_FALSE(grid->MoveToID(Variant(std::int32_t{99}), 1, 1));
     });
+}
+
+// Each dictionary's grid: its title is the dictionary's name, the key is never shown, the period
+// of a process reads as words and a user's activity as the column's mark.
+TEST(DictionaryLists, EachDictionaryShowsItsOwnColumns)
+{
+    OfficeFixture db;
+    db.exec("INSERT INTO qsl_Atrybut VALUES (1, 'VAT', 0), (2, 'Bilans', 1), (3, 'PIT', 2);"
+            "INSERT INTO qpd_Uzytkownik (quz_Id, quz_Imie, quz_Nazwisko, quz_Identyfikator, quz_Status) VALUES"
+            " (2, 'Jan', 'Kowalski', 'JK', false);");
+    struct Case {
+        long number;
+        const char* title;
+        const char* rows; // the heading row and the rows this test stored
+    };
+    const Case cases[] = {
+        {kSlownikAtrybuty, "Procesy realizowane w quillonie",
+         "Nazwa\tOkresowość\r\nBilans\troczny\r\nPIT\tkwartalny\r\nVAT\tmiesięczny\r\n"},
+        {kSlownikPersonel, "Personel", "Jan\tKowalski\t \r\n"},
+        {kSlownikGrupyAtr, "", "Nazwa\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        CSlownikDlg dialog(db.host.instance(), c.number, nullptr);
+        whileShown(dialog, [&] {
+            ASSERT_NE(dialog.List(), nullptr);
+            EXPECT_EQ(dialog.List()->GetTitle(), c.title);
+            const std::string text = shown(*dialog.List());
+            EXPECT_NE(text.find(c.rows), std::string::npos) << text;
+            if (c.number == kSlownikPersonel) {
+                EXPECT_EQ(text.substr(0, text.find('\r')), "Imię\tNazwisko\tAktywny");
+            }
+        });
+    }
+}
+
+// Each name dictionary edits its entries in its own dialog, on its own template.
+TEST(DictionaryLists, EachNameDictionaryHasItsOwnDialog)
+{
+    OfficeFixture db;
+    auto group = qx::com::makeObject<CCoQvSlGrupyKh>();
+    auto feature = qx::com::makeObject<CCoQvSlCechyKh>();
+    auto processGroup = qx::com::makeObject<CCoQvSlGrupyAtr>();
+    for (CCoQvSlownikNazw* record : {static_cast<CCoQvSlownikNazw*>(group.get()),
+                                     static_cast<CCoQvSlownikNazw*>(feature.get()),
+                                     static_cast<CCoQvSlownikNazw*>(processGroup.get())})
+        ASSERT_EQ(record->New(db.factory(), Variant()), S_OK);
+    CSlGrupaKhDlg groupDialog(group.get(), nullptr);
+    CSlCechaKhDlg featureDialog(feature.get(), nullptr);
+    CSlGrupaAtrDlg processGroupDialog(processGroup.get(), nullptr);
+    const std::pair<qx::controls::CFlgDialog*, const char*> dialogs[] = {
+        {&groupDialog, "Grupa klientów"}, {&featureDialog, "Cecha klienta"}, {&processGroupDialog, "Grupa atrybutów"}};
+    for (const auto& [dialog, caption] : dialogs)
+        whileShown(*dialog, [&] { EXPECT_EQ(dialog->windowTitle().toStdString(), caption); });
 }
 
 // Every dictionary's window opens with the keyboard on its list, where Insert adds an entry.
@@ -165,12 +220,13 @@ TEST(DictionaryLists, AMovedStateShowsInItsNewPlaceAndStaysCurrent)
     whileShown(dialog, [&] {
         auto* states = dialog.States();
         ASSERT_NE(states, nullptr);
-        EXPECT_EQ(column(*states, 0), (Texts{"Naliczony", "Wydrukowany", "Wysłany"}));
-        ASSERT_TRUE(states->SelectID(Variant(std::int32_t{11})));
+        EXPECT_EQ(states->GetTitle(), "Stany realizacji procesu");
+        EXPECT_EQ(shown(*states), "Nazwa\tAkcja\r\nNaliczony\t\r\nWydrukowany\t\r\nWysłany\t\r\n");
+        ASSERT_TRUE(states->Grid()->MoveToID(Variant(std::int32_t{11}), 1, 1));
         dialog.MoveState(true);
-        EXPECT_EQ(column(*states, 0), (Texts{"Wydrukowany", "Naliczony", "Wysłany"}));
+        EXPECT_EQ(shown(*states), "Nazwa\tAkcja\r\nWydrukowany\t\r\nNaliczony\t\r\nWysłany\t\r\n");
         Variant current;
-        ASSERT_TRUE(states->GetID(current));
+        ASSERT_TRUE(states->Grid()->GetID(current));
         EXPECT_EQ(current.toText(), "11");
     });
     process->EndEdit();
@@ -196,11 +252,14 @@ TEST(DictionaryLists, TabReachesTheButtonsFromLeftToRight)
     });
 }
 
-TEST(DictionaryLists, APhoneGoesOnlyWhenTheUserConfirms)
+// A number goes at once, without a question; the primary number of a kind that has other numbers
+// stays, without a word.
+TEST(DictionaryLists, APhoneGoesAtOnceAndAPrimaryOneItsKindNeedsStays)
 {
     OfficeFixture db;
     db.exec("INSERT INTO qtel__Ewid VALUES (1, 905, 1, false, 1, 'Sekretariat', '22 826 11 00', true),"
-            " (2, 905, 1, false, 1, 'Księgowa', '601 222 333', false);"
+            " (2, 905, 1, false, 1, 'Księgowa', '601 222 333', false),"
+            " (3, 905, 1, false, 1, 'Kadry', '601 222 444', false);"
             "INSERT INTO pd_Identyfikator VALUES ('qtel__Ewid', 100);");
     auto company = qx::com::makeObject<CCoQvDanePodmiotu>();
     ASSERT_EQ(company->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
@@ -211,14 +270,26 @@ TEST(DictionaryLists, APhoneGoesOnlyWhenTheUserConfirms)
         CDPPozostPage& page = sheet.PhonesPage();
         auto* phones = page.Phones();
         ASSERT_NE(phones, nullptr);
-        EXPECT_EQ(column(*phones, 3), (Texts{"22 826 11 00", "601 222 333"}));
+        bool asked = false;
+        // A question or a balloon would be up as the next event runs.
+        const auto watch = [&asked] {
+            QTimer::singleShot(0, [&asked] {
+                if (QWidget* modal = QApplication::activeModalWidget(); modal && qobject_cast<QMessageBox*>(modal)) {
+                    asked = true;
+                    modal->close();
+                }
+            });
+        };
         ASSERT_TRUE(phones->SelectID(Variant(std::int32_t{2})));
-        answerNextMessageBox("Dane podmiotu", IDNO);
+        watch();
         page.DeletePhone();
-        EXPECT_EQ(phones->RowCount(), 2) << "kept without the user's yes";
-        answerNextMessageBox("Dane podmiotu", IDYES);
+        EXPECT_EQ(column(*phones, 3), (Texts{"22 826 11 00", "601 222 444"}));
+        ASSERT_TRUE(phones->SelectID(Variant(std::int32_t{1})));
+        watch();
         page.DeletePhone();
-        EXPECT_EQ(column(*phones, 3), (Texts{"22 826 11 00"}));
+        QApplication::processEvents();
+        EXPECT_EQ(phones->RowCount(), 2) << "the primary number stays while its kind has another";
+        EXPECT_FALSE(asked);
     });
     company->EndEdit();
 }
@@ -253,9 +324,9 @@ TEST(DictionaryLists, TheCompanysTaxNumberIsCheckedAsItIsTyped)
     company->EndEdit();
 }
 
-// REGON is checked as it is typed, in its own edit, and only told: the company data is saved with a
-// number that fails its check.
-TEST(DictionaryLists, TheCompanysRegonIsMarkedAsItIsTypedAndSavedAllTheSame)
+// REGON and the e-mail address are checked as they are typed, in their own edits, and only told:
+// the company data is saved with texts that fail their checks.
+TEST(DictionaryLists, TheCompanysRegonAndEmailAreMarkedAsTypedAndSavedAllTheSame)
 {
     OfficeFixture db;
     db.exec("UPDATE qpd__Podmiot SET qpd_LicNIP = '526-025-02-74'");
@@ -276,10 +347,17 @@ TEST(DictionaryLists, TheCompanysRegonIsMarkedAsItIsTypedAndSavedAllTheSame)
         QTest::keyClicks(regon, "61018820200000");
         EXPECT_TRUE(mark->IsShown()) << "a wrong check digit";
         EXPECT_EQ(mark->Message(), "Nieprawidłowy REGON");
+        auto* email = qobject_cast<QLineEdit*>(sheet.AddressPage().item(static_cast<int>(kCtlEmail)));
+        ASSERT_NE(email, nullptr);
+        EXPECT_EQ(qx::ui::windowClass(email), "vel_mailedit");
+        EXPECT_EQ(qx::ui::windowClass(sheet.AddressPage().item(13016)), "vel_wwwedit");
+        email->clear();
+        email->setFocus();
+        QTest::keyClicks(email, "biuro.example");
         saved = sheet.HandleApply();
     });
     EXPECT_TRUE(saved) << errorTexts(*company);
-    EXPECT_EQ(db.value("SELECT qpd_Regon FROM qpd__Podmiot"), "61018820200000");
+    EXPECT_EQ(db.value("SELECT qpd_Regon || ' ' || qpd_Email FROM qpd__Podmiot"), "61018820200000 biuro.example");
     company->EndEdit();
 }
 

@@ -1,5 +1,5 @@
-// Program users on the test run's database: the head user's protection through the object, whoever
-// calls; the checks before saving; the rights kept in step with the pages that saved; passwords.
+// Program users on the test run's database: the head user's protection; the checks before saving;
+// the rights kept in step with the pages that saved; passwords.
 
 #include "dellora_test_support.h"
 
@@ -45,7 +45,7 @@ protected:
     qx::com::ClassRegistration registration = qx::com::registerClass<CCoQvSlPersonel>();
 };
 
-TEST_F(PersonnelTest, HeadUserCannotBeDeletedCopiedDeactivatedOrStrippedOfRights)
+TEST_F(PersonnelTest, HeadUserCannotBeDeletedOrCopied)
 {
     storeUsers();
     auto user = qx::com::makeObject<CCoQvSlPersonel>();
@@ -53,27 +53,38 @@ TEST_F(PersonnelTest, HeadUserCannotBeDeletedCopiedDeactivatedOrStrippedOfRights
     auto copy = qx::com::makeObject<CCoQvSlPersonel>();
     EXPECT_EQ(copy->NewCopy(db.factory(), Variant(std::int32_t{kHeadUserId})), E_FAIL);
     EXPECT_EQ(copy->State(), qx::flg::FLG_STATE_NONE) << "nothing was made";
-
-    auto head = edit(kHeadUserId);
-    EXPECT_EQ(head->RightsClear(kUprawnienia), E_ACCESSDENIED);
-    EXPECT_EQ(head->RightsGrant(Variant(std::int32_t{1201}), kUprawnieniaQX), E_ACCESSDENIED);
-    SetColumn(*head, kPersonel, "quz_Status", Variant(false));
-    EXPECT_EQ(head->Validate(), E_FAIL);
-    EXPECT_EQ(errorTexts(*head), "Użytkownika o uprawnieniach szefa firmy nie można wyłączyć.");
-    head->EndEdit();
-    EXPECT_EQ(db.value("SELECT quz_Status::text FROM qpd_Uzytkownik WHERE quz_Id = 1"), "true");
+    EXPECT_EQ(db.value("SELECT count(*) FROM qpd_Uzytkownik"), "3");
 }
 
-TEST_F(PersonnelTest, OnlyTheHeadUserMaintainsUsers)
+// The object itself serves every caller; only the head user gets the dialog, the others a plain
+// cancel, with nothing saved.
+TEST_F(PersonnelTest, OnlyTheHeadUserOpensTheUserDialog)
 {
     storeUsers();
     db.host.app.m_pInfo->m_nUserId = 2;
     auto user = qx::com::makeObject<CCoQvSlPersonel>();
-    EXPECT_EQ(user->New(db.factory(), Variant()), E_ACCESSDENIED);
-    EXPECT_EQ(user->Delete(db.factory(), Variant(std::int32_t{3})), E_ACCESSDENIED);
-    ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK) << "reading stays open to everyone";
-    EXPECT_EQ(user->Edit(), E_ACCESSDENIED);
+    ASSERT_EQ(user->New(db.factory(), Variant()), S_OK);
+    EXPECT_EQ(user.as<IFlgItemView>()->Edit(nullptr, db.host.instance()), S_FALSE);
+    edit(3); // reading and editing through the object stay open to him
     EXPECT_EQ(db.value("SELECT count(*) FROM qpd_Uzytkownik"), "3");
+}
+
+// His rights and his status are the dialog's to keep: the object takes what a page or the dialog
+// writes for him as for anyone (the database alone still refuses to deactivate him).
+TEST_F(PersonnelTest, HeadUserRowsAreWrittenAsAnyOther)
+{
+    storeUsers();
+    auto head = edit(kHeadUserId);
+    EXPECT_EQ(head->RightsClear(kUprawnienia), S_OK);
+    EXPECT_EQ(head->RightsGrant(Variant(std::int32_t{7}), kUprawnieniaQX), S_OK);
+    SetColumn(*head, kPersonel, "quz_Status", Variant(false));
+    EXPECT_EQ(head->Validate(), S_OK) << "his dialog, not the object, keeps him active";
+    EXPECT_EQ(errorTexts(*head), "");
+    SetColumn(*head, kPersonel, "quz_Status", Variant(true));
+    ASSERT_EQ(head->Validate(), S_OK);
+    EXPECT_EQ(head->Save(), S_OK);
+    head->EndEdit();
+    EXPECT_EQ(db.value("SELECT quug_IdUprawnienie::text FROM qpd_UzytkUprawQX WHERE quug_IdUzytkownik = 1"), "7");
 }
 
 TEST_F(PersonnelTest, NewUserIsActiveAndHasNoRightsUntilGiven)
