@@ -90,8 +90,8 @@ struct IComplexUpgrade : IUnknown {
     // The host instance; E_INVALIDARG without one, E_FAIL for an object that is none.
     virtual HRESULT Init(IUnknown* instance) = 0;
     // Converts every database of the recordset ("Id", "Server", "SQLUser", "SQLPass", "DbName",
-    // "PdmFullName", "LoginSecure"). kComplexTaskAborted after Abort; kSomeDatabasesFailed with the
-    // list when some conversions failed and the others were done.
+    // "PdmFullName", "LoginSecure"). kComplexTaskAborted after Abort; S_OK once the list was gone
+    // through, also when some conversions failed (the events and the log name those).
     virtual HRESULT Upgrade(IDispatch* databases) = 0;
     // The conversion wizard; S_OK when it ended with a run, S_FALSE otherwise.
     virtual HRESULT UpgradeUI() = 0;

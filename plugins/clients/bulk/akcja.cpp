@@ -803,14 +803,16 @@ HRESULT CAkcja::OtworzDaneKlienta(long idKh, QWidget* window)
         m_hrWynik = E_FAIL;
         const auto provider = ModulyProgramu();
         ComPtr<IUnknown> object;
-        if (!provider || FAILED(provider->PodajObiekt(IDaneFirmyQX::iid, object.put())) || !object) {
-            com::takeErrorInfo();
+        // A provider that fails says why; only a missing program or object is a failed start.
+        if (provider)
+            raiseFailure(provider->PodajObiekt(IDaneFirmyQX::iid, object.put()));
+        if (!object) {
             m_strKomunikat = kStartFailed;
             return E_FAIL;
         }
-        long confirmed = -1;
-        raiseFailure(object.as<IDaneFirmyQX>()->OknoEdycji(0, &confirmed));
-        m_hrWynik = confirmed == 0 ? S_OK : S_FALSE;
+        long windowResult = E_FAIL;
+        raiseFailure(object.as<IDaneFirmyQX>()->OknoEdycji(0, &windowResult));
+        m_hrWynik = static_cast<HRESULT>(windowResult);
         m_strKomunikat = ResultText(m_hrWynik);
         if (SUCCEEDED(m_hrWynik)) {
             m_hrWynik = UstawPunktCzasowy(idKh);

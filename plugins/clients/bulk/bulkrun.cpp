@@ -42,10 +42,10 @@ long NewOperation(BulkOperationLog* log, const std::string& name, const std::str
 }
 
 // An operation the log could not open gets no rows.
-void AddDetail(BulkOperationLog* log, long operation, long client, HRESULT result, const std::string& status)
+void AddDetail(BulkOperationLog* log, long operation, long client, const std::string& status)
 {
     if (log && operation != kNoneLong)
-        log->AddDetail(operation, client, LogStatus(result, status));
+        log->AddDetail(operation, client, status);
 }
 
 // A client's part of a run: its heading and the line of the program's start, then each action with
@@ -69,19 +69,19 @@ void RunClient(CAkcja& engine, long client, const std::vector<ClientAction>& act
     if (FAILED(prepared)) {
         status = kConnectionFailed + status;
         if (oneRowUnprepared) {
-            AddDetail(log, *oneRowUnprepared, client, prepared, status);
+            AddDetail(log, *oneRowUnprepared, client, status);
             return;
         }
         for (const auto& action : actions) {
-            AddDetail(log, action.operation, client, prepared, status);
+            AddDetail(log, action.operation, client, status);
             observer.Line({false, action.label, status});
         }
         return;
     }
     for (const auto& action : actions) {
-        const HRESULT result = action.run(client);
+        action.run(client); // the engine's message tells the step's outcome
         status = engine.PodajKomunikat();
-        AddDetail(log, action.operation, client, result, status);
+        AddDetail(log, action.operation, client, status);
         observer.Line({false, action.label, status});
     }
 }
@@ -99,15 +99,6 @@ void RunClients(CAkcja& engine, std::span<const long> clients, const std::vector
 }
 
 } // namespace
-
-std::string LogStatus(HRESULT result, const std::string& message)
-{
-    if (SUCCEEDED(result))
-        return message;
-    std::string status = kOperationFailedStatus;
-    status.append(": ").append(message);
-    return status;
-}
 
 std::string ActionName(long action)
 {
@@ -211,7 +202,7 @@ void RunParameters(CAkcja& engine, BulkOperationLog* log, RunObserver& observer)
     const std::string status = engine.PodajKomunikat();
     observer.Line({true, name, ""});
     observer.Line({false, engine.TekstZProgramem("Uruchamianie programu "), status});
-    AddDetail(log, operation, model, S_OK, status);
+    AddDetail(log, operation, model, status);
     observer.Line({false, kSettingParameters, status});
     observer.Step();
     const std::vector<ClientAction> write{

@@ -27,10 +27,6 @@ public:
     virtual void Interrupted() = 0;
 };
 
-// The status a log row gets: a failed step's starts with the log's one failed status, so that the
-// failed rows of every kind of operation are found alike, and goes on with the cause.
-std::string LogStatus(HRESULT result, const std::string& message);
-
 struct RunLine {
     bool heading = false;
     std::string label; // a heading's text

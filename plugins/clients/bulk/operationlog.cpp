@@ -23,9 +23,8 @@ void warnIfFailed(HRESULT hr, const char* what)
 OfficeOperationLog::OfficeOperationLog(IFlgInstance* instance)
 {
     com::check(m_log.createInstance(CLSID_CoRaport));
-    const HRESULT hr = m_log->Init(instance);
-    if (FAILED(hr))
-        throw com::ComError(hr, com::takeErrorInfo());
+    // A log that cannot start leaves the run as it is; its later calls fail and are told alike.
+    warnIfFailed(m_log->Init(instance), "inicjalizacja");
     m_running = m_log.as<IRaport2>();
 }
 

@@ -16,6 +16,7 @@
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/textcolumn.h"
+#include "platform/ui/updown.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
@@ -38,7 +39,6 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWizardPage>
 
@@ -78,6 +78,15 @@ void fillMonths(QComboBox* combo, long month)
         combo->addItem(qs(MonthName(m)), static_cast<int>(m));
     selectData(combo, month);
 }
+
+// The wait cursor for as long as it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 // A folder typed or chosen with "...": a label, the folder's edit and the button, in one row.
 class FolderChoice {
@@ -366,10 +375,9 @@ public:
         form->addRow("Drukarka:", m_printer = new QComboBox);
         Layout()->addLayout(m_pdfFolder.Row());
         form = Form();
-        form->addRow("Liczba kopii:", m_copies = new QSpinBox);
+        form->addRow("Liczba kopii:", CopiesRow());
         Layout()->addStretch();
         m_printer->setEditable(true);
-        m_copies->setRange(1, 100);
         for (const auto& name : print::PrinterNames())
             m_printer->addItem(qs(name));
         m_printer->addItem(kPdfEntry);
@@ -396,7 +404,7 @@ protected:
         } else if (!printer.empty()) {
             m_printer->setEditText(qs(printer));
         }
-        m_copies->setValue(static_cast<int>(Engine().m_nKopie));
+        m_copies->setText(QString::number(Engine().m_nKopie));
     }
     std::string Save() override
     {
@@ -409,17 +417,37 @@ protected:
             if (!std::filesystem::is_directory(printer, ignored))
                 return "Folder " + base::inQuotes(printer) + " nie istnieje.";
         }
-        return SavePrinterSettings(Engine(), printer, std::to_string(m_copies->value()));
+        return SavePrinterSettings(Engine(), printer, ss(m_copies->text()));
     }
 
 private:
+    // The number of copies is typed (three characters at most, checked on Next) or stepped by the
+    // arrows within 1-100.
+    QWidget* CopiesRow()
+    {
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        m_copies = new QLineEdit(row);
+        m_copies->setMaxLength(3);
+        auto* arrows = new qx::ui::UpDown(row, qx::ui::UDS_ARROWKEYS);
+        qx::ui::sendMessage(arrows, qx::ui::UDM_SETRANGE32, 1, 100);
+        m_copies->setFixedWidth(m_copies->fontMetrics().horizontalAdvance("0000") + 12);
+        arrows->setFixedSize(16, m_copies->sizeHint().height());
+        layout->addWidget(m_copies);
+        layout->addWidget(arrows);
+        layout->addStretch();
+        return row;
+    }
+
     // Each client's printouts become PDF files of their own in the folder the user chooses.
     static constexpr const char* kPdfEntry = "Zapisz do pliku PDF";
 
     bool PdfChosen() const { return m_printer->currentText() == QString::fromUtf8(kPdfEntry); }
 
     QComboBox* m_printer;
-    QSpinBox* m_copies;
+    QLineEdit* m_copies = nullptr;
     FolderChoice m_pdfFolder{this, "Folder plików PDF:", "Folder plików PDF"};
 };
 
@@ -610,10 +638,10 @@ const controls::CVelListInfo kClientChoiceList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, 
 // The condition is PostgreSQL's truth of the column.
 const controls::CVelTableInfo kClientChoiceTable{0, 0, 0, "PD", "qkh__Kontrahent", "qkh_Id", "", "qkh_Aktywny", 0, 0};
 
-controls::CVelColInfo formColumn(std::int32_t id, const char* field, const char* caption, std::int32_t width,
-                                 const char* values, const char* ascending, const char* descending)
+controls::CVelColInfo formColumn(std::int32_t id, const char* field, const char* caption, const char* values,
+                                 const char* ascending, const char* descending)
 {
-    controls::CVelColInfo column = textColumn(id, field, caption, width, true);
+    controls::CVelColInfo column = textColumn(id, field, caption, 15, true);
     column.nCellType = controls::vftChoice;
     column.szValueText = values;
     column.szOrderByAsc = ascending;
@@ -627,12 +655,11 @@ const std::array<controls::CVelColInfo, 5>& clientChoiceColumns()
         controls::CVelColInfo key = textColumn(1, "qkh_Id", "qkh_Id", 0, false);
         key.bAllowShow = 0;
         return std::array<controls::CVelColInfo, 5>{
-            key, textColumn(kClientNameColumn, "qkh_NazwaPelna", "Klient", 80, true),
-            textColumn(3, "qkh_Nazwa", "Nazwa podmiotu", 50, true),
-            // Wide enough for their headings once the list fits its widths to the window.
-            formColumn(4, "qkh_FormaKsieg", "Forma księgowości", 46, "E0\tnieokreślona\n1\tKPiR\n2\tRyczałt\n3\tKsięga handlowa",
+            key, textColumn(kClientNameColumn, "qkh_NazwaPelna", "Klient", 100, true),
+            textColumn(3, "qkh_Nazwa", "Nazwa podmiotu", 60, true),
+            formColumn(4, "qkh_FormaKsieg", "Forma księgowości", "E0\tnieokreślona\n1\tKPiR\n2\tRyczałt\n3\tKsięga handlowa",
                        "qkh_FormaKsieg,qkh_FormaKdrPl", "qkh_FormaKsieg DESC,qkh_FormaKdrPl DESC"),
-            formColumn(5, "qkh_FormaKdrPl", "Forma kadr/płac", 38, "E0\tnieokreślona\n1\tMałe płace\n2\tDuże płace",
+            formColumn(5, "qkh_FormaKdrPl", "Forma kadr/płac", "E0\tnieokreślona\n1\tMałe płace\n2\tDuże płace",
                        "qkh_FormaKdrPl,qkh_FormaKsieg", "qkh_FormaKdrPl DESC,qkh_FormaKsieg DESC")};
     }();
     return columns;
@@ -744,9 +771,11 @@ protected:
         const bool parameterSet = Engine().m_nRodzaj == okParameters ||
                                   (Engine().m_nRodzaj == okPersonnel && Engine().m_nOperacja != kRowPersonnel);
         if (parameterSet) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            const HRESULT hr = Engine().PobierzParametry(Engine().m_aKlienci.front());
-            QApplication::restoreOverrideCursor();
+            Refresh();
+            const HRESULT hr = [&] {
+                const WaitCursor wait;
+                return Engine().PobierzParametry(Engine().m_aKlienci.front());
+            }();
             if (hr == S_FALSE)
                 return " "; // the model's window was not confirmed: stay, nothing to say
             if (hr != S_OK)
@@ -929,7 +958,12 @@ private:
         case okZus: RunDeclarations(Engine(), &log, *this); break;
         case okLedger: RunLedger(Engine(), &log, *this); break;
         case okParameters: RunParameters(Engine(), &log, *this); break;
-        default: RunPersonnel(Engine(), interfaces::RequireOfficeConnection(Engine().m_spInstance.get()), &log, *this); break;
+        default: {
+            // Restored however the transfer ends.
+            const WaitCursor wait;
+            RunPersonnel(Engine(), interfaces::RequireOfficeConnection(Engine().m_spInstance.get()), &log, *this);
+            break;
+        }
         }
     }
 
@@ -940,12 +974,15 @@ private:
     bool m_running = false, m_done = false, m_stopRequested = false;
 };
 
+// The wizards' Finish label where no page names its own.
+constexpr const char* kBaseFinishLabel = "&Zakończ";
+
 const char* wizardTitle(WizardKind kind)
 {
     switch (kind) {
     case WizardKind::taxes: return "Deklaracje skarbowe";
-    case WizardKind::zus: return "Deklaracje ZUS";
-    case WizardKind::ledger: return "Wydruki KPiR i ewidencji VAT";
+    case WizardKind::zus:
+    case WizardKind::ledger: return "Dodawanie nowego kontrahenta";
     default: return "Parametry i słowniki";
     }
 }
@@ -972,7 +1009,7 @@ CAkcjaWizard::CAkcjaWizard(WizardKind kind, IFlgInstance* instance, QWidget* par
     setButtonText(QWizard::BackButton, "< &Wstecz");
     setButtonText(QWizard::NextButton, "&Dalej >");
     setButtonText(QWizard::CancelButton, "Anuluj");
-    setButtonText(QWizard::FinishButton, "W&ykonaj");
+    setButtonText(QWizard::FinishButton, kBaseFinishLabel);
     // "Pomoc" and F1 open the wizard's topic, as in every window of the program.
     setOption(QWizard::HaveHelpButton);
     setButtonText(QWizard::HelpButton, "Pomoc");
@@ -1032,8 +1069,12 @@ int CAkcjaWizard::nextId() const { return NextWizardPage(m_kind, currentId(), *m
 
 void CAkcjaWizard::UpdateButtons(int page)
 {
-    // A parameter set runs by itself on the last page: only closing is left.
-    if (page == wpRun && m_kind == WizardKind::parameters && m_engine->m_nOperacja != kRowPersonnel)
+    if (page != wpRun)
+        return;
+    // A parameter set runs by itself on the last page: only closing is left, and Finish keeps its label.
+    const bool runsByItself = m_kind == WizardKind::parameters && m_engine->m_nOperacja != kRowPersonnel;
+    setButtonText(FinishButton, runsByItself ? kBaseFinishLabel : "W&ykonaj");
+    if (runsByItself)
         SetCloseButtons();
 }
 

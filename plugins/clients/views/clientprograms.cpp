@@ -45,7 +45,7 @@ void OpenClientCompanyData(IFlgInstance* instance, QWidget* window, long client)
 {
     const HRESULT hr =
         withEngine(instance, window, [&](CAkcja& engine) { return engine.OtworzDaneKlienta(client, window); });
-    // S_FALSE: the user cancelled, or a right was refused (and shown).
+    // 1: a right was refused (and shown); 0: the window closed and its time point was written.
     if (hr == S_OK)
         UpdateClientFromCompany(instance, window, client);
 }

@@ -542,8 +542,8 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         const fs::path singles = temporary / "archiwa";
         base::createFolders(singles);
 
-        // Two steps a database, one for the complex archive, one to end.
-        const int total = static_cast<int>(request.databases.size()) * 2 + 2;
+        // Two steps a database out of R + 2 halves: the whole run is step × 50 / (R + 2).
+        const int total = static_cast<int>(request.databases.size()) * 2 + 4;
         ArchiveHead head;
         head.compressed = request.compress;
         head.passwordVerifier = makePasswordVerifier(request.password);
@@ -561,15 +561,16 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
                 Dumped dumped = workers.Wait(next);
                 notes.insert(notes.end(), dumped.notes.begin(), dumped.notes.end());
                 Step(serial, total);
-                Step(serial, total);
                 databases.push_back({office ? kOfficeGroupId : row.id, {}});
                 if (!dumped.error.empty()) {
+                    ++step_; // a database that failed has no packing step to show
                     serial.ProcessCompleted(kStepFailed);
                     if (log_)
                         log_->AddRow(row.id, kOperationFailedStatus);
                     failed.push_back(nameOf(row) + ": " + dumped.error);
                     continue;
                 }
+                Step(serial, total);
                 serial.ProcessCompleted(kStepOk);
                 if (log_)
                     log_->AddRow(row.id, kStatusOk);

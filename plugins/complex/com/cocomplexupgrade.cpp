@@ -6,6 +6,8 @@
 #include "plugins/complex/com/runlog.h"
 #include "plugins/complex/dialogs/complexdialogs.h"
 
+#include <QtCore/QtGlobal>
+
 namespace qx::complex {
 
 namespace {
@@ -123,8 +125,12 @@ HRESULT CoComplexUpgrade::Upgrade(IDispatch* databases)
             ++handled;
             log.AddRow(row.id, hr == S_OK ? kStatusOk : kOperationFailedStatus);
             point_.fire([&](IComplexTaskEvents* sink) { return sink->ProcessCompleted(hr == S_OK ? kConverted : kNotConverted); });
-            if (hr != S_OK)
+            if (hr != S_OK) {
+                // The run goes on and ends in success; the sinks and the log told the failure, the error
+                // log keeps its cause.
                 failed.push_back(nameOf(row) + ": " + cause);
+                qWarning("Konwersja podmiotu %s: %s", nameOf(row).c_str(), cause.c_str());
+            }
             SetCurrent({});
             if (abort_)
                 throw base::Error(kComplexTaskAborted, "Konwersję przerwał użytkownik.");
@@ -143,11 +149,6 @@ HRESULT CoComplexUpgrade::Upgrade(IDispatch* databases)
         return com::reportError(e.hr(), message, IComplexUpgrade::iid);
     }
     log.Close(true);
-    // A run that went through its list but left databases unconverted is not a success.
-    if (!failed.empty())
-        return com::reportError(kSomeDatabasesFailed,
-                                listed("Konwersja nie objęła wszystkich baz danych. Nie przekonwertowano:", failed),
-                                IComplexUpgrade::iid);
     return S_OK;
 }
 

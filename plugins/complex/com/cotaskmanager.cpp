@@ -54,7 +54,8 @@ HRESULT CoComplexBackupTaskManager::EditTask(IUnknown* instance, QWidget* parent
 HRESULT CoComplexBackupTaskManager::DeleteTask(const char* taskName)
 {
     try {
-        return cron_.Delete(textOf(taskName)) ? S_OK : S_FALSE;
+        cron_.Delete(textOf(taskName));
+        return S_OK;
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackupTaskManager::iid);
     }

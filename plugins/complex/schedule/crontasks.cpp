@@ -282,7 +282,7 @@ void CronTable::Edit(const CronTask& task)
     Install(lines);
 }
 
-bool CronTable::Delete(const std::string& name)
+void CronTable::Delete(const std::string& name)
 {
     std::vector<std::string> lines = Lines();
     std::vector<fs::path> parameterFiles;
@@ -292,12 +292,17 @@ bool CronTable::Delete(const std::string& name)
         parameterFiles.push_back(existing->parameters);
         return true;
     });
-    if (parameterFiles.empty()) return false;
+    if (parameterFiles.empty())
+        throw base::Error(E_FAIL, "Nie ma zadania " + base::inQuotes(name) + ".");
     Install(lines);
-    std::error_code ignored;
-    for (const fs::path& file : parameterFiles)
-        fs::remove(file, ignored);
-    return true;
+    // The task is gone by now; a parameter file that cannot be removed (or was never written) is
+    // still a failure of the deletion.
+    for (const fs::path& file : parameterFiles) {
+        std::error_code error;
+        if (file.empty() || !fs::remove(file, error))
+            throw base::Error(E_UNEXPECTED, "Nie usunięto pliku parametrów zadania " + base::inQuotes(name) + ": " +
+                                                (error ? error.message() : std::string("plik nie istnieje")) + ".");
+    }
 }
 
 bool cronDaemonRunning()

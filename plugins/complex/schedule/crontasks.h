@@ -59,8 +59,9 @@ public:
     void Add(const CronTask& task);
     // Replaces the task of the same name; fails (E_FAIL) when there is none.
     void Edit(const CronTask& task);
-    // The task's parameter file goes with it. False when there was no such task.
-    bool Delete(const std::string& name);
+    // The task's parameter file goes with it. Fails (E_FAIL) when there is no such task, and
+    // (E_UNEXPECTED) when the file cannot be removed, the task being gone then.
+    void Delete(const std::string& name);
 
 private:
     std::vector<std::string> Lines() const;

@@ -211,6 +211,8 @@ TEST_F(ComplexBackups, ADatabaseFailingInTheMiddleIsNamedAndTheOthersAreKept)
     missing.database = "nie_ma_takiej_bazy";
     const RunResult backup = engine_.Backup(request({row(0), row(1), missing, row(3)}));
     EXPECT_EQ(backup.hr, kSomeDatabasesFailed);
+    // The whole run's progress is step × 50 / (R + 2); the failed database skips its second step.
+    EXPECT_EQ(events_.overall, (std::vector<long>{8, 16, 25, 33, 41, 58, 66, 100}));
     ASSERT_EQ(backup.failed.size(), 1u);
     EXPECT_NE(backup.failed[0].find("Klient 2"), std::string::npos) << backup.failed[0];
     EXPECT_EQ(events_.sequence,

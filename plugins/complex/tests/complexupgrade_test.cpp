@@ -119,19 +119,16 @@ protected:
     DWORD cookie_ = 0;
 };
 
-TEST_F(ComplexUpgrade, ADatabaseThatFailsToConvertIsNamedAndTheOthersAreConverted)
+TEST_F(ComplexUpgrade, ADatabaseThatFailsToConvertIsToldByItsEventsAndTheOthersAreConverted)
 {
     const std::vector<DatabaseRow> rows{row(1, "_a", "Alfa"), row(2, "_zla", "Beta"), row(3, "_b", "Gamma")};
     ASSERT_EQ(version(rows[0]), "1.0");
-    EXPECT_EQ(run(rows), kSomeDatabasesFailed) << "a run with an unconverted database is no success";
+    EXPECT_EQ(run(rows), S_OK) << "the failure is told by its events, the run went through its list";
     EXPECT_EQ(events_->sequence,
               (std::vector<std::string>{"start Konwersja podmiotu Alfa", "end Konwersja zakończona sukcesem", "33%",
                                         "start Konwersja podmiotu Beta", "end Konwersja nie powiodła się", "66%",
                                         "start Konwersja podmiotu Gamma", "end Konwersja zakończona sukcesem", "100%",
                                         "100%"}));
-    const std::string failure = failureText(kSomeDatabasesFailed);
-    EXPECT_NE(failure.find("Beta"), std::string::npos) << failure;
-    EXPECT_EQ(failure.find("Alfa"), std::string::npos) << failure;
     EXPECT_EQ(version(rows[0]), sim::companySchemaVersion());
     EXPECT_EQ(version(rows[2]), sim::companySchemaVersion());
 }
@@ -257,7 +254,7 @@ TEST_F(ComplexUpgrade, OperationLogRowsPerDatabaseAndTheEarlyEndMarksTheOperatio
         return upgrade->Upgrade(ado::wrapRecordset(databasesRecordset(rows)).get());
     };
 
-    EXPECT_EQ(convert({row(1, "_a", "Alfa"), row(2, "_zla", "Beta")}), kSomeDatabasesFailed);
+    EXPECT_EQ(convert({row(1, "_a", "Alfa"), row(2, "_zla", "Beta")}), S_OK);
     EXPECT_EQ(convert({row(3, "_b", "Gamma"), row(4, "_brak", "Delta")}), entara::E_QX_DATABASE_GONE);
     EXPECT_EQ(office.rows("(SELECT r.qrp_Id, r.qrp_Operacja, s.qrs_IdKontrahent, s.qrs_Opis FROM qrp_Raport r "
                           "JOIN qrp_RaportSzczegol s ON s.qrs_IdRaport = r.qrp_Id) AS wpisy",

@@ -254,8 +254,8 @@ TEST_F(CronTasks, AddFindEditDisableAndDeleteByNameKeepingOtherLines)
     EXPECT_EQ(cron.Find(task.name), task);
     EXPECT_EQ(cron.Tasks().size(), 1u);
 
-    EXPECT_FALSE(cron.Delete("inne"));
-    EXPECT_TRUE(cron.Delete(task.name));
+    EXPECT_THROW(cron.Delete("inne"), base::Error);
+    cron.Delete(task.name);
     EXPECT_FALSE(fs::exists(parameters)) << "the parameter file goes with its task";
     EXPECT_FALSE(cron.Find(task.name));
     EXPECT_EQ(table(), "MAILTO=ktos\n30 2 * * * /usr/bin/inne\n");
@@ -326,10 +326,11 @@ TEST_F(CronTasks, TaskManagerKeepsANewTaskInactiveAndAnswersByResultCodes)
     EXPECT_FALSE(task->enabled) << "a task without its settings must not run";
     EXPECT_EQ(task->runner.filename(), "rozadoruvevo");
     EXPECT_EQ(manager->EditTask(nullptr, nullptr, name), E_INVALIDARG);
-    // A task whose settings were never confirmed has no parameter file: deleting it is no failure.
-    EXPECT_EQ(manager->DeleteTask(name), S_OK);
-    EXPECT_EQ(manager->DeleteTask(name), S_FALSE);
+    // A task whose settings were never confirmed has no parameter file: the task goes, and the
+    // deletion says the file could not be removed.
+    EXPECT_EQ(manager->DeleteTask(name), E_UNEXPECTED);
     EXPECT_EQ(manager->FindTask(name), S_FALSE);
+    EXPECT_EQ(manager->DeleteTask(name), E_FAIL) << "no such task";
 }
 
 TEST(CronTable, MissingCrontabProgramSaysSo)

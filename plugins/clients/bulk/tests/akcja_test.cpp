@@ -146,6 +146,87 @@ TEST_F(AkcjaTest, TimePointCheckWritesTheStatusTransitions)
     EXPECT_EQ(akcja->SprawdzPunktyCzasowe(99), E_NO_CURRENT_RECORD);
 }
 
+// The running program's company-data object as a test scripts it: what the provider answers and what
+// the edit window returns.
+class ScriptedCompanyData : public com::Implements<IDaneFirmyQX> {
+public:
+    explicit ScriptedCompanyData(long window) : m_window(window) {}
+    HRESULT OknoEdycji(long, long* result) override
+    {
+        *result = m_window;
+        return S_OK;
+    }
+
+private:
+    long m_window;
+};
+
+class ScriptedModules : public com::Implements<IModulyQX> {
+public:
+    ScriptedModules(HRESULT provided, long window) : m_provided(provided), m_window(window) {}
+    HRESULT PodajObiekt(REFGUID, IUnknown** object) override
+    {
+        if (FAILED(m_provided))
+            return com::reportError(m_provided, "Program nie udostępnia danych firmy.");
+        *object = com::ComPtr<IUnknown>(com::makeObject<ScriptedCompanyData>(m_window)->identity()).detach();
+        return S_OK;
+    }
+
+private:
+    HRESULT m_provided;
+    long m_window;
+};
+
+class ScriptedKelvex : public com::Implements<IKelvexQX> {
+public:
+    ScriptedKelvex(HRESULT provided, long window) : m_provided(provided), m_window(window) {}
+    HRESULT get_Moduly(IModulyQX** modules) override
+    {
+        *modules = com::makeObject<ScriptedModules>(m_provided, m_window).detach();
+        return S_OK;
+    }
+
+private:
+    HRESULT m_provided;
+    long m_window;
+};
+
+// The window's own result decides: a negative one is returned with its text and writes no time point;
+// any other is followed by a time point. A provider that fails is a COM error with its own cause.
+TEST_F(AkcjaTest, CompanyDataWindowResultDecidesTheTimePoint)
+{
+    const struct {
+        const char* what;
+        HRESULT provided;
+        long window;
+        HRESULT result;
+        bool timePoint, closed;
+    } cases[] = {
+        {"confirmed", S_OK, 0, S_OK, true, true},
+        {"closed without confirming", S_OK, 1, S_OK, true, true},
+        {"window fails by its result", S_OK, E_ACCESSDENIED, E_ACCESSDENIED, false, true},
+        {"provider fails", E_ACCESSDENIED, 0, E_ACCESSDENIED, false, false},
+    };
+    long client = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string company = db.company("d" + std::to_string(++client));
+        db.client(client, company, 3, 0);
+        auto akcja = engine();
+        ASSERT_EQ(akcja->PrzygotujKlienta(client), S_OK) << akcja->PodajKomunikat();
+        ASSERT_TRUE(akcja->m_spKelvex);
+        akcja->m_spKelvex = com::makeObject<ScriptedKelvex>(c.provided, c.window);
+        EXPECT_EQ(akcja->OtworzDaneKlienta(client, nullptr), c.result);
+        EXPECT_EQ(db.companyScalar(company, "SELECT count(*)::int FROM pd_PunktCzasowy"), c.timePoint ? "1" : "0");
+        EXPECT_EQ(akcja->m_nProgram == 0, c.closed) << "the program is closed once its window returned";
+        if (c.provided == E_ACCESSDENIED) {
+            EXPECT_EQ(akcja->PodajKomunikat(), "Program nie udostępnia danych firmy.");
+        } else if (FAILED(c.result)) {
+            EXPECT_NE(akcja->PodajKomunikat(), "Błąd uruchomienia podmiotu");
+        }
+    }
+}
+
 TEST_F(AkcjaTest, TaxDeclarationStepsComposeMessagesWithCounts)
 {
     const std::string company = db.company("a");
@@ -421,15 +502,13 @@ TEST_F(AkcjaTest, RunOverTwentyClientsReportsEachAndGoesOnAfterFailures)
         EXPECT_EQ(details->fields()[2L].value().toText(),
                   rows % 2 ? "Deklaracja VAT-7/VAT-7K - Wydruk" : "Deklaracja VAT-7/VAT-7K - Naliczenie");
         if (client == 7)
-            EXPECT_EQ(status.rfind("OPERACJA NIEUDANA: Błąd połączenia z podmiotem. Nie można połączyć się z bazą "
-                                   "danych",
-                                   0),
-                      0u);
+            EXPECT_EQ(status.rfind("Błąd połączenia z podmiotem. Nie można połączyć się z bazą danych", 0), 0u);
         else if (client == 13)
-            EXPECT_EQ(status,
-                      "OPERACJA NIEUDANA: Błąd połączenia z podmiotem. Program Brisel QX nie jest zainstalowany.");
+            EXPECT_EQ(status, "Błąd połączenia z podmiotem. Program Brisel QX nie jest zainstalowany.");
         else if (client == 17)
-            EXPECT_EQ(status.rfind("OPERACJA NIEUDANA: ", 0), 0u);
+            EXPECT_TRUE(!status.empty() && status.rfind("Operacja zakończona pomyślnie.", 0) != 0 &&
+                        status.find("OPERACJA NIEUDANA") == std::string::npos)
+                << "the engine's message as it stands";
         else
             EXPECT_EQ(status.rfind("Operacja zakończona pomyślnie.", 0), 0u);
     }
@@ -461,6 +540,25 @@ TEST_F(AkcjaTest, RunOverTwentyClientsReportsEachAndGoesOnAfterFailures)
 }
 
 // A printout that fails tells the run's line and the log why: the program, the document, the cause.
+// A log that cannot start (here: no host to start with) neither stops nor changes the run.
+TEST_F(AkcjaTest, ARunGoesOnWhenItsLogCannotStart)
+{
+    db.client(1, db.company("a"), 3, 0);
+    auto akcja = engine(okTaxes, 0);
+    akcja->m_nCzynnosci = daCalculate;
+    akcja->m_strOpis = "marzec 2006";
+    akcja->m_aKlienci = {1};
+    RecordingRun run;
+    std::unique_ptr<OfficeOperationLog> log;
+    ASSERT_NO_THROW(log = std::make_unique<OfficeOperationLog>(nullptr));
+    RunDeclarations(*akcja, log.get(), run);
+    log.reset();
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back().label, "Naliczenie");
+    EXPECT_EQ(run.lines.back().value.rfind("Operacja zakończona pomyślnie.", 0), 0u) << run.lines.back().value;
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qrp_Raport"), "0");
+}
+
 TEST_F(AkcjaTest, AFailedPrintoutSaysWhyOnItsLineAndInTheLog)
 {
     db.client(1, db.company("a"), 3, 0);
@@ -491,7 +589,7 @@ TEST_F(AkcjaTest, AFailedPrintoutSaysWhyOnItsLineAndInTheLog)
         EXPECT_EQ(run.lines.back().label, "Wydruk");
         EXPECT_EQ(run.lines.back().value, shown);
         ASSERT_FALSE(run.details.empty());
-        EXPECT_EQ(run.details.back().status, "OPERACJA NIEUDANA: " + shown);
+        EXPECT_EQ(run.details.back().status, shown) << "the log row has the line's text";
     }
 }
 
@@ -532,7 +630,7 @@ TEST_F(AkcjaTest, ParameterRunShowsTheModelAndWritesEveryOtherClient)
     EXPECT_EQ(run.operations[0].time, 0) << "dated by the log itself";
     ASSERT_EQ(run.details.size(), 3u);
     EXPECT_EQ(run.details[1].status, ok);
-    EXPECT_EQ(run.details[2].status.rfind("OPERACJA NIEUDANA: Błąd połączenia z podmiotem. Nie można", 0), 0u);
+    EXPECT_EQ(run.details[2].status.rfind("Błąd połączenia z podmiotem. Nie można", 0), 0u);
     EXPECT_EQ(db.companyScalar(target, "SELECT pw_Wartosc FROM par_Wartosc WHERE pw_Wiersz = 22 AND pw_Indeks = 7"),
               "160");
 }

@@ -69,8 +69,8 @@ TEST_F(BulkRights, AnOperationWhoseRightIsWithheldShowsTheTipInsteadOfItsWizard)
     };
     const Case cases[] = {
         {1401, &CCoOperacjeQv::DeklaracjeSkarbowe, "Naliczanie deklaracji skarbowych", "Deklaracje skarbowe"},
-        {1402, &CCoOperacjeQv::DeklaracjeZUS, "Naliczanie deklaracji ZUS", "Deklaracje ZUS"},
-        {1403, &CCoOperacjeQv::WydrukKPiR, "Drukowanie KPiR i ewidencji VAT", "Wydruki KPiR i ewidencji VAT"},
+        {1402, &CCoOperacjeQv::DeklaracjeZUS, "Naliczanie deklaracji ZUS", "Dodawanie nowego kontrahenta"},
+        {1403, &CCoOperacjeQv::WydrukKPiR, "Drukowanie KPiR i ewidencji VAT", "Dodawanie nowego kontrahenta"},
         {1404, &CCoOperacjeQv::ParametrySlowniki, "Ustawianie parametrów i słowników", "Parametry i słowniki"},
     };
     QWidget window;

@@ -18,6 +18,7 @@
 
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QCursor>
 #include <QtGui/QTextDocumentFragment>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -35,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace qx::entara::testing {
 namespace {
@@ -253,6 +255,54 @@ TEST_F(WizardTest, ZusExportWritesEachClientsFileIntoTheFolderOfThePage)
     }
 }
 
+// The number of copies is typed into a three-character edit and checked on Next; the arrows step it
+// within 1-100.
+TEST_F(WizardTest, PrinterPageRefusesCopiesThatAreNoWholeNumberOrOutOfRange)
+{
+    CAkcjaWizard wizard(WizardKind::ledger, db.host.instance());
+    wizard.Engine().m_nRok = 2006;
+    wizard.Engine().m_nMiesiac = 2;
+    wizard.show();
+    wizard.page(wpLedger)->findChildren<QCheckBox*>().at(0)->setChecked(true); // "KPiR"
+    wizard.next();
+    ASSERT_EQ(wizard.currentId(), wpPrinter);
+    QWizardPage* page = wizard.page(wpPrinter);
+    auto* printer = page->findChild<QComboBox*>();
+    printer->setCurrentIndex(printer->findText("Zapisz do pliku PDF"));
+    QTemporaryDir folder;
+    page->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)->setText(folder.path());
+    QLineEdit* copies = nullptr;
+    for (auto* edit : page->findChildren<QLineEdit*>())
+        if (edit->maxLength() == 3)
+            copies = edit;
+    ASSERT_NE(copies, nullptr);
+    EXPECT_EQ(copies->text(), "1");
+
+    const std::string range = "Proszę wprowadzić liczbę całkowitą z przedziału 1 i 100.";
+    const struct {
+        const char* typed;
+        std::string refusal;
+    } refused[] = {{"0", range}, {"101", range}, {"", "Proszę wprowadzić liczbę całkowitą."},
+                   {"2a", "Proszę wprowadzić liczbę całkowitą."}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        copies->clear();
+        QTest::keyClicks(copies, c.typed);
+        EXPECT_EQ(messageShownBy([&] { wizard.next(); }), c.refusal);
+        EXPECT_EQ(wizard.currentId(), wpPrinter);
+    }
+    copies->setText("99");
+    QTest::keyClick(copies, Qt::Key_Up);
+    QTest::keyClick(copies, Qt::Key_Up);
+    EXPECT_EQ(copies->text(), "100") << "the arrows stay within the range";
+    QTest::keyClicks(copies, "7");
+    EXPECT_EQ(copies->text(), "100") << "three characters at most";
+    copies->setText("7");
+    wizard.next();
+    EXPECT_EQ(wizard.currentId(), wpClients);
+    EXPECT_EQ(wizard.Engine().m_nKopie, 7);
+}
+
 TEST_F(WizardTest, PrinterPageOffersPdfFilesInAFolderOneForEachClientsPrintout)
 {
     const std::vector<std::string> companies{db.company("a"), db.company("b")};
@@ -332,6 +382,24 @@ TEST_F(WizardTest, ClientPageListsTheFilteredClientsAndRunsTheTickedByTheirForms
     wizard.next();
     EXPECT_EQ(wizard.currentId(), wpRun);
     EXPECT_EQ(wizard.Engine().m_aKlienci, (std::vector<long>{3, 1})) << "by bookkeeping and payroll form";
+}
+
+// Before the model client's parameter set is read, the list is read again: a client made active
+// meanwhile shows up.
+TEST_F(WizardTest, AParameterSetReadsTheClientListAgainBeforeAskingTheModel)
+{
+    db.client(1, db.company("a"), 3, 0);
+    CAkcjaWizard wizard(WizardKind::parameters, db.host.instance());
+    auto* clients = openOnClients(wizard);
+    wizard.Engine().m_nOperacja = 17;
+    ASSERT_NE(clients, nullptr);
+    ASSERT_NE(clients->Grid(), nullptr);
+    ASSERT_EQ(listed(clients).size(), 1u);
+    ASSERT_TRUE(followLinkByKeyboard(wizard, "Zaznacz wszystkich"));
+    db.client(2, "b", 3, 0);
+    messagesShownBy([&] { wizard.next(); });
+    EXPECT_EQ(listed(clients), (std::vector<std::string>{"Firma 1 sp. z o.o.", "Firma 2 sp. z o.o."}));
+    EXPECT_EQ(wizard.Engine().m_aKlienci, (std::vector<long>{1})) << "the run keeps the clients ticked on Next";
 }
 
 // The wizard on its client page reached with Next from its first page, as a user reaches it, so
@@ -440,6 +508,14 @@ TEST_F(WizardTest, ClientListShowsTheFormsAndKeepsTheUsersSortAndWidths)
         EXPECT_EQ(listed(clients, 2), (std::vector<std::string>{"Księga handlowa", "KPiR", "Ryczałt"}));
         EXPECT_EQ(listed(clients, 3), (std::vector<std::string>{"Duże płace", "nieokreślona", "Małe płace"}));
         EXPECT_EQ(clients->GetSubTitle(), "Klienci z grupy: (dowolna), z cechą: (dowolna)") << "under the printout's title";
+        // As first laid out: the client's name the widest, the company's name next, the two forms narrow
+        // and alike.
+        const std::vector<int> fresh = shownWidths(clients);
+        ASSERT_GE(fresh.size(), 4u);
+        const std::size_t last = fresh.size() - 1;
+        EXPECT_GT(fresh[last - 3], fresh[last - 2]);
+        EXPECT_GT(fresh[last - 2], 3 * fresh[last]);
+        EXPECT_EQ(fresh[last - 1], fresh[last]);
 
         // The user clicks the bookkeeping form's heading twice (descending) and widens a column; the
         // list fits its widths to the window, so the others give way.
@@ -574,6 +650,36 @@ TEST_F(WizardTest, EachWizardOpensOnItsFirstPage)
     }
 }
 
+// The running page's Finish says "W&ykonaj" where the user starts the run; a parameter set starts by
+// itself, so its wizard leaves the base label on the disabled button, also after a visit to "Personel".
+TEST_F(WizardTest, FinishSaysRunOnlyWhereTheUserStartsTheRun)
+{
+    const struct {
+        WizardKind kind;
+        std::vector<long> rows;
+        const char* label;
+    } cases[] = {
+        {WizardKind::taxes, {0}, "W&ykonaj"},
+        {WizardKind::zus, {kRowZus}, "W&ykonaj"},
+        {WizardKind::ledger, {0}, "W&ykonaj"},
+        {WizardKind::parameters, {kRowPersonnel}, "W&ykonaj"},
+        {WizardKind::parameters, {17}, "&Zakończ"},
+        {WizardKind::parameters, {kRowPersonnel, 17}, "&Zakończ"},
+    };
+    for (const auto& c : cases) {
+        CAkcjaWizard wizard(c.kind, db.host.instance());
+        SCOPED_TRACE(wizard.windowTitle().toStdString() + " " + std::to_string(c.rows.back()));
+        wizard.show();
+        for (long row : c.rows) {
+            wizard.Engine().m_nOperacja = row;
+            wizard.setStartId(wpRun);
+            wizard.restart();
+        }
+        ASSERT_EQ(wizard.currentId(), wpRun);
+        EXPECT_EQ(wizard.button(QWizard::FinishButton)->text().toStdString(), c.label);
+    }
+}
+
 // Each wizard as the keyboard meets it: its page holds the focus as it opens, and F1 or "Pomoc" opens
 // the wizard's own topic of the program's help.
 TEST_F(WizardTest, EachWizardTakesTheKeyboardOnItsPageAndAnswersF1WithItsTopic)
@@ -643,9 +749,9 @@ TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndStopsBetweenClients)
     EXPECT_EQ(at[2].rfind("Naliczenie Błąd połączenia z podmiotem. Nie można połączyć się z bazą danych", 0), 0u)
         << at[2];
     EXPECT_EQ(at[3], "Przerwano.");
-    EXPECT_EQ(db.scalar("SELECT string_agg(qrs_IdKontrahent || ': ' || left(qrs_Opis, 47), '; ') "
+    EXPECT_EQ(db.scalar("SELECT string_agg(qrs_IdKontrahent || ': ' || left(qrs_Opis, 28), '; ') "
                         "FROM qrp_RaportSzczegol"),
-              "2: OPERACJA NIEUDANA: Błąd połączenia z podmiotem.")
+              "2: Błąd połączenia z podmiotem.")
         << "the office's operation log has the failed client's row alone";
     EXPECT_EQ(db.scalar("SELECT string_agg(qrp_Operacja, '; ') FROM qrp_Raport"),
               "Deklaracja VAT-7/VAT-7K - Naliczenie (przerwana)")
@@ -654,6 +760,29 @@ TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndStopsBetweenClients)
     EXPECT_FALSE(wizard.button(QWizard::BackButton)->isEnabled());
     EXPECT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij");
     EXPECT_FALSE(stop->isEnabled());
+}
+
+// The transfer of users shows the wait cursor while it runs, and gives the cursor back when it ends.
+TEST_F(WizardTest, PersonnelRunShowsTheWaitCursorWhileItRuns)
+{
+    db.client(1, db.company("a"), 3, 0);
+    CAkcjaWizard wizard(WizardKind::parameters, db.host.instance());
+    auto& engine = wizard.Engine();
+    engine.m_nRodzaj = okPersonnel;
+    engine.m_nOperacja = kRowPersonnel;
+    engine.m_aIdentyfikatory = {1};
+    engine.m_aKlienci = {1};
+    wizard.setStartId(wpRun);
+    wizard.show();
+    std::optional<Qt::CursorShape> during;
+    QTimer::singleShot(0, &wizard, [&] {
+        if (const QCursor* cursor = QApplication::overrideCursor())
+            during = cursor->shape();
+    });
+    wizard.button(QWizard::FinishButton)->click();
+    ASSERT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij") << "the run has ended";
+    EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(WizardTest, ClosingDuringARunStopsItAfterTheClientInHand)

@@ -715,6 +715,7 @@ TEST_F(DatabasesView, ScheduleAddedThenCancelledIsGoneAndRemovalAsksFirst)
     EXPECT_FALSE(view_->HasScheduledBackup());
     EXPECT_FALSE(complex::CronTable(g_crontab).Find(kBackupTaskName));
 
+    std::ofstream(archives / "z.cti") << "x"; // the task's settings, confirmed once
     complex::CronTable(g_crontab).Add({kBackupTaskName, complex::backupRunnerPath(), archives / "z.cti", {}, false});
     service_->Destroy();
     ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
@@ -732,6 +733,7 @@ TEST_F(DatabasesView, ScheduleAddedThenCancelledIsGoneAndRemovalAsksFirst)
     view_->OnHarmonogramUsun();
     EXPECT_FALSE(view_->HasScheduledBackup());
     EXPECT_FALSE(complex::CronTable(g_crontab).Find(kBackupTaskName));
+    EXPECT_FALSE(std::filesystem::exists(archives / "z.cti")) << "the settings go with the task";
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0], "Harmonogram zostanie usunięty!\nWszystkie ustawienia harmonogramu zostaną utracone!\n"
                             "Czy kontynuować?");
