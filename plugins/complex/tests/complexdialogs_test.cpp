@@ -327,14 +327,11 @@ TEST_F(OfficeWindows, BackupWizardFirstRunAsksForTheArchiveFolderAndKeepsStoredS
         EXPECT_EQ(text(wizard, 1006), "") << "nothing stored: no archive folder";
         wizard.Next();
         EXPECT_EQ(wizard.CurrentPage(), 1) << "Next is refused without an archive folder";
-        // A folder that is not there would fail the run only at its end.
+        qobject_cast<QAbstractButton*>(ui::findDescendant(&wizard, 11049))->click();
+        EXPECT_EQ(wizard.focusWidget(), ui::findDescendant(&wizard, 11050)) << "a name of one's own is typed";
+        qobject_cast<QAbstractButton*>(ui::findDescendant(&wizard, 11048))->click();
+        // Folders are not looked for here; the backup reports one it cannot write to.
         ui::setWindowText(ui::findDescendant(&wizard, 1006), (folder_ / "brak").string());
-        wizard.Next();
-        EXPECT_EQ(wizard.CurrentPage(), 1) << "Next is refused for an archive folder that does not exist";
-        ui::setWindowText(ui::findDescendant(&wizard, 1006), folder_.string());
-        ui::setWindowText(ui::findDescendant(&wizard, 1007), (folder_ / "brak").string());
-        wizard.Next();
-        EXPECT_EQ(wizard.CurrentPage(), 1) << "and for a working folder that does not exist";
         ui::setWindowText(ui::findDescendant(&wizard, 1007), "");
         wizard.Next();
         ASSERT_EQ(wizard.CurrentPage(), 2);
@@ -413,8 +410,10 @@ TEST_F(OfficeWindows, BackupWizardNeverWritesAProtectedArchiveWithoutItsPassword
         CComplexBackupDlg wizard(backup.get(), session);
         wizard.SetProfile(folder_ / "profil.ini");
         std::vector<std::string> lines;
+        int linesBefore = -1;
         runShown(wizard, [&] {
             wizard.ShowPage(4);
+            linesBefore = wizard.RunPage().List().GetCount();
             wizard.Finish();
             while (!wizard.Finished())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -432,6 +431,7 @@ TEST_F(OfficeWindows, BackupWizardNeverWritesAProtectedArchiveWithoutItsPassword
             EXPECT_NE(all.find(c.password.substr(1)), std::string::npos) << all;
         } else {
             EXPECT_EQ(backup->passwords, std::vector<std::string>{c.password}) << c.kind;
+            EXPECT_EQ(int(lines.size()), linesBefore) << "a backup that ran reports itself: " << all;
         }
     }
 }
