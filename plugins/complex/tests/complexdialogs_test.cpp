@@ -574,6 +574,28 @@ TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtPrzer
     EXPECT_NE(lines[2].find("Dearchiwizacja podmiotu Beta"), std::string::npos);
 }
 
+// Every success of the restore, S_FALSE too, ends the progress with 0; a failure with its code.
+TEST_F(OfficeWindows, RestoreProgressEndsWithZeroForEverySuccess)
+{
+    class AnsweringRestore : public testing::ComplexBackupStandIn {
+    public:
+        HRESULT Restore(const char*, const char*, const char*, const char*) override { return answer; }
+        HRESULT answer = S_OK;
+    };
+    const struct {
+        HRESULT answer;
+        int end;
+    } cases[] = {{S_OK, 0}, {S_FALSE, 0}, {E_FAIL, static_cast<int>(E_FAIL)}};
+    for (const auto& [answer, end] : cases) {
+        const auto restore = com::makeObject<AnsweringRestore>();
+        restore->answer = answer;
+        CComplexRestoreDlg progress(restore.get(), nullptr);
+        progress.m_strArchivePath = (folder_ / "klienci.car").string();
+        QTimer::singleShot(15000, &progress, [&] { progress.EndDialog(IDABORT); });
+        EXPECT_EQ(progress.DoModal(), end) << answer;
+    }
+}
+
 // ---- the restore dialog
 
 TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse)
