@@ -221,6 +221,8 @@ void CComplexLocationPage::ApplyNameRule()
     if (checked(item(IDC_NAME_TYPED))) {
         enable(name, true);
         ui::setWindowText(name, m_settings.userName);
+        if (name)
+            name->setFocus();
         return;
     }
     enable(name, false);
@@ -241,14 +243,10 @@ void CComplexLocationPage::OnSaveData(controls::CFlgDataExchange& dx)
     login::SaveLocationSettings(m_profile, m_settings);
     if (m_settings.archiveFolder.empty())
         dx.AddError(IDC_ARCHIVE_FOLDER, "Należy podać folder archiwum!");
-    else if (folderMissing(m_settings.archiveFolder))
-        dx.AddError(IDC_ARCHIVE_FOLDER, "Podany folder archiwum nie istnieje!");
     if (m_settings.workingFolder.empty()) {
         // The program writes the dumps itself: the temporary folder always serves.
         m_settings.workingFolder = base::temporaryFolder().string();
         ui::setWindowText(item(IDC_WORK_FOLDER), m_settings.workingFolder);
-    } else if (folderMissing(m_settings.workingFolder)) {
-        dx.AddError(IDC_WORK_FOLDER, "Podany folder roboczy nie istnieje!");
     }
     if (m_settings.nameType == 2)
         if (const std::string problem = login::ArchiveNameProblem(m_settings.userName); !problem.empty())
@@ -480,12 +478,11 @@ HRESULT CComplexBackupDlg::RunTask(IComplexTaskEvents* sink, std::string& messag
     const HRESULT hr = m_pBackup->Backup(databases.get(), m_settings.workingFolder.c_str(),
                                          m_settings.archiveFolder.c_str(), name.c_str(), m_settings.compress,
                                          m_settings.overwrite, m_settings.sectors, password.c_str());
-    message = hr == S_OK ? std::string("Archiwum zbiorcze zapisano.") : failureText(hr);
     com::unadvise(m_pBackup.get(), IComplexTaskEvents::iid, cookie);
     return hr;
 }
 
-void CComplexBackupDlg::AbortTask()
+void CComplexBackupDlg::OnAbortRequested()
 {
     if (m_pBackup)
         m_pBackup->Abort();

@@ -119,7 +119,9 @@ public:
 
 protected:
     HRESULT RunTask(IComplexTaskEvents* sink, std::string& message) override;
-    void AbortTask() override;
+    // The backup is asked to stop at once, not at its next progress event: a database's dump can
+    // run long without one.
+    void OnAbortRequested() override;
     std::vector<std::string> DatabaseNames() override;
 
 private:

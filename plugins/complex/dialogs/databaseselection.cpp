@@ -9,6 +9,7 @@
 #include "platform/com/variant.h"
 
 #include <QtGui/QBrush>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTableWidget>
@@ -36,9 +37,9 @@ std::vector<ListedDatabase> listDatabases(ado::Connection& connection, const Dat
     const auto command = ado::Command::create();
     command->setActiveConnection(connection.shared_from_this());
     std::string sql = "SELECT qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_SQLUzytkownik, qkh_SQLHaslo, "
-                      "qkh_BazaPodmiotu, qkh_SQLAutWindows FROM qkh__Kontrahent WHERE qkh_BazaPodmiotu <> ''";
+                      "qkh_BazaPodmiotu, qkh_SQLAutWindows FROM qkh__Kontrahent";
     if (onlyUser) {
-        sql += " AND (qkh_IdUzytkownik = ? OR qkh_IdUzytkownik IS NULL)";
+        sql += " WHERE (qkh_IdUzytkownik = ? OR qkh_IdUzytkownik IS NULL)";
         command->parameters().append(
             ado::Command::createParameter("", ado::adInteger, ado::adParamInput, 0, com::Variant(std::int32_t(*onlyUser))));
     }
@@ -107,6 +108,41 @@ void offerColumns(QTableWidget* table)
     });
 }
 
+// Space and a double click on a row act on every row of the selection at once.
+class RangeToggle : public QObject {
+public:
+    RangeToggle(DatabaseSelection& choice, QTableWidget* table) : QObject(table), choice_(choice), table_(table)
+    {
+        table->installEventFilter(this);
+        table->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == table_ && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Space || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                return false;
+            choice_.ToggleSelected();
+            return true;
+        }
+        if (watched == table_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+            const int row = table_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row();
+            if (row < 0)
+                return false;
+            if (!choice_.IsOfficeRow(row))
+                choice_.ToggleSelected();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    DatabaseSelection& choice_;
+    QTableWidget* table_;
+};
+
 } // namespace
 
 DatabaseSelection::DatabaseSelection(QWidget* dialog, int placeholderId, bool withOfficeRow,
@@ -117,9 +153,12 @@ DatabaseSelection::DatabaseSelection(QWidget* dialog, int placeholderId, bool wi
         return;
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setColumnHidden(kShortNameColumn, true);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     offerColumns(table_);
     // An empty choice is marked beside the list, as errors are beside every control.
     (new controls::CInfoBtnImpl)->HookWindow(table_);
+    // After the mark's hook, which hands the list's events on itself: the keys and clicks come here first.
+    new RangeToggle(*this, table_);
 }
 
 void DatabaseSelection::Show(std::vector<ListedDatabase> databases)
@@ -131,9 +170,9 @@ void DatabaseSelection::Show(std::vector<ListedDatabase> databases)
     for (int row = 0; row < table_->rowCount(); ++row) {
         const ListedDatabase& database = databases_[static_cast<std::size_t>(row)];
         auto* item = new QTableWidgetItem(QString::fromStdString(database.row.fullName));
-        // The office's own row is always chosen: the user can neither untick nor select it.
-        const bool office = withOffice_ && row == 0;
-        item->setFlags(office ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        // A click on the office's own row does not untick it; only Space on a wider selection does.
+        const bool office = IsOfficeRow(row);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (office ? Qt::NoItemFlags : Qt::ItemIsUserCheckable));
         if (office)
             item->setForeground(QBrush(QColor(144, 144, 144)));
         item->setCheckState(Qt::Checked);
@@ -178,6 +217,28 @@ void DatabaseSelection::Check(const std::set<std::int32_t>& ids)
     for (int row = 0; row < table_->rowCount(); ++row)
         if (ids.contains(databases_[static_cast<std::size_t>(row)].row.id))
             table_->item(row, kCheckColumn)->setCheckState(Qt::Checked);
+}
+
+bool DatabaseSelection::IsOfficeRow(int row) const
+{
+    return withOffice_ && row == 0;
+}
+
+void DatabaseSelection::ToggleSelected()
+{
+    if (!table_)
+        return;
+    const QList<QTableWidgetSelectionRange> ranges = table_->selectedRanges();
+    // A selection that begins with the office's row alone leaves the ticks as they are.
+    if (ranges.isEmpty() || (IsOfficeRow(ranges.front().topRow()) && ranges.front().rowCount() == 1))
+        return;
+    bool allTicked = true;
+    for (const QTableWidgetSelectionRange& range : ranges)
+        for (int row = range.topRow(); row <= range.bottomRow() && allTicked; ++row)
+            allTicked = table_->item(row, kCheckColumn)->checkState() == Qt::Checked;
+    for (const QTableWidgetSelectionRange& range : ranges)
+        for (int row = range.topRow(); row <= range.bottomRow(); ++row)
+            table_->item(row, kCheckColumn)->setCheckState(allTicked ? Qt::Unchecked : Qt::Checked);
 }
 
 std::vector<DatabaseRow> DatabaseSelection::Collect(std::string& error) const

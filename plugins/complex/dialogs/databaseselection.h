@@ -1,8 +1,8 @@
 #pragma once
-// The choice of the databases a complex task works on: the clients of the office that have a company
-// database (only the user's own and nobody's without the right to all clients), optionally preceded
-// by the office's own database, which is always chosen. Two modes: all databases (the list is
-// disabled, every row checked) and chosen databases.
+// The choice of the databases a complex task works on: the clients of the office (only the user's own
+// and nobody's without the right to all clients), optionally preceded by the office's own database,
+// chosen again at every switch of mode. Two modes: all databases (the list is disabled, every row
+// checked) and chosen databases.
 
 #include "interfaces/host.h"
 #include "platform/ado/connection.h"
@@ -48,6 +48,9 @@ public:
     // Only the office's row checked, the list enabled.
     void ChooseSome();
     void Check(const std::set<std::int32_t>& ids);
+    // Ticks every selected row, or unticks them all when all are ticked; Space and a double click.
+    void ToggleSelected();
+    bool IsOfficeRow(int row) const;
     bool AllChosen() const { return all_; }
 
     // The checked databases in list order; empty with `error` set when none is checked.

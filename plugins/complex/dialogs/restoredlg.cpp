@@ -241,7 +241,7 @@ bool CComplexRestoreDlg::onInitDialog()
             report->EnableReport(TRUE);
         const HRESULT hr =
             m_pBackup->Restore(m_strWorkingFolder.c_str(), folder.c_str(), name.c_str(), m_strPassword.c_str());
-        const std::string outcome = hr == S_OK ? std::string() : failureText(hr);
+        const std::string outcome = SUCCEEDED(hr) ? std::string() : failureText(hr);
         com::unadvise(m_pBackup.get(), IComplexTaskEvents::iid, cookie);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -249,7 +249,7 @@ bool CComplexRestoreDlg::onInitDialog()
                 if (!self)
                     return;
                 self->m_strOutcome = outcome;
-                self->EndDialog(hr == S_OK ? 0 : hr);
+                self->EndDialog(SUCCEEDED(hr) ? 0 : hr);
             },
             Qt::QueuedConnection);
     });

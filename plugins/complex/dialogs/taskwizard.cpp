@@ -56,10 +56,10 @@ void registerWizardTemplates()
                                           WS_CHILD,
                                           8,
                                           {
-                                              {"msctls_progress32", "", IDC_PROGRESS, {0, 0, 316, 10}, child},
-                                              {"msctls_progress32", "", IDC_PROGRESS2, {0, 14, 316, 10}, child},
-                                              {"ListBox", "", IDC_RUN_LIST, {0, 30, 316, 134},
+                                              {"ListBox", "", IDC_RUN_LIST, {0, 0, 316, 134},
                                                tab | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT},
+                                              {"msctls_progress32", "", IDC_PROGRESS, {0, 140, 316, 10}, child},
+                                              {"msctls_progress32", "", IDC_PROGRESS2, {0, 154, 316, 10}, child},
                                           }});
     });
 }
@@ -124,8 +124,8 @@ void CRunPage::AddFlexConstraints()
 {
     if (!m_FlexPlugin)
         return;
-    m_FlexPlugin->AddFlexConstraint(IDC_PROGRESS, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
-    m_FlexPlugin->AddFlexConstraint(IDC_PROGRESS2, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_PROGRESS, controls::FLX_EXPANDRIGHT, controls::FLX_SHIFTDOWN);
+    m_FlexPlugin->AddFlexConstraint(IDC_PROGRESS2, controls::FLX_EXPANDRIGHT, controls::FLX_SHIFTDOWN);
     m_FlexPlugin->AddFlexConstraint(IDC_RUN_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
 }
 
@@ -146,6 +146,8 @@ void CRunPage::OnPercent(long percent)
 {
     if (auto* bar = qobject_cast<QProgressBar*>(item(IDC_PROGRESS)))
         bar->setValue(static_cast<int>(percent));
+    if (m_pWizard)
+        m_pWizard->OnTaskProgress();
 }
 
 void CRunPage::OnPercent2(long percent)
@@ -164,19 +166,6 @@ void CRunPage::OnCompleted(const std::string& description)
 {
     m_list.AddItem(m_list.GetCount(), "", oneLine(description).c_str());
     OnPercent(100);
-}
-
-void CRunPage::OnFinished(HRESULT hr, const std::string& text)
-{
-    m_list.AddHead(m_list.GetCount(), SUCCEEDED(hr) ? "Zakończono" : "Zakończono z błędami");
-    std::size_t start = 0;
-    for (std::size_t end; start <= text.size(); start = end + 1) {
-        end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            m_list.AddItem(m_list.GetCount(), "", text.substr(start, end - start).c_str());
-    }
 }
 
 // ---- the wizard
@@ -301,6 +290,7 @@ void CComplexTaskDlg::Finish()
     if (m_bRunning || m_bFinished || !m_pRun)
         return;
     m_bRunning = true;
+    m_bAbortRequested = false;
     UpdateButtons();
     const auto sink = MakeEventSink();
     QPointer<CComplexTaskDlg> self(this);
@@ -320,8 +310,8 @@ void CComplexTaskDlg::Finish()
                     return;
                 }
                 self->m_bFinished = true;
-                if (self->m_pRun)
-                    self->m_pRun->OnFinished(hr, message);
+                if (self->m_pRun && !message.empty())
+                    self->m_pRun->OnMessage(message);
                 self->UpdateButtons();
             },
             Qt::QueuedConnection);
@@ -341,7 +331,8 @@ void CComplexTaskDlg::HandleOK()
 void CComplexTaskDlg::HandleCancel()
 {
     if (m_bRunning) {
-        AbortTask();
+        m_bAbortRequested = true;
+        OnAbortRequested();
         return;
     }
     EndDialog(IDCANCEL);

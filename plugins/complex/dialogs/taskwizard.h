@@ -63,8 +63,6 @@ public:
     void OnPercent2(long percent) override;
     void OnStarted(const std::string& task) override;
     void OnCompleted(const std::string& description) override;
-    // The outcome line of the whole run.
-    void OnFinished(HRESULT hr, const std::string& text);
 
     controls::CSummaryListBox& List() { return m_list; }
 
@@ -91,19 +89,23 @@ public:
     void Next();
     void Back();
     // "W&ykonaj": the task on a worker thread; the wizard then waits for "Zamknij", unless the user
-    // stopped the task (kComplexTaskAborted), which closes it at once with ID_WIZFINISH.
+    // stopped the task (kComplexTaskAborted), which closes it at once with ID_WIZFINISH. "Anuluj"
+    // during the run only records an abort request.
     void Finish();
     bool Running() const { return m_bRunning; }
     bool Finished() const { return m_bFinished; }
 
     // A sink that shows the task's events on the run page, queued to this thread.
     com::ComPtr<IComplexTaskEvents> MakeEventSink();
+    // At every main progress event of the run; a wizard may act on the abort request here.
+    virtual void OnTaskProgress() {}
 
 protected:
-    // On the worker: runs the task with its events going to `sink`; the outcome and its text.
+    // On the worker: runs the task with its events going to `sink`; the outcome. The task reports
+    // itself through its events; `message` says why the task object was never called, if it was not.
     virtual HRESULT RunTask(IComplexTaskEvents* sink, std::string& message) = 0;
-    // From this thread while the task runs.
-    virtual void AbortTask() = 0;
+    // From this thread when "Anuluj" has recorded an abort request during the run.
+    virtual void OnAbortRequested() {}
     // The names the run page lists before the run.
     virtual std::vector<std::string> DatabaseNames() = 0;
 
@@ -125,6 +127,12 @@ private:
     CRunPage* m_pRun = nullptr;
     int m_nCurrent = -1;
     std::atomic<bool> m_bRunning{false};
+
+protected:
+    // "Anuluj" was pressed while the task ran.
+    bool m_bAbortRequested = false;
+
+private:
     bool m_bFinished = false;
     std::thread m_worker;
 };

@@ -88,10 +88,10 @@ void CComplexUpgradePasswordPP::OnSaveData(controls::CFlgDataExchange& dx)
     const HRESULT hr = CheckPassword(ui::windowText(item(IDC_HEAD_PASSWORD)));
     if (hr == S_OK)
         return;
+    // A check that could not be made refuses the page as a wrong password does; its cause goes to the log.
     if (FAILED(hr))
-        dx.AddError(IDC_HEAD_PASSWORD, ("Nie można sprawdzić hasła: " + failureText(hr)).c_str());
-    else
-        dx.AddError(IDC_HEAD_PASSWORD, "Niepoprawne hasło");
+        qWarning("Nie można sprawdzić hasła szefa: %s", failureText(hr).c_str());
+    dx.AddError(IDC_HEAD_PASSWORD, "Niepoprawne hasło");
 }
 
 bool CComplexUpgradePasswordPP::Leave()
@@ -121,7 +121,7 @@ std::vector<std::string> CComplexUpgradeDlg::DatabaseNames()
     return names;
 }
 
-HRESULT CComplexUpgradeDlg::RunTask(IComplexTaskEvents* sink, std::string& message)
+HRESULT CComplexUpgradeDlg::RunTask(IComplexTaskEvents* sink, std::string&)
 {
     if (!m_spUpgrade)
         return E_POINTER;
@@ -129,14 +129,16 @@ HRESULT CComplexUpgradeDlg::RunTask(IComplexTaskEvents* sink, std::string& messa
     DWORD cookie = 0;
     const HRESULT advised = com::advise(m_spUpgrade.get(), sink, IComplexTaskEvents::iid, &cookie);
     const HRESULT hr = m_spUpgrade->Upgrade(databases.get());
-    message = hr == S_OK ? std::string("Konwersja zakończona.") : failureText(hr);
     if (SUCCEEDED(advised))
         com::unadvise(m_spUpgrade.get(), IComplexTaskEvents::iid, cookie);
     return hr;
 }
 
-void CComplexUpgradeDlg::AbortTask()
+void CComplexUpgradeDlg::OnTaskProgress()
 {
+    if (!m_bAbortRequested)
+        return;
+    m_bAbortRequested = false;
     if (m_spUpgrade)
         m_spUpgrade->Abort();
 }

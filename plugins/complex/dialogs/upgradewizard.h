@@ -26,7 +26,7 @@ protected:
     void OnSaveData(controls::CFlgDataExchange& dx) override;
 
 private:
-    // S_OK for the main user's password; the check's own failure otherwise.
+    // S_OK for the main user's password; S_FALSE for another, the check's own failure otherwise.
     HRESULT CheckPassword(const std::string& password) const;
 
     const WizardSession& m_session;
@@ -37,11 +37,13 @@ public:
     CComplexUpgradeDlg(IComplexUpgrade* upgrade, WizardSession session, QWidget* parent = nullptr);
 
     CComplexUpgradeDatabasesPP& DatabasesPage() { return m_pageDatabases; }
+    CComplexUpgradePasswordPP& PasswordPage() { return m_pagePassword; }
     CRunPage& RunPage() { return m_pageRun; }
 
 protected:
     HRESULT RunTask(IComplexTaskEvents* sink, std::string& message) override;
-    void AbortTask() override;
+    // An abort request reaches the conversion at the next main progress event.
+    void OnTaskProgress() override;
     std::vector<std::string> DatabaseNames() override;
 
 private:

@@ -90,7 +90,7 @@ std::vector<std::string> texts(const controls::CFlgDialog& dialog)
 }
 
 // The office of the test run with four clients: one nobody's, one of user 5 with a database login,
-// one of user 7, one without a company database.
+// one of user 7, one nobody's without a company database named.
 class OfficeWindows : public ::testing::Test {
 protected:
     void SetUp() override
@@ -148,7 +148,9 @@ TEST_F(OfficeWindows, TheChoiceListsTheOfficeFirstThenTheClientsTheUserMaySeeByF
     const struct {
         std::optional<long> user;
         std::vector<std::int32_t> ids;
-    } cases[] = {{std::nullopt, {kOfficeGroupId, 2, 3, 1}}, {5, {kOfficeGroupId, 2, 1}}, {9, {kOfficeGroupId, 1}}};
+    } cases[] = {{std::nullopt, {kOfficeGroupId, 2, 4, 3, 1}},
+                 {5, {kOfficeGroupId, 2, 4, 1}},
+                 {9, {kOfficeGroupId, 4, 1}}};
     for (const auto& c : cases) {
         const auto listed = listDatabases(*office_, &session_.office, c.user);
         std::vector<DatabaseRow> rows;
@@ -177,7 +179,7 @@ TEST_F(OfficeWindows, TheChoiceKeepsTheOfficeRowChosenInBothModesAndRefusesAnEmp
 
     std::string error;
     EXPECT_FALSE(table->isEnabled()) << "all databases: the list is only shown";
-    EXPECT_EQ(ids(choice.Collect(error)), (std::vector<std::int32_t>{kOfficeGroupId, 2, 3, 1}));
+    EXPECT_EQ(ids(choice.Collect(error)), (std::vector<std::int32_t>{kOfficeGroupId, 2, 4, 3, 1}));
 
     choice.ChooseSome();
     EXPECT_TRUE(table->isEnabled());
@@ -198,6 +200,51 @@ TEST_F(OfficeWindows, TheChoiceKeepsTheOfficeRowChosenInBothModesAndRefusesAnEmp
     clientsOnly.Show({});
     EXPECT_TRUE(clientsOnly.Collect(error).empty()) << "all databases of an empty list";
     EXPECT_EQ(error, "Musisz wybrać przynajmniej jeden podmiot z listy");
+}
+
+TEST_F(OfficeWindows, SpaceAndADoubleClickTickTheWholeSelectionButNotTheOfficeRowAlone)
+{
+    QWidget page;
+    ui::setControlId(new QWidget(&page), 1238);
+    DatabaseSelection choice(&page, 1238, true);
+    choice.Show(listDatabases(*office_, &session_.office, std::nullopt)); // the office, 2, 4, 3, 1
+    QTableWidget* table = choice.Table();
+    table->resize(400, 300);
+    page.show();
+    choice.ChooseSome();
+    const auto select = [table](int top, int bottom) {
+        table->clearSelection();
+        table->setRangeSelected(QTableWidgetSelectionRange(top, 0, bottom, table->columnCount() - 1), true);
+    };
+    const auto chosen = [&choice] {
+        std::string error;
+        return ids(choice.Collect(error));
+    };
+
+    select(0, 0);
+    QTest::keyClick(table, Qt::Key_Space);
+    EXPECT_EQ(chosen(), (std::vector<std::int32_t>{kOfficeGroupId})) << "the office row alone is left as it is";
+
+    select(0, 2);
+    QTest::keyClick(table, Qt::Key_Space);
+    EXPECT_EQ(chosen(), (std::vector<std::int32_t>{kOfficeGroupId, 2, 4})) << "some unticked: all are ticked";
+    QTest::keyClick(table, Qt::Key_Space);
+    EXPECT_EQ(chosen(), std::vector<std::int32_t>{}) << "all ticked: all are unticked, the office row too";
+
+    // A user's double click: the first click selects the row.
+    const auto doubleClick = [table](int row) {
+        const QPoint at = table->visualItemRect(table->item(row, 1)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(3);
+    EXPECT_EQ(chosen(), (std::vector<std::int32_t>{3})) << "a double click ticks the client's row";
+    doubleClick(0);
+    EXPECT_EQ(chosen(), (std::vector<std::int32_t>{3})) << "a double click on the office row does nothing";
+    EXPECT_TRUE(table->item(0, 1)->flags() & Qt::ItemIsSelectable);
+
+    choice.ChooseSome();
+    EXPECT_EQ(chosen(), (std::vector<std::int32_t>{kOfficeGroupId})) << "a switch of mode ticks the office row again";
 }
 
 // ---- the backup wizard
@@ -280,14 +327,11 @@ TEST_F(OfficeWindows, BackupWizardFirstRunAsksForTheArchiveFolderAndKeepsStoredS
         EXPECT_EQ(text(wizard, 1006), "") << "nothing stored: no archive folder";
         wizard.Next();
         EXPECT_EQ(wizard.CurrentPage(), 1) << "Next is refused without an archive folder";
-        // A folder that is not there would fail the run only at its end.
+        qobject_cast<QAbstractButton*>(ui::findDescendant(&wizard, 11049))->click();
+        EXPECT_EQ(wizard.focusWidget(), ui::findDescendant(&wizard, 11050)) << "a name of one's own is typed";
+        qobject_cast<QAbstractButton*>(ui::findDescendant(&wizard, 11048))->click();
+        // Folders are not looked for here; the backup reports one it cannot write to.
         ui::setWindowText(ui::findDescendant(&wizard, 1006), (folder_ / "brak").string());
-        wizard.Next();
-        EXPECT_EQ(wizard.CurrentPage(), 1) << "Next is refused for an archive folder that does not exist";
-        ui::setWindowText(ui::findDescendant(&wizard, 1006), folder_.string());
-        ui::setWindowText(ui::findDescendant(&wizard, 1007), (folder_ / "brak").string());
-        wizard.Next();
-        EXPECT_EQ(wizard.CurrentPage(), 1) << "and for a working folder that does not exist";
         ui::setWindowText(ui::findDescendant(&wizard, 1007), "");
         wizard.Next();
         ASSERT_EQ(wizard.CurrentPage(), 2);
@@ -366,8 +410,10 @@ TEST_F(OfficeWindows, BackupWizardNeverWritesAProtectedArchiveWithoutItsPassword
         CComplexBackupDlg wizard(backup.get(), session);
         wizard.SetProfile(folder_ / "profil.ini");
         std::vector<std::string> lines;
+        int linesBefore = -1;
         runShown(wizard, [&] {
             wizard.ShowPage(4);
+            linesBefore = wizard.RunPage().List().GetCount();
             wizard.Finish();
             while (!wizard.Finished())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -385,6 +431,7 @@ TEST_F(OfficeWindows, BackupWizardNeverWritesAProtectedArchiveWithoutItsPassword
             EXPECT_NE(all.find(c.password.substr(1)), std::string::npos) << all;
         } else {
             EXPECT_EQ(backup->passwords, std::vector<std::string>{c.password}) << c.kind;
+            EXPECT_EQ(int(lines.size()), linesBefore) << "a backup that ran reports itself: " << all;
         }
     }
 }
@@ -525,6 +572,28 @@ TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtPrzer
     EXPECT_NE(lines[0].find("Dearchiwizacja podmiotu Alfa"), std::string::npos);
     EXPECT_NE(lines[1].find("OK"), std::string::npos);
     EXPECT_NE(lines[2].find("Dearchiwizacja podmiotu Beta"), std::string::npos);
+}
+
+// Every success of the restore, S_FALSE too, ends the progress with 0; a failure with its code.
+TEST_F(OfficeWindows, RestoreProgressEndsWithZeroForEverySuccess)
+{
+    class AnsweringRestore : public testing::ComplexBackupStandIn {
+    public:
+        HRESULT Restore(const char*, const char*, const char*, const char*) override { return answer; }
+        HRESULT answer = S_OK;
+    };
+    const struct {
+        HRESULT answer;
+        int end;
+    } cases[] = {{S_OK, 0}, {S_FALSE, 0}, {E_FAIL, static_cast<int>(E_FAIL)}};
+    for (const auto& [answer, end] : cases) {
+        const auto restore = com::makeObject<AnsweringRestore>();
+        restore->answer = answer;
+        CComplexRestoreDlg progress(restore.get(), nullptr);
+        progress.m_strArchivePath = (folder_ / "klienci.car").string();
+        QTimer::singleShot(15000, &progress, [&] { progress.EndDialog(IDABORT); });
+        EXPECT_EQ(progress.DoModal(), end) << answer;
+    }
 }
 
 // ---- the restore dialog

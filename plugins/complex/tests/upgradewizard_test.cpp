@@ -1,6 +1,6 @@
-// The conversion wizard's "Anuluj" while the conversion runs: the stop reaches the conversion object
-// at once, while its call is still in hand and before it has reported anything, and the stopped run
-// ends the wizard as finished; any other outcome stays shown until "Zamknij".
+// The conversion wizard's "Anuluj" while the conversion runs: the request reaches the conversion object
+// at the next main progress event, and the stopped run ends the wizard as finished; any other outcome
+// stays shown until "Zamknij".
 
 #include "framework/app/tests/test_support.h"
 #include "platform/com/object.h"
@@ -45,12 +45,13 @@ public:
     HRESULT outcome = kComplexTaskAborted;
 };
 
-TEST(UpgradeWizard, CancelDuringTheRunStopsTheConversionAtOnceAndTheStoppedRunClosesTheWizard)
+TEST(UpgradeWizard, CancelDuringTheRunStopsTheConversionAtTheNextProgressEventAndTheStoppedRunClosesTheWizard)
 {
     app::testing::TestHost host;
     const auto conversion = com::makeObject<HeldConversion>();
     CComplexUpgradeDlg wizard(conversion.get(), WizardSession{});
     int stopsAtCancel = -1;
+    int stopsAtSecondBar = -1;
     bool startedInTime = false;
     QTimer::singleShot(0, &wizard, [&] {
         wizard.ShowPage(2);
@@ -58,14 +59,18 @@ TEST(UpgradeWizard, CancelDuringTheRunStopsTheConversionAtOnceAndTheStoppedRunCl
         startedInTime = conversion->held.WaitUntilHeld();
         wizard.HandleCancel();
         stopsAtCancel = conversion->held.Stops();
+        wizard.RunPage().OnPercent2(40);
+        stopsAtSecondBar = conversion->held.Stops();
+        wizard.RunPage().OnPercent(50); // as the conversion's next main progress event arrives
     });
     QTimer::singleShot(15000, &wizard, [&] { wizard.EndDialog(IDABORT); });
 
     // The conversion answered kComplexTaskAborted: the wizard ends as finished, with no "Zamknij".
     EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
     EXPECT_TRUE(startedInTime);
-    EXPECT_EQ(stopsAtCancel, 1) << "the cancel itself stops the conversion, with no event in between";
-    EXPECT_EQ(conversion->held.Stops(), 1);
+    EXPECT_EQ(stopsAtCancel, 0) << "the cancel only records the request";
+    EXPECT_EQ(stopsAtSecondBar, 0) << "the second bar's event does not act on it";
+    EXPECT_EQ(conversion->held.Stops(), 1) << "the main progress event stops the conversion once";
     EXPECT_FALSE(wizard.Finished()) << "never in the closing state";
 }
 
@@ -79,8 +84,11 @@ TEST(UpgradeWizard, ARunThatWasNotStoppedWaitsForZamknijAndEndsCancelled)
         const auto conversion = com::makeObject<HeldConversion>();
         conversion->outcome = outcome;
         CComplexUpgradeDlg wizard(conversion.get(), WizardSession{});
+        int linesBefore = -1;
+        int linesAfter = -1;
         QTimer::singleShot(0, &wizard, [&] {
             wizard.ShowPage(2);
+            linesBefore = wizard.RunPage().List().GetCount();
             wizard.Finish();
         });
         std::string closeButton;
@@ -89,6 +97,7 @@ TEST(UpgradeWizard, ARunThatWasNotStoppedWaitsForZamknijAndEndsCancelled)
             if (!wizard.Finished())
                 return;
             poll.stop();
+            linesAfter = wizard.RunPage().List().GetCount();
             if (auto* button = qobject_cast<QPushButton*>(ui::findDescendant(&wizard, IDCANCEL)))
                 closeButton = button->text().toStdString();
             wizard.HandleCancel(); // "Zamknij"
@@ -97,7 +106,55 @@ TEST(UpgradeWizard, ARunThatWasNotStoppedWaitsForZamknijAndEndsCancelled)
         QTimer::singleShot(15000, &wizard, [&] { wizard.EndDialog(IDABORT); });
         EXPECT_EQ(wizard.DoModal(), IDCANCEL);
         EXPECT_EQ(closeButton, "Zamknij");
+        EXPECT_EQ(linesAfter, linesBefore) << "the conversion reports itself; the wizard adds no outcome line";
     }
+}
+
+// A head's password that cannot be checked (here: no users manager at all) keeps the wizard on its
+// page with the wrong password's own words.
+TEST(UpgradeWizard, APasswordThatCannotBeCheckedIsRefusedAsAWrongOne)
+{
+    app::testing::TestHost host;
+    const auto conversion = com::makeObject<HeldConversion>();
+    CComplexUpgradeDlg wizard(conversion.get(), WizardSession{});
+    int page = -1;
+    std::vector<std::string> errors;
+    QTimer::singleShot(0, &wizard, [&] {
+        wizard.ShowPage(1);
+        wizard.Next();
+        page = wizard.CurrentPage();
+        if (const auto* all = wizard.PasswordPage().GetErrorsArray())
+            for (const auto& error : *all)
+                errors.push_back(std::to_string(error.nCtrlID) + " " + error.strMessage);
+        wizard.EndDialog(IDCANCEL);
+    });
+    QTimer::singleShot(15000, &wizard, [&] { wizard.EndDialog(IDABORT); });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(errors, std::vector<std::string>{"1284 Niepoprawne hasło"});
+}
+
+// The run page lists the run above its two bars.
+TEST(UpgradeWizard, TheRunPageShowsItsBarsUnderTheList)
+{
+    app::testing::TestHost host;
+    const auto conversion = com::makeObject<HeldConversion>();
+    CComplexUpgradeDlg wizard(conversion.get(), WizardSession{});
+    QRect list, bar, bar2;
+    QTimer::singleShot(0, &wizard, [&] {
+        wizard.ShowPage(2);
+        const auto place = [&wizard](int id) {
+            const QWidget* control = ui::findDescendant(&wizard.RunPage(), id);
+            return control ? control->geometry() : QRect();
+        };
+        list = place(1250), bar = place(1240), bar2 = place(1241);
+        wizard.EndDialog(IDCANCEL);
+    });
+    QTimer::singleShot(15000, &wizard, [&] { wizard.EndDialog(IDABORT); });
+    wizard.DoModal();
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_GT(bar.top(), list.bottom());
+    EXPECT_GT(bar2.top(), bar.bottom());
 }
 
 // The list of the conversion names each database's version in a column of its own.
