@@ -404,8 +404,7 @@ void ov_string::Append(std::string_view text, const ov_string* shareable)
         m_data->text[newLength] = 0;
         return;
     }
-    // Room for further appends, so that a chain of them does not copy the text every time.
-    string_data* grown = NewData(std::max(newLength, static_cast<std::size_t>(m_data->capacity) * 2));
+    string_data* grown = NewData(newLength);
     std::memcpy(grown->text.get(), m_data->text.get(), oldLength);
     std::memcpy(grown->text.get() + oldLength, text.data(), text.size());
     grown->spans = m_data->spans;

@@ -194,8 +194,8 @@ void CMultiBackupDlg::Pump()
 
 void CMultiBackupDlg::HandleCancel()
 {
-    if (m_pBackupMan && m_pBackupMan->Abort(TRUE) == S_OK)
-        m_bInterrupted = true;
+    if (m_pBackupMan)
+        m_pBackupMan->Abort(TRUE);
 }
 
 HRESULT CMultiBackupDlg::Advised(const std::function<HRESULT()>& call)
@@ -261,22 +261,18 @@ void CMultiBackupDlg::Run()
                                                  sequence, std::time(nullptr));
             std::string unstamped;
             const std::string cause =
-                m_bInterrupted    ? "archiwizację przerwano na życzenie użytkownika"
-                : plainFileName(name)
+                plainFileName(name)
                     ? BackUp(row, (std::filesystem::path(m_settings.archiveFolder) / name).string(), unstamped)
                     : "nieprawidłowa nazwa archiwum „" + name + "”";
             const long client = row["Ident"].value().converted(VT_I4).get<VT_I4>();
             if (m_pRaport)
                 m_pRaport->DodajSzczegol(m_nOperation, client, cause.empty() ? kOk : kOperationFailedStatus);
             m_list.AddItem(m_list.GetCount(), "", cause.empty() ? kOk : kOperationFailedStatus);
-            if (!cause.empty()) {
-                m_list.AddItem(m_list.GetCount(), "", cause.c_str());
+            // The causes are the caller's to tell, once the run has ended.
+            if (!cause.empty())
                 m_failed.push_back(company + ": " + cause);
-            }
-            if (!unstamped.empty()) {
-                m_list.AddItem(m_list.GetCount(), "", unstamped.c_str());
+            if (!unstamped.empty())
                 m_unstamped.push_back(company + ": " + unstamped);
-            }
             if (overall)
                 overall->setValue(overall->value() + 1);
         }

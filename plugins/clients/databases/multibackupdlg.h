@@ -86,8 +86,6 @@ private:
     controls::CStepProgress m_step;
     std::vector<std::string> m_failed;
     std::vector<std::string> m_unstamped;
-    // The user confirmed "Przerwij": the databases not yet begun are not backed up.
-    bool m_bInterrupted = false;
     com::ComPtr<IDbBackupManEvents> m_pEvents;
 };
 

@@ -2,9 +2,11 @@
 
 #include "plugins/complex/backup/databaserows.h"
 
+#include "controls/cells/wwwedit.h"
 #include "controls/core/errorinfo.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/listcontrol.h"
+#include "framework/plugin/service/flgutil.h"
 #include "platform/ado/connection.h"
 #include "platform/base/error.h"
 #include "platform/base/paths.h"
@@ -39,6 +41,9 @@ constexpr const char* kProgressTemplate = "IDD_COMPLEX_RESTORE_RUN";
 constexpr const char* kArchivePasswordTemplate = "IDD_COMPLEX_PASSWORD";
 constexpr const char* kSection = "Parametry";
 constexpr const char* kLauncherTitle = "Ridadadararide";
+constexpr const char* kComplexArchiveFilter = "Pliki archiwum zbiorczego (*.car)|*.car||";
+// The first row of the list is the office's own database.
+const QColor kFirstRowText(0, 144, 0);
 // How long the typing of the archive's path pauses before the archive is read.
 constexpr int kArchiveSettleMs = 400;
 
@@ -331,6 +336,7 @@ bool CDearchiwizacjaDlg::onInitDialog()
         header->setSectionResizeMode(ColName, QHeaderView::Stretch);
     }
     CFlgDialog::onInitDialog();
+    ui::sendMessage(item(IDC_ARCHIVE), controls::WM_VEL_SETACTIONPARAMS, 0, ui::toLParam(kComplexArchiveFilter));
     if (auto* archive = qobject_cast<QLineEdit*>(item(IDC_ARCHIVE)))
         connect(archive, &QLineEdit::textChanged, this,
                 [this, archive] { OnArchivePathChanged(archive->isModified()); });
@@ -402,6 +408,7 @@ void CDearchiwizacjaDlg::onDestroy()
 void CDearchiwizacjaDlg::LoadArchive()
 {
     m_strArchivePath = trimmed(ui::windowText(item(IDC_ARCHIVE)));
+    flg::FlgWaitCursor wait;
     bool sound = true;
     if (!m_strArchivePath.empty()) {
         const HRESULT hr = m_backup.LoadArchiveList(m_strArchivePath);
@@ -441,14 +448,14 @@ void CDearchiwizacjaDlg::ShowList()
             m_pGrid->setItem(row, column, item);
         };
         check(ColRestore, fieldBool(*list, "Restore"));
-        QTableWidgetItem* name = cell(ColName, fieldText(*list, "PdmFullName"), false);
-        if (row == 0)
-            name->setForeground(QBrush(QColor(0, 144, 0)));
+        cell(ColName, fieldText(*list, "PdmFullName"), false);
         cell(ColServer, fieldText(*list, "Server"), true);
         cell(ColUser, fieldText(*list, "SQLUser"), true);
         cell(ColPassword, fieldText(*list, "SQLPass"), true);
         check(ColSecure, fieldBool(*list, "LoginSecure"));
         cell(ColDatabase, fieldText(*list, "DbName"), false);
+        if (row == 0)
+            PaintRow(row, kFirstRowText);
     }
     list->moveFirst();
 }
@@ -492,24 +499,20 @@ void CDearchiwizacjaDlg::TakeList()
     list->moveFirst();
 }
 
-void CDearchiwizacjaDlg::MarkRow(int row, bool connected)
+void CDearchiwizacjaDlg::PaintRow(int row, const QColor& colour)
 {
     for (int column = 0; column < m_pGrid->columnCount(); ++column)
         if (QTableWidgetItem* item = m_pGrid->item(row, column))
-            item->setForeground(connected ? QBrush(row == 0 && column == ColName ? QColor(0, 144, 0) : QColor(Qt::black))
-                                          : QBrush(QColor(255, 0, 0)));
+            item->setForeground(QBrush(colour));
 }
 
-bool CDearchiwizacjaDlg::AnyMarked() const
+void CDearchiwizacjaDlg::MarkRow(int row, bool connected)
 {
-    const auto list = m_backup.DatabaseList();
-    if (!list || list->recordCount() <= 0)
-        return false;
-    bool any = false;
-    for (list->moveFirst(); !list->eof() && !any; list->moveNext())
-        any = fieldBool(*list, "Restore");
-    list->moveFirst();
-    return any;
+    // A row that connects shows as it was read: the first one green, the others in the list's colour.
+    if (!connected)
+        PaintRow(row, QColor(255, 0, 0));
+    else
+        PaintRow(row, row == 0 ? kFirstRowText : m_pGrid->palette().color(QPalette::Text));
 }
 
 bool CDearchiwizacjaDlg::CheckServers()
@@ -542,6 +545,7 @@ bool CDearchiwizacjaDlg::CheckServers()
 
 void CDearchiwizacjaDlg::OnSaveData(controls::CFlgDataExchange& dx)
 {
+    flg::FlgWaitCursor wait;
     m_strArchivePath = trimmed(ui::windowText(item(IDC_ARCHIVE)));
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(m_strArchivePath, ignored))
@@ -553,9 +557,7 @@ void CDearchiwizacjaDlg::OnSaveData(controls::CFlgDataExchange& dx)
     stored.writeString(kSection, "Plik archiwum", m_strArchivePath);
     stored.writeString(kSection, "Folder roboczy", m_strWorkingFolder);
     TakeList();
-    if (!AnyMarked())
-        dx.AddError(IDC_GRID, "Musisz wybrać przynajmniej jeden podmiot z listy");
-    else if (!CheckServers())
+    if (!CheckServers())
         dx.AddError(IDC_GRID, "Nie można nawiązać połączenia z niektórymi serwerami wybranych podmiotów.\n"
                               "Sprawdź czy serwery są uruchomione i parametry logowania są poprawne. ");
 }
@@ -590,8 +592,8 @@ HRESULT CDearchiwizacjaDlg::OnUpdate()
     if (!progress.Outcome().empty())
         text += "\n\n" + progress.Outcome();
     controls::TipMsgBox(this, kLauncherTitle, text, MB_ICONSTOP);
-    // A restore that did not start is no success: the dialog stays open.
-    return result == IDCANCEL ? E_FAIL : static_cast<HRESULT>(result);
+    // A failure keeps the dialog open; a restore that did not start (2) closes it, said so above.
+    return static_cast<HRESULT>(result);
 }
 
 } // namespace qx::complex

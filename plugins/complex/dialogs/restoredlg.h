@@ -95,10 +95,10 @@ private:
     // The grid's values back into the object's list.
     void TakeList();
     // Whether a database of the archive is marked to be restored.
-    bool AnyMarked() const;
     bool CheckServers();
     // A row whose login failed shows in red.
     void MarkRow(int row, bool connected);
+    void PaintRow(int row, const QColor& colour);
 
     CoComplexBackup& m_backup;
     std::filesystem::path m_profile;

@@ -3,6 +3,7 @@
 #include "plugins/complex/dialogs/accountdlg.h"
 #include "plugins/complex/dialogs/complexdialogs.h"
 
+#include "controls/cells/wwwedit.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "login/wizard/controlstate.h"
 #include "platform/base/error.h"
@@ -32,6 +33,8 @@ constexpr const char* kTaskTemplate = "IDD_COMPLEX_TASK_SETTINGS";
 constexpr const char* kTaskTitle = "Zadanie";
 constexpr const char* kScheduleTitle = "Harmonogram";
 constexpr const char* kAccountProblem = "Nie można pobrać informacji o koncie!";
+constexpr const char* kTaskArchiveFilter =
+    "Pliki archiwum Velmora QX (*.iar)|*.iar|Pliki archiwum SQL Serwera (*.bak)|*.bak||";
 constexpr int IDC_ARCHIVE_FOLDER = 1277;
 constexpr int IDC_TASK_WORK_FOLDER = 1256;
 constexpr int IDC_COMPRESS = 1058;
@@ -181,7 +184,12 @@ bool CTaskDlg::onInitDialog()
     }
     ShowPage(kTaskPage);
     CFlgDialog::onInitDialog();
+    ui::sendMessage(item(IDC_ARCHIVE_FOLDER), controls::WM_VEL_SETACTIONPARAMS, 0, ui::toLParam(kTaskArchiveFilter));
     setWindowTitle(QString::fromStdString(m_task.name));
+    if (QWidget* archive = item(IDC_ARCHIVE_FOLDER)) {
+        archive->setFocus();
+        return false;
+    }
     return true;
 }
 
@@ -389,12 +397,8 @@ void CTaskDlg::OnSaveData(controls::CFlgDataExchange& dx)
     }
     if (m_parameters.archiveFolder.empty())
         dx.AddError(IDC_ARCHIVE_FOLDER, "Musisz wybrać folder archiwum.");
-    else if (folderMissing(m_parameters.archiveFolder))
-        dx.AddError(IDC_ARCHIVE_FOLDER, "Podany folder archiwum nie istnieje!");
     if (m_parameters.workingFolder.empty())
         dx.AddError(IDC_TASK_WORK_FOLDER, "Musisz wybrać folder roboczy.");
-    else if (folderMissing(m_parameters.workingFolder))
-        dx.AddError(IDC_TASK_WORK_FOLDER, "Podany folder roboczy nie istnieje!");
     std::string error;
     m_chosen = m_selection->Collect(error);
     if (!error.empty())

@@ -19,11 +19,18 @@ void runRestoreLauncher(const LauncherArguments& arguments, const RestoreLaunche
     try {
         const auto connection = openDatabase(office);
         const auto backup = steps.createBackup();
-        // A refusal is a failure like any other: the user hears its cause and gets the program back.
-        com::check(backup->InitDirect(ado::wrapConnection(connection).get(), arguments.userIdNumber(),
-                                      office.server.c_str(), office.sqlUser.c_str(), office.sqlPassword.c_str(),
-                                      office.loginSecure, office.database.c_str(), office.fullName.c_str()),
-                   backup.get(), IComplexBackup::iid);
+        try {
+            com::check(backup->InitDirect(ado::wrapConnection(connection).get(), arguments.userIdNumber(),
+                                          office.server.c_str(), office.sqlUser.c_str(),
+                                          office.sqlPassword.c_str(), office.loginSecure, office.database.c_str(),
+                                          office.fullName.c_str()),
+                       backup.get(), IComplexBackup::iid);
+        } catch (const base::Error& e) {
+            // The backup object refused the office: the launcher ends quietly, without a restore and
+            // without the main program; the cause goes to the log.
+            steps.log(std::string("Nie można rozpocząć dearchiwizacji: ") + e.what());
+            return;
+        }
         // A cancelled restore counts as a finished one.
         backup->RestoreUI();
     } catch (const base::Error& e) {

@@ -18,6 +18,8 @@ using namespace qx::complex;
 
 constexpr const char* kTitle = "Ridadadararide";
 
+void writeLog(const std::string& text) { std::cerr << kTitle << ": " << text << std::endl; }
+
 void restartMainProgram(const LauncherArguments& arguments)
 {
     std::string secrets;
@@ -25,8 +27,8 @@ void restartMainProgram(const LauncherArguments& arguments)
     try {
         qx::base::Process::start(arguments.programPath, restart, {.input = secrets});
     } catch (const qx::base::Error& e) {
-        qx::ui::messageBox(nullptr, std::string("Nie można ponownie uruchomić programu.\n") + e.what(), kTitle,
-                           MB_OK | MB_ICONSTOP);
+        // Not a question for the user any more: the launcher's work is done.
+        writeLog(std::string("Nie można ponownie uruchomić programu: ") + e.what());
     }
 }
 
@@ -52,6 +54,7 @@ int main(int argc, char** argv)
                         .showError = [](const std::string& text) {
                             qx::ui::messageBox(nullptr, text, kTitle, MB_OK | MB_ICONSTOP);
                         },
-                        .restartMainProgram = [&arguments] { restartMainProgram(arguments); }});
+                        .restartMainProgram = [&arguments] { restartMainProgram(arguments); },
+                        .log = writeLog});
     return 0;
 }

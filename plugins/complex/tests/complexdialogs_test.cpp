@@ -598,7 +598,7 @@ TEST_F(OfficeWindows, RestoreProgressEndsWithZeroForEverySuccess)
 
 // ---- the restore dialog
 
-TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse)
+TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServersRefuse)
 {
     ArchiveHead head;
     head.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}, {2, "serwer2", "kadry", "alfa", "Alfa", false}};
@@ -611,9 +611,10 @@ TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse
     dialog.SetProfile(folder_ / "profil.ini");
     dialog.SetArchivePath((folder_ / "klienci.car").string());
     std::vector<std::string> logins;
-    bool passwordAsked = false;
+    bool passwordAsked = false, waitCursor = true;
     dialog.m_checkLogin = [&](const DatabaseRow& row) {
         logins.push_back(row.server + "|" + row.sqlUser + "|" + row.sqlPassword);
+        waitCursor = waitCursor && QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         return row.server != "serwer2";
     };
     dialog.m_askPassword = [&](std::string&) {
@@ -623,12 +624,13 @@ TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse
     };
     std::vector<std::string> nothingMarked, refused, missingFile;
     QStringList servers;
-    QColor refusedColour;
+    QColor refusedColour, firstRowColour;
     bool openAfterPassword = false;
     QTimer::singleShot(0, &dialog, [&] {
         QTableWidget* grid = dialog.Grid();
         ASSERT_EQ(grid->rowCount(), 3) << "the office and the two clients of the archive";
-        dialog.HandleOK();
+        firstRowColour = grid->item(0, 3)->foreground().color();
+        dialog.SaveData();
         nothingMarked = texts(dialog);
 
         grid->item(1, 0)->setCheckState(Qt::Checked);
@@ -650,12 +652,12 @@ TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse
         delete editor;
         EXPECT_EQ(grid->item(2, 2)->text(), "serwer3:5433");
 
-        // A protected archive whose password the user does not give is not restored.
+        // With nothing marked the check passes; a protected archive whose password the user does
+        // not give is not restored.
         head.passwordVerifier = makePasswordVerifier("tajne");
         writeComplexArchive(folder_ / "chronione", head, {{kOfficeGroupId, {entry}}, {1, {entry}}, {2, {entry}}},
                             0);
         dialog.SetArchivePath((folder_ / "chronione.car").string());
-        grid->item(1, 0)->setCheckState(Qt::Checked);
         dialog.HandleOK();
         openAfterPassword = dialog.isVisible();
 
@@ -666,11 +668,13 @@ TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse
     });
     dialog.DoModal();
 
-    EXPECT_EQ(nothingMarked, std::vector<std::string>{"1282 Musisz wybrać przynajmniej jeden podmiot z listy"});
+    EXPECT_EQ(firstRowColour, QColor(0, 144, 0)) << "the whole first row";
+    EXPECT_EQ(nothingMarked, std::vector<std::string>{}) << "nothing marked, nothing to check";
+    EXPECT_TRUE(waitCursor) << "the logins are tried under the wait cursor";
     EXPECT_EQ(refused, std::vector<std::string>{"1282 Nie można nawiązać połączenia z niektórymi serwerami wybranych "
                                                 "podmiotów.\nSprawdź czy serwery są uruchomione i parametry logowania "
                                                 "są poprawne. "});
-    EXPECT_EQ(logins, (std::vector<std::string>{"(local)||", "serwer2|kadry|tajne", "(local)||"}))
+    EXPECT_EQ(logins, (std::vector<std::string>{"(local)||", "serwer2|kadry|tajne"}))
         << "only the marked rows are tried, each with the password the office keeps for it";
     EXPECT_EQ(refusedColour, QColor(255, 0, 0));
     EXPECT_TRUE(passwordAsked) << "asked for the protected archive only";
@@ -725,6 +729,7 @@ TEST_F(OfficeWindows, RestoreDialogEnterBeforeTheTypingPausesActsOnThePathAsType
     writeArchive("klienci", three);
     ArchiveHead two;
     two.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}};
+    two.passwordVerifier = makePasswordVerifier("tajne");
     writeArchive("jeden", two);
     std::ofstream(folder_ / "uszkodzony.car") << "to nie archiwum";
 
@@ -734,6 +739,8 @@ TEST_F(OfficeWindows, RestoreDialogEnterBeforeTheTypingPausesActsOnThePathAsType
     dialog.SetArchivePath((folder_ / "klienci.car").string());
     int logins = 0;
     dialog.m_checkLogin = [&](const DatabaseRow&) { return ++logins, false; };
+    bool passwordAsked = false;
+    dialog.m_askPassword = [&](std::string&) { return passwordAsked = true, false; };
     MessageBoxWatch boxes;
     std::vector<std::string> otherArchive, damagedBoxes;
     int otherRows = -1;
@@ -762,7 +769,8 @@ TEST_F(OfficeWindows, RestoreDialogEnterBeforeTheTypingPausesActsOnThePathAsType
     dialog.DoModal();
 
     EXPECT_EQ(otherRows, 2);
-    EXPECT_EQ(otherArchive, std::vector<std::string>{"1282 Musisz wybrać przynajmniej jeden podmiot z listy"});
+    EXPECT_EQ(otherArchive, std::vector<std::string>{});
+    EXPECT_TRUE(passwordAsked) << "nothing marked in the typed archive: on to its password";
     EXPECT_EQ(logins, 0) << "no login tried for the marks of the archive typed over";
     EXPECT_EQ(damagedBoxes, std::vector<std::string>{"Uszkodzony plik archiwum!!!"});
     EXPECT_FALSE(okAfterDamaged);

@@ -1,5 +1,5 @@
-// The restore launcher's run: whatever stops the restore, the user hears why and gets the main
-// program back; a restore that starts is followed by the main program too.
+// The restore launcher's run: a restore that starts, or an office that cannot be reached, is followed
+// by the main program; a backup object that refuses the office ends the launcher quietly.
 
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/error_info.h"
@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST(RestoreLauncher, TheMainProgramComesBackWithTheCauseOfARestoreThatCannotStart)
+TEST(RestoreLauncher, TheMainProgramComesBackUnlessTheBackupObjectRefusesTheOffice)
 {
     const ado::testing::TestDatabase office;
     LauncherArguments arguments;
@@ -56,11 +56,13 @@ TEST(RestoreLauncher, TheMainProgramComesBackWithTheCauseOfARestoreThatCannotSta
         HRESULT initDirect;
         const char* database; // the office database named
         int restores;
-        const char* error; // part of the message shown; empty: none shown
+        int restarts;
+        const char* error;  // part of the message shown; empty: none shown
+        const char* logged; // part of what goes to the log; empty: nothing
     } cases[] = {
-        {"restore run", S_OK, nullptr, 1, ""},
-        {"backup object refuses", E_ACCESSDENIED, nullptr, 0, "Brak uprawnień do archiwów."},
-        {"office database missing", S_OK, "qx_nie_ma_takiej_bazy", 0, "Nie można rozpocząć dearchiwizacji."},
+        {"restore run", S_OK, nullptr, 1, 1, "", ""},
+        {"backup object refuses", E_ACCESSDENIED, nullptr, 0, 0, "", "Brak uprawnień do archiwów."},
+        {"office database missing", S_OK, "qx_nie_ma_takiej_bazy", 0, 1, "Nie można rozpocząć dearchiwizacji.", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,18 +71,23 @@ TEST(RestoreLauncher, TheMainProgramComesBackWithTheCauseOfARestoreThatCannotSta
         LauncherArguments run = arguments;
         if (c.database)
             run.database = c.database;
-        std::vector<std::string> errors;
+        std::vector<std::string> errors, logged;
         int restarts = 0;
         runRestoreLauncher(run, {.createBackup = [&] { return com::ComPtr<IComplexBackup>(backup.get()); },
                                  .showError = [&](const std::string& text) { errors.push_back(text); },
-                                 .restartMainProgram = [&] { ++restarts; }});
-        EXPECT_EQ(restarts, 1) << "the user is never left without the main program";
+                                 .restartMainProgram = [&] { ++restarts; },
+                                 .log = [&](const std::string& text) { logged.push_back(text); }});
+        EXPECT_EQ(restarts, c.restarts);
         EXPECT_EQ(backup->restores, c.restores);
-        if (*c.error) {
-            ASSERT_EQ(errors.size(), 1u);
-            EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
-        } else {
-            EXPECT_TRUE(errors.empty()) << errors.front();
+        for (const auto& [texts, part] : {std::pair{&errors, c.error}, std::pair{&logged, c.logged}}) {
+            if (*part) {
+                ASSERT_EQ(texts->size(), 1u);
+                EXPECT_NE(texts->front().find(part), std::string::npos) << texts->front();
+            } else {
+                EXPECT_TRUE(texts->empty()) << texts->front();
+            }
+        }
+        if (!*c.error && !*c.logged) {
             EXPECT_TRUE(backup->gotConnection);
             EXPECT_EQ(backup->userId, 0) << "no /usrid";
             EXPECT_EQ(backup->database, office.name());

@@ -499,19 +499,13 @@ TEST_F(CronTasks, TaskDialogSchedulePageWritesTheRunIntoTheCrontabAndShowsItAgai
     dialog.m_checkLogin = [](const DatabaseRow&) { return std::string(); };
     std::string shownKind, shownTime, summary;
     bool daysEnabled = true, refusedOnSchedulePage = false;
-    std::string tableAfterRefusal, tableAfterMissingFolders;
-    std::vector<std::string> missingFolders;
+    std::string tableAfterRefusal;
+    bool archiveFolderFocused = false;
     QTimer::singleShot(0, &dialog, [&] {
         shownKind = kinds(dialog)->currentText().toStdString();
         shownTime = ui::windowText(ui::findDescendant(&dialog, 1290));
         daysEnabled = day(dialog, 0)->isEnabled();
-        setText(dialog, 1277, (folder_ / "brak").string());
-        setText(dialog, 1256, (folder_ / "brak").string());
-        dialog.HandleOK();
-        if (const auto* errors = dialog.GetErrorsArray())
-            for (const auto& error : *errors)
-                missingFolders.push_back(std::to_string(error.nCtrlID) + " " + error.strMessage);
-        tableAfterMissingFolders = table();
+        archiveFolderFocused = dialog.focusWidget() == ui::findDescendant(&dialog, 1277);
         setText(dialog, 1277, (folder_ / "archiwa").string());
         setText(dialog, 1256, (folder_ / "praca").string());
         kinds(dialog)->setCurrentIndex(1); // weekly, no day yet
@@ -524,16 +518,16 @@ TEST_F(CronTasks, TaskDialogSchedulePageWritesTheRunIntoTheCrontabAndShowsItAgai
         day(dialog, 6)->click(); // Sunday
         setText(dialog, 1290, "5:45");
         summary = ui::windowText(ui::findDescendant(&dialog, 1301));
+        // Folders not there yet are the run's to meet: the task is saved with them.
+        setText(dialog, 1277, (folder_ / "brak").string());
+        setText(dialog, 1256, (folder_ / "brak").string());
         dialog.HandleOK();
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(shownKind, "Codziennie");
     EXPECT_EQ(shownTime, "16:00");
     EXPECT_FALSE(daysEnabled) << "days of the week belong to the weekly run";
-    EXPECT_EQ(missingFolders, (std::vector<std::string>{"1277 Podany folder archiwum nie istnieje!",
-                                                        "1256 Podany folder roboczy nie istnieje!"}))
-        << "a run into folders that are not there would fail only after every database";
-    EXPECT_EQ(tableAfterMissingFolders, added);
+    EXPECT_TRUE(archiveFolderFocused) << "the dialog opens in the archive folder";
     EXPECT_TRUE(refusedOnSchedulePage);
     EXPECT_EQ(tableAfterRefusal, added);
     EXPECT_EQ(summary, "Zadanie będzie uruchamiane co tydzień (wtorek, niedziela) o 05:45.");

@@ -52,4 +52,12 @@ inline controls::CVelColInfo listColumn(const ColumnSpec& spec)
     return column;
 }
 
+// The same column with the value its list keeps beside it (the record's sixth field) where that
+// list keeps another one than the helper's.
+inline controls::CVelColInfo keeping(controls::CVelColInfo column, std::int32_t kept)
+{
+    column.nColOption3 = kept;
+    return column;
+}
+
 } // namespace qx::vantel

@@ -80,13 +80,21 @@ const std::array<controls::CVelTableInfo, 2> kLogTables{{
     {1, 1, 0, "UZYTKOWNIK", "qpd_Uzytkownik", "quz_Id", "qrp_IdUzytkownik", "", 1, 0},
 }};
 
+// The date is centred, in its cells and in the sum row.
+controls::CVelColInfo centred(controls::CVelColInfo column)
+{
+    column.nCellAlign = column.nSumAlign = controls::vaCenter;
+    return column;
+}
+
 const std::array<controls::CVelColInfo, 5> kLogColumns{
-    listColumn({1, "qrp_Id", "qrp_Id", 0, false}),
-    listColumn({2, "qrp_Data", "Data", 40, true}),
-    listColumn({3, "qrp_Operacja", "Operacja", 100, true}),
-    listColumn({4, "qrp_Okres", "Okres", 60, true}),
-    listColumn({5, "quz_Nazwisko || ' ' || quz_Imie AS qrp_Uzytkownik", "Użytkownik", 70, true, 1,
-                "qrp_Uzytkownik", "Uzytkownik"}),
+    keeping(listColumn({1, "qrp_Id", "qrp_Id", 0, false}), 4),
+    keeping(centred(listColumn({2, "qrp_Data", "Data", 40, true})), 4),
+    keeping(listColumn({3, "qrp_Operacja", "Operacja", 100, true}), 4),
+    keeping(listColumn({4, "qrp_Okres", "Okres", 60, true}), 4),
+    keeping(listColumn({5, "quz_Nazwisko || ' ' || quz_Imie AS qrp_Uzytkownik", "Użytkownik", 70, true, 1,
+                        "qrp_Uzytkownik", "Uzytkownik"}),
+            4),
 };
 
 void addEntry(QWidget* link, const std::string& text, std::int32_t data)

@@ -55,12 +55,13 @@ const std::array<controls::CVelTableInfo, 2> kRowsTables{{
 }};
 
 const std::array<CVelColInfo, 4> kRowsColumns{
-    listColumn({1, "qrs_Id", "qrs_Id", 0, false}),
-    listColumn({2, "qrs_IdKontrahent", "qrs_IdKontrahent", 0, false}),
-    listColumn({3,
-                "CASE qrs_IdKontrahent WHEN -1 THEN 'Baza Tarvika' ELSE qkh_NazwaPelna END AS qkh_NazwaPelna",
-                "Podmiot", 60, true, 1, "qkh_NazwaPelna", "Podmiot"}),
-    listColumn({4, "qrs_Opis", "Opis", 100, true}),
+    keeping(listColumn({1, "qrs_Id", "qrs_Id", 0, false}), 4),
+    keeping(listColumn({2, "qrs_IdKontrahent", "qrs_IdKontrahent", 0, false}), 4),
+    keeping(listColumn({3,
+                        "CASE qrs_IdKontrahent WHEN -1 THEN 'Baza Tarvika' ELSE qkh_NazwaPelna END AS qkh_NazwaPelna",
+                        "Podmiot", 60, true, 1, "qkh_NazwaPelna", "Podmiot"}),
+            4),
+    keeping(listColumn({4, "qrs_Opis", "Opis", 100, true}), 4),
 };
 
 } // namespace
@@ -79,7 +80,7 @@ CRaportDlg::CRaportDlg(flg::CComFlgObject* record, QWidget* parent) : CFlgObject
 
 void CRaportDlg::AddFlexConstraints()
 {
-    for (UINT id = kRaportBand; id <= kRaportRowsLabel; ++id)
+    for (UINT id = kRaportOperation; id <= kRaportRowsLabel; ++id)
         m_FlexPlugin->AddFlexConstraint(id, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(kRaportRows, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
     for (UINT button : {UINT(IDOK), UINT(IDCANCEL), 9u})

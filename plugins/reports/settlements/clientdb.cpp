@@ -13,13 +13,8 @@ using com::Variant;
 
 namespace {
 
-// A text value of the client record; NULL is no text.
-std::string text(const Variant& value, const char* what)
-{
-    if (value.isNull() || value.vt() == VT_EMPTY)
-        throw base::Error(E_INVALIDARG, std::string("Brak ") + what + " bazy danych podmiotu.");
-    return value.toText();
-}
+// A value of the client record as text; NULL is no text and fails as a conversion does.
+std::string text(const Variant& value) { return value.converted(VT_BSTR).toText(); }
 
 std::string withoutLineEnds(std::string text)
 {
@@ -42,6 +37,8 @@ std::string useStatement(const std::string& database)
 
 } // namespace
 
+CZestSqlTools::CZestSqlTools() : m_pConnection(ado::Connection::create()) {}
+
 std::string CZestSqlTools::DecodePassword(const std::string& scrambled)
 {
     const auto scrambler = com::ComPtr<IScrambler2>::create(kScramblerClsid);
@@ -61,16 +58,13 @@ HRESULT CZestSqlTools::Connect(const Variant& server, bool windowsAuth, const Va
 {
     m_strLastError.clear();
     try {
-        ClientDbLogin login{text(server, "serwera"), windowsAuth, {}, {}};
-        const std::string name = text(database, "nazwy");
-        // A client without a database name has nothing to switch to: said so, not as the server's
-        // syntax error.
-        if (name.empty())
-            throw base::Error(E_INVALIDARG, "Brak nazwy bazy danych podmiotu.");
+        ClientDbLogin login{text(server), windowsAuth, {}, {}};
+        const std::string name = text(database);
         if (!windowsAuth) {
-            login.user = text(user, "użytkownika");
-            login.password = DecodePassword(text(scrambledPassword, "hasła"));
+            login.user = text(user);
+            login.password = DecodePassword(text(scrambledPassword));
         }
+        // The login the connection was made for, opened or not: a never-opened one fails the switch.
         if (!m_pConnection || login != m_login) {
             // A new login releases the old connection first; a failed open leaves none.
             m_pConnection.reset();

@@ -27,7 +27,8 @@ inline constexpr const char* kClientDbUnreachable = "Nie można nawiązać poł�
 
 class CZestSqlTools {
 public:
-    CZestSqlTools() = default;
+    // A connection not yet opened, for the empty login.
+    CZestSqlTools();
     virtual ~CZestSqlTools() = default;
     CZestSqlTools(const CZestSqlTools&) = delete;
     CZestSqlTools& operator=(const CZestSqlTools&) = delete;

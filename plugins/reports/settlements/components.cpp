@@ -40,7 +40,7 @@ const char* const kClientSettlementColumns =
     "qkh_RozlSposobVATZak,qkh_RozlSposobWyplata,qkh_RozlSposobRachunek,qkh_RozlStawkaKPiR,qkh_RozlStawkaDekret,"
     "qkh_RozlStawkaVATSp,qkh_RozlStawkaVATZak,qkh_RozlStawkaWyplata,qkh_RozlStawkaRachunek";
 
-std::optional<SettlementMonth> settlementMonth(const Variant& value)
+std::optional<OleDateTime> monthDay(const Variant& value)
 {
     Variant date;
     try {
@@ -51,7 +51,17 @@ std::optional<SettlementMonth> settlementMonth(const Variant& value)
     const OleDateTime day(date.get<VT_DATE>());
     if (!day.isValid())
         return std::nullopt;
-    const int year = day.year(), month = day.month();
+    return day;
+}
+
+SettlementMonth settlementMonth(const Variant& value)
+{
+    const auto day = monthDay(value);
+    if (!day) {
+        const OleDateTime none(1900, 1, 1);
+        return SettlementMonth{none, none};
+    }
+    const int year = day->year(), month = day->month();
     return SettlementMonth{OleDateTime(year, month, 1),
                            month == 12 ? OleDateTime(year + 1, 1, 1) : OleDateTime(year, month + 1, 1)};
 }

@@ -39,8 +39,10 @@ struct SettlementMonth {
     com::OleDateTime first;
     com::OleDateTime next;
 };
-// Any day of the month; nothing when the value is no date.
-std::optional<SettlementMonth> settlementMonth(const com::Variant& value);
+// The day a month's value holds; nothing when the value is no date.
+std::optional<com::OleDateTime> monthDay(const com::Variant& value);
+// Any day of the month; a value that is no date settles a month without days, in which nothing counts.
+SettlementMonth settlementMonth(const com::Variant& value);
 
 // Charged only for a yes/no value that is yes; NULL, no or any other type is not charged.
 bool isCharged(const com::Variant& method);

@@ -51,7 +51,6 @@ CZestawieniaSvcView::CZestawieniaSvcView(flg::CComFlgService* service, IFlgFrame
     m_strSection = "Tarvik.Zestawienia";
     m_strHelpTopic = "Zestawienia";
     onControl(flg::kMainPaneId, LBN_DBLCLK, [this] { OpenSelected(); });
-    onCommand(IDOK, [this] { OpenSelected(); });
 }
 
 QWidget* CZestawieniaSvcView::GetTitleWnd()
@@ -67,8 +66,9 @@ bool CZestawieniaSvcView::CreateBars()
 {
     if (!CFlgServiceView::CreateBars())
         return false;
-    m_list.Create(this, rect(), flg::kMainPaneId, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP);
-    m_list.SetLines(2);
+    // The list sorts the items by their titles as they come.
+    m_list.Create(this, rect(), flg::kMainPaneId,
+                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT);
     if (const auto skin = ComPtr<IFlgInstance>(Instance()).tryAs<IFlgSkin>()) {
         QPixmap images, images2, back;
         skin->GetBitmap(43, -1, &images);
@@ -77,16 +77,13 @@ bool CZestawieniaSvcView::CreateBars()
         if (!images.isNull())
             m_list.SetBitmaps(images, images2, back, 21, 20, 4);
     }
-    // A sorted list: the items by their titles.
-    std::array<std::size_t, kSummaries.size()> order{0, 1};
-    std::sort(order.begin(), order.end(),
-              [](std::size_t a, std::size_t b) { return std::string(kSummaries[a].title) < kSummaries[b].title; });
-    for (std::size_t index : order) {
+    m_list.SetLines(2);
+    for (const ZEST_HUB_ITEM& summary : kSummaries) {
         controls::ZLB_ITEM_INFO item;
-        item.strTitle = kSummaries[index].title;
-        item.strText = kSummaries[index].description;
-        item.strExtra1 = kSummaries[index].progId;
-        item.nImageCol = kSummaries[index].value;
+        item.strTitle = summary.title;
+        item.strText = summary.description;
+        item.strExtra1 = summary.progId;
+        item.nImageCol = summary.value;
         m_list.AddString(item);
     }
     if (m_list.List())

@@ -40,18 +40,20 @@ const std::array<ZEST_PARAMS, 1> kAllClientsParams{{monthParam()}};
 
 const controls::CVelListInfo kClientList{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 0, 1, 18, 18, 15,
                                          "Klient", kDefaultColor, kDefaultColor, nullptr, nullptr, 1, "", 1};
-// A money column whose values are not added up: a sum of rates means nothing.
+// A money column whose values are not added up, neither by the sum row nor by the grid: a sum of
+// rates means nothing.
 controls::CVelColInfo unsummed(controls::CVelColInfo column)
 {
     column.nSumFunction = controls::vsfNone;
+    column.nColOption2 = 0;
     return column;
 }
 
 const std::array<controls::CVelColInfo, 4> kClientColumns{
     listColumn({1, "Skladnik", "Składnik", 100, true}),
-    unsummed(listColumn({2, "Stawka", "Stawka", 50, true, 0, nullptr, nullptr, true})),
+    keeping(unsummed(listColumn({2, "Stawka", "Stawka", 50, true, 0, nullptr, nullptr, true})), 3),
     listColumn({3, "Liczba", "Liczba", 50, true, 0, nullptr, nullptr, false, nullptr, true}),
-    listColumn({4, "Wartosc", "Kwota", 50, true, 0, nullptr, nullptr, true}),
+    keeping(listColumn({4, "Wartosc", "Kwota", 50, true, 0, nullptr, nullptr, true}), 3),
 };
 
 // Eleven columns, eight of them amounts that show whole: they keep their widths (together about what
@@ -126,8 +128,7 @@ bool CMonthFilterDlg::EditParam(int index)
     if (index != 0)
         return false;
     // The dialog opens on the day the month holds; a value that is no date gives today.
-    const auto value = settlementMonth(Month());
-    OleDateTime date = value ? OleDateTime(Month().converted(VT_DATE).get<VT_DATE>()) : OleDateTime::now();
+    OleDateTime date = monthDay(Month()).value_or(OleDateTime::now());
     if (AskDate(date))
         SetMonth(date);
     return true;
@@ -179,11 +180,8 @@ CZestRozliczeniaKlientaSvcView::CZestRozliczeniaKlientaSvcView(flg::CComFlgServi
 HRESULT CZestRozliczeniaKlientaSvcView::Compute(std::string& error)
 {
     return computed(error, [&] {
-        const auto month = settlementMonth(m_wndFilter.Month());
-        if (!month)
-            throw base::Error(E_INVALIDARG, "Nieprawidłowy miesiąc rozliczenia.");
         const auto office = interfaces::RequireOfficeConnection(Instance());
-        computeOneClient(*m_pResult, office, m_wndFilter.Client(), *month, *this);
+        computeOneClient(*m_pResult, office, m_wndFilter.Client(), settlementMonth(m_wndFilter.Month()), *this);
     });
 }
 
@@ -219,11 +217,8 @@ bool CZestRozliczeniaOgolneSvcView::CreateBars()
 HRESULT CZestRozliczeniaOgolneSvcView::Compute(std::string& error)
 {
     return computed(error, [&] {
-        const auto month = settlementMonth(m_wndFilter.Month());
-        if (!month)
-            throw base::Error(E_INVALIDARG, "Nieprawidłowy miesiąc rozliczenia.");
         const auto office = interfaces::RequireOfficeConnection(Instance());
-        computeAllClients(*m_pResult, office, m_userRestriction, *month, *this);
+        computeAllClients(*m_pResult, office, m_userRestriction, settlementMonth(m_wndFilter.Month()), *this);
     });
 }
 

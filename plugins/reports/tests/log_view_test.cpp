@@ -211,6 +211,56 @@ TEST_F(LogView, DeletingSelectedEntriesAsksOnceAndTakesTheirRows)
     EXPECT_EQ(DeleteQuestion(3), "Czy na pewno usunąć wybrane pozycje?");
 }
 
+// What the log's lists keep beside each column (4 throughout), and the date centred in its cells and
+// its sum.
+TEST_F(LogView, TheListsKeepTheirColumnsWithTheDateCentred)
+{
+    const auto described = [](controls::CBaseCnt& list) {
+        std::vector<std::string> columns;
+        controls::CBaseCustGridCfg& cfg = *list.GetCfg();
+        for (int index = 0; index < int(cfg.GetColumnsCount()); ++index) {
+            const controls::CVelColInfoCustImpl& column = *cfg.GetColumnInfo(index);
+            columns.push_back(column.strDBField.substr(0, 12) + " " + std::to_string(column.nColOption) +
+                              std::to_string(column.nRowAlign) + std::to_string(column.nSumAlign));
+        }
+        return columns;
+    };
+    EXPECT_EQ(described(view->m_wndList), (std::vector<std::string>{"qrp_Id 400", "qrp_Data 411", "qrp_Operacja 400",
+                                                                     "qrp_Okres 400", "quz_Nazwisko 400"}));
+    auto entry = com::makeObject<CCoRaport>();
+    ASSERT_EQ(static_cast<IFlgItem*>(entry.get())->Load(db.instance(), Variant(std::int32_t(2))), S_OK);
+    CRaportDlg dialog(entry.get(), nullptr);
+    std::vector<std::string> rows;
+    QTimer::singleShot(0, [&] {
+        rows = described(*dialog.m_pRows);
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(rows, (std::vector<std::string>{"qrs_Id 400", "qrs_IdKontra 400", "CASE qrs_IdK 400", "qrs_Opis 400"}));
+}
+
+// Widened, the entry's dialog widens its texts and its rows; the band across the top keeps its width.
+TEST_F(LogView, AWiderEntryDialogWidensItsTextsButNotTheBand)
+{
+    auto entry = com::makeObject<CCoRaport>();
+    ASSERT_EQ(static_cast<IFlgItem*>(entry.get())->Load(db.instance(), Variant(std::int32_t(2))), S_OK);
+    CRaportDlg dialog(entry.get(), nullptr);
+    std::vector<int> grown;
+    QTimer::singleShot(0, [&] {
+        const std::vector<UINT> ids{kRaportBand, kRaportOperation, kRaportUser, kRaportRowsLabel};
+        std::vector<int> before;
+        for (UINT id : ids)
+            before.push_back(ui::dialogItem(&dialog, id)->width());
+        dialog.resize(dialog.width() + 120, dialog.height());
+        QApplication::processEvents();
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            grown.push_back(ui::dialogItem(&dialog, ids[i])->width() - before[i]);
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(grown, (std::vector<int>{0, 120, 120, 120}));
+}
+
 TEST_F(LogView, TheEntryDialogShowsTheHeaderTheRowsOfTheEntryAndItsHelp)
 {
     const auto [texts, rows] = shownEntry(2);

@@ -27,7 +27,7 @@ protected:
     std::string DecodePassword(const std::string& scrambled) override { return scrambled; }
 };
 
-const SettlementMonth kFebruary2008 = *settlementMonth(Variant(OleDateTime(2008, 2, 17)));
+const SettlementMonth kFebruary2008 = settlementMonth(Variant(OleDateTime(2008, 2, 17)));
 
 std::string amountText(const Variant& value) { return value.isNull() ? "NULL" : summaryValueText(value, true); }
 
@@ -45,13 +45,14 @@ TEST(SettlementComponents, ChargedOnlyForAYesValue)
     EXPECT_STREQ(countSqlOf(kComponents[5], true), kComponents[5].fullPayrollCountSql);
     EXPECT_STREQ(countSqlOf(kComponents[1], true), kComponents[1].countSql);
 
-    // Any day of the month settles the whole month; a value that is no date settles none.
-    const auto month = settlementMonth(Variant(OleDateTime(2008, 12, 31, 23, 0, 0)));
-    ASSERT_TRUE(month);
-    EXPECT_EQ(month->first, OleDateTime(2008, 12, 1));
-    EXPECT_EQ(month->next, OleDateTime(2009, 1, 1));
-    EXPECT_FALSE(settlementMonth(Variant("luty")));
-    EXPECT_FALSE(settlementMonth(Variant::null()));
+    // Any day of the month settles the whole month; a value that is no date settles a month of no days.
+    const SettlementMonth month = settlementMonth(Variant(OleDateTime(2008, 12, 31, 23, 0, 0)));
+    EXPECT_EQ(month.first, OleDateTime(2008, 12, 1));
+    EXPECT_EQ(month.next, OleDateTime(2009, 1, 1));
+    for (const Variant& none : {Variant("luty"), Variant::null()}) {
+        const SettlementMonth empty = settlementMonth(none);
+        EXPECT_EQ(empty.first, empty.next);
+    }
 }
 
 class ClientSettlements : public ::testing::Test {
@@ -184,12 +185,28 @@ TEST_F(ClientSettlements, OneConnectionServesTheClientsOfOneServerAndLogin)
     EXPECT_EQ(tools.Connect(Variant("(LOCAL)"), true, none, none, Variant(a)), S_OK);
     EXPECT_EQ(tools.m_nOpened, 2);
 
-    // A NULL server or database, or no database name, is refused with a text of its own.
-    EXPECT_TRUE(FAILED(tools.Connect(Variant::null(), true, none, none, Variant(a))));
-    EXPECT_EQ(tools.GetLastErrorText(), "Brak serwera bazy danych podmiotu.");
+    // A NULL server, user or database fails as the conversion of a NULL to text; an empty database
+    // name goes to the server, which refuses it.
+    EXPECT_EQ(tools.Connect(Variant::null(), true, none, none, Variant(a)), DISP_E_TYPEMISMATCH);
+    EXPECT_FALSE(tools.GetLastErrorText().empty());
+    EXPECT_EQ(tools.Connect(local, false, Variant::null(), Variant("x"), Variant(a)), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(tools.Connect(local, true, none, none, Variant::null()), DISP_E_TYPEMISMATCH);
     EXPECT_TRUE(FAILED(tools.Connect(local, true, none, none, Variant(""))));
-    EXPECT_EQ(tools.GetLastErrorText(), "Brak nazwy bazy danych podmiotu.");
-    EXPECT_TRUE(FAILED(tools.Connect(local, false, Variant::null(), Variant("x"), Variant(a))));
+    EXPECT_FALSE(tools.GetLastErrorText().empty());
+}
+
+// A client whose server and login are all empty is the login of the connection never opened: the
+// switch fails there rather than opening anything.
+TEST_F(ClientSettlements, AnEmptyLoginMeetsTheConnectionNeverOpened)
+{
+    const std::string a = db.company("a");
+    PlainPasswords fresh;
+    EXPECT_TRUE(FAILED(fresh.Connect(Variant(""), false, Variant(""), Variant(""), Variant(a))));
+    EXPECT_FALSE(fresh.GetLastErrorText().empty());
+    EXPECT_EQ(fresh.m_nOpened, 0);
+    Variant count;
+    EXPECT_TRUE(FAILED(fresh.ExecuteScalar("SELECT 1", {}, count)));
+    EXPECT_EQ(count.vt(), VT_EMPTY);
 }
 
 TEST_F(ClientSettlements, OneClientShowsARowPerChargedComponent)

@@ -299,6 +299,25 @@ TEST_F(SettlementView, TheTipOfAClientOutOfReachPointsAtTheParameters)
     db.app.m_pProgress.reset();
 }
 
+// One client's list: a rate is shown as money but summed by nobody; only the amount carries both
+// sum marks; every column keeps 3 beside it.
+TEST_F(SettlementView, OneClientsListSumsOnlyItsAmount)
+{
+    auto oneClient = com::makeObject<CCoZestRozliczeniaKlientaSvc>();
+    ASSERT_EQ(oneClient->Init(db.instance(), Variant(std::int32_t(0))), S_OK);
+    ASSERT_EQ(oneClient->Create(frame.get(), db.hostInstance()), S_OK);
+    auto& view = *static_cast<CZestRozliczeniaKlientaSvcView*>(oneClient->View());
+    controls::CBaseCustGridCfg& cfg = *view.m_wndList.GetCfg();
+    std::vector<std::string> columns;
+    for (int index = 0; index < int(cfg.GetColumnsCount()); ++index) {
+        const controls::CVelColInfoCustImpl& column = *cfg.GetColumnInfo(index);
+        columns.push_back(column.strDBField + " " + std::to_string(column.bSummable) + std::to_string(column.nColOption) +
+                          std::to_string(column.nSumFunction));
+    }
+    EXPECT_EQ(columns, (std::vector<std::string>{"Skladnik 030", "Stawka 030", "Liczba 030", "Wartosc 131"}));
+    oneClient->Destroy();
+}
+
 TEST_F(SettlementView, TheSumRowAddsUpTheAmountsAndF5ComputesAgain)
 {
     addClientOutOfReach();
@@ -319,6 +338,19 @@ TEST_F(SettlementView, TheSumRowAddsUpTheAmountsAndF5ComputesAgain)
     EXPECT_EQ(cell(4), "450");
     EXPECT_EQ(cell(5), "21");
     EXPECT_EQ(cell(11), "471") << "the fee of a client out of reach is owed too";
+}
+
+// A month that is no date is settled all the same: every client owes his fixed fee, nothing counted.
+TEST_F(SettlementView, AMonthThatIsNoDateCountsNothing)
+{
+    auto& view = open();
+    view.m_wndFilter.m_params[0].m_vValue1 = Variant("luty");
+    ASSERT_EQ(view.Recompute(), S_OK);
+    ado::Recordset& rows = *view.Result();
+    std::string counted;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        counted += rows.fields()["SkladnikKPiR"].value().toText() + "/" + rows.fields()["Suma"].value().toText() + " ";
+    EXPECT_EQ(counted, "0/150 0/200,5 ");
 }
 
 TEST_F(SettlementView, AUserWithoutTheRightSettlesHisOwnClients)
@@ -403,6 +435,12 @@ TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
     controls::ZLB_ITEM_INFO first;
     ASSERT_TRUE(view.List().GetItemInfo(0, first));
     EXPECT_EQ(first.strTitle, "Rozliczenia z klientami");
+    // The list box keeps its items sorted, each row's record with it.
+    EXPECT_EQ(ui::windowStyle(list) & (LBS_NOTIFY | LBS_SORT), DWORD(LBS_NOTIFY | LBS_SORT));
+    controls::ZLB_ITEM_INFO second;
+    ASSERT_TRUE(view.List().GetItemInfo(1, second));
+    EXPECT_EQ(second.strTitle + "|" + second.strExtra1,
+              std::string("Rozliczenia z klientem|") + kRozliczeniaKlientaSvc.progId);
     EXPECT_EQ(list->currentRow(), 0);
 
     view.OpenSelected();

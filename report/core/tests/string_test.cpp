@@ -180,6 +180,10 @@ TEST(OvString, AppendingSharesOrCopies)
     EXPECT_EQ(Text(other), "abc");
     s += s;
     EXPECT_EQ(Text(s), "abcdabcd");
+    // New data holds the new text and its terminating zero, nothing more.
+    ov_string shared(s);
+    s += "e";
+    EXPECT_EQ(s.GetData()->capacity, 10u);
     ov_string self("x");
     self = static_cast<const char*>(self);
     EXPECT_EQ(Text(self), "x");

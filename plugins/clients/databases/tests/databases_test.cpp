@@ -881,9 +881,9 @@ TEST_F(MultiBackup, ADateThatCannotBeRecordedIsToldWithItsCause)
 }
 
 // Escape while the work runs is "Przerwij": it asks first. Answered No, the run goes on to its end
-// in a window that stays open; answered Yes, the database at work and those after it are not backed
-// up, each logged as not made.
-TEST_F(MultiBackup, EscapeDuringTheRunAsksToInterruptAndAYesStopsTheRest)
+// in a window that stays open; answered Yes, the database at work is not backed up and logged as not
+// made, and the run goes on with the next one.
+TEST_F(MultiBackup, EscapeDuringTheRunAsksToInterruptAndAYesStopsTheDatabaseAtWork)
 {
     const struct {
         bool yes;
@@ -891,7 +891,7 @@ TEST_F(MultiBackup, EscapeDuringTheRunAsksToInterruptAndAYesStopsTheRest)
         std::size_t failed;
     } cases[] = {
         {false, "1|Archiwizacja|1|OK|\n", 0},
-        {true, "2|Archiwizacja|1|OPERACJA NIEUDANA|\n2|Archiwizacja|2|OPERACJA NIEUDANA|\n", 2},
+        {true, "2|Archiwizacja|1|OPERACJA NIEUDANA|\n2|Archiwizacja|2|OK|\n", 1},
     };
     for (const auto& c : cases) {
         CMultiBackupDlg dialog(nullptr);
@@ -913,13 +913,9 @@ TEST_F(MultiBackup, EscapeDuringTheRunAsksToInterruptAndAYesStopsTheRest)
         EXPECT_TRUE(pressed);
         EXPECT_EQ(answers.questions, std::vector<std::string>{"Czy na pewno przerwać archiwizację ?"});
         EXPECT_EQ(dialog.Failed().size(), c.failed);
-        if (c.failed) {
-            EXPECT_NE(dialog.Failed().back().find("przerwano na życzenie użytkownika"), std::string::npos)
-                << "the second client is not begun: " << dialog.Failed().back();
-        }
         EXPECT_TRUE(log().ends_with(c.log)) << log();
     }
-    EXPECT_FALSE(fs::exists(archives / "kopia_2.iar"));
+    EXPECT_TRUE(fs::exists(archives / "kopia_2.iar")) << "the database after the interrupted one";
 }
 
 } // namespace
