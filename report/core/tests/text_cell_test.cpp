@@ -139,7 +139,10 @@ TEST(TextCellLayout, CutAndReplace)
     EXPECT_EQ(Format("123456", rCell::kWrapCut, 4, 16), "3456\n");
     EXPECT_EQ(Format("123456", rCell::kWrapCut, 4, 32), "2345\n");
     EXPECT_EQ(Format("123456", rCell::kWrapCut, 4, 48), "1234\n");
-    EXPECT_EQ(Format("ok\n\ntoo long", rCell::kWrapReplace, 5), "ok\n\n#####\n"); // an empty line stays one
+    // An empty line keeps its break character and gets an LF after it.
+    EXPECT_EQ(Format("ok\n\ntoo long", rCell::kWrapReplace, 5), "ok\n\n\n#####\n");
+    EXPECT_EQ(Format("ok\r\rtoo long", rCell::kWrapReplace, 5), "ok\n\r\n#####\n");
+    EXPECT_EQ(Format("123456\n\nab", rCell::kWrapCut, 4), "1234\n\n\nab\n");
     for (int mode : {rCell::kWrapCut, rCell::kWrapWords, rCell::kWrapReplace, 0})
         EXPECT_EQ(Format("short", mode, 5), "short") << mode;
 }
