@@ -313,13 +313,13 @@ void ov_date::SetMinuteofDay(int minute)
 void ov_date::SetHour(int hour)
 {
     if (hour >= 0 && hour <= 23)
-        SetMinuteofDay(hour * 60 + GetMinute());
+        SetMinuteofDay(hour * 60);
 }
 
 void ov_date::SetMinute(int minute)
 {
     if (minute >= 0 && minute <= 59)
-        SetMinuteofDay(GetHour() * 60 + minute);
+        SetMinuteofDay(minute);
 }
 
 void ov_date::SetDateTime(int year, int month, int day, int hour, int minute)

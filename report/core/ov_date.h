@@ -64,8 +64,8 @@ public:
     void SetMonth(int month); // 0..11, 12 taken as January of the same year
     void SetDay(int day);
     void SetMinuteofDay(int minute); // 0..1440, 1440 taken as 0
-    void SetHour(int hour);     // keeps the minute
-    void SetMinute(int minute); // keeps the hour
+    void SetHour(int hour);     // the time becomes hour:00
+    void SetMinute(int minute); // the time becomes 00:minute
     void SetDateTime(int year, int month, int day, int hour, int minute); // month 1..12
 
     // Moves that would leave the years 1600..5695 change nothing.

@@ -76,6 +76,9 @@ public:
     explicit operator variant_array&();
     ov_variant& operator[](int i);
     ov_variant operator[](int i) const;
+    // Calls through a variant are not served by the engine core: both forms answer no result.
+    ov_variant* operator()(unsigned long, unsigned char*, variant_array*) { return nullptr; }
+    ov_variant* operator()(const ov_string&, variant_array*) { return nullptr; }
 
     ov_variant& operator+=(long value);
     ov_variant& operator+=(int value) { return *this += static_cast<long>(value); }

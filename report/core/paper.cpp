@@ -53,14 +53,6 @@ point CPaper::MoveTo(int, int) { return {}; }
 int CPaper::LineTo(int, int) { return 0; }
 int CPaper::SetCurrLineInfo(int, int, int) { return 0; }
 
-void CPaper::DrawLines(const point* ends, int lineCount)
-{
-    for (int i = 0; i < lineCount; ++i) {
-        MoveTo(ends[2 * i].x, ends[2 * i].y);
-        LineTo(ends[2 * i + 1].x, ends[2 * i + 1].y);
-    }
-}
-
 int CPaper::Rectangle(std::int32_t, std::int32_t, std::int32_t, std::int32_t, int) { return 0; }
 
 int CPaper::DrawSpecial(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const void*,

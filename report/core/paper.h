@@ -44,9 +44,6 @@ public:
                             int* spacing);
     virtual point MoveTo(int x, int y);
     virtual int LineTo(int x, int y);
-    // Separate lines with the current pen, each from ends[2i] to ends[2i + 1]: the sides of a frame
-    // in one call, which spares a vector device a path per side. By default a MoveTo and a LineTo each.
-    virtual void DrawLines(const point* ends, int lineCount);
     virtual int SetCurrLineInfo(int side, int firstNeighbour, int secondNeighbour);
     virtual int Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, int mode);
     virtual int DrawSpecial(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,

@@ -152,40 +152,17 @@ void CXTextCell::DrawFrame(CPaper* paper, std::int32_t x, std::int32_t y, std::i
         paper->Rectangle(r.GetLeft(), r.GetTop(), r.GetRight(), r.GetBottom(), 1);
         return;
     }
-    if (lineDevice) {
-        for (const SideDrawing& drawing : kSideOrder) {
-            if (!(frameSideBits & drawing.bit))
-                continue;
-            SetPen(*paper, frame[drawing.side]);
-            point from, to;
-            SideEnds(drawing.bit, r, lineDevice, from, to);
-            paper->MoveTo(from.x, from.y);
-            paper->SetCurrLineInfo(drawing.bit, frameSideBits & drawing.neighbour1, frameSideBits & drawing.neighbour2);
-            paper->LineTo(to.x, to.y);
-        }
-        return;
-    }
-    // Sides in a row that share a pen reach the device in one call.
-    point ends[8];
-    int lines = 0;
-    const rFrameSide* pen = nullptr;
     for (const SideDrawing& drawing : kSideOrder) {
         if (!(frameSideBits & drawing.bit))
             continue;
-        const rFrameSide& side = frame[drawing.side];
-        if (pen && !(side == *pen)) {
-            paper->DrawLines(ends, lines);
-            lines = 0;
-        }
-        if (lines == 0) {
-            SetPen(*paper, side);
-            pen = &side;
-        }
-        SideEnds(drawing.bit, r, false, ends[2 * lines], ends[2 * lines + 1]);
-        ++lines;
+        SetPen(*paper, frame[drawing.side]);
+        point from, to;
+        SideEnds(drawing.bit, r, lineDevice, from, to);
+        paper->MoveTo(from.x, from.y);
+        if (lineDevice)
+            paper->SetCurrLineInfo(drawing.bit, frameSideBits & drawing.neighbour1, frameSideBits & drawing.neighbour2);
+        paper->LineTo(to.x, to.y);
     }
-    if (lines > 0)
-        paper->DrawLines(ends, lines);
 }
 
 } // namespace qx::report

@@ -15,18 +15,19 @@ std::int32_t Percent(std::int32_t value, int percent)
     return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * percent / 100);
 }
 
-// Rebuilds the text line by line, each line followed by LF; an empty line stays one break.
+// Rebuilds the text line by line, each line followed by LF; an empty line keeps its own break
+// character before that LF, so an empty line read as LF becomes two breaks and one read as CR
+// becomes the pair CR LF.
 template <class Transform>
 std::string RebuildLines(std::string_view text, Transform transform)
 {
     std::string out;
     std::size_t pos = 0;
     for (std::string_view line = detail::GetLine(text, pos); !line.empty(); line = detail::GetLine(text, pos)) {
-        if (line.size() == 1 && detail::IsBreak(line[0])) {
-            out += '\n';
-            continue;
-        }
-        out += transform(line);
+        if (line.size() == 1 && detail::IsBreak(line[0]))
+            out += line;
+        else
+            out += transform(line);
         out += '\n';
     }
     return out;

@@ -1,6 +1,5 @@
 #include "report/runtime/painter_paper.h"
 
-#include <QtCore/QVarLengthArray>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
@@ -192,23 +191,13 @@ point CPainterPaper::MoveTo(int x, int y)
 
 int CPainterPaper::LineTo(int x, int y)
 {
-    const point ends[2] = {m_current, {x, y}};
-    CPainterPaper::DrawLines(ends, 1); // not the virtual one: a subclass may draw its lines through LineTo
-    return 1;
-}
-
-void CPainterPaper::DrawLines(const point* ends, int lineCount)
-{
-    if (lineCount <= 0)
-        return;
+    const point to{x, y};
     if (m_painter && m_lineStyle != kNullPen && m_lineWidth > 0) {
-        QVarLengthArray<QLineF, 4> lines;
-        for (int i = 0; i < lineCount; ++i)
-            lines.append(QLineF(ends[2 * i].x, ends[2 * i].y, ends[2 * i + 1].x, ends[2 * i + 1].y));
         m_painter->setPen(Pen());
-        m_painter->drawLines(lines.constData(), static_cast<int>(lines.size()));
+        m_painter->drawLine(QLineF(m_current.x, m_current.y, to.x, to.y));
     }
-    m_current = ends[2 * lineCount - 1];
+    m_current = to;
+    return 1;
 }
 
 int CPainterPaper::Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, int mode)

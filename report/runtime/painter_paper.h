@@ -37,7 +37,6 @@ public:
                     int* spacing) override;
     point MoveTo(int x, int y) override;
     int LineTo(int x, int y) override;
-    void DrawLines(const point* ends, int lineCount) override;
     int Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, int mode) override;
     int DrawSpecial(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t frameType,
                     const void* data, std::int32_t size, const ov_string& text, std::int32_t extra) override;

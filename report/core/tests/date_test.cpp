@@ -93,13 +93,30 @@ TEST_F(OvDate, Arithmetic)
     EXPECT_EQ(Stamp(moved.SubDateTime(1, 1, 1, 1, 1)), "2002-01-28 00:00"); // day clipped in February
 }
 
-TEST_F(OvDate, SettersKeepTheRestOfTheTime)
+TEST_F(OvDate, HourAndMinuteSettersReplaceTheWholeTime)
 {
-    ov_date d(2002, 7, 5, 13, 45);
-    d.SetHour(9);
-    EXPECT_EQ(Stamp(d), "2002-07-05 09:45");
-    d.SetMinute(5);
-    EXPECT_EQ(Stamp(d), "2002-07-05 09:05");
+    struct Case {
+        void (ov_date::*set)(int);
+        int value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {&ov_date::SetHour, 9, "2002-07-05 09:00"},   {&ov_date::SetHour, 0, "2002-07-05 00:00"},
+        {&ov_date::SetHour, 24, "2002-07-05 13:45"},  {&ov_date::SetHour, -1, "2002-07-05 13:45"},
+        {&ov_date::SetMinute, 5, "2002-07-05 00:05"}, {&ov_date::SetMinute, 59, "2002-07-05 00:59"},
+        {&ov_date::SetMinute, 60, "2002-07-05 13:45"},
+    };
+    for (const Case& c : cases) {
+        ov_date d(2002, 7, 5, 13, 45);
+        (d.*c.set)(c.value);
+        EXPECT_EQ(Stamp(d), c.expected) << c.value;
+        EXPECT_TRUE(d.IsValidStatus());
+    }
+}
+
+TEST_F(OvDate, DateSettersKeepTheTime)
+{
+    ov_date d(2002, 7, 5, 9, 5);
     d.SetMonth(1);
     d.SetDay(31);
     EXPECT_EQ(Stamp(d), "2002-02-31 09:05"); // the day is not clipped by SetDay

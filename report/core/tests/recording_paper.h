@@ -54,11 +54,6 @@ public:
         Log("LineTo " + Numbers({x, y}));
         return 0;
     }
-    void DrawLines(const qx::report::point* ends, int lineCount) override
-    {
-        Log("DrawLines " + std::to_string(lineCount));
-        CPaper::DrawLines(ends, lineCount);
-    }
     int SetCurrLineInfo(int side, int first, int second) override
     {
         Log("SetCurrLineInfo " + Numbers({side, first, second}));

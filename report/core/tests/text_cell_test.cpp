@@ -139,7 +139,10 @@ TEST(TextCellLayout, CutAndReplace)
     EXPECT_EQ(Format("123456", rCell::kWrapCut, 4, 16), "3456\n");
     EXPECT_EQ(Format("123456", rCell::kWrapCut, 4, 32), "2345\n");
     EXPECT_EQ(Format("123456", rCell::kWrapCut, 4, 48), "1234\n");
-    EXPECT_EQ(Format("ok\n\ntoo long", rCell::kWrapReplace, 5), "ok\n\n#####\n"); // an empty line stays one
+    // An empty line keeps its break character and gets an LF after it.
+    EXPECT_EQ(Format("ok\n\ntoo long", rCell::kWrapReplace, 5), "ok\n\n\n#####\n");
+    EXPECT_EQ(Format("ok\r\rtoo long", rCell::kWrapReplace, 5), "ok\n\r\n#####\n");
+    EXPECT_EQ(Format("123456\n\nab", rCell::kWrapCut, 4), "1234\n\n\nab\n");
     for (int mode : {rCell::kWrapCut, rCell::kWrapWords, rCell::kWrapReplace, 0})
         EXPECT_EQ(Format("short", mode, 5), "short") << mode;
 }
@@ -249,13 +252,14 @@ TEST(TextCellDrawing, FrameOnAnOrdinaryDevice)
     cell.DrawTextBox(&paper, text, box, 100, 100, 100);
     const Calls frame(paper.calls.begin() + 5, paper.calls.end());
     const Calls expected = {"SetLineColor 10000000", "SetLineWidth 1", "SetLineStyle 5", "Rectangle 10,20,41,31,0",
-                            "SetLineColor AA", "SetLineStyle 2", "SetLineWidth 3", "DrawLines 4",
-                            "MoveTo 10,20", "LineTo 40,20", "MoveTo 40,20", "LineTo 40,30",
-                            "MoveTo 10,30", "LineTo 40,30", "MoveTo 10,20", "LineTo 10,30"};
-    EXPECT_EQ(frame, expected); // every side with the top side's pen, in one call: top, right, bottom, left
+                            "SetLineColor AA", "SetLineStyle 2", "SetLineWidth 3", "MoveTo 10,20", "LineTo 40,20",
+                            "SetLineColor AA", "SetLineStyle 2", "SetLineWidth 3", "MoveTo 40,20", "LineTo 40,30",
+                            "SetLineColor AA", "SetLineStyle 2", "SetLineWidth 3", "MoveTo 10,30", "LineTo 40,30",
+                            "SetLineColor AA", "SetLineStyle 2", "SetLineWidth 3", "MoveTo 10,20", "LineTo 10,30"};
+    EXPECT_EQ(frame, expected); // every side with the top side's pen, set anew: top, right, bottom, left
 }
 
-TEST(TextCellDrawing, FrameSidesShareACallWhileTheyShareAPen)
+TEST(TextCellDrawing, EveryFrameSideSetsItsOwnPen)
 {
     struct Case {
         const char* what;
@@ -264,16 +268,13 @@ TEST(TextCellDrawing, FrameSidesShareACallWhileTheyShareAPen)
         Calls expected;
     };
     const Case cases[] = {
-        {"one pen", 15, {0, 0, 0, 0}, {"SetLineColor 0", "DrawLines 4"}},
+        {"one pen", 15, {0, 0, 0, 0}, {"SetLineColor 0", "SetLineColor 0", "SetLineColor 0", "SetLineColor 0"}},
         {"the right side's own colour",
          15,
          {0, 0xFF, 0, 0},
-         {"SetLineColor 0", "DrawLines 1", "SetLineColor FF", "DrawLines 1", "SetLineColor 0", "DrawLines 2"}},
-        {"the odd side missing",
-         7,
-         {0, 0xFF, 0xEE, 0xEE},
-         {"SetLineColor 0", "DrawLines 1", "SetLineColor EE", "DrawLines 2"}},
-        {"top and bottom", 3, {0, 0xFF, 0, 0xEE}, {"SetLineColor 0", "DrawLines 2"}},
+         {"SetLineColor 0", "SetLineColor FF", "SetLineColor 0", "SetLineColor 0"}},
+        {"the right side missing", 7, {0, 0xFF, 0xEE, 0xEE}, {"SetLineColor 0", "SetLineColor EE", "SetLineColor EE"}},
+        {"top and bottom", 3, {0, 0xFF, 0, 0xEE}, {"SetLineColor 0", "SetLineColor 0"}},
         {"no sides", 0, {0, 0, 0, 0}, {}},
     };
     for (const Case& c : cases) {
@@ -284,12 +285,11 @@ TEST(TextCellDrawing, FrameSidesShareACallWhileTheyShareAPen)
         for (int i = 0; i < 4; ++i)
             cell.SetFrameColor(c.colours[i], sideNumbers[i]);
         cell.DrawFrame(&paper, 0, 0, 100, 50, cell.sides, c.sides, cell.frameType);
-        Calls shapes;
+        Calls pens;
         for (const std::string& call : paper.calls)
-            if (call.rfind("DrawLines", 0) == 0 ||
-                (call.rfind("SetLineColor", 0) == 0 && call != "SetLineColor 10000000"))
-                shapes.push_back(call);
-        EXPECT_EQ(shapes, c.expected) << c.what;
+            if (call.rfind("SetLineColor", 0) == 0 && call != "SetLineColor 10000000")
+                pens.push_back(call);
+        EXPECT_EQ(pens, c.expected) << c.what;
     }
 }
 
@@ -300,8 +300,8 @@ TEST(TextCellDrawing, FrameSidesInOrder)
         Calls expected;
     };
     const Case cases[] = {
-        {0, {"Rectangle 0,0,101,51,0", "DrawLines 4", "MoveTo 0,0", "LineTo 100,0", "MoveTo 100,0", "LineTo 100,50",
-             "MoveTo 0,50", "LineTo 100,50", "MoveTo 0,0", "LineTo 0,50"}},
+        {0, {"Rectangle 0,0,101,51,0", "MoveTo 0,0", "LineTo 100,0", "MoveTo 100,0", "LineTo 100,50", "MoveTo 0,50",
+             "LineTo 100,50", "MoveTo 0,0", "LineTo 0,50"}},
         {2, {"Rectangle 0,0,101,50,0", "MoveTo 0,0", "SetCurrLineInfo 1,4,8", "LineTo 101,0", "MoveTo 100,0",
              "SetCurrLineInfo 8,1,2", "LineTo 100,50", "MoveTo 0,49", "SetCurrLineInfo 2,4,8", "LineTo 101,49",
              "MoveTo 0,0", "SetCurrLineInfo 4,1,2", "LineTo 0,50"}},

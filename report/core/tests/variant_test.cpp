@@ -128,6 +128,19 @@ TEST_F(OvVariant, ConversionsOut)
     EXPECT_EQ(changed.UnFixType(), ov_variant::kFixed);
 }
 
+TEST_F(OvVariant, CallsAnswerNothingAndChangeNothing)
+{
+    ov_variant v;
+    v = ov_string("abc");
+    variant_array args;
+    args.Set(v, 0);
+    unsigned char code[] = {1, 2};
+    EXPECT_EQ(v(7UL, code, &args), nullptr);
+    EXPECT_EQ(v(ov_string("Suma"), &args), nullptr);
+    EXPECT_EQ(Text(v), "abc");
+    EXPECT_EQ(args.GetElementsNo(), 1);
+}
+
 TEST_F(OvVariant, CompoundOperators)
 {
     ov_variant empty;

@@ -1,20 +1,12 @@
-#include "platform/base/files.h"
-#include "platform/base/process.h"
-#include "report/core/text_cell.h"
 #include "report/runtime/painter_paper.h"
 
 #include <QtGui/QImage>
-#include <QtGui/QPageSize>
 #include <QtGui/QPainter>
-#include <QtGui/QPdfWriter>
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
+#include <algorithm>
+#include <utility>
 
 using namespace qx::report;
 
@@ -149,10 +141,10 @@ TEST(PainterPaper, TextHasItsOwnColourWhateverPenAFrameLeft)
         painter.scale(kScale, kScale);
         CPainterPaper paper(&painter);
         for (const auto& c : cases) {
-            const point side[2] = {{c.x, 900}, {c.x + 2000, 900}};
             paper.SetLineStyle(c.frameStyle);
             paper.SetLineColor(static_cast<int>(c.frameColour));
-            paper.DrawLines(side, 1);
+            paper.MoveTo(c.x, 900);
+            paper.LineTo(c.x + 2000, 900);
             paper.SetFontColor(static_cast<int>(c.textColour));
             paper.ExtTextOutA(c.x, 100, 0, nullptr, "Abc", 3, nullptr);
         }
@@ -170,100 +162,6 @@ TEST(PainterPaper, TextHasItsOwnColourWhateverPenAFrameLeft)
                 ASSERT_NEAR(qBlue(pixel), c.textColour == kBlue ? 255 : qGreen(pixel), 2) << c.x;
             }
         EXPECT_GT(ink, 20) << c.x;
-    }
-}
-
-// A paper that hands a frame's sides to the painter one by one.
-class OneSideAtATimePaper : public CPainterPaper {
-public:
-    using CPainterPaper::CPainterPaper;
-    void DrawLines(const point* ends, int lineCount) override { CPaper::DrawLines(ends, lineCount); }
-};
-
-// Two rows of three framed cells that share their sides; the middle cell of the first row has a
-// wider, dashed, red right side and no left side, the last cell of the second row wider sides.
-template <class Paper>
-void DrawFramedTable(QPainter& painter)
-{
-    Paper paper(&painter);
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 3; ++column) {
-            CXTextCell cell;
-            if (row == 0 && column == 1) {
-                cell.SetFrameType(1, 1);
-                cell.SetFrameColor(0x0000FF, 4);
-                cell.SetFrameStyle(1, 4);
-                cell.SetFrameWidth(3, 4);
-                cell.SetFrameAttr(15 & ~4);
-            } else if (row == 1 && column == 2) {
-                cell.SetFrameWidth(3, 0);
-            }
-            cell.DrawFrame(&paper, 200 + column * 1000, 200 + row * 500, 1000, 500, cell.sides, cell.GetFrameAttr(),
-                           cell.frameType);
-        }
-}
-
-template <class Paper>
-QImage FramedTable(double scale, bool antialiased)
-{
-    QImage image(static_cast<int>(3400 * scale), static_cast<int>(1400 * scale), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, antialiased);
-    painter.scale(scale, scale);
-    DrawFramedTable<Paper>(painter);
-    return image;
-}
-
-// The table written into a small PDF page, and that page as the PDF renderer draws it.
-template <class Paper>
-std::string FramedTableInPdf(const std::string& name, int dpi)
-{
-    const std::filesystem::path pdf =
-        std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
-    {
-        QPdfWriter writer(QString::fromStdString(pdf.string()));
-        writer.setResolution(1200);
-        writer.setPageSize(QPageSize(QSizeF(40, 20), QPageSize::Millimeter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        painter.scale(1200 / 2540.0, 1200 / 2540.0);
-        DrawFramedTable<Paper>(painter);
-    }
-    const std::filesystem::path picture = pdf.string() + ".pgm";
-    const std::vector<std::string> arguments{"-r", std::to_string(dpi), "-gray", "-singlefile", pdf.string(),
-                                             pdf.string()};
-    const qx::base::ProcessResult rendered = qx::base::runProcess("pdftoppm", arguments);
-    EXPECT_EQ(rendered.exitCode, 0) << rendered.errors;
-    std::string pixels = qx::base::readFileIfExists(picture).value_or("");
-    std::filesystem::remove(pdf);
-    std::filesystem::remove(picture);
-    return pixels;
-}
-
-TEST(PainterPaper, FrameSidesDrawnTogetherLookAsDrawnOneByOne)
-{
-    // Sides two pixels wide without smoothing, hairlines as the preview smooths them at 100 %, and smoothed
-    // sides whose edges fall inside pixels.
-    const struct {
-        double scale;
-        bool antialiased;
-    } looks[] = {{0.2, false}, {96 / 2540.0, true}, {0.537, true}};
-    for (const auto& look : looks) {
-        const QImage together = FramedTable<CPainterPaper>(look.scale, look.antialiased);
-        EXPECT_EQ(together, FramedTable<OneSideAtATimePaper>(look.scale, look.antialiased)) << look.scale;
-        EXPECT_LT(qGray(together.pixel(static_cast<int>(200 * look.scale), static_cast<int>(500 * look.scale))), 200)
-            << "the left side is drawn";
-    }
-}
-
-TEST(PainterPaper, FramesInAPdfLookAsDrawnOneByOne)
-{
-    // A PDF gets the sides of a cell that share a pen as one path; rendered, they are what separate paths were.
-    for (const int dpi : {72, 150, 600}) {
-        const std::string together = FramedTableInPdf<CPainterPaper>("ramki.pdf", dpi);
-        ASSERT_FALSE(together.empty());
-        EXPECT_TRUE(together == FramedTableInPdf<OneSideAtATimePaper>("ramki-po-kolei.pdf", dpi)) << dpi << " dpi";
     }
 }
 
