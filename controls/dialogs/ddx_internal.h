@@ -3,6 +3,7 @@
 
 #include "controls/dialogs/adofunctions.h"
 #include "controls/dialogs/dataexchange.h"
+#include "controls/dialogs/exchange_messages.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
 #include "platform/com/currency.h"
@@ -12,12 +13,6 @@
 #include <string_view>
 
 namespace qx::controls {
-
-inline constexpr const char* integerMessage = "Proszę wprowadzić liczbę całkowitą.";
-inline constexpr const char* positiveMessage = "Proszę wprowadzić dodatnią liczbę całkowitą.";
-inline constexpr const char* byteMessage = "Proszę wprowadzić liczbę całkowitą z przedziału 0 i 255.";
-inline constexpr const char* dateMessage = "Proszę wprowadzić datę.";
-inline constexpr const char* amountMessage = "Proszę wprowadzić kwotę.";
 
 // The window text of the dialog's control; empty for a missing control.
 std::string ControlText(CFlgDataExchange& dx, int id);

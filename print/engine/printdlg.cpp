@@ -1,5 +1,6 @@
 #include "print/engine/printdlg.h"
 
+#include "controls/dialogs/exchange_messages.h"
 #include "controls/dialogs/flgdialog.h"
 #include "platform/base/format.h"
 #include "platform/ui/application.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/savefiledialog.h"
 #include "platform/ui/updown.h"
 
+#include <QtCore/QDebug>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QAbstractButton>
@@ -28,15 +30,16 @@ using report::ov_string;
 
 namespace {
 
-constexpr int kMaxCopies = 99;
+// The spinner offers 0 to 10 copies; a number typed into the field is taken as it stands.
+constexpr int kSpinnerCopies = 10;
 
 constexpr const char* kDialogErrors[] = {
     "Nie mogę zainicjować ustawień drukarki do zmiany.",
     "Nie mogę przygotować drukarki o nazwie '%s' do wydruku. Przy próbie przygotowania drukarki do wydruku wystąpił "
     "błąd:\r\n\t%sProszę się upewnić, że wskazana drukarka jest właściwie zainstalowana, podłączona do komputera i "
-    "włączona.",
+    "włączana.",
     "Nie mogę przygotować drukarki do wydruku. Proszę się upewnić, że w systemie istnieje zainstalowana, domyślna "
-    "drukarka i że jest ona podłączona do komputera i włączona.",
+    "drukarka i że jest ona podłączona do komputera i włączana.",
     "Nie mogę przygotować mechanizmu wydruków.",
     "Nie mogę wczytać pliku raportu (wzoru wydruku).",
     "Nie mogę wydrukować raportu.",
@@ -235,7 +238,7 @@ bool CVelRpPrintDlg::onInitDialog()
         m_nWydrukDo = 0;
     }
     if (QWidget* spin = item(idCopiesSpin))
-        ui::sendMessage(spin, ui::UDM_SETRANGE32, 1, kMaxCopies);
+        ui::sendMessage(spin, ui::UDM_SETRANGE32, 0, kSpinnerCopies);
     // A label's mnemonic takes the user to the field beside it.
     for (const auto& [label, field] : {std::pair{idPagesLabel, idPageFrom}, std::pair{idCopiesLabel, idCopies},
                                       std::pair{idDateLabel, idDate}})
@@ -288,7 +291,7 @@ bool CVelRpPrintDlg::DoDataExchange(bool save)
         return true;
     }
     const auto fail = [this](int id, const char* text) {
-        ui::messageBox(this, text, "Wydruk", MB_ICONEXCLAMATION);
+        ui::messageBox(this, text, ui::programTitle(), MB_ICONEXCLAMATION);
         if (QWidget* control = item(id))
             control->setFocus();
         return false;
@@ -296,14 +299,14 @@ bool CVelRpPrintDlg::DoDataExchange(bool save)
     if (auto* copies = edit(idCopies)) {
         bool number = false;
         const int value = copies->text().trimmed().toInt(&number);
-        if (!number || value < 1 || value > kMaxCopies)
-            return fail(idCopies, "Liczba kopii musi być liczbą całkowitą od 1 do 99.");
+        if (!number)
+            return fail(idCopies, controls::integerMessage);
         m_nCopies = value;
     }
     if (auto* date = edit(idDate)) {
         com::OleDateTime parsed;
         if (!parsed.parseDateTime(date->text().toStdString(), VAR_DATEVALUEONLY))
-            return fail(idDate, "Wprowadź poprawną datę wydruku.");
+            return fail(idDate, controls::dateMessage);
         m_dtDataWydruku = parsed;
     }
     if (auto* box = button(idTextPrintout))
@@ -404,7 +407,7 @@ void CVelRpPrintDlg::OnVelRpPlikWybierz()
 
 void CVelRpPrintDlg::ShowError(const std::string& text)
 {
-    ui::messageBox(isCreated() ? this : parentWidget(), text, "Wydruk", MB_ICONINFORMATION);
+    ui::messageBox(isCreated() ? this : parentWidget(), text, ui::programTitle(), MB_ICONINFORMATION);
 }
 
 void CVelRpPrintDlg::ShowErrorOf(int code)
@@ -412,11 +415,8 @@ void CVelRpPrintDlg::ShowErrorOf(int code)
     if (code == report::kCancelCode || code == CVelRpReport::errStopped || code == errCancelled)
         return;
     std::string text = GetErrorMsg(1);
-    if (code == errLoad) {
+    if (code == errLoad)
         text += "\nNazwa pliku: " + m_strRpFileName;
-        if (m_pRpReport && !m_pRpReport->GetLoadError().empty())
-            text += "\nPrzyczyna: " + m_pRpReport->GetLoadError();
-    }
     ShowError(text);
 }
 
@@ -535,8 +535,10 @@ int CVelRpPrintDlg::Prepare(int mode)
         m_pRpReport->SetDBPath(ov_string(m_strDbFileName.c_str()));
     if (!m_strRpFileName.empty())
         m_pRpReport->SetReportPath(ov_string(m_strRpFileName.c_str()));
-    if (!m_pRpReport->LoadReport(ov_string(m_strRpFileName.c_str())))
+    if (!m_pRpReport->LoadReport(ov_string(m_strRpFileName.c_str()))) {
+        qWarning("Wydruk: nie można wczytać pliku %s: %s", m_strRpFileName.c_str(), m_pRpReport->GetLoadError().c_str());
         return m_nDlgError = errLoad;
+    }
     if (m_nFlags & flagRange) {
         m_pRpReport->GetReport().range.strings[2] = ov_string(m_strRpRangeFrom.c_str());
         m_pRpReport->GetReport().range.strings[3] = ov_string(m_strRpRangeTo.c_str());
@@ -660,7 +662,7 @@ int CVelRpPrintDlg::OnPrintPreparedPages()
     } else {
         const bool collate = m_devMode && m_devMode->collate;
         result = m_pRpReport->PrintPreparedPages(m_dcPrinter.get(), m_strMsg.c_str(), m_nPageFrom, m_nPageTo,
-                                                 std::max(m_nCopies, 1), collate, m_strPrinter.c_str(), GetPrinterSettings());
+                                                 m_nCopies, collate, m_strPrinter.c_str(), GetPrinterSettings());
     }
     OnProgressWndDestroy();
     m_pRpReport->SetCallbackFn(nullptr, 0, 0);
@@ -679,7 +681,7 @@ int CVelRpPrintDlg::OnPrintImmediately()
                 QGuiApplication::restoreOverrideCursor();
         }
     } cursor;
-    for (int pass = 0; (m_nWydrukDo == 0 && pass < std::max(m_nCopies, 1)) || (m_nWydrukDo != 0 && pass == 0); ++pass) {
+    for (int pass = 0; (m_nWydrukDo == 0 && pass < m_nCopies) || (m_nWydrukDo != 0 && pass == 0); ++pass) {
         m_bRpPrepared = false;
         if (const int set = Prepare(2); set < 0) {
             ReleaseClientDC();

@@ -5,6 +5,7 @@
 #include "platform/ui/window.h"
 #include "print/engine/printersettingsdlg.h"
 #include <QtCore/QCollator>
+#include <QtCore/QDebug>
 #include <QtWidgets/QComboBox>
 
 #include <algorithm>
@@ -82,7 +83,7 @@ std::unique_ptr<report::CDC> CVelRpPrintDlg::CreatePrinterDC(const std::string& 
         return std::make_unique<report::CPdfDC>(m_strPdfFile);
     const std::vector<std::string> names = PrinterNames();
     if (std::find(names.begin(), names.end(), printer) == names.end()) {
-        m_strDlgErrorMsgExt = "system nie zna takiej drukarki.\r\n";
+        qWarning("Wydruk: system nie zna drukarki %s", printer.c_str());
         return nullptr;
     }
     if (text)
@@ -99,7 +100,6 @@ int CVelRpPrintDlg::OnGetPrinterDC()
             return m_nDlgError = errNoDefaultPrinter;
     }
     AllocDevMode();
-    m_strDlgErrorMsgExt.clear();
     m_dcPrinter = CreatePrinterDC(m_strPrinter, m_bWydrukTekstowy != 0);
     if (!m_dcPrinter)
         return m_nDlgError = errPrinter;
@@ -112,7 +112,7 @@ int CVelRpPrintDlg::ReadyPdfFile()
         return m_nDlgError = 0;
     QWidget* owner = isCreated() ? this : parentWidget();
     if (!owner) {
-        m_strDlgErrorMsgExt = "Nie wybrano pliku PDF.\r\n";
+        qWarning("Wydruk: bez okna nie można wskazać pliku PDF dla %s", m_strMsg.c_str());
         return m_nDlgError = errPrinter;
     }
     m_strPdfFile = ui::chooseSaveFile(owner, QStringLiteral("Zapisz wydruk jako PDF"), QString(),

@@ -38,21 +38,24 @@ CVelRpPrintTextDlg& CVelRpPrintTextDlg::operator=(const CVelRpPrintTextDlg& sour
 int CVelRpPrintTextDlg::OnPreparePrinting()
 {
     report::CReport& definition = m_pRpReport->GetReport();
-    const auto group = [&](const char* name) -> report::rGroup* {
+    report::rGroup* group = nullptr;
+    report::CXTextCell* cell = nullptr;
+    const auto findGroup = [&](const char* name) {
         const int index = m_pRpReport->FindGroupByName(name);
-        return index < 0 ? nullptr : &definition.groups.Element(index);
+        group = index < 0 ? nullptr : &definition.groups.Element(index);
+        return group != nullptr;
     };
-    const auto cell = [&](const char* alias) -> report::CXTextCell* {
+    const auto findCell = [&](const char* alias) {
         const int index = m_pRpReport->FindCellByAlias(alias);
-        return index < 0 ? nullptr : &definition.cells.Element(index);
+        cell = index < 0 ? nullptr : &definition.cells.Element(index);
+        return cell != nullptr;
     };
-    const auto show = [](report::rGroup* g, bool on) {
-        if (g)
-            g->flags = on ? (g->flags & ~kGroupHidden) : (g->flags | kGroupHidden);
-    };
+    const auto show = [&](bool on) { group->flags = on ? (group->flags & ~kGroupHidden) : (group->flags | kGroupHidden); };
     // Texts the user typed print as they stand: braces in them are no script.
     const auto literal = [](const std::string& text) { return ov_string(report::script::LiteralCellText(text).c_str()); };
 
+    // A definition without a group or cell an option names is printed as it stands from there on:
+    // neither the remaining options nor the print date and page total are applied.
     const struct {
         int on;
         const std::string& text;
@@ -63,27 +66,39 @@ int CVelRpPrintTextDlg::OnPreparePrinting()
         {m_bTytul2, m_strTytul2, "Nagłówek dokumentu - tytuł 2", "Tytuł - 2"},
     };
     for (const auto& title : titles) {
-        if (!title.on)
-            show(group(title.group), false);
-        else if (!title.text.empty())
-            if (report::CXTextCell* c = cell(title.alias))
-                c->SetExpr(literal(title.text));
+        if (!title.on) {
+            if (!findGroup(title.group))
+                return 0;
+            show(false);
+        } else if (!title.text.empty()) {
+            if (!findCell(title.alias))
+                return 0;
+            cell->SetExpr(literal(title.text));
+        }
     }
-    show(group("Standardowy nagłówek dokumentu"), m_bNaglowekStandardowy != 0);
-    if (report::CXTextCell* c = cell("Standardowy nagłówek dokumentu"))
-        c->SetVisible(m_bNaglowekStandardowy);
-    if (!m_bStopkaDomyslna)
-        if (report::CXTextCell* c = cell("Stopka"))
-            c->SetExpr(literal(m_strStopka));
-    if (!m_bFirmaDomyslna)
-        if (report::CXTextCell* c = cell("Nagłówek - firma"))
-            c->SetExpr(ov_string("{g_nStrona = g_nStrona + 1}") + literal(m_strFirma));
-    if (report::CXTextCell* c = cell("Nagłówek - data")) {
-        if (!m_bData)
-            c->SetVisible(0);
-        else
-            c->SetExpr(literal(m_dtData.format("%d.%m.%Y")));
+    if (!findGroup("Standardowy nagłówek dokumentu"))
+        return 0;
+    show(m_bNaglowekStandardowy != 0);
+    if (!findCell("Standardowy nagłówek dokumentu"))
+        return 0;
+    cell->SetVisible(m_bNaglowekStandardowy);
+    cell->SetExpr(ov_string("ma byc funkcja do tego!"));
+    if (!m_bStopkaDomyslna) {
+        if (!findCell("Stopka"))
+            return 0;
+        cell->SetExpr(literal(m_strStopka));
     }
+    if (!m_bFirmaDomyslna) {
+        if (!findCell("Nagłówek - firma"))
+            return 0;
+        cell->SetExpr(ov_string("{g_nStrona = g_nStrona + 1}") + literal(m_strFirma));
+    }
+    if (!findCell("Nagłówek - data"))
+        return 0;
+    if (!m_bData)
+        cell->SetVisible(0);
+    else
+        cell->SetExpr(literal(m_dtData.format("%d.%m.%Y")));
     return CVelRpPrintDlg::OnPreparePrinting();
 }
 

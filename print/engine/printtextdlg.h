@@ -25,7 +25,7 @@ public:
     com::OleDateTime m_dtData;
 
 protected:
-    // Each option whose group or cell the definition has is applied; the others are skipped.
+    // The options in their order, up to the first whose group or cell the definition lacks.
     int OnPreparePrinting() override;
 };
 

@@ -95,19 +95,20 @@ void CVelRpReport::SetDatabase(std::shared_ptr<ado::Connection> connection)
 bool CVelRpReport::SetRowSource(const char* name, std::shared_ptr<ado::Recordset> recordset, unsigned flags)
 {
     RemoveRowSource(name);
-    auto table = std::make_unique<CAdoDataTable>();
-    if (recordset)
-        table->SetDatabase(recordset->activeConnection());
-    table->SetRecordset(std::move(recordset));
-    m_aRowSources.push_back({name ? name : "", table.release(), true, flags});
-    return true;
+    return AllocateOrRecord([&] {
+        auto table = std::make_unique<CAdoDataTable>();
+        if (recordset)
+            table->SetDatabase(recordset->activeConnection());
+        table->SetRecordset(std::move(recordset));
+        m_aRowSources.push_back({name ? name : "", table.get(), true, flags});
+        table.release();
+    });
 }
 
 bool CVelRpReport::SetRowSource(const char* name, CCustomDataTable* table, unsigned flags)
 {
     RemoveRowSource(name);
-    m_aRowSources.push_back({name ? name : "", table, false, flags});
-    return true;
+    return AllocateOrRecord([&] { m_aRowSources.push_back({name ? name : "", table, false, flags}); });
 }
 
 void CVelRpReport::RemoveRowSource(const char* name)
@@ -216,7 +217,7 @@ std::string CVelRpReport::GetErrorMsg(int code) const
     if (code > 0 || code < errStopped)
         return "Wystąpił nieznany błąd (kod " + std::to_string(code) + ").";
     std::string text = kErrorTexts[-code];
-    if (code == errGenerate || code == errPrint || (code == errPrepare && !m_strErrorMsgExt.empty()))
+    if (code == errGenerate || code == errPrint)
         text += "\n" + m_strErrorMsgExt;
     return text;
 }
@@ -336,6 +337,15 @@ void CVelRpReport::StoreException(const basic_exeption& error)
     m_strErrorMsgExt = std::string(text.View()) + std::string(error.GetErrComment().View());
 }
 
+bool CVelRpReport::CloseFailedRun(const basic_exeption& error)
+{
+    Paper()->SetReportGenerateState(0);
+    if (CPaper* paper = GetReporter()->GetPrinter()->GetPaper())
+        paper->EndDoc();
+    CloseReport();
+    return error.GetError(nullptr) == kCancelCode;
+}
+
 int CVelRpReport::OnGenerate()
 {
     if (!Paper())
@@ -345,14 +355,7 @@ int CVelRpReport::OnGenerate()
         if (PrintReport("", "") != 1)
             Record(errPrepare);
     } catch (const basic_exeption& error) {
-        // The pages made before a stop stay for the preview; a failed run's are dropped.
-        const bool stopped = error.GetError(nullptr) == kCancelCode;
-        if (!stopped)
-            Paper()->SetReportGenerateState(0);
-        if (CPaper* paper = GetReporter()->GetPrinter()->GetPaper())
-            paper->EndDoc();
-        CloseReport();
-        if (stopped)
+        if (CloseFailedRun(error))
             return Record(errStopped);
         StoreException(error);
         return Record(errGenerate);
@@ -456,17 +459,18 @@ int CVelRpReport::PrintPreparedPages(const char* file, int first, int last)
         Paper()->ResetFilePrinting();
         return Record(errPrint);
     }
+    // A stop through the callback keeps the pages printed before it: the printout is done.
     const RangeOutcome outcome = PrintRange(*Paper()->GetFileDevice(), first, last, 1, true);
     try {
-        Paper()->EndPrinting(outcome == RangeOutcome::printed);
+        Paper()->EndPrinting(outcome != RangeOutcome::failed);
     } catch (const base::Error& error) {
         m_strErrorMsgExt = error.what();
         Paper()->ResetFilePrinting();
         return Record(errPrint);
     }
     Paper()->ResetFilePrinting();
-    if (outcome != RangeOutcome::printed)
-        return Record(outcome == RangeOutcome::stopped ? errStopped : errPrint);
+    if (outcome == RangeOutcome::failed)
+        return Record(errPrint);
     Record(errNone);
     return 1;
 }
@@ -494,13 +498,14 @@ int CVelRpReport::PrintPreparedPages(CDC* device, const char* document, int firs
         m_strErrorMsgExt = "Nie można rozpocząć zadania wydruku.";
         return Record(errPrint);
     }
+    // A stop through the callback aborts the job and still counts as done.
     const RangeOutcome outcome = PrintRange(*device, first, last, copies, collate);
     Paper()->EndPrinting(outcome == RangeOutcome::printed);
     if (outcome != RangeOutcome::printed) {
         device->AbortDoc();
-        return Record(outcome == RangeOutcome::stopped ? errStopped : errPrint);
-    }
-    if (!device->EndDoc()) {
+        if (outcome == RangeOutcome::failed)
+            return Record(errPrint);
+    } else if (!device->EndDoc()) {
         const auto* raw = dynamic_cast<const CRawPrinterDC*>(device);
         m_strErrorMsgExt = raw ? raw->LastError() : "Drukarka nie przyjęła wydruku.";
         return Record(errPrint);
@@ -521,18 +526,20 @@ int CVelRpReport::PrintImmediately(const char* file, int, int)
         Paper()->ResetFilePrinting();
         return Record(errPrint);
     }
+    // A run the user stopped ends without its file and counts as done.
     int code = errNone;
+    bool stopped = false;
     try {
         if (PrintReport("", "") != 1)
             code = errFailed;
     } catch (const basic_exeption& error) {
-        Paper()->SetReportGenerateState(0);
-        CloseReport();
         StoreException(error);
-        code = error.GetError(nullptr) == kCancelCode ? errStopped : errGenerate;
+        stopped = CloseFailedRun(error);
+        if (!stopped)
+            code = errGenerate;
     }
     try {
-        Paper()->EndPrinting(code == errNone);
+        Paper()->EndPrinting(code == errNone && !stopped);
     } catch (const base::Error& error) {
         m_strErrorMsgExt = error.what();
         code = errPrint;
@@ -568,20 +575,20 @@ int CVelRpReport::PrintImmediately(CDC* device, const char* document, int first,
         m_strErrorMsgExt = "Nie można rozpocząć zadania wydruku.";
         return Record(errPrint);
     }
+    // A run the user stopped aborts its job and counts as done.
     int code = errNone;
+    bool stopped = false;
     try {
         if (PrintReport("", "") != 1)
             code = errFailed;
     } catch (const basic_exeption& error) {
-        Paper()->SetReportGenerateState(0);
-        if (CPaper* paper = GetReporter()->GetPrinter()->GetPaper())
-            paper->EndDoc();
-        CloseReport();
         StoreException(error);
-        code = error.GetError(nullptr) == kCancelCode ? errStopped : errGenerate;
+        stopped = CloseFailedRun(error);
+        if (!stopped)
+            code = errGenerate;
     }
-    Paper()->EndPrinting(code == errNone);
-    if (code != errNone) {
+    Paper()->EndPrinting(code == errNone && !stopped);
+    if (code != errNone || stopped) {
         device->AbortDoc();
     } else if (!device->EndDoc()) {
         const auto* raw = dynamic_cast<const CRawPrinterDC*>(device);

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,21 @@ private:
     CDC* DeviceOrDefault(CDC* device, std::unique_ptr<CDC>& own);
     std::string OutputFile(const char* file);
     void StoreException(const report::basic_exeption& error);
+    // After an engine exception: the run's pages are dropped, the engine's document ended and the
+    // report closed. Whether the user stopped the run (the engine's cancel code).
+    bool CloseFailedRun(const report::basic_exeption& error);
     bool AddVariable(CustomVariable variable);
+    // Runs a step that allocates; out of memory it records -2 and answers false.
+    template <class Step> bool AllocateOrRecord(Step step)
+    {
+        try {
+            step();
+        } catch (const std::bad_alloc&) {
+            Record(errRowSource);
+            return false;
+        }
+        return true;
+    }
     void SetUpFilePrinting(const std::string& file);
     // The range clamped to the pages generated (1-based, 0 an open end); false, with the cause
     // recorded, when no page is left in it.

@@ -5,7 +5,6 @@
 #include "report/runtime/script_sections.h"
 
 #include <charconv>
-#include <cmath>
 
 namespace qx::print {
 
@@ -28,15 +27,6 @@ const char* TypeWord(VARTYPE kind)
         if (entry.kind == kind)
             return entry.word;
     return nullptr;
-}
-
-bool IsNonFiniteNumber(const com::Variant& value)
-{
-    switch (value.vt()) {
-    case VT_R4: return !std::isfinite(value.get<VT_R4>());
-    case VT_R8: return !std::isfinite(value.get<VT_R8>());
-    default: return false;
-    }
 }
 
 // The shortest text that reads back as the same number: amounts keep every digit.
@@ -68,29 +58,11 @@ std::size_t NextBrace(const std::string& text, char brace, std::size_t pos)
 bool CVelRpReport::AddVariable(CustomVariable variable)
 {
     RemoveVariable(variable.name.c_str());
-    try {
-        m_aVariables.push_back(std::move(variable));
-    } catch (const std::bad_alloc&) {
-        Record(errRowSource);
-        return false;
-    }
-    return true;
+    return AllocateOrRecord([&] { m_aVariables.push_back(std::move(variable)); });
 }
 
 bool CVelRpReport::SetVariable(const char* name, const com::Variant& value, unsigned flags)
 {
-    // A kind the script has no type for cannot be declared; writing half a declaration would break
-    // the whole init program.
-    if ((flags & varDeclare) && !TypeWord(value.vt())) {
-        Record(errVariables);
-        return false;
-    }
-    // The script has no literal for infinity or "not a number".
-    if ((flags & varAssign) && IsNonFiniteNumber(value)) {
-        m_strErrorMsgExt = "Wartość zmiennej " + std::string(name ? name : "") + " nie jest skończoną liczbą.";
-        Record(errVariables);
-        return false;
-    }
     return AddVariable({name ? name : "", value, flags});
 }
 
@@ -150,9 +122,11 @@ std::string CVelRpReport::FormatCustomVariable(const CustomVariable& variable)
 {
     std::string text;
     const VARTYPE kind = variable.value.vt();
+    // A kind without a script type is declared without one: the interpreter reports it when it runs.
     if (variable.flags & varDeclare) {
+        text += "Dim " + variable.name + " As ";
         if (const char* word = TypeWord(kind))
-            text += "Dim " + variable.name + " As " + word + "\r\n";
+            text += std::string(word) + "\r\n";
     }
     if (!(variable.flags & varAssign))
         return text;

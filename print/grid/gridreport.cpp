@@ -184,8 +184,10 @@ int CVelRpReportGridBase::OnEndPrinting()
 int CVelRpReportGridBase::OnPreparePrinting()
 {
     m_failure.clear();
+    // The message of the failed preparation is the table's own: the cause goes to the log.
     const auto fail = [&](const char* step) {
         SetErrorMsgExt(m_failure.empty() ? std::string(step) : m_failure);
+        qWarning("Wydruk listy: %s", GetErrorMsgExt().c_str());
         return m_nError = errPrepare;
     };
     if (!m_pGrid)

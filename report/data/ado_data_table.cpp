@@ -10,10 +10,10 @@ namespace qx::report {
 
 namespace {
 
-// Names of the variant codes that have one: 0-31 and 64-72.
+// Names of the variant codes that have one: 0-13, 16-31 and 64-72 (a decimal has none).
 constexpr const char* kLowTypeNames[] = {
     "VT_EMPTY", "VT_NULL", "VT_I2", "VT_I4", "VT_R4", "VT_R8", "VT_CY", "VT_DATE",
-    "VT_BSTR", "VT_DISPATCH", "VT_ERROR", "VT_BOOL", "VT_VARIANT", "VT_UNKNOWN", "VT_DECIMAL", nullptr,
+    "VT_BSTR", "VT_DISPATCH", "VT_ERROR", "VT_BOOL", "VT_VARIANT", "VT_UNKNOWN", nullptr, nullptr,
     "VT_I1", "VT_UI1", "VT_UI2", "VT_UI4", "VT_I8", "VT_UI8", "VT_INT", "VT_UINT",
     "VT_VOID", "VT_HRESULT", "VT_PTR", "VT_SAFEARRAY", "VT_CARRAY", "VT_USERDEFINED", "VT_LPSTR", "VT_LPWSTR",
 };
@@ -72,26 +72,16 @@ void ConvertScalar(const com::Variant& in, ov_variant& out)
     case VT_I2: out = static_cast<int>(in.get<VT_I2>()); break;
     case VT_BOOL: out = static_cast<int>(in.get<VT_BOOL>()); break;
     case VT_UI1: out = static_cast<int>(in.get<VT_UI1>()); break;
-    case VT_I1: out = static_cast<int>(in.get<VT_I1>()); break;
-    case VT_UI2: out = static_cast<int>(in.get<VT_UI2>()); break;
     case VT_I4: out = static_cast<long>(in.get<VT_I4>()); break;
-    case VT_INT: out = static_cast<long>(in.get<VT_INT>()); break;
-    case VT_UI4: out = WholeNumber(in.get<VT_UI4>()); break;
-    case VT_UINT: out = WholeNumber(in.get<VT_UINT>()); break;
+    // Counts and sums of whole numbers come from the server as bigint: they are numbers, not a type name.
     case VT_I8: out = WholeNumber(in.get<VT_I8>()); break;
-    case VT_UI8: {
-        const std::uint64_t value = in.get<VT_UI8>();
-        out = value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-                  ? WholeNumber(static_cast<std::int64_t>(value))
-                  : ov_number(static_cast<double>(value), 1, 0);
-        break;
-    }
     case VT_R4: out = ov_number(static_cast<double>(in.get<VT_R4>()), ov_number::kDefaultFactor, ov_number::kDefaultDigits); break;
     case VT_R8: out = ov_number(in.get<VT_R8>(), ov_number::kDefaultFactor, ov_number::kDefaultDigits); break;
     case VT_CY:
         out.Reset(ov_variant::vtCurrency, 1);
         out = ov_number(in.get<VT_CY>().tenThousandths(), ov_number::kDefaultFactor, ov_number::kDefaultDigits);
         break;
+    // Sums of amounts come from the server as numeric: they are numbers, not an empty value.
     case VT_DECIMAL: out = DecimalNumber(in.get<VT_DECIMAL>()); break;
     case VT_DATE: {
         const com::OleDateTime date(in.get<VT_DATE>());
@@ -146,8 +136,6 @@ int CAdoDataTable::VARIANTvar(com::Variant& out, ov_variant in)
     out.clear();
     switch (in.GetType()) {
     case 1: case 2: case 3: case 4: case 5: case 9:
-    case ov_variant::vtPlainInt:
-    case ov_variant::vtNumericInt:
         out = com::Variant(static_cast<std::int32_t>(static_cast<long>(in)));
         break;
     case 6: case 7: case 8:
@@ -155,14 +143,6 @@ int CAdoDataTable::VARIANTvar(com::Variant& out, ov_variant in)
         break;
     case ov_variant::vtString: out = com::Variant(std::string(static_cast<ov_string>(in).View())); break;
     case ov_variant::vtNumber: out = com::Variant(static_cast<ov_number>(in).GetDouble()); break;
-    case ov_variant::vtCurrency: {
-        // An amount key stays an amount: searching by it as a double could miss the row.
-        const ov_number amount = static_cast<ov_number>(in);
-        ov_number atFour(0L);
-        atFour = amount;
-        out = com::Variant(com::Currency::fromTenThousandths(atFour.GetNumber()));
-        break;
-    }
     case ov_variant::vtDate: {
         const ov_date date = static_cast<ov_date>(in);
         const com::OleDateTime day(date.GetYear(), date.GetMonth() + 1, date.GetDay());
@@ -177,15 +157,12 @@ int CAdoDataTable::VARIANTvar(com::Variant& out, ov_variant in)
 
 int CAdoDataTable::OpenTable(unsigned long, ov_string, int, ov_string source, int, string_array*, variant_array*)
 {
-    std::shared_ptr<ado::Connection> connection = m_connection;
-    if (!connection) {
-        connection = ado::Connection::create();
-        connection->open(m_connectionString);
-    }
     if (!m_recordset)
-        m_recordset = ado::Recordset::create();
-    m_recordset->setCursorLocation(ado::adUseClient);
-    m_recordset->open(source.View(), connection, ado::adOpenKeyset, ado::adLockOptimistic);
+        throw base::Error(E_POINTER, "Tabela danych nie ma zestawu rekordów do otwarcia.");
+    // The layer's recordsets open on a connection object: the one the connection string names.
+    auto connection = ado::Connection::create();
+    connection->open(m_connectionString);
+    m_recordset->open(source.View(), std::move(connection), ado::adOpenKeyset, ado::adLockOptimistic);
     return 0;
 }
 
@@ -319,8 +296,9 @@ int CAdoDataTable::Seek(variant_array* keys, int mode)
         }
         if (mode != 0)
             return dtpRow;
+        // Only whole-number and text keys make a search condition; any other key finds nothing.
         const com::Variant& key = m_keys.front();
-        if (key.isEmpty())
+        if (key.vt() != VT_I4 && key.vt() != VT_BSTR)
             return dtpAfterLast;
         ado::Field* field = m_recordset->fields().find(SeekFieldName());
         if (!field || (m_recordset->bof() && m_recordset->eof()))

@@ -42,8 +42,8 @@ public:
     // "VT_I8", "Array of VT_UI1"; empty for codes without a name.
     static std::string VariantTypeName(VARTYPE vt);
 
-    // Opens the source on the table's connection, or on one opened from its connection string;
-    // failures reach the caller as qx::ado::DbException.
+    // Opens the source into the table's recordset on the connection its connection string names;
+    // failures, a missing recordset included, reach the caller as base::Error.
     int OpenTable(unsigned long handle, ov_string name, int mode, ov_string source, int flags,
                   string_array* parameters, variant_array* values) override;
     int CloseTable(int keep) override;

@@ -3,6 +3,7 @@
 #include "print/engine/velrpreport.h"
 #include "report/runtime/page_settings.h"
 #include "report/runtime/tests/recording_device.h"
+#include "failing_allocation.h"
 
 #include <QtPrintSupport/QPrinter>
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 using namespace qx;
 using namespace qx::print;
@@ -105,6 +107,43 @@ TEST(VelRpReport, RowSourcesAndWhoDeletesTheirTables)
     EXPECT_EQ(destroyed, 2) << "the report deletes the caller's table still registered";
 }
 
+// Out of memory at any allocation, either form leaves the list as it was, records -2 and answers
+// false; a table it made is deleted, a caller's table stays the caller's.
+TEST(VelRpReport, ARowSourceOutOfMemoryIsNotSet)
+{
+    CVelRpReport report;
+    report.SetRowSource("T", ado::Recordset::create(), 0);
+    const auto recordset = ado::Recordset::create();
+    int destroyed = 0;
+    auto* table = new CountedTable(destroyed);
+    const std::function<bool()> forms[] = {
+        [&] { return report.SetRowSource("U", recordset, 0); },
+        [&] { return report.SetRowSource("U", table, 0); },
+    };
+    for (const auto& form : forms) {
+        for (std::size_t skip = 0;; ++skip) {
+            bool set = false;
+            bool failed = false;
+            report.m_nError = 0;
+            {
+                qx::print::testing::FailingAllocation failing(skip);
+                set = form();
+                failed = failing.Failed();
+            }
+            if (!failed) {
+                EXPECT_TRUE(set);
+                break;
+            }
+            EXPECT_FALSE(set) << skip;
+            EXPECT_EQ(report.m_nError, CVelRpReport::errRowSource) << skip;
+            EXPECT_EQ(report.GetRowSources().size(), 1u) << skip;
+            EXPECT_EQ(recordset.use_count(), 1) << skip << ": the table made for the recordset is gone";
+        }
+    }
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(report.GetRowSources().size(), 2u);
+}
+
 TEST(VelRpReport, VariablesBecomeScriptText)
 {
     const struct {
@@ -123,23 +162,21 @@ TEST(VelRpReport, VariablesBecomeScriptText)
         {com::Variant(std::int32_t{-7}), 3, "Dim v As Integer\r\nv = -7\r\n"},
         {com::Variant(std::uint8_t{10}), 2, "v = 0x0A\r\n"},
         {com::Variant(true), 2, "v = TRUE\r\n"},
+        {com::Variant(true), 3, "Dim v As v = TRUE\r\n"},
         {com::Variant(std::int32_t{1}), 1, "Dim v As Integer\r\n"},
         {com::Variant(*com::Decimal::fromParts(1250, 2, true)), 3, "Dim v As String\r\nv = \"-12,5\"\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CVelRpReport::FormatCustomVariable({"v", c.value, c.flags}), c.text) << c.text;
 
+    // Every value is taken: what the script cannot read, its interpreter reports when it runs.
     CVelRpReport report;
-    EXPECT_FALSE(report.SetVariable("b", com::Variant(true), 1)) << "no script type for a truth value";
-    EXPECT_EQ(report.m_nError, -3);
-    EXPECT_TRUE(report.SetVariable("b", com::Variant(true), 2));
+    EXPECT_TRUE(report.SetVariable("b", com::Variant(true), 1));
     EXPECT_TRUE(report.SetVariable("d", com::Variant(com::Decimal(7)), 3)) << "a database numeric is declared as text";
-    for (const double odd : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
-        report.m_nError = 0;
-        EXPECT_FALSE(report.SetVariable("x", odd, 3)) << "no script literal for " << odd;
-        EXPECT_EQ(report.m_nError, -3);
-    }
-    EXPECT_FALSE(report.RemoveVariable("x"));
+    for (const double odd : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_TRUE(report.SetVariable("x", odd, 3)) << odd;
+    EXPECT_EQ(report.m_nError, 0);
+    EXPECT_TRUE(report.RemoveVariable("x"));
 
     report.RemoveAllVariables();
     report.SetVariable("s", "x\"y", 7);
@@ -286,17 +323,21 @@ TEST_F(PrintingTest, ACancelStopsThePrintAndAbortsTheJob)
     ASSERT_EQ(Prepare(), 0);
     report.SetCallbackFn([](long, unsigned page, unsigned, long, unsigned, long* go) { *go = page < 2; }, 0, 0);
     RecordingDC printer;
-    EXPECT_EQ(report.PrintPreparedPages(&printer, "Lista", 0, 0, 1, true, "", nullptr), -7);
+    report.m_nError = -1;
+    EXPECT_EQ(report.PrintPreparedPages(&printer, "Lista", 0, 0, 1, true, "", nullptr), 1) << "a stop is no failure";
+    EXPECT_EQ(report.m_nError, 0);
     EXPECT_EQ(PagesPrinted(printer), std::vector<std::string>{"Strona 1"});
     EXPECT_EQ(printer.log.back(), "AbortDoc");
 
     EXPECT_EQ(Prepare(), -7) << "a cancel while generating";
     EXPECT_EQ(report.GetErrorMsg(1), "Wydruk został przerwany przez użytkownika.");
-    ASSERT_EQ(report.GetPagesNo(), 2) << "the pages made before the stop stay for the preview";
-    report.SetCallbackFn(nullptr, 0, 0);
-    RecordingDC kept;
-    EXPECT_EQ(report.PrintPreparedPages(&kept, "Lista", 0, 0, 1, true, "", nullptr), 1);
-    EXPECT_EQ(PagesPrinted(kept), (std::vector<std::string>{"Strona 1", "Strona 2"}));
+
+    // Stopped while printing at once: done, with the job aborted.
+    ASSERT_EQ(report.OnPreparePrinting(), 0);
+    RecordingDC stopped;
+    EXPECT_EQ(report.PrintImmediately(&stopped, "Lista", 0, 0, 1, "", nullptr), 0);
+    EXPECT_EQ(report.m_nError, 0);
+    EXPECT_EQ(stopped.log.back(), "AbortDoc");
 
     report.SetCallbackFn(nullptr, 0, 0);
     report.GetReport().cells.Element(0).SetExpr("{ 1 / 0 }");

@@ -1,6 +1,7 @@
 #include "platform/base/profile.h"
 #include <filesystem>
 #include "platform/ui/dialog.h"
+#include "platform/ui/updown.h"
 #include "print/engine/currencyedit.h"
 #include "print/engine/printdlg.h"
 #include "print/engine/printersettingsdlg.h"
@@ -98,6 +99,37 @@ TEST(PrinterSettingsWindow, KeepsTheChoiceAndRefusesBadNumbers)
     static_cast<QAbstractButton*>(settings.item(IDOK))->click();
     EXPECT_NE(message->find("ostatnią nie mniejszą od pierwszej"), std::string::npos) << *message;
     EXPECT_EQ(settings.pageTo, 0);
+}
+
+// The copies field takes any whole number; the spinner beside it offers 0 to 10.
+class ExchangingPrintDlg : public CVelRpPrintDlg {
+public:
+    using CVelRpPrintDlg::UpdateData;
+    int Copies() const { return m_nCopies; }
+};
+
+TEST(PrintDialogCopies, AnyWholeNumberIsTaken)
+{
+    ExchangingPrintDlg dialog;
+    ASSERT_TRUE(dialog.create(nullptr));
+    int low = -1, high = -1;
+    ui::sendMessage(dialog.item(CVelRpPrintDlg::idCopiesSpin), ui::UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                    reinterpret_cast<LPARAM>(&high));
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 10);
+
+    auto* copies = qobject_cast<QLineEdit*>(dialog.item(CVelRpPrintDlg::idCopies));
+    ASSERT_NE(copies, nullptr);
+    for (const int number : {0, 50, 250}) {
+        copies->setText(QString::number(number));
+        EXPECT_TRUE(dialog.UpdateData(true)) << number;
+        EXPECT_EQ(dialog.Copies(), number);
+    }
+    copies->clear();
+    const auto message = AnswerNextMessage();
+    EXPECT_FALSE(dialog.UpdateData(true));
+    EXPECT_EQ(*message, "Proszę wprowadzić liczbę całkowitą.");
+    EXPECT_EQ(dialog.Copies(), 250);
 }
 
 // Reports of a given number of pages, generated on the text paper.

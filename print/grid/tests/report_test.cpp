@@ -400,7 +400,8 @@ TEST_F(GridReportTest, PreparationFailures)
             EXPECT_EQ(fresh.Prepare(), CVelRpReport::errPrepare) << test.what;
         }
         EXPECT_EQ(fresh.m_nError, CVelRpReport::errPrepare);
-        EXPECT_NE(fresh.GetErrorMsg(1).find(test.cause), std::string::npos) << test.what << ": " << fresh.GetErrorMsg(1);
+        EXPECT_NE(fresh.GetErrorMsgExt().find(test.cause), std::string::npos) << test.what << ": " << fresh.GetErrorMsgExt();
+        EXPECT_EQ(fresh.GetErrorMsg(1), fresh.GetErrorMsg(CVelRpReport::errPrepare)) << "the cause is not part of the message";
     }
     TestReport unbound;
     unbound.GetReport() = BuildGridTemplate();

@@ -130,7 +130,7 @@ TEST_F(AdoDataTableTest, PositionsGoBackToTheirRow)
     EXPECT_EQ(static_cast<long>(table->GetFieldValue("id")), 1) << "Go(1) lands on the first row";
 }
 
-TEST_F(AdoDataTableTest, SeekComparesKeysOfEveryKindWithoutCriteriaText)
+TEST_F(AdoDataTableTest, SeekFindsWholeNumberAndTextKeysOnly)
 {
     auto table = Table();
     table->SetSeekExpr("{Zamowienia.id}");
@@ -151,22 +151,27 @@ TEST_F(AdoDataTableTest, SeekComparesKeysOfEveryKindWithoutCriteriaText)
     EXPECT_EQ(table->Seek(&keys, 0), 0);
     EXPECT_TRUE(table->IsEOF());
 
-    table->SetSeekExpr("{Zamowienia.cena}");
-    SetKey(keys, ov_number(10.25, 10000, 4));
-    table->Seek(&keys, 0);
-    EXPECT_EQ(static_cast<long>(table->GetFieldValue("id")), 1);
-
-    table->SetSeekExpr("{Zamowienia.data}");
-    SetKey(keys, ov_date(2024, 1, 31, 0, 0));
-    table->Seek(&keys, 0);
-    EXPECT_EQ(static_cast<long>(table->GetFieldValue("id")), 42);
-
-    table->SetSeekExpr("{Zamowienia.kwota}");
-    ov_variant amount(ov_variant::vtCurrency, 1);
+    // A number, a date or an amount makes no search condition: the answer is "after the last row".
+    ov_variant number, date, amount(ov_variant::vtCurrency, 1);
+    number = ov_number(10.25, 10000, 4);
+    date = ov_date(2024, 1, 31, 0, 0);
     amount = ov_number(5000L, 10000, 4);
-    SetKey(keys, amount);
-    table->Seek(&keys, 0);
-    EXPECT_EQ(static_cast<long>(table->GetFieldValue("id")), 2);
+    const struct {
+        const char* field;
+        const ov_variant& key;
+    } others[] = {
+        {"{Zamowienia.cena}", number},
+        {"{Zamowienia.data}", date},
+        {"{Zamowienia.kwota}", amount},
+    };
+    for (const auto& other : others) {
+        table->GoTop();
+        table->SetSeekExpr(other.field);
+        keys.Element(0).Reset(ov_variant::vtEmpty, 0);
+        keys.Element(0) = other.key;
+        EXPECT_EQ(table->Seek(&keys, 0), 2) << other.field;
+        EXPECT_EQ(static_cast<long>(table->GetFieldValue("id")), 1) << other.field << ": the table does not move";
+    }
 
     EXPECT_EQ(table->Seek(nullptr, 0), 1);
     variant_array none;
@@ -191,16 +196,31 @@ TEST_F(AdoDataTableTest, AnEmptyTableHasNoRowToMoveTo)
     EXPECT_EQ(table->GetFieldValue("id").GetType(), ov_variant::vtEmpty);
 }
 
-TEST_F(AdoDataTableTest, OpensItsSourceFromAConnectionString)
+TEST_F(AdoDataTableTest, OpensItsSourceIntoTheGivenRecordsetFromTheConnectionString)
 {
     CAdoDataTable table;
     table.SetConnectionString(ov_string(db_.connectionString().c_str()));
+    EXPECT_THROW(table.OpenTable(0, "Z", 0, "SELECT id FROM zamowienia", 0, nullptr, nullptr), base::Error)
+        << "the table makes no recordset of its own";
+
+    table.SetRecordset(ado::Recordset::create());
     EXPECT_EQ(table.OpenTable(0, "Z", 0, "SELECT id FROM zamowienia ORDER BY id DESC", 0, nullptr, nullptr), 0);
     table.GoTop();
     EXPECT_EQ(static_cast<long>(table.GetFieldValue("id")), 42);
+    EXPECT_EQ(table.RecNo(20001), 20001);
+    EXPECT_EQ(table.Go(2), 2);
+    EXPECT_EQ(table.Go(20001), 0);
+    EXPECT_EQ(static_cast<long>(table.GetFieldValue("id")), 42);
+
+    // The connection given by SetDatabase is only kept: the open goes by the connection string.
+    CAdoDataTable unnamed;
+    unnamed.SetDatabase(connection_);
+    unnamed.SetRecordset(ado::Recordset::create());
+    EXPECT_THROW(unnamed.OpenTable(0, "Z", 0, "SELECT id FROM zamowienia", 0, nullptr, nullptr), base::Error);
 
     CAdoDataTable broken;
-    broken.SetDatabase(connection_);
+    broken.SetConnectionString(ov_string(db_.connectionString().c_str()));
+    broken.SetRecordset(ado::Recordset::create());
     EXPECT_THROW(broken.OpenTable(0, "Z", 0, "SELECT * FROM brak_tabeli", 0, nullptr, nullptr), base::Error);
 }
 
@@ -211,13 +231,36 @@ TEST(AdoValueConversion, TypesWithoutAValueBecomeTheirNames)
     EXPECT_EQ(std::string(static_cast<ov_string>(value).View()), "Array of VT_UI1");
     EXPECT_EQ(CAdoDataTable::VariantTypeName(VT_BYREF | VT_ARRAY | VT_I4), "Pointer to VT_I4");
     EXPECT_EQ(CAdoDataTable::VariantTypeName(VT_ARRAY | 15), "Array of ");
+    EXPECT_EQ(CAdoDataTable::VariantTypeName(VT_ARRAY | VT_DECIMAL), "Array of ");
+    // Kinds the server never sends keep their names, as every kind without an engine value does.
+    const struct {
+        com::Variant in;
+        const char* name;
+    } named[] = {
+        {com::Variant(std::int8_t{-1}), "VT_I1"},
+        {com::Variant(std::uint16_t{1}), "VT_UI2"},
+        {com::Variant(std::uint32_t{1}), "VT_UI4"},
+        {com::Variant(std::uint64_t{1}), "VT_UI8"},
+    };
+    for (const auto& kind : named) {
+        ov_variant out;
+        CAdoDataTable::varVARIANT(kind.in, out);
+        EXPECT_EQ(std::string(static_cast<ov_string>(out).View()), kind.name);
+    }
     ov_variant flag;
     CAdoDataTable::varVARIANT(com::Variant(true), flag);
     EXPECT_EQ(static_cast<long>(flag), -1);
 
-    com::Variant back;
-    CAdoDataTable::VARIANTvar(back, ov_variant(ov_variant::vtArray));
-    EXPECT_TRUE(back.isEmpty());
+    // Engine kinds without a COM counterpart for a search key become an empty value.
+    for (const unsigned short kind : {ov_variant::vtArray, ov_variant::vtPlainInt, ov_variant::vtNumericInt,
+                                      ov_variant::vtCurrency}) {
+        ov_variant engine(kind, 1);
+        if (kind != ov_variant::vtArray)
+            engine = 7L;
+        com::Variant back(std::int32_t{1});
+        CAdoDataTable::VARIANTvar(back, engine);
+        EXPECT_TRUE(back.isEmpty()) << kind;
+    }
 }
 
 } // namespace
