@@ -13,7 +13,7 @@ namespace qx::print {
 
 namespace {
 
-constexpr const char* kPercentText = "Wprowadź wartość procentową.";
+constexpr const char* kPercentText = "Wprowadż wartość procentową.";
 
 // The prompts the exchange shows by number.
 const bool kPromptsRegistered = [] {

@@ -338,7 +338,7 @@ TEST(CurrencyEdits, ExchangeShowsTheNormalForm)
     dialog.Edit(101)->setText("15x");
     message = AnswerNextMessage();
     EXPECT_THROW(DDX_CurrencyProcVel(&save, 101, percent, 2, true), DataExchangeFailure);
-    EXPECT_EQ(*message, "Wprowadź wartość procentową.");
+    EXPECT_EQ(*message, "Wprowadż wartość procentową.");
 
     dialog.Edit(102)->setText("5 zł");
     message = AnswerNextMessage();
