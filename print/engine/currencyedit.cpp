@@ -13,10 +13,12 @@ namespace qx::print {
 
 namespace {
 
-constexpr const char* kPercentText = "Wprowadź wartość procentową.";
+constexpr const char* kPercentText = "Wprowadż wartość procentową.";
 
 // The prompts the exchange shows by number.
 const bool kPromptsRegistered = [] {
+    RegisterStringResource(AFX_IDP_PARSE_INT, "Wprowadź liczbę całkowitą.");
+    RegisterStringResource(AFX_IDP_PARSE_INT_RANGE, "Wprowadź liczbę całkowitą od %1 do %2.");
     RegisterStringResource(AFX_IDP_PARSE_REAL, "Wprowadź liczbę.");
     RegisterStringResource(AFX_IDP_PARSE_REAL_RANGE, "Wprowadź liczbę od %1 do %2.");
     RegisterStringResource(AFX_IDP_PARSE_CURRENCY, "Wprowadź kwotę.");

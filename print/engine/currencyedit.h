@@ -17,7 +17,13 @@
 namespace qx::print {
 
 // Prompts of the exchange, in the string table.
-enum : unsigned { AFX_IDP_PARSE_REAL = 61713, AFX_IDP_PARSE_REAL_RANGE = 61715, AFX_IDP_PARSE_CURRENCY = 61721 };
+enum : unsigned {
+    AFX_IDP_PARSE_INT = 61712,
+    AFX_IDP_PARSE_REAL = 61713,
+    AFX_IDP_PARSE_INT_RANGE = 61714,
+    AFX_IDP_PARSE_REAL_RANGE = 61715,
+    AFX_IDP_PARSE_CURRENCY = 61721
+};
 
 using ui::CDataExchange;
 using ui::DataExchangeFailure;

@@ -2,12 +2,16 @@
 
 #include "controls/core/state.h"
 #include "platform/base/error.h"
+#include "platform/base/format.h"
 #include "platform/base/profile.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "platform/ui/message.h"
 #include "platform/ui/updown.h"
+#include "print/engine/currencyedit.h"
+#include "print/engine/velstring.h"
 
+#include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
@@ -53,8 +57,8 @@ ui::DialogTemplate GoToTemplate()
         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
         8,
         {
-            {"Static", "Idź do strony:", 0xFFFF, {7, 9, 55, 8}, WS_CHILD | WS_VISIBLE},
-            {"Edit", "", 15021, {66, 7, 58, 14}, kButton | WS_BORDER | ES_RIGHT},
+            {"Static", "Idź do strony:", 0xFFFF, {7, 9, 43, 8}, WS_CHILD | WS_VISIBLE},
+            {"Edit", "", 15021, {66, 7, 58, 14}, kButton | WS_BORDER | ES_RIGHT | ES_NUMBER},
             {"msctls_updown32", "", 15022, {129, 7, 11, 14}, WS_CHILD | WS_VISIBLE | ui::UDS_ARROWKEYS},
             {"Button", "OK", IDOK, {150, 7, 50, 14}, kButton | BS_DEFPUSHBUTTON},
             {"Button", "Anuluj", IDCANCEL, {150, 24, 50, 14}, kButton},
@@ -80,11 +84,16 @@ protected:
     }
     void onOK() override
     {
+        // The exchange's standard prompts: first a whole number at all, then one within the range.
         bool number = false;
         const int value = static_cast<QLineEdit*>(item(15021))->text().trimmed().toInt(&number);
-        if (!number || value < 1 || value > count) {
-            ui::messageBox(this, "Wprowadź liczbę od 1 do " + std::to_string(count) + ".", "Idź do strony",
-                           MB_ICONEXCLAMATION);
+        std::string prompt;
+        if (!number)
+            prompt = LoadStringResource(AFX_IDP_PARSE_INT);
+        else if (value < 1 || value > count)
+            prompt = base::formatMessage(LoadStringResource(AFX_IDP_PARSE_INT_RANGE), {"1", std::to_string(count)});
+        if (!prompt.empty()) {
+            ui::messageBox(this, prompt, "Idź do strony", MB_ICONEXCLAMATION);
             item(15021)->setFocus();
             return;
         }
@@ -161,8 +170,9 @@ void CVelRpPreviewWnd::paintEvent(QPaintEvent*)
     // A page narrower than the window stands in its middle; a wider one scrolls.
     const int x = shown.width() > client.width() ? -horizontalScrollBar()->value() : (client.width() - shown.width()) / 2;
     const int y = shown.height() > client.height() ? -verticalScrollBar()->value() : (client.height() - shown.height()) / 2;
-    const int margin = kMargin * m_zoom / 100;
-    const QRect page(x + margin, y + margin, shown.width() - 2 * margin, shown.height() - 2 * margin);
+    // The border stands the margin in from the page's left and top and twice the margin in from its
+    // right and bottom, at every zoom.
+    const QRect page(x + kMargin, y + kMargin, shown.width() - 3 * kMargin, shown.height() - 3 * kMargin);
     painter.fillRect(page, Qt::white);
     painter.setPen(Qt::black);
     painter.drawRect(page.adjusted(0, 0, -1, -1));
@@ -238,6 +248,10 @@ bool CVelRpPreviewDlg::onInitDialog()
     m_page->SetRepMan(m_current);
     m_page->show();
     ResizeControls();
+    QIcon icon;
+    icon.addFile(":/pressan/8004/large", QSize(32, 32));
+    icon.addFile(":/pressan/8004/small", QSize(16, 16));
+    setWindowIcon(icon);
     base::Profile* profile = Profile();
     int zoom = 100;
     try {
@@ -256,8 +270,10 @@ bool CVelRpPreviewDlg::onInitDialog()
             const auto stored = static_cast<unsigned>(profile->readInt(kSection, "Zoom", 100));
             zoom = static_cast<int>(std::clamp<unsigned>(stored, kMinZoom, kMaxZoom));
         }
-    } catch (const base::Error&) {
-        zoom = 100; // a damaged profile keeps the defaults; its error is the profile's to tell
+    } catch (const base::Error& error) {
+        // A damaged profile keeps the defaults: the preview still opens.
+        zoom = 100;
+        qWarning("Podgląd wydruku: nie można odczytać ustawień okna: %s", error.what());
     }
     SetZoom(zoom);
     return true;
@@ -268,7 +284,7 @@ void CVelRpPreviewDlg::ResizeControls()
     QWidget* button = item(idPrintButton);
     if (!button)
         return;
-    const int top = button->geometry().bottom() + 1 + 4;
+    const int top = button->height() + 4;
     if (m_page)
         m_page->setGeometry(0, top, width(), std::max(0, height() - top));
 }
@@ -317,7 +333,8 @@ void CVelRpPreviewDlg::SetZoom(int percent)
     if (base::Profile* profile = Profile()) {
         try {
             profile->writeInt(kSection, "Zoom", percent);
-        } catch (const base::Error&) {
+        } catch (const base::Error& error) {
+            qWarning("Podgląd wydruku: nie można zapisać powiększenia: %s", error.what());
         }
     }
 }

@@ -83,6 +83,15 @@ int CyRoundToPlaces(std::int64_t value, int places, std::int64_t* out)
     return Signed(rounded, value < 0 && rounded != 0, out);
 }
 
+CVelOleCurrency::CVelOleCurrency(const com::Variant& value)
+{
+    com::Variant amount;
+    if (SUCCEEDED(com::changeType(amount, value, VT_CY)))
+        com::Currency::operator=(amount.get<VT_CY>());
+    else
+        setStatus(com::ValueStatus::invalid);
+}
+
 CVelOleCurrency& CVelOleCurrency::operator=(double value)
 {
     if (!(value <= 2147483647.0 && value >= -2147483648.0)) {
@@ -112,7 +121,7 @@ int CVelOleCurrency::RoundVel(int places)
     return 0;
 }
 
-int CVelOleCurrency::RoundVelLocale(unsigned long lcid)
+int CVelOleCurrency::RoundVel(unsigned long lcid)
 {
     return RoundVel(LocaleOf(lcid).currencyDigits);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/com/currency.h"
 #include "platform/com/oledatetime.h"
+#include "platform/com/variant.h"
 #include "print/engine/pressan_export.h"
 
 #include <cstdint>
@@ -30,6 +31,8 @@ public:
     CVelOleCurrency(const com::Currency& other) : com::Currency(other) {}
     CVelOleCurrency(long units, long fraction) : com::Currency(units, fraction) {}
     CVelOleCurrency(CY value) : com::Currency(value) {}
+    // The variant converted to an amount; invalid when it has none.
+    CVelOleCurrency(const com::Variant& value);
 
     // Rounded half away from zero to four decimals; beyond the 32-bit range of whole units the
     // failure value (the most negative amount, invalid).
@@ -48,8 +51,8 @@ public:
     // Rounds in place: 0, or -1 with the value kept (places below -3, or at the range's limit).
     // Four or more places keep every decimal there is.
     int RoundVel(int places);
-    // To the locale's currency decimals.
-    int RoundVelLocale(unsigned long lcid);
+    // To the currency decimals of the locale `lcid`.
+    int RoundVel(unsigned long lcid);
 
     // The amount with `decimals` decimals (negative: the locale's), cut or, with `round`, rounded
     // first; the locale's decimal separator; a given symbol appended as it is, or the locale's after

@@ -3,6 +3,8 @@
 #include "platform/base/format.h"
 #include "platform/base/textcase.h"
 
+#include <QtCore/QString>
+
 #include <map>
 #include <mutex>
 
@@ -35,6 +37,12 @@ CVelString::CVelString(unsigned int value, unsigned char mode)
         assign(base::format("%u", value));
     else if (mode == 1)
         assign(LoadStringResource(value));
+}
+
+CVelString::CVelString(const unsigned short* text)
+{
+    if (text)
+        assign(QString::fromUtf16(reinterpret_cast<const char16_t*>(text)).toStdString());
 }
 
 int CVelString::FindNoCaseVel(char c) const

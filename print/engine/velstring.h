@@ -16,6 +16,9 @@ public:
     CVelString() = default;
     CVelString(const std::string& text) : std::string(text) {}
     CVelString(const char* text) : std::string(text ? text : "") {}
+    CVelString(const unsigned char* text) : CVelString(reinterpret_cast<const char*>(text)) {}
+    // Wide text in the program's narrow encoding (UTF-8).
+    CVelString(const unsigned short* text);
     // Exactly n bytes, zero bytes included.
     CVelString(const char* text, int n) : std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0) {}
     CVelString(char c, int n) : std::string(n > 0 ? static_cast<std::size_t>(n) : 0, c) {}
@@ -31,12 +34,20 @@ public:
     // Byte index of the first occurrence ignoring case, or -1; an empty pattern is found at 0.
     int FindNoCaseVel(char c) const;
     int FindNoCaseVel(std::string_view text) const;
+    // A null text is empty: found at 0.
+    int FindNoCaseVel(const char* text) const { return FindNoCaseVel(std::string_view(text ? text : "")); }
     std::string StripOfVel(std::string_view set) const { return StripOfVel(*this, set); }
     static std::string StripOfVel(std::string_view text, std::string_view set);
     // Left to right, without overlaps; the replacement is never searched again. An empty `from`
     // leaves the text as it is.
     std::string SubstVel(std::string_view from, std::string_view to) const { return SubstVel(*this, from, to); }
     static std::string SubstVel(std::string_view text, std::string_view from, std::string_view to);
+    // A null replacement inserts nothing.
+    std::string SubstVel(std::string_view from, const char* to) const { return SubstVel(*this, from, to); }
+    static std::string SubstVel(std::string_view text, std::string_view from, const char* to)
+    {
+        return SubstVel(text, from, std::string_view(to ? to : ""));
+    }
     std::string DoubleQuoteVel() const { return DoubleQuoteVel(*this); }
     static std::string DoubleQuoteVel(std::string_view text) { return SubstVel(text, "\"", "\"\""); }
 };

@@ -1,6 +1,7 @@
 #include "print/engine/velvariant.h"
 
 #include "platform/base/format.h"
+#include "platform/com/com_error.h"
 #include "print/engine/velcurrency.h"
 
 #include <QtCore/QCollator>
@@ -79,6 +80,21 @@ int Order(const com::Variant& a, const com::Variant& b)
 
 } // namespace
 
+CVelOleVariant::CVelOleVariant(const char* text, VARTYPE vt) : com::Variant(text)
+{
+    com::check(changeType(vt));
+}
+
+CVelOleVariant::CVelOleVariant(short value, VARTYPE vt) : com::Variant(std::int16_t{value})
+{
+    com::check(changeType(vt));
+}
+
+CVelOleVariant::CVelOleVariant(long value, VARTYPE vt) : com::Variant(static_cast<std::int32_t>(value))
+{
+    com::check(changeType(vt));
+}
+
 void CVelOleVariant::GetValue(long& out) const
 {
     com::Variant number;
@@ -108,14 +124,14 @@ std::string CVelOleVariant::FormatVel(unsigned long flags, unsigned long lcid) c
     }
 }
 
-int VariantLess(const com::Variant& a, const com::Variant& b)
-{
-    return Order(a, b) < 0 ? 1 : 0;
-}
-
-int VariantGreater(const com::Variant& a, const com::Variant& b)
-{
-    return Order(a, b) > 0 ? 1 : 0;
-}
-
 } // namespace qx::print
+
+int operator<(const qx::com::Variant& a, const qx::com::Variant& b)
+{
+    return qx::print::Order(a, b) < 0 ? 1 : 0;
+}
+
+int operator>(const qx::com::Variant& a, const qx::com::Variant& b)
+{
+    return qx::print::Order(a, b) > 0 ? 1 : 0;
+}

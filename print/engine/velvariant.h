@@ -14,6 +14,10 @@ public:
     using com::Variant::Variant;
     CVelOleVariant() = default;
     CVelOleVariant(const com::Variant& other) : com::Variant(other) {}
+    // The text, or the number, as a variant of type `vt`; a type it does not convert to throws.
+    CVelOleVariant(const char* text, VARTYPE vt);
+    CVelOleVariant(short value, VARTYPE vt);
+    CVelOleVariant(long value, VARTYPE vt);
 
     // The value converted to a 32-bit integer (0 when it has none).
     void GetValue(long& out) const;
@@ -29,9 +33,9 @@ public:
     }
 };
 
+} // namespace qx::print
+
 // 1 or 0. NULL is below every other type; values of two other types are unordered; a variant is
 // never below or above itself.
-PRESSAN_EXPORT int VariantLess(const com::Variant& a, const com::Variant& b);
-PRESSAN_EXPORT int VariantGreater(const com::Variant& a, const com::Variant& b);
-
-} // namespace qx::print
+PRESSAN_EXPORT int operator<(const qx::com::Variant& a, const qx::com::Variant& b);
+PRESSAN_EXPORT int operator>(const qx::com::Variant& a, const qx::com::Variant& b);

@@ -1,5 +1,6 @@
 #include "print/grid/gridprintparams.h"
 
+#include "controls/cells/dictionaryops.h"
 #include "platform/ado/command.h"
 #include "platform/base/error.h"
 #include "platform/base/textcase.h"
@@ -374,6 +375,8 @@ int PRINT_GRID_PARAMS::InitParams(const GridSource* grid, const RecordsetPtr& re
         DefaultFonts(ado::adBigInt, ordinal);
     m_aRowInfo[0].m_nRowWidth = ordinal.m_nWidth;
 
+    // Reading every column from the list can take a while.
+    const controls::WaitCursor wait;
     int position = 1;
     for (int i = 1; i <= n; ++i) {
         PRINT_GRID_COL_INFO& column = m_aColInfo[static_cast<std::size_t>(i)];
@@ -392,12 +395,10 @@ int PRINT_GRID_PARAMS::InitParams(const GridSource* grid, const RecordsetPtr& re
                         ? recordset->fields().item(field).type()
                         : ado::adVarChar);
             if (flags & partColumnSums) {
-                const ColumnKind kind = KindOfType(column.m_nDataType);
-                const int flag = kind == ColumnKind::currency ? currencyFlags
-                                 : column.m_nDataType == ado::adInteger || column.m_nDataType == ado::adBigInt ||
-                                         column.m_nDataType == ado::adDouble || kind == ColumnKind::numeric
-                                     ? numericFlags
-                                     : 0;
+                const int type = column.m_nDataType;
+                const int flag = KindOfType(type) == ColumnKind::currency                              ? currencyFlags
+                                 : type == ado::adInteger || type == ado::adBigInt || type == ado::adDouble ? numericFlags
+                                                                                                          : 0;
                 column.m_bSumowana = flag == 2 ? 1 : 0;
                 column.m_bSumowalna = flag == 0 ? 0 : 1;
                 column.m_nSumFunction = sumTotal;

@@ -87,10 +87,40 @@ struct MIRREL_EXPORT PRINT_GRID_ROW_INFO {
     bool operator==(const PRINT_GRID_ROW_INFO&) const = default;
 };
 
+// How the record cells of a group look.
+struct MIRREL_EXPORT PRINT_GRID_RECORD_GROUP_ATTRIBUTES {
+    int m_bBold = 0;
+    int m_bItalic = 0;
+    int m_bUnderline = 0;
+    int m_bStrikeOut = 0;
+    std::uint32_t m_clrText = 0; // 0x00BBGGRR
+    int m_nFrameWidth = 1;
+};
+
 struct MIRREL_EXPORT PRINT_GRID_RECORD_GROUP_INFO {
+    PRINT_GRID_RECORD_GROUP_INFO() = default;
+    explicit PRINT_GRID_RECORD_GROUP_INFO(int print) : m_bPrintGroup(print) {}
+    PRINT_GRID_RECORD_GROUP_INFO(int print, int sums, const char* expr)
+        : m_bPrintGroup(print), m_bAccumulateSums(sums), m_strGroupExpr(expr ? expr : "")
+    {
+    }
+    PRINT_GRID_RECORD_GROUP_INFO(int print, int sums, const char* expr, const PRINT_GRID_RECORD_GROUP_ATTRIBUTES& a)
+        : PRINT_GRID_RECORD_GROUP_INFO(print, sums, expr, a.m_bBold, a.m_bItalic, a.m_bUnderline, a.m_bStrikeOut,
+                                       a.m_clrText, a.m_nFrameWidth)
+    {
+    }
+    PRINT_GRID_RECORD_GROUP_INFO(int print, int sums, const char* expr, int bold, int italic, int underline,
+                                 int strikeOut, std::uint32_t colour, int frameWidth)
+        : m_bPrintGroup(print), m_bAccumulateSums(sums), m_strGroupExpr(expr ? expr : ""), m_bBold(bold),
+          m_bItalic(italic), m_bUnderline(underline), m_bStrikeOut(strikeOut), m_clrText(colour),
+          m_nFrameWidth(frameWidth)
+    {
+    }
+
     int m_bPrintGroup = 1;
     int m_bAccumulateSums = 1;
     std::string m_strGroupExpr;
+    // The six words of PRINT_GRID_RECORD_GROUP_ATTRIBUTES, in its order.
     int m_bBold = 0;
     int m_bItalic = 0;
     int m_bUnderline = 0;

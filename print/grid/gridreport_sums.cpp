@@ -270,7 +270,8 @@ int CVelRpReportGridBase::SetupSumGroup()
             if (newRow) {
                 h = rows[static_cast<std::size_t>(X - 1)].m_nRowHeightS + (text && top ? 4 : 0);
                 indent = rows[static_cast<std::size_t>(X - 1)].m_nRowIndent;
-                pageH = tableH = h;
+                // A stored mode that is none of the known ones lays out empty bands.
+                pageH = tableH = mode == 2 || mode == 3 ? h : 0;
                 folioH = mode == 3 ? h : 0;
                 b = text && X == lastRow && bottom ? 4 : 0;
             }

@@ -98,7 +98,7 @@ TEST(VelOleCurrency, OperatorsAndRounding)
     EXPECT_EQ(value.tenThousandths(), 12345) << "four places keep all four decimals";
     EXPECT_EQ(value.RoundVel(-4), -1);
     EXPECT_EQ(value.tenThousandths(), 12345);
-    EXPECT_EQ(value.RoundVelLocale(LOCALE_USER_DEFAULT), 0);
+    EXPECT_EQ(value.RoundVel(LOCALE_USER_DEFAULT), 0);
     EXPECT_EQ(value.tenThousandths(), 12300);
 }
 
@@ -179,19 +179,30 @@ TEST(VelOleVariant, TextOfEachType)
 TEST(VelOleVariant, Ordering)
 {
     const com::Variant five(std::int32_t{5});
-    EXPECT_EQ(VariantLess(five, five), 0);
-    EXPECT_EQ(VariantGreater(five, five), 0);
-    EXPECT_EQ(VariantLess(com::Variant::null(), five), 1);
-    EXPECT_EQ(VariantGreater(five, com::Variant::null()), 1);
-    EXPECT_EQ(VariantLess(five, com::Variant(7.0)), 0) << "two other types are unordered";
-    EXPECT_EQ(VariantGreater(five, com::Variant(7.0)), 0);
-    EXPECT_EQ(VariantLess(com::Variant(true), com::Variant(false)), 1) << "true is -1";
-    EXPECT_EQ(VariantLess(com::Variant("Lublin"), com::Variant("Łódź")), 1) << "Polish order";
-    EXPECT_EQ(VariantLess(com::Variant("a"), com::Variant("B")), 1);
-    EXPECT_EQ(VariantLess(com::Variant(std::nan("")), com::Variant(1.0)), 0);
-    EXPECT_EQ(VariantGreater(com::Variant(com::Currency::fromTenThousandths(2)),
-                             com::Variant(com::Currency::fromTenThousandths(1))),
-              1);
+    EXPECT_EQ(five < five, 0);
+    EXPECT_EQ(five > five, 0);
+    EXPECT_EQ(com::Variant::null() < five, 1);
+    EXPECT_EQ(five > com::Variant::null(), 1);
+    EXPECT_EQ(five < com::Variant(7.0), 0) << "two other types are unordered";
+    EXPECT_EQ(five > com::Variant(7.0), 0);
+    EXPECT_EQ(com::Variant(true) < com::Variant(false), 1) << "true is -1";
+    EXPECT_EQ(com::Variant("Lublin") < com::Variant("Łódź"), 1) << "Polish order";
+    EXPECT_EQ(com::Variant("a") < com::Variant("B"), 1);
+    EXPECT_EQ(com::Variant(std::nan("")) < com::Variant(1.0), 0);
+    EXPECT_EQ(com::Variant(com::Currency::fromTenThousandths(2)) > com::Variant(com::Currency::fromTenThousandths(1)), 1);
+}
+
+TEST(VelOleVariant, TypedConstructionAndAmountsFromVariants)
+{
+    EXPECT_EQ(CVelOleVariant(short{-3}, VT_I2).vt(), VT_I2);
+    EXPECT_EQ(CVelOleVariant(short{-1}, VT_BOOL).vt(), VT_BOOL);
+    EXPECT_EQ(CVelOleVariant(7L, VT_I4).get<VT_I4>(), 7);
+    EXPECT_EQ(CVelOleVariant("abc", VT_BSTR).get<VT_BSTR>().str(), "abc");
+
+    const CVelOleCurrency amount(com::Variant(std::int32_t{12}));
+    EXPECT_TRUE(amount.isValid());
+    EXPECT_EQ(amount.tenThousandths(), 120000);
+    EXPECT_FALSE(CVelOleCurrency(com::Variant("nie kwota")).isValid());
 }
 
 TEST(VelString, SearchStripAndSubstitute)
@@ -201,6 +212,7 @@ TEST(VelString, SearchStripAndSubstitute)
     EXPECT_EQ(CVelString("ŁÓDŹ").FindNoCaseVel("łódź"), 0);
     EXPECT_EQ(CVelString("ABC").FindNoCaseVel("x"), -1);
     EXPECT_EQ(CVelString("").FindNoCaseVel(""), 0);
+    EXPECT_EQ(CVelString("abc").FindNoCaseVel(static_cast<const char*>(nullptr)), 0) << "a null text is empty";
 
     EXPECT_EQ(CVelString::StripOfVel("1 2-3", " -"), "123");
     EXPECT_EQ(CVelString::StripOfVel("Aa", "a"), "A");
@@ -209,7 +221,8 @@ TEST(VelString, SearchStripAndSubstitute)
 
     EXPECT_EQ(CVelString::SubstVel("aaa", "aa", "b"), "ba");
     EXPECT_EQ(CVelString::SubstVel("aa", "a", "aa"), "aaaa");
-    EXPECT_EQ(CVelString::SubstVel("axbx", "x", ""), "ab");
+    EXPECT_EQ(CVelString::SubstVel("axbx", "x", nullptr), "ab");
+    EXPECT_EQ(CVelString("axbx").SubstVel("x", nullptr), "ab");
     EXPECT_EQ(CVelString::SubstVel("aA", "A", "b"), "ab");
     EXPECT_EQ(CVelString::SubstVel("abc", "", "x"), "abc") << "an empty pattern ends at once";
     EXPECT_EQ(CVelString::DoubleQuoteVel("a\"b"), "a\"\"b");
@@ -226,6 +239,12 @@ TEST(VelString, NumbersLengthsAndFormats)
     EXPECT_EQ(CVelString("abc", 2), "ab");
     EXPECT_EQ(CVelString("a\0b", 3).size(), 3u);
     EXPECT_EQ(CVelString(static_cast<const char*>(nullptr)), "");
+    const unsigned char bytes[] = "kwota";
+    EXPECT_EQ(CVelString(bytes), "kwota");
+    EXPECT_EQ(CVelString(static_cast<const unsigned char*>(nullptr)), "");
+    const unsigned short wide[] = {0x141, 0xF3, 0x64, 0x17A, 0}; // Łódź
+    EXPECT_EQ(CVelString(wide), "Łódź");
+    EXPECT_EQ(CVelString(static_cast<const unsigned short*>(nullptr)), "");
 
     EXPECT_EQ(MsgFormatVel("%s=%d", "a", 5), "a=5");
     EXPECT_EQ(MsgFormatVel(987654u, "a", 5), "") << "an unknown resource formats nothing";

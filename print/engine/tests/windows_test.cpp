@@ -10,6 +10,7 @@
 #include "report/runtime/page_settings.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -212,6 +213,8 @@ TEST_F(PreviewTest, PageNumberTypedOrSteppedWithTheArrowKeys)
         auto* edit = static_cast<QLineEdit*>(dialog->item(15021));
         key(edit, Qt::Key_4, "4");
         seen.push_back(edit->text().toStdString());
+        key(edit, Qt::Key_X, "x");
+        seen.push_back(edit->text().toStdString());
         for (int code : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down}) {
             key(edit, code);
             seen.push_back(edit->text().toStdString());
@@ -219,7 +222,7 @@ TEST_F(PreviewTest, PageNumberTypedOrSteppedWithTheArrowKeys)
         static_cast<QAbstractButton*>(dialog->item(IDCANCEL))->click();
     });
     static_cast<QAbstractButton*>(preview.item(CVelRpPreviewDlg::idGoTo))->click();
-    EXPECT_EQ(seen, (std::vector<std::string>{"4", "5", "5", "4", "3"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"4", "4", "5", "5", "4", "3"})) << "digits only";
 
     CVelRpPrintDlg print;
     ASSERT_TRUE(print.create(nullptr));
@@ -229,6 +232,76 @@ TEST_F(PreviewTest, PageNumberTypedOrSteppedWithTheArrowKeys)
     key(copies, Qt::Key_Up);
     key(copies, Qt::Key_Down);
     EXPECT_EQ(copies->text().toStdString(), "2");
+}
+
+TEST_F(PreviewTest, OwnIconAndThePageRightBelowTheButtons)
+{
+    Pages pages(1);
+    CVelRpPreviewDlg preview;
+    preview.SetProfile(&profile);
+    preview.SetRepMan(&pages.manager);
+    ASSERT_TRUE(preview.create(nullptr));
+    const QList<QSize> sizes = preview.windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32))) << "small and large icon";
+    const QWidget* button = preview.item(CVelRpPreviewDlg::idPrintButton);
+    EXPECT_GT(button->y(), 0) << "the button row stands off the top, the page window does not count that";
+    const int top = button->height() + 4;
+    EXPECT_EQ(preview.PageWindow()->geometry(), QRect(0, top, preview.width(), preview.height() - top));
+}
+
+TEST_F(PreviewTest, ThePageBorderStandsTheMarginInOnTheLeftAndTwiceOnTheRight)
+{
+    Pages pages(1);
+    CVelRpPreviewDlg preview;
+    preview.SetProfile(&profile);
+    preview.SetRepMan(&pages.manager);
+    ASSERT_TRUE(preview.create(nullptr));
+    preview.resize(2400, 3400);
+    for (int zoom : {40, 100}) {
+        while (preview.GetZoom() > zoom)
+            preview.DoZoomout();
+        while (preview.GetZoom() < zoom)
+            preview.DoZoomin();
+        QWidget* viewport = preview.PageWindow()->viewport();
+        const QImage image = viewport->grab().toImage();
+        const QSize shown = preview.PageWindow()->ShownSize();
+        const int left = (viewport->width() - shown.width()) / 2;
+        const int row = viewport->height() / 2;
+        std::vector<int> black;
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, row) == Qt::black)
+                black.push_back(x);
+        ASSERT_FALSE(black.empty()) << zoom;
+        EXPECT_EQ(black.front(), left + 10) << zoom;
+        EXPECT_EQ(black.back(), left + shown.width() - 21) << zoom;
+    }
+}
+
+TEST_F(PreviewTest, GoToPageRefusesWithTheStandardPrompts)
+{
+    Pages pages(5);
+    CVelRpPreviewDlg preview;
+    preview.SetProfile(&profile);
+    preview.SetRepMan(&pages.manager);
+    ASSERT_TRUE(preview.create(nullptr));
+    std::vector<std::string> messages;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<ui::Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* edit = static_cast<QLineEdit*>(dialog->item(15021));
+        for (const char* typed : {"", "9", "0"}) {
+            edit->setText(typed);
+            const auto message = AnswerNextMessage();
+            static_cast<QAbstractButton*>(dialog->item(IDOK))->click();
+            messages.push_back(*message);
+        }
+        edit->setText("4");
+        static_cast<QAbstractButton*>(dialog->item(IDOK))->click();
+    });
+    static_cast<QAbstractButton*>(preview.item(CVelRpPreviewDlg::idGoTo))->click();
+    EXPECT_EQ(messages, (std::vector<std::string>{"Wprowadź liczbę całkowitą.", "Wprowadź liczbę całkowitą od 1 do 5.",
+                                                  "Wprowadź liczbę całkowitą od 1 do 5."}));
+    EXPECT_EQ(preview.SequencePage(), 4) << "a number within the range is taken";
 }
 
 TEST_F(PreviewTest, ZoomIsClampedAndRemembered)
@@ -370,7 +443,7 @@ TEST(CurrencyEdits, ExchangeShowsTheNormalForm)
     dialog.Edit(101)->setText("15x");
     message = AnswerNextMessage();
     EXPECT_THROW(DDX_CurrencyProcVel(&save, 101, percent, 2, true), DataExchangeFailure);
-    EXPECT_EQ(*message, "Wprowadź wartość procentową.");
+    EXPECT_EQ(*message, "Wprowadż wartość procentową.");
 
     dialog.Edit(102)->setText("5 zł");
     message = AnswerNextMessage();

@@ -5,6 +5,9 @@
 #include "print/grid/tests/fakegrid.h"
 #include "sql/schema.h"
 
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
+
 #include <gtest/gtest.h>
 
 using namespace qx;
@@ -174,6 +177,84 @@ TEST(GridPrintOptions, FilledFromTheGrid)
     FakeGrid none({}, rs);
     EXPECT_EQ(PRINT_GRID_PARAMS().InitParams(&none, rs, 1, "", partAll, 1, 1, 0, 0), 0);
     EXPECT_EQ(PRINT_GRID_PARAMS().InitParams(&grid, nullptr, 1, "", partAll, 1, 1, 0, 0), 0) << "formats need the recordset";
+}
+
+// A grid that notes the cursor each time a column's field is asked for.
+class CursorWatchingGrid : public FakeGrid {
+public:
+    using FakeGrid::FakeGrid;
+    long FieldOfColumn(int c) const override
+    {
+        const QCursor* cursor = QApplication::overrideCursor();
+        seen.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+        return FakeGrid::FieldOfColumn(c);
+    }
+    mutable std::vector<Qt::CursorShape> seen;
+};
+
+TEST(GridPrintOptions, WaitCursorWhileTheColumnsAreRead)
+{
+    auto rs = ClientRows(1);
+    const std::vector<FakeColumn> columns{{"Nazwa", 60, 0}, {"Ilość", 20, 1}};
+    const struct {
+        const char* name;
+        int gridType;
+        qx::print::RecordsetPtr recordset;
+        int result;
+    } cases[] = {{"read whole", 1, rs, 1}, {"no recordset", 1, nullptr, 0}};
+    for (const auto& c : cases) {
+        CursorWatchingGrid grid(columns, rs);
+        EXPECT_EQ(PRINT_GRID_PARAMS().InitParams(&grid, c.recordset, c.gridType, "", partAll, 2, 1, 0, 0), c.result)
+            << c.name;
+        ASSERT_FALSE(grid.seen.empty()) << c.name;
+        EXPECT_EQ(grid.seen.front(), Qt::WaitCursor) << c.name;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name << ": the cursor comes back on every way out";
+    }
+}
+
+TEST(GridPrintOptions, SummingFlagsByTheFieldsType)
+{
+    auto rs = ado::Recordset::create();
+    const struct {
+        const char* field;
+        ado::DataTypeEnum type;
+        std::pair<int, int> summed; // m_bSumowana, m_bSumowalna with numbers 2 and amounts 1
+    } cases[] = {{"ilosc", ado::adInteger, {1, 1}}, {"duza", ado::adBigInt, {1, 1}}, {"ulamek", ado::adDouble, {1, 1}},
+                 {"kwota", ado::adCurrency, {0, 1}}, {"stan", ado::adNumeric, {0, 0}}, {"mala", ado::adSmallInt, {0, 0}},
+                 {"nazwa", ado::adVarChar, {0, 0}}};
+    std::vector<FakeColumn> columns;
+    for (const auto& c : cases) {
+        rs->fields().append(c.field, c.type, c.type == ado::adVarChar ? 20 : 0);
+        columns.emplace_back(c.field, 20, static_cast<long>(columns.size()));
+    }
+    rs->open();
+    FakeGrid grid(columns, rs);
+    PRINT_GRID_PARAMS options;
+    ASSERT_EQ(options.InitParams(&grid, rs, 1, "", partAll, 2, 1, 0, 0), 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& column = options.m_aColInfo[i + 1];
+        EXPECT_EQ(std::pair(column.m_bSumowana, column.m_bSumowalna), cases[i].summed) << cases[i].field;
+    }
+}
+
+TEST(GridPrintOptions, RecordGroupsBuiltFromTheirParts)
+{
+    const auto words = [](const PRINT_GRID_RECORD_GROUP_INFO& g) {
+        return std::vector<long long>{g.m_bPrintGroup, g.m_bAccumulateSums, g.m_bBold,    g.m_bItalic,
+                                      g.m_bUnderline,  g.m_bStrikeOut,      g.m_clrText, g.m_nFrameWidth};
+    };
+    EXPECT_EQ(words(PRINT_GRID_RECORD_GROUP_INFO()), (std::vector<long long>{1, 1, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(words(PRINT_GRID_RECORD_GROUP_INFO(0)), (std::vector<long long>{0, 1, 0, 0, 0, 0, 0, 1}));
+    const PRINT_GRID_RECORD_GROUP_INFO filtered(1, 0, "Grid.p2 > 0");
+    EXPECT_EQ(words(filtered), (std::vector<long long>{1, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(filtered.m_strGroupExpr, "Grid.p2 > 0");
+    PRINT_GRID_RECORD_GROUP_ATTRIBUTES look;
+    look.m_bBold = look.m_bStrikeOut = 1;
+    look.m_clrText = 0x0000FF;
+    look.m_nFrameWidth = 3;
+    EXPECT_EQ(words(PRINT_GRID_RECORD_GROUP_INFO(1, 1, nullptr, look)), (std::vector<long long>{1, 1, 1, 0, 0, 1, 0xFF, 3}));
+    EXPECT_EQ(words(PRINT_GRID_RECORD_GROUP_INFO(1, 1, "", 0, 1, 1, 0, 0x00FF00, 2)),
+              (std::vector<long long>{1, 1, 0, 1, 1, 0, 0xFF00, 2}));
 }
 
 TEST(GridPrintOptions, ColumnSumFlags)

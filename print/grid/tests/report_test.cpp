@@ -361,6 +361,16 @@ TEST_F(GridReportTest, PageSumsOfEveryKind)
     EXPECT_EQ(line, "g_sumPage(2)=g_sumPage(2)+1;\r\n\r\n");
 }
 
+TEST_F(GridReportTest, AnUnknownSumModeLaysOutEmptyBands)
+{
+    Bind({{"Nazwa", 40, 0}, {"Ilość", 20, 1}});
+    report.m_Params.m_aColInfo[2].m_bSumowana = 1;
+    report.m_Params.m_nSumowanie = 4;
+    ASSERT_EQ(report.Prepare(), 0) << report.GetErrorMsg(1);
+    for (const char* alias : {"SumaStrony1", "SumaFolio1", "SumaTabeli1"})
+        EXPECT_EQ(report.Cell(alias).GetHeight(), 0) << alias;
+}
+
 // Preparations that cannot succeed say so, with the cause, and never loop.
 TEST_F(GridReportTest, PreparationFailures)
 {
