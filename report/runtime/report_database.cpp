@@ -224,14 +224,16 @@ CCustomDataTable* CReportDatabase::Open(const TableDeclaration& declaration)
             return fail("nikt nie podał tabeli raportowi, a deklaracja nie ma źródła");
         if (!m_connection)
             return fail("nikt nie podał tabeli raportowi, a raport nie ma połączenia z bazą danych");
+        // Opened here on the report's own connection and handed over, as a caller binds a row source.
         auto table = std::make_unique<CAdoDataTable>();
-        table->SetDatabase(m_connection);
         try {
-            table->OpenTable(0, ov_string(declaration.name.c_str()), 0, ov_string(declaration.source.c_str()), 0,
-                             nullptr, nullptr);
+            auto recordset = ado::Recordset::create();
+            recordset->open(declaration.source, m_connection, ado::adOpenKeyset, ado::adLockOptimistic);
+            table->SetRecordset(std::move(recordset));
         } catch (const base::Error& error) {
             return fail(error.what());
         }
+        table->SetDatabase(m_connection);
         opened.table = table.get();
         opened.owned = std::move(table);
     }
