@@ -4,6 +4,7 @@
 // small frame that records what services merge into it.
 
 #include "controls/dialogs/ddx.h"
+#include "controls/testing/loggedwarnings.h"
 #include "framework/app/tests/test_support.h"
 #include "framework/plugin/object/objectdlg.h"
 #include "framework/plugin/tests/testplugin/testobjects.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/styles.h"
 #include "platform/xml/document.h"
 
-#include <QtCore/QtMessageHandler>
 #include <QtWidgets/QMenu>
 
 #include <set>
@@ -174,27 +174,7 @@ private:
     }
 };
 
-// The messages the program logs while one lives.
-class LoggedWarnings {
-public:
-    LoggedWarnings() : previous_(qInstallMessageHandler(&LoggedWarnings::collect)) { collected().clear(); }
-    ~LoggedWarnings() { qInstallMessageHandler(previous_); }
-    LoggedWarnings(const LoggedWarnings&) = delete;
-    LoggedWarnings& operator=(const LoggedWarnings&) = delete;
-    const std::vector<std::string>& lines() const { return collected(); }
-
-private:
-    static std::vector<std::string>& collected()
-    {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    static void collect(QtMsgType, const QMessageLogContext&, const QString& text)
-    {
-        collected().push_back(text.toStdString());
-    }
-    QtMessageHandler previous_;
-};
+using qx::controls::testing::LoggedWarnings;
 
 // A dialog or page of the order that exchanges the order's name with its name field.
 template <class Base>

@@ -193,8 +193,8 @@ TEST_F(LookupDialogTest, AListThatCannotBeMadeIsLoggedWithoutABalloon)
     EXPECT_EQ(lookup->Create(nullptr, nullptr), S_FALSE);
     EXPECT_FALSE(listMade);
     EXPECT_EQ(balloons, 0u);
-    ASSERT_EQ(warnings.lines().size(), 1u);
-    EXPECT_NE(warnings.lines().front().find("Wybór zlecenia"), std::string::npos) << warnings.lines().front();
+    ASSERT_EQ(warnings.collected().size(), 1u);
+    EXPECT_NE(warnings.collected().front().find("Wybór zlecenia"), std::string::npos) << warnings.collected().front();
 }
 
 TEST_F(LookupDialogTest, ChangesWaitWhileTheRefreshIsOffOncePerClassAndKind)

@@ -110,7 +110,7 @@ TEST_F(ObjectDialogTest, AValidationFailingOnAnErrorKeepsTheDialogOpenAndLogsWhy
         {
             const LoggedWarnings warnings;
             dialog.HandleOK();
-            logged = warnings.lines();
+            logged = warnings.collected();
         }
         openAfterFirstOk = dialog.isVisible();
         tipsAfterFirstOk = tips.size();
