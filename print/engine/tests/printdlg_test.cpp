@@ -762,10 +762,19 @@ TEST(PrintDialogLayout, RowsHiddenGapsClosed)
     ASSERT_TRUE(fileOnly.create(nullptr));
     auto* label = static_cast<QLabel*>(fileOnly.item(CVelRpPrintDlg::idSingleTarget));
     EXPECT_TRUE(label->isVisibleTo(&fileOnly));
-    EXPECT_EQ(label->text(), QString("Plik:")) << "the caption without its mnemonic mark";
+    EXPECT_EQ(label->text(), QString("P&lik:")) << "the caption keeps its letter";
+    EXPECT_EQ(label->buddy(), fileOnly.item(CVelRpPrintDlg::idFile));
     EXPECT_FALSE(fileOnly.item(CVelRpPrintDlg::idTextPrintout)->isEnabled());
     EXPECT_TRUE(static_cast<QAbstractButton*>(fileOnly.item(CVelRpPrintDlg::idTextPrintout))->isChecked());
     EXPECT_LT(geometry(fileOnly, CVelRpPrintDlg::idHelp).bottom(), fileOnly.height()) << "no button is cut off";
+
+    CVelRpPrintDlg printerOnly;
+    printerOnly.ClearFlags(CVelRpPrintDlg::flagFile);
+    ASSERT_TRUE(printerOnly.create(nullptr));
+    label = static_cast<QLabel*>(printerOnly.item(CVelRpPrintDlg::idSingleTarget));
+    EXPECT_EQ(label->text(), QString("Dr&ukarka:"));
+    EXPECT_EQ(label->buddy(), printerOnly.item(CVelRpPrintDlg::idPrinters));
+    EXPECT_TRUE(printerOnly.item(CVelRpPrintDlg::idTextPrintout)->isEnabled());
 }
 
 } // namespace
