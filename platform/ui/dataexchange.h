@@ -9,6 +9,8 @@ class QWidget;
 
 namespace qx::ui {
 
+class Behaviour;
+
 class CDataExchange {
 public:
     CDataExchange(QWidget* dialog, bool saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
@@ -25,5 +27,10 @@ private:
 struct DataExchangeFailure : std::exception {
     const char* what() const noexcept override { return "data exchange failed"; }
 };
+
+// The control exchange: on the first exchange, either way, the dialog member's control object is
+// attached to the dialog's control of the id and stays on it while both live. A dialog without
+// that control is a fault of the program: base::Error.
+void DDX_Control(CDataExchange* pDX, int nIDC, Behaviour& control);
 
 } // namespace qx::ui

@@ -50,6 +50,7 @@ UpDown::UpDown(QWidget* parent, DWORD style)
     });
     onMessage(UDM_GETPOS32, [this](WPARAM, LPARAM) { return LRESULT(position()); });
     arrowKeys_ = style & UDS_ARROWKEYS;
+    alignRight_ = style & UDS_ALIGNRIGHT;
     if (QWidget* edit = buddy(); edit && arrowKeys_)
         edit->installEventFilter(this);
 }
@@ -82,6 +83,17 @@ QWidget* UpDown::buddy() const
     const auto siblings = childWindows(parentWidget());
     const auto self = std::find(siblings.begin(), siblings.end(), this);
     return self == siblings.begin() || self == siblings.end() ? nullptr : *(self - 1);
+}
+
+void UpDown::alignWithBuddy()
+{
+    QWidget* edit = buddy();
+    if (!alignRight_ || !edit)
+        return;
+    QRect field = edit->geometry();
+    field.setWidth(std::max(0, field.width() - width()));
+    edit->setGeometry(field);
+    setGeometry(field.right() + 1, field.top(), width(), field.height());
 }
 
 int UpDown::position() const

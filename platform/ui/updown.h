@@ -1,7 +1,8 @@
 #pragma once
 // The up-down control (msctls_updown32): two arrows that step the whole number of its buddy, the
 // control created just before it, within the control's range; with UDS_ARROWKEYS the buddy's Up and
-// Down keys step it too. With UDS_HORZ the arrows point left (down a step) and right.
+// Down keys step it too. With UDS_HORZ the arrows point left (down a step) and right. With
+// UDS_ALIGNRIGHT it stands at the buddy's right edge and the buddy gives up its width.
 
 #include "platform/ui/styles.h"
 #include "platform/ui/windowbase.h"
@@ -10,7 +11,12 @@
 
 namespace qx::ui {
 
-constexpr DWORD UDS_ARROWKEYS = 0x0020;   // style: the buddy's Up and Down keys step the number
+// Styles. Every up-down here takes the control before it as its buddy and writes the number into
+// it, so UDS_SETBUDDYINT and UDS_AUTOBUDDY only say what it does anyway.
+constexpr DWORD UDS_SETBUDDYINT = 0x0002;
+constexpr DWORD UDS_ALIGNRIGHT = 0x0004;
+constexpr DWORD UDS_AUTOBUDDY = 0x0010;
+constexpr DWORD UDS_ARROWKEYS = 0x0020;   // the buddy's Up and Down keys step the number
 
 constexpr UINT UDM_SETRANGE32 = 0x046F; // wParam minimum, lParam maximum
 constexpr UINT UDM_GETRANGE32 = 0x0470; // wParam, lParam int* receive minimum and maximum
@@ -29,6 +35,9 @@ public:
     // One step up (+1) or down (-1), kept within the range.
     void step(int delta);
     QWidget* buddy() const;
+    // Once it has its own size: with UDS_ALIGNRIGHT moves to the buddy's right edge, as tall as the
+    // buddy, and makes the buddy narrower by its width.
+    void alignWithBuddy();
 
 protected:
     bool event(QEvent* event) override;
@@ -36,6 +45,7 @@ protected:
 
 private:
     bool arrowKeys_ = false;
+    bool alignRight_ = false;
     int minimum_ = 0;
     int maximum_ = 100;
 };

@@ -293,6 +293,8 @@ QWidget* createWindow(const std::string& className, const std::string& text, DWO
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         geometry.setHeight(std::min(rect.height(), combo->sizeHint().height()));
     widget->setGeometry(geometry);
+    if (auto* upDown = dynamic_cast<UpDown*>(widget))
+        upDown->alignWithBuddy();
     if (parent && (style & WS_CHILD) && !(style & WS_VISIBLE))
         widget->hide();
     return widget;

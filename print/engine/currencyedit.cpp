@@ -7,7 +7,8 @@
 #include "print/engine/velcurrency.h"
 #include "print/engine/velstring.h"
 
-#include <QtGui/QFocusEvent>
+#include <QtCore/QEvent>
+#include <QtWidgets/QLineEdit>
 
 namespace qx::print {
 
@@ -30,6 +31,18 @@ void Message(CDataExchange* pDX, const std::string& text, unsigned icon)
     ui::messageBox(pDX->m_pDlgWnd, text, pDX->m_pDlgWnd ? pDX->m_pDlgWnd->windowTitle().toStdString() : "", icon);
 }
 
+// The focus-loss step: a scratch amount exchanged from the edit in the saving direction.
+template <class Exchange>
+void ExchangeScratch(QWidget* edit, Exchange exchange)
+{
+    QWidget* dialog = edit ? edit->parentWidget() : nullptr;
+    if (!dialog)
+        return;
+    CDataExchange context(dialog, true);
+    com::Currency scratch;
+    exchange(&context, ui::controlId(edit), scratch);
+}
+
 std::string Trimmed(std::string text)
 {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -40,84 +53,70 @@ std::string Trimmed(std::string text)
 
 } // namespace
 
-void CVelEditCurrency::Reformat(CDataExchange& exchange)
+QLineEdit* CVelEditCurrency::Edit() const
 {
-    com::Currency scratch;
-    DDX_CurrencyVel(&exchange, ui::controlId(this), scratch, m_pszSymbol ? m_pszSymbol->c_str() : nullptr, m_bShowSymbol,
-                    m_nDecimals, false, nullptr, AFX_IDP_PARSE_CURRENCY);
+    return qobject_cast<QLineEdit*>(window());
 }
 
-void CVelEditCurrency::focusOutEvent(QFocusEvent* event)
+bool CVelEditCurrency::windowProc(QEvent* event)
 {
-    QLineEdit::focusOutEvent(event);
-    if (!parentWidget())
-        return;
-    CDataExchange exchange(parentWidget(), true);
-    try {
-        Reformat(exchange);
-    } catch (const DataExchangeFailure&) {
-    }
+    if (event->type() != QEvent::FocusOut)
+        return passOn(event);
+    const bool handled = passOn(event);
+    OnKillFocus();
+    return handled;
 }
 
-CVelEditCurrencyNum::CVelEditCurrencyNum(QWidget* parent) : CVelEditCurrency(parent)
+void CVelEditCurrency::OnKillFocus()
+{
+    ExchangeScratch(window(), [this](CDataExchange* pDX, int nIDC, com::Currency& scratch) {
+        DDX_CurrencyVel(pDX, nIDC, scratch, m_pszSymbol ? m_pszSymbol->c_str() : nullptr, m_bShowSymbol, m_nDecimals,
+                        false, nullptr, AFX_IDP_PARSE_CURRENCY);
+    });
+}
+
+CVelEditCurrencyNum::CVelEditCurrencyNum()
 {
     m_pszSymbol = "";
 }
 
-void CVelEditCurrencyNum::Reformat(CDataExchange& exchange)
+void CVelEditCurrencyNum::OnKillFocus()
 {
-    com::Currency scratch;
-    DDX_CurrencyNumVel(&exchange, ui::controlId(this), scratch, m_nDecimals, false);
+    ExchangeScratch(window(), [this](CDataExchange* pDX, int nIDC, com::Currency& scratch) {
+        DDX_CurrencyNumVel(pDX, nIDC, scratch, m_nDecimals, false);
+    });
 }
 
-CVelEditCurrencyProc::CVelEditCurrencyProc(QWidget* parent) : CVelEditCurrency(parent)
+CVelEditCurrencyProc::CVelEditCurrencyProc()
 {
     m_pszSymbol = "%";
     m_bShowSymbol = true;
 }
 
-void CVelEditCurrencyProc::Reformat(CDataExchange& exchange)
+void CVelEditCurrencyProc::OnKillFocus()
 {
-    com::Currency scratch;
-    DDX_CurrencyProcVel(&exchange, ui::controlId(this), scratch, m_nDecimals, false);
+    ExchangeScratch(window(), [this](CDataExchange* pDX, int nIDC, com::Currency& scratch) {
+        DDX_CurrencyProcVel(pDX, nIDC, scratch, m_nDecimals, false);
+    });
 }
 
-void RegisterCurrencyEditClasses()
+void DDX_Control(CDataExchange* pDX, int nIDC, CVelEditCurrency& control, const char* pszSymbol, bool bShowSymbol,
+                 int nDecimals)
 {
-    const auto add = [](const char* name, auto make) {
-        ui::registerWindowClass(name, ui::WindowClassInfo{"Edit", 0, [make](QWidget* parent, DWORD style) {
-                                                              QLineEdit* edit = make(parent);
-                                                              edit->setReadOnly(style & ES_READONLY);
-                                                              if (style & ES_RIGHT)
-                                                                  edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                                                              return static_cast<QWidget*>(edit);
-                                                          }});
-    };
-    add(CVelEditCurrency::kClass, [](QWidget* parent) -> QLineEdit* { return new CVelEditCurrency(parent); });
-    add(CVelEditCurrencyNum::kClass, [](QWidget* parent) -> QLineEdit* { return new CVelEditCurrencyNum(parent); });
-    add(CVelEditCurrencyProc::kClass, [](QWidget* parent) -> QLineEdit* { return new CVelEditCurrencyProc(parent); });
+    control.m_nDecimals = static_cast<std::int16_t>(nDecimals);
+    control.m_pszSymbol = pszSymbol ? std::optional<std::string>(pszSymbol) : std::nullopt;
+    control.m_bShowSymbol = bShowSymbol;
+    ui::DDX_Control(pDX, nIDC, control);
 }
 
-CVelEditCurrency* DDX_Control(CDataExchange* pDX, int nIDC, const char* symbol, bool showSymbol, int decimals)
+void DDX_Control(CDataExchange* pDX, int nIDC, CVelEditCurrencyNum& control, int nDecimals)
 {
-    auto* edit = dynamic_cast<CVelEditCurrency*>(ui::dialogItem(pDX->m_pDlgWnd, nIDC));
-    if (!edit)
-        return nullptr;
-    edit->m_nDecimals = decimals;
-    edit->m_pszSymbol = symbol ? std::optional<std::string>(symbol) : std::nullopt;
-    edit->m_bShowSymbol = showSymbol;
-    return edit;
+    DDX_Control(pDX, nIDC, static_cast<CVelEditCurrency&>(control), "", false, nDecimals);
 }
 
-CVelEditCurrencyNum* DDX_ControlNum(CDataExchange* pDX, int nIDC, int decimals)
+void DDX_Control(CDataExchange* pDX, int nIDC, CVelEditCurrencyProc& control, int nDecimals)
 {
-    return static_cast<CVelEditCurrencyNum*>(
-        dynamic_cast<CVelEditCurrencyNum*>(DDX_Control(pDX, nIDC, "", false, decimals)));
-}
-
-CVelEditCurrencyProc* DDX_ControlProc(CDataExchange* pDX, int nIDC, int decimals)
-{
-    return dynamic_cast<CVelEditCurrencyProc*>(DDX_Control(pDX, nIDC, "%", true, decimals));
+    DDX_Control(pDX, nIDC, static_cast<CVelEditCurrency&>(control), "%", true, nDecimals);
 }
 
 void DDX_CurrencyVel(CDataExchange* pDX, int nIDC, com::Currency& value, const char* symbol, bool showSymbol,

@@ -6,11 +6,13 @@
 // soon as the edit loses the focus.
 
 #include "platform/com/currency.h"
+#include "platform/ui/behaviour.h"
 #include "platform/ui/dataexchange.h"
 #include "print/engine/pressan_export.h"
 
 #include <QtWidgets/QLineEdit>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -28,47 +30,48 @@ enum : unsigned {
 using ui::CDataExchange;
 using ui::DataExchangeFailure;
 
-class PRESSAN_EXPORT CVelEditCurrency : public QLineEdit {
+// A dialog member that the control exchange attaches to the dialog's edit (DDX_Control); from then
+// on it sees the edit's events, until the edit goes.
+class PRESSAN_EXPORT CVelEditCurrency : public ui::Behaviour {
 public:
-    static constexpr const char* kClass = "VelEditCurrency";
+    CVelEditCurrency() : ui::Behaviour(false) {}
+    // The edit it is attached to; null before the first exchange.
+    QLineEdit* Edit() const;
 
-    explicit CVelEditCurrency(QWidget* parent = nullptr) : QLineEdit(parent) {}
-    int m_nDecimals = -1;                     // -1: the locale's currency digits
-    std::optional<std::string> m_pszSymbol;   // none: the locale's currency symbol
+    std::int16_t m_nDecimals = -1;          // -1: the locale's currency digits
+    std::optional<std::string> m_pszSymbol; // none: the locale's currency symbol
     bool m_bShowSymbol = false;
 
+    bool windowProc(QEvent* event) override;
+
 protected:
-    void focusOutEvent(QFocusEvent* event) override;
-    // Exchanges a scratch amount to show the typed text in normal form; never tells an error.
-    virtual void Reformat(CDataExchange& exchange);
+    // After the edit's own handling of the focus loss: a scratch amount is exchanged, so a valid
+    // text is shown in normal form; an invalid one stays as typed and nothing is told.
+    virtual void OnKillFocus();
 };
 
 class PRESSAN_EXPORT CVelEditCurrencyNum : public CVelEditCurrency {
 public:
-    static constexpr const char* kClass = "VelEditCurrencyNum";
-    explicit CVelEditCurrencyNum(QWidget* parent = nullptr);
+    CVelEditCurrencyNum();
 
 protected:
-    void Reformat(CDataExchange& exchange) override;
+    void OnKillFocus() override;
 };
 
 class PRESSAN_EXPORT CVelEditCurrencyProc : public CVelEditCurrency {
 public:
-    static constexpr const char* kClass = "VelEditCurrencyProc";
-    explicit CVelEditCurrencyProc(QWidget* parent = nullptr);
+    CVelEditCurrencyProc();
 
 protected:
-    void Reformat(CDataExchange& exchange) override;
+    void OnKillFocus() override;
 };
 
-// The three classes for dialog templates, registered once.
-PRESSAN_EXPORT void RegisterCurrencyEditClasses();
-
-// The edit of that id with its decimals and symbol set; null when it is no currency edit.
-PRESSAN_EXPORT CVelEditCurrency* DDX_Control(CDataExchange* pDX, int nIDC, const char* symbol, bool showSymbol,
-                                             int decimals);
-PRESSAN_EXPORT CVelEditCurrencyNum* DDX_ControlNum(CDataExchange* pDX, int nIDC, int decimals);
-PRESSAN_EXPORT CVelEditCurrencyProc* DDX_ControlProc(CDataExchange* pDX, int nIDC, int decimals);
+// Each sets how the edit shows its amount, on every exchange, then attaches the control on the
+// first one (ui::DDX_Control).
+PRESSAN_EXPORT void DDX_Control(CDataExchange* pDX, int nIDC, CVelEditCurrency& control, const char* pszSymbol,
+                                bool bShowSymbol, int nDecimals);
+PRESSAN_EXPORT void DDX_Control(CDataExchange* pDX, int nIDC, CVelEditCurrencyNum& control, int nDecimals);
+PRESSAN_EXPORT void DDX_Control(CDataExchange* pDX, int nIDC, CVelEditCurrencyProc& control, int nDecimals);
 
 PRESSAN_EXPORT void DDX_CurrencyVel(CDataExchange* pDX, int nIDC, com::Currency& value, const char* symbol,
                                     bool showSymbol, int decimals, bool reportErrors, const char* errorText,

@@ -46,6 +46,9 @@ constexpr const char* kDialogErrors[] = {
     "Nie wybrano pliku PDF. Nic nie zostało wydrukowane.",
 };
 
+constexpr DWORD kSpinner =
+    kChild | ui::UDS_AUTOBUDDY | ui::UDS_SETBUDDYINT | ui::UDS_ALIGNRIGHT | ui::UDS_ARROWKEYS;
+
 ui::DialogTemplate PrintTemplate(int templateId)
 {
     const bool date = templateId != CVelRpPrintDlg::kTemplateWithoutDate;
@@ -59,18 +62,18 @@ ui::DialogTemplate PrintTemplate(int templateId)
             {"Static", "Nazwa wydruku", C::idMessage, {7, 7, 160, 8}, kChild},
             {"Button", "Dr&ukarka:", C::idToPrinter, {7, 22, 48, 10}, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
             {"Button", "P&lik:", C::idToFile, {7, 38, 29, 10}, kTab | BS_AUTORADIOBUTTON},
-            {"ComboBox", "", C::idPrinters, {60, 21, 134, 55}, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
+            {"ComboBox", "", C::idPrinters, {60, 21, 134, 55}, kTab | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL},
             {"Edit", "", C::idFile, {60, 37, 120, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL},
             {"Button", "...", C::idChooseFile, {180, 37, 14, 14}, kTab},
-            {"Static", "&Strony od:", C::idPagesLabel, {7, 58, 50, 8}, kChild},
+            {"Static", "&Strony od:", C::idPagesLabel, {7, 58, 33, 8}, kChild},
             {"Edit", "", C::idPageFrom, {60, 55, 40, 14}, kTab | WS_BORDER | ES_RIGHT | ES_NUMBER},
             {"Static", "do:", C::idToLabel, {104, 58, 11, 8}, kChild},
             {"Edit", "", C::idPageTo, {121, 55, 40, 14}, kTab | WS_BORDER | ES_RIGHT | ES_NUMBER},
-            {"Static", "Liczba &kopii:", C::idCopiesLabel, {7, 77, 52, 8}, kChild},
+            {"Static", "Liczba &kopii:", C::idCopiesLabel, {7, 77, 40, 8}, kChild},
             {"Edit", "", C::idCopies, {60, 75, 35, 14}, kTab | WS_BORDER | ES_RIGHT | ES_NUMBER},
-            {"msctls_updown32", "", C::idCopiesSpin, {98, 75, 11, 14}, kChild | ui::UDS_ARROWKEYS},
+            {"msctls_updown32", "", C::idCopiesSpin, {98, 75, 11, 14}, kSpinner},
             {"Button", "Wydruk &tekstowy", C::idTextPrintout, {7, 94, 71, 10}, kTab | BS_AUTOCHECKBOX},
-            {"Static", "D&ata wydruku:", C::idDateLabel, {7, 112, 52, 8}, date ? kChild : WS_CHILD},
+            {"Static", "D&ata wydruku:", C::idDateLabel, {7, 112, date ? 47 : 53, 8}, date ? kChild : WS_CHILD},
             {"Edit", "", C::idDate, {60, 111, 60, 14}, (date ? kTab : WS_CHILD | WS_TABSTOP) | WS_BORDER},
             {"Button", "&Drukuj", C::idPrint, {209, 7, 50, 14}, kTab | BS_DEFPUSHBUTTON},
             {"Button", "&Podgląd", C::idPreview, {209, 24, 50, 14}, kTab},
@@ -396,7 +399,7 @@ void CVelRpPrintDlg::OnVelRpPlikWybierz()
 {
     auto* file = qobject_cast<QLineEdit*>(item(idFile));
     const QString chosen = ui::chooseSaveFile(this, QStringLiteral("Zapisz wydruk"), file ? file->text() : QString(),
-                                              QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*)"));
+                                              QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*.*)"));
     if (chosen.isEmpty() || !file)
         return;
     file->setText(chosen);

@@ -140,7 +140,9 @@ void CVelRpPrintDlg::ArrangeWydrukDo()
     if (!button || !label)
         return;
     button->hide();
-    label->setText(button->text().remove('&'));
+    // The caption keeps its letter: it takes the user to the target's own field.
+    label->setText(button->text());
+    label->setBuddy(item(radio == idToPrinter ? idPrinters : idFile));
     label->move(button->geometry().topLeft());
     label->raise();
     label->show();

@@ -414,7 +414,6 @@ bool CVelRpReport::ClampRange(int& first, int& last)
 
 CVelRpReport::RangeOutcome CVelRpReport::PrintRange(CDC& device, int first, int last, int copies, bool collate)
 {
-    copies = std::max(copies, 1);
     long user = 0;
     unsigned user2 = 0;
     GetCallbackUserParams(user, user2);

@@ -1,6 +1,7 @@
 #include "platform/ui/creationhook.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/updown.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
@@ -84,6 +85,23 @@ TEST(Dialogs, ControlsCarryTheirIdsAndDialogUnitsScaleWithTheFont)
         d->endDialog(IDCANCEL);
     });
     EXPECT_EQ(dialog.doModal(), IDCANCEL);
+}
+
+TEST(Dialogs, AnUpDownAlignedRightTakesTheRightEndOfItsField)
+{
+    QWidget window;
+    const DWORD kChild = WS_CHILD | WS_VISIBLE;
+    for (const DWORD align : {DWORD(0), UDS_ALIGNRIGHT}) {
+        QWidget* field = createWindow("Edit", "1", kChild | WS_BORDER, 0, QRect(10, 10, 60, 20), &window, 1);
+        QWidget* arrows = createWindow("msctls_updown32", "", kChild | UDS_AUTOBUDDY | UDS_SETBUDDYINT | align, 0,
+                                       QRect(100, 12, 15, 16), &window, 2);
+        const QRect expectedField = align ? QRect(10, 10, 45, 20) : QRect(10, 10, 60, 20);
+        const QRect expectedArrows = align ? QRect(55, 10, 15, 20) : QRect(100, 12, 15, 16);
+        EXPECT_EQ(field->geometry(), expectedField) << align;
+        EXPECT_EQ(arrows->geometry(), expectedArrows) << align;
+        delete arrows;
+        delete field;
+    }
 }
 
 TEST(Dialogs, AOneLineStaticWithAnEllipsisShowsWhereItsTextIsCutAndKeepsItWhole)

@@ -2,11 +2,13 @@
 #include "platform/base/files.h"
 #include "platform/base/tempfile.h"
 #include "platform/ui/application.h"
+#include "platform/ui/window.h"
 #include "print/engine/printdlg.h"
 #include "print/engine/printtextdlg.h"
 #include "report/runtime/page_settings.h"
 #include "report/runtime/tests/recording_device.h"
 
+#include <QtCore/QCollator>
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -14,6 +16,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
@@ -678,6 +681,54 @@ TEST(PrintDialogFields, PagesAndCopiesTakeDigitsOnly)
     }
 }
 
+// The printers are listed in order, the spinner sits at the right end of the copies field, and the
+// file button offers text files and all files, naming a file without extension ".txt".
+TEST(PrintDialogFields, PrinterListSpinnerAndOutputFile)
+{
+    CVelRpPrintDlg dialog;
+    ASSERT_TRUE(dialog.create(nullptr));
+    auto* printers = qobject_cast<QComboBox*>(dialog.item(CVelRpPrintDlg::idPrinters));
+    ASSERT_NE(printers, nullptr);
+    EXPECT_TRUE(ui::windowStyle(printers) & CBS_SORT);
+    for (int i = 1; i < printers->count(); ++i)
+        EXPECT_LE(ui::sortedBoxOrder().compare(printers->itemText(i - 1), printers->itemText(i)), 0) << i;
+
+    const QRect copies = dialog.item(CVelRpPrintDlg::idCopies)->geometry();
+    const QRect spin = dialog.item(CVelRpPrintDlg::idCopiesSpin)->geometry();
+    EXPECT_EQ(spin.left(), copies.right() + 1);
+    EXPECT_EQ(copies.width() + spin.width(), dialog.units().toPixelsX(35));
+    EXPECT_EQ(spin.top(), copies.top());
+    EXPECT_EQ(spin.height(), copies.height());
+
+    // The captions of the fields stand whole in their places, with and without the date.
+    for (const int templateId : {CVelRpPrintDlg::kTemplate, CVelRpPrintDlg::kTemplateWithoutDate}) {
+        CVelRpPrintDlg shown(templateId);
+        shown.SetFlags(CVelRpPrintDlg::flagDate);
+        ASSERT_TRUE(shown.create(nullptr));
+        for (const int id : {CVelRpPrintDlg::idPagesLabel, CVelRpPrintDlg::idToLabel, CVelRpPrintDlg::idCopiesLabel,
+                             CVelRpPrintDlg::idDateLabel}) {
+            auto* label = qobject_cast<QLabel*>(shown.item(id));
+            ASSERT_NE(label, nullptr) << id;
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << templateId << " " << id;
+        }
+    }
+
+    QTemporaryDir folder;
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!files)
+            return;
+        offered = files->nameFilters();
+        files->findChild<QLineEdit*>("fileNameEdit")->setText(folder.filePath("wydruk"));
+        files->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save)->click();
+    });
+    static_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idChooseFile))->click();
+    EXPECT_EQ(offered, QStringList({"Pliki tekstowe (*.txt)", "Wszystkie pliki (*.*)"}));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.item(CVelRpPrintDlg::idFile))->text(), folder.filePath("wydruk.txt"));
+    EXPECT_TRUE(static_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idToFile))->isChecked());
+}
+
 // "Pomoc" asks the dialog's owners for help, up to the window that has a help page.
 TEST(PrintDialogFields, HelpComesFromTheWindowThatHasIt)
 {
@@ -762,10 +813,19 @@ TEST(PrintDialogLayout, RowsHiddenGapsClosed)
     ASSERT_TRUE(fileOnly.create(nullptr));
     auto* label = static_cast<QLabel*>(fileOnly.item(CVelRpPrintDlg::idSingleTarget));
     EXPECT_TRUE(label->isVisibleTo(&fileOnly));
-    EXPECT_EQ(label->text(), QString("Plik:")) << "the caption without its mnemonic mark";
+    EXPECT_EQ(label->text(), QString("P&lik:")) << "the caption keeps its letter";
+    EXPECT_EQ(label->buddy(), fileOnly.item(CVelRpPrintDlg::idFile));
     EXPECT_FALSE(fileOnly.item(CVelRpPrintDlg::idTextPrintout)->isEnabled());
     EXPECT_TRUE(static_cast<QAbstractButton*>(fileOnly.item(CVelRpPrintDlg::idTextPrintout))->isChecked());
     EXPECT_LT(geometry(fileOnly, CVelRpPrintDlg::idHelp).bottom(), fileOnly.height()) << "no button is cut off";
+
+    CVelRpPrintDlg printerOnly;
+    printerOnly.ClearFlags(CVelRpPrintDlg::flagFile);
+    ASSERT_TRUE(printerOnly.create(nullptr));
+    label = static_cast<QLabel*>(printerOnly.item(CVelRpPrintDlg::idSingleTarget));
+    EXPECT_EQ(label->text(), QString("Dr&ukarka:"));
+    EXPECT_EQ(label->buddy(), printerOnly.item(CVelRpPrintDlg::idPrinters));
+    EXPECT_TRUE(printerOnly.item(CVelRpPrintDlg::idTextPrintout)->isEnabled());
 }
 
 } // namespace

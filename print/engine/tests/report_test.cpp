@@ -283,7 +283,8 @@ TEST_F(PrintingTest, PagesRangesCopiesAndCollation)
         {2, 9, 1, true, {"Strona 2", "Strona 3"}},
         {0, 0, 2, true, {"Strona 1", "Strona 2", "Strona 3", "Strona 1", "Strona 2", "Strona 3"}},
         {0, 0, 2, false, {"Strona 1", "Strona 1", "Strona 2", "Strona 2", "Strona 3", "Strona 3"}},
-        {0, 0, 0, true, {"Strona 1", "Strona 2", "Strona 3"}},
+        {0, 0, 0, true, {}},
+        {0, 0, 0, false, {}},
     };
     for (const auto& c : cases) {
         RecordingDC printer;

@@ -1,3 +1,4 @@
+#include "platform/base/error.h"
 #include "platform/base/profile.h"
 #include <filesystem>
 #include "platform/ui/dialog.h"
@@ -374,7 +375,7 @@ TEST_F(PreviewTest, CloseWritesThePlacementEscapeDoesNot)
     EXPECT_EQ(profile.readInt(CVelRpPreviewDlg::kSection, "Maximized", -1), 0);
 }
 
-// A dialog with one currency edit of each kind.
+// A dialog with three edits and a currency edit member of each kind for them.
 class AmountsDialog : public ui::Dialog {
 public:
     AmountsDialog()
@@ -383,15 +384,50 @@ public:
                                         WS_POPUP | WS_CAPTION,
                                         8,
                                         {
-                                            {CVelEditCurrency::kClass, "", 100, {10, 10, 80, 12}, WS_CHILD | WS_VISIBLE},
-                                            {CVelEditCurrencyProc::kClass, "", 101, {10, 30, 80, 12}, WS_CHILD | WS_VISIBLE},
-                                            {CVelEditCurrencyNum::kClass, "", 102, {10, 50, 80, 12}, WS_CHILD | WS_VISIBLE},
+                                            {"Edit", "", 100, {10, 10, 80, 12}, WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+                                            {"Edit", "", 101, {10, 30, 80, 12}, WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+                                            {"Edit", "", 102, {10, 50, 80, 12}, WS_CHILD | WS_VISIBLE | WS_TABSTOP},
                                         }})
     {
-        RegisterCurrencyEditClasses();
     }
     QLineEdit* Edit(int id) { return static_cast<QLineEdit*>(item(id)); }
+    CVelEditCurrency amount;
+    CVelEditCurrencyProc percent;
+    CVelEditCurrencyNum number;
 };
+
+// The exchange attaches each member to its edit once and sets how it shows its value every time.
+TEST(CurrencyEdits, TheExchangeAttachesTheMembersToTheirEdits)
+{
+    AmountsDialog dialog;
+    ASSERT_TRUE(dialog.create(nullptr));
+    EXPECT_EQ(dialog.amount.Edit(), nullptr);
+    CDataExchange load(&dialog, false), save(&dialog, true);
+    DDX_Control(&save, 100, dialog.amount, "zł", true, 2);
+    DDX_Control(&load, 101, dialog.percent, 1);
+    DDX_Control(&load, 102, dialog.number, 3);
+    EXPECT_EQ(dialog.amount.Edit(), dialog.Edit(100)) << "either way attaches";
+    EXPECT_EQ(dialog.percent.Edit(), dialog.Edit(101));
+    EXPECT_EQ(dialog.number.Edit(), dialog.Edit(102));
+    EXPECT_EQ(dialog.percent.m_pszSymbol, "%");
+    EXPECT_TRUE(dialog.percent.m_bShowSymbol);
+    EXPECT_EQ(dialog.number.m_pszSymbol, "");
+    EXPECT_FALSE(dialog.number.m_bShowSymbol);
+    EXPECT_EQ(dialog.number.m_nDecimals, 3);
+
+    DDX_Control(&load, 101, dialog.amount, nullptr, false, 4);
+    EXPECT_EQ(dialog.amount.Edit(), dialog.Edit(100)) << "attached once";
+    EXPECT_EQ(dialog.amount.m_pszSymbol, std::nullopt);
+    EXPECT_FALSE(dialog.amount.m_bShowSymbol);
+    EXPECT_EQ(dialog.amount.m_nDecimals, 4);
+    // The decimals are kept in 16 bits.
+    DDX_Control(&load, 100, dialog.amount, nullptr, false, 65538);
+    EXPECT_EQ(dialog.amount.m_nDecimals, 2);
+
+    CVelEditCurrency stray;
+    EXPECT_THROW(DDX_Control(&load, 999, stray, nullptr, false, 2), base::Error);
+    EXPECT_EQ(stray.Edit(), nullptr);
+}
 
 com::Currency Amount(std::int64_t tenThousandths)
 {
@@ -403,7 +439,7 @@ TEST(CurrencyEdits, ExchangeShowsTheNormalForm)
     AmountsDialog dialog;
     ASSERT_TRUE(dialog.create(nullptr));
     CDataExchange load(&dialog, false), save(&dialog, true);
-    ASSERT_NE(DDX_Control(&load, 100, nullptr, true, 2), nullptr);
+    DDX_Control(&load, 100, dialog.amount, nullptr, true, 2);
 
     const struct {
         const char* typed;
@@ -474,7 +510,7 @@ TEST(CurrencyEdits, LeavingTheEditRewritesAValidAmount)
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     CDataExchange load(&dialog, false);
-    DDX_Control(&load, 100, "", false, 2);
+    DDX_Control(&load, 100, dialog.amount, "", false, 2);
     dialog.Edit(100)->setFocus();
     dialog.Edit(100)->setText("7,1");
     dialog.Edit(102)->setFocus();
