@@ -13,6 +13,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/ado/recordset.h"
+#include "platform/com/com_error.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QItemSelectionModel>
@@ -511,6 +512,31 @@ TEST_F(EditContainer, ADataObjectPreparesNewRecordsAndOneThatCannotAddsNothing)
     EXPECT_EQ(names().size(), 6u) << "a batch waits for the dialog's save";
     rs->updateBatch();
     EXPECT_EQ(names().back(), "Gazeta");
+}
+
+// An object that answers every query with a failure of its own.
+class FailingQueryObject : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+};
+
+// A data object whose query fails still replaces the previous one: the container is left without.
+TEST_F(EditContainer, ADataObjectWhoseQueryFailsLeavesNoDataSet)
+{
+    auto object = com::makeObject<ItemObject>();
+    object->add(FLG_DATA_DEF{0, 1, 0, "Pozycje", "qps_Pozycja", "qps_Id", "qps_IdDokumentu", "", "", 0, 1},
+                openItems(ado::adLockBatchOptimistic));
+    open(nullptr, true, false, static_cast<IFlgDataSet*>(object.get()));
+    ASSERT_NE(edit_->GetDataSet(), nullptr);
+    FailingQueryObject failing;
+    EXPECT_THROW(edit_->SetDataSet(&failing, 0, com::Variant(std::int32_t{7})), com::ComError);
+    EXPECT_EQ(edit_->GetDataSet(), nullptr);
 }
 
 TEST_F(EditContainer, DeletingRangesGoesFromTheLastRecordAndMovesTheCurrentCell)
