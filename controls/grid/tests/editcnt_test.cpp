@@ -719,6 +719,26 @@ TEST_F(EditContainer, TheEditSumRowAddsUpTheGridAsItChanges)
 }
 
 // Key-valued combo cells over a fixed table of entries.
+// Off the records a copied or printed cell says "###" only in a read-only amount, date or choice
+// column; every other column reads empty.
+TEST_F(EditContainer, ACellOffTheRecordsReadsAsHashesOnlyInAReadOnlyAmount)
+{
+    columns_[2].nColOption1 = 1; // the amount read-only
+    open(openItems());
+    const RecordsetPtr rs = grid().GetRecordset();
+    const auto text = [&](std::int32_t id) {
+        const GridColumn& column = grid().Model().columns()[grid().GetColumnFromColumnId(id) - 1];
+        return grid().CellText(*rs, column.field, column.style);
+    };
+    rs->moveLast();
+    rs->moveNext();
+    EXPECT_EQ(text(kItemAmount), "###");
+    EXPECT_EQ(text(kItemName), "");
+    EXPECT_EQ(text(kItemKind), "");
+    rs->moveFirst();
+    EXPECT_EQ(text(kItemName), "Abonament");
+}
+
 TEST(DataSourceComboCell, ConvertsBetweenKeysAndTexts)
 {
     const std::int32_t keys[] = {7, 12, 30};
