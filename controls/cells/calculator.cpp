@@ -406,6 +406,12 @@ bool CVelCalculator::OnKey(QKeyEvent* event)
             return true;
         }
     }
+    if (key == Qt::Key_Shift) {
+        // Shift's first press and its release draw the whole keypad anew at once.
+        if (!(down && event->isAutoRepeat()))
+            GetHwnd()->repaint();
+        return true;
+    }
     const int code = KeyCommand(event);
     const CalcButton* button = code ? FindCalcButton(code) : nullptr;
     if (!button)

@@ -21,8 +21,6 @@ namespace qx::controls {
 
 namespace {
 
-constexpr UINT WM_VEL_DIALOGMOVED = 0x800B;
-
 struct ColorEntry {
     UINT message;
     int background;
@@ -59,14 +57,14 @@ bool CDialogSubclass::windowProc(QEvent* event)
     // A move only tells the children (their information icons follow the dialog); the dialog
     // itself does not see it.
     if (event->type() == QEvent::Move) {
-        qx::ui::sendMessageToChildren(window(), WM_VEL_DIALOGMOVED);
+        qx::ui::sendMessageToChildren(window(), PLDM_PARENTMOVED);
         return true;
     }
     auto* m = qx::ui::asMessage(event);
     if (!m)
         return CSubclassWnd::windowProc(event);
-    if (m->message == WM_VEL_DIALOGMOVED) {
-        qx::ui::sendMessageToChildren(window(), WM_VEL_DIALOGMOVED);
+    if (m->message == PLDM_PARENTMOVED) {
+        qx::ui::sendMessageToChildren(window(), PLDM_PARENTMOVED);
         m->result = 0;
         return true;
     }

@@ -12,6 +12,8 @@ class QRect;
 namespace qx::controls {
 
 constexpr UINT WM_VEL_BKGNDCOLOR = 0x800E;
+// A dialog moved: the dialog's subclass tells each child, whose information icon follows.
+constexpr UINT PLDM_PARENTMOVED = 0x800B;
 
 class QV_EXPORT CDialogSubclass : public CSubclassWnd {
 public:

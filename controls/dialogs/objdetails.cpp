@@ -170,6 +170,7 @@ CObjDetailsDlg::CObjDetailsDlg(com::ComPtr<IFlgInstance> instance, CTestRsSource
 CObjDetailsDlg::CObjDetailsDlg(com::ComPtr<IFlgInstance> instance, com::ComPtr<IUnknown> object, QWidget* parent)
     : CObjDetailsDlg(std::move(instance), static_cast<CTestRsSource*>(nullptr), parent)
 {
+    m_bObjectMode = true;
     if (object)
         m_pObject = object.tryAs<IFlgItem>();
     m_pData = std::move(object);
@@ -210,12 +211,12 @@ void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
         if (const HRESULT hr = m_pList->Init(item(IDC_DETAILS_LIST)); FAILED(hr))
             qWarning("Lista pól rekordu nie powstała: %s", VelErrorText(hr).c_str());
     }
-    if (m_pSource) {
+    if (!m_bObjectMode) {
         Load();
-    } else if (m_pData) {
-        if (auto setup = m_pData.tryAs<IFlgDataSetup>())
-            WyswietlRs(setup.get(), 0, -1, nullptr);
+        return;
     }
+    const auto setup = m_pData ? m_pData.tryAs<IFlgDataSetup>() : com::ComPtr<IFlgDataSetup>();
+    WyswietlRs(setup.get(), 0, -1, nullptr);
 }
 
 void CObjDetailsDlg::AddFlexConstraints()
@@ -272,6 +273,8 @@ void CObjDetailsDlg::PrzejdzRs(CSmartPtr<CRsNode> node, QTreeWidgetItem* parent)
 
 void CObjDetailsDlg::WyswietlRs(IFlgDataSetup* setup, long definition, long parentKey, QTreeWidgetItem* parent)
 {
+    if (!setup)
+        throw com::ComError(E_POINTER);
     auto data = com::ComPtr<IFlgDataSetup>(setup).tryAs<IFlgDataSet>();
     if (!data)
         throw com::ComError(E_POINTER);

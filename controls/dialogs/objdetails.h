@@ -87,6 +87,8 @@ private:
     // The object whose data object mode shows.
     com::ComPtr<IUnknown> m_pData;
     CTestRsSource* m_pSource = nullptr;
+    // Made for an object (walked through its interfaces), not for a recordset source.
+    bool m_bObjectMode = false;
     QTreeWidget* m_Tree = nullptr;
     // The name/value rows' list; the dialog's window owns it.
     QPointer<CListCnt> m_pList;

@@ -30,6 +30,7 @@ constexpr int kMinimumRowHeight = 12;
 // Narrower row headings could no longer be caught to widen them again.
 constexpr int kMinimumRowHeaderWidth = 6;
 constexpr const char* kDefaultFont = "Arial,10,0,0,0,0";
+constexpr const char* kNoRecordText = "###";
 
 } // namespace
 
@@ -275,7 +276,9 @@ HRESULT CBaseGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellSt
                      record->clrRowBack, GetSysColorRef(COLOR_WINDOWTEXT), GetSysColorRef(COLOR_WINDOW));
     ApplyColumnStyle(headerStyle, kDefaultFont, record->strHeaderFont, record->nHeaderAlign, record->clrHeaderText,
                      record->clrHeaderBack, GetSysColorRef(COLOR_WINDOWTEXT), GetSysColorRef(COLOR_BTNFACE));
-    if (!record->strFormat.empty())
+    // A text column shows its value as it stands, whatever format it names; an image column's
+    // format carries its codes' descriptions to its cell.
+    if (!record->strFormat.empty() && record->nCellType != vftText)
         columnStyle.userAttributes[kAttrFieldFormat] = record->strFormat;
     switch (record->nCellType) {
     case vftAmount: columnStyle.control = kCtrlCurrencyStatic; break;
@@ -319,6 +322,10 @@ const std::vector<QPixmap>* CBaseGrid::ImageListAt(int list) const
 
 std::string CBaseGrid::CellText(ado::Recordset& rs, long field, const CellStyle& style)
 {
+    // Copies and printouts read the recordset where it stands; with no current record the cell
+    // says so instead of showing an empty value.
+    if (rs.state() == ado::adStateOpen && (rs.bof() || rs.eof()))
+        return kNoRecordText;
     std::string text = ConvertFieldToString(rs, static_cast<int>(field));
     // A check cell words the field's own truth value itself, and an image cell picks its picture by
     // the value (its format lists the values' descriptions); the format applied here first would

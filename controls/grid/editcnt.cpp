@@ -30,12 +30,11 @@ BOOL CEditCnt::SetAllowDel(BOOL allow)
 long CEditCnt::SetDataSet(IUnknown* data, long recordsetNr, const com::Variant& parentId)
 {
     com::ComPtr<IFlgDataSet> dataSet;
-    if (data) {
-        const HRESULT hr = data->QueryInterface(IFlgDataSet::iid, reinterpret_cast<void**>(dataSet.put()));
-        if (FAILED(hr) && hr != E_NOINTERFACE)
-            com::throwComError(hr);
-    }
+    const HRESULT queried = data ? data->QueryInterface(IFlgDataSet::iid, reinterpret_cast<void**>(dataSet.put())) : S_OK;
+    // The previous data set goes whatever the query answers: a failed query leaves none.
     m_pDataSet = dataSet;
+    if (FAILED(queried) && queried != E_NOINTERFACE)
+        com::throwComError(queried);
     if (!m_pDataSet)
         com::throwComError(E_POINTER);
     com::ComPtr<IDispatch> recordset;

@@ -343,6 +343,13 @@ void CEditGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
 
 std::string CEditGrid::CellText(ado::Recordset& rs, long field, const CellStyle& style)
 {
+    if (rs.state() == ado::adStateOpen && (rs.bof() || rs.eof())) {
+        // Off the records only a read-only amount, date or choice column reads as a list's does.
+        const CVelColInfoCustImpl* record = ColumnRecord(GetColFromField(field));
+        const bool asList = record && record->bReadOnly &&
+                            (record->nCellType == vftAmount || record->nCellType == vftDate || record->nCellType == vftChoice);
+        return asList ? CBaseGrid::CellText(rs, field, style) : ConvertFieldToString(rs, static_cast<int>(field));
+    }
     CGridCellControl* control = style.control ? GetRegisteredControl(*style.control) : nullptr;
     if (control) {
         std::string text;

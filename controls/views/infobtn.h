@@ -6,6 +6,7 @@
 // window and draws it. Both are driven by the private messages below.
 
 #include "controls/core/subclasswnd.h"
+#include "controls/core/themedsubclass.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
@@ -17,7 +18,6 @@ namespace qx::controls {
 constexpr UINT IFM_SHOW = 0x8006;          // wParam: on/off; lParam: also open the balloon now
 constexpr UINT IFM_SHOWBALLOON = 0x8007;   // wParam: open (or move) / close the balloon
 constexpr UINT IFM_SETTEXT = 0x8008;       // lParam: INFOICONTEXT* (null: ignored)
-constexpr UINT PLDM_PARENTMOVED = 0x800B;  // the dialog moved: open balloons follow
 constexpr UINT IFM_SWAPFLAGS = 0x8025;     // wParam, lParam: int* exchanged with balloon-on-focus, hide-on-kill-focus
 constexpr UINT IFM_SETKIND = 0x8027;       // wParam: IFK_ kind
 constexpr UINT IFM_SETSTICKY = 0x8031;     // wParam: exactly 1 refuses switching the information off

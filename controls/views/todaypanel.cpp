@@ -67,6 +67,11 @@ CTodayColumn::CTodayColumn(const char* caption, ITodayWindow* window, unsigned c
 
 CTodayColumn::~CTodayColumn() = default;
 
+QFont CTodayColumn::DefaultFont()
+{
+    return CVelStock::GetFont(VEL_FONT_BOLD);
+}
+
 void CTodayColumn::CommonInit()
 {
     m_rcWindow = m_rcClient = m_rcSubItems = m_rcColumn = QRect();
@@ -265,7 +270,7 @@ void CTodayColumn::Draw(QPainter& p, QWidget* panel, QRegion& remaining)
         remaining -= QRegion(m_rcColumn);
         return;
     }
-    const QFont font = m_font ? *m_font : CVelStock::GetFont(VEL_FONT_BOLD);
+    const QFont font = m_font ? *m_font : p.font();
     const QColor ink = m_clrCaption == CLR_DEFAULT ? panelText() : ToQColor(m_clrCaption);
     const QFontMetrics metrics(font);
     const int textHeight = metrics.boundingRect(QStringLiteral("Qq")).height();

@@ -30,9 +30,11 @@ public:
     CTodayColumn();
     CTodayColumn(const char* caption, ITodayWindow* window, unsigned columns = 1, int reserved = 0,
                  const QPixmap& bitmap = QPixmap(), COLORREF captionColour = CLR_DEFAULT,
-                 std::optional<QFont> font = std::nullopt, bool expanded = true);
+                 std::optional<QFont> font = DefaultFont(), bool expanded = true);
     ~CTodayColumn();
     CTodayColumn(const CTodayColumn&) = delete;
+    // The caption's font unless one is given; with none (nullopt) the caption takes the painter's.
+    static QFont DefaultFont();
     CTodayColumn& operator=(const CTodayColumn&) = delete;
 
     // Takes ownership of the sub-column.
@@ -80,7 +82,7 @@ private:
     std::string m_strCaption;
     bool m_bExpanded = true;
     COLORREF m_clrCaption = CLR_DEFAULT;
-    std::optional<QFont> m_font;
+    std::optional<QFont> m_font = DefaultFont();
     QPixmap m_bitmap;
 };
 

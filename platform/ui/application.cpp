@@ -10,6 +10,7 @@
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QLocale>
 #include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QWidget>
 
@@ -50,6 +51,21 @@ bool typesUnderAlt(const QWidget& target, const QKeyEvent& key)
 {
     return key.type() == QEvent::KeyPress && !key.text().isEmpty() && (key.modifiers() & Qt::AltModifier) &&
            !(key.modifiers() & Qt::GroupSwitchModifier) && target.testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+// Shift+F10 that no window took asks for the context menu from the keyboard, as the menu key does.
+bool asksForContextMenu(const QKeyEvent& key)
+{
+    return key.type() == QEvent::KeyPress && key.key() == Qt::Key_F10 &&
+           (key.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier && !key.isAccepted();
+}
+
+// The focus widget's menu, placed at its caret as Qt places the menu key's.
+void requestKeyboardContextMenu(QWidget* target, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint pos = target->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, pos, target->mapToGlobal(pos), modifiers);
+    QApplication::sendEvent(target, &menu);
 }
 
 } // namespace
@@ -150,8 +166,15 @@ bool Application::dispatchKey(QWidget* target, QKeyEvent* key)
     }
     if (hooks.route() == KeyHook::Route::onward && preTranslate(target, key))
         return true;
-    if (!typesUnderAlt(*target, *key))
-        return QApplication::notify(target, key);
+    if (!typesUnderAlt(*target, *key)) {
+        const bool handled = QApplication::notify(target, key);
+        if (asksForContextMenu(*key)) {
+            requestKeyboardContextMenu(target, key->modifiers());
+            key->accept();
+            return true;
+        }
+        return handled;
+    }
     QKeyEvent systemKey(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
                         key->nativeModifiers(), QString(), key->isAutoRepeat(), static_cast<quint16>(key->count()),
                         key->device());

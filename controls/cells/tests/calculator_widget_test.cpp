@@ -53,6 +53,40 @@ TEST(CalculatorWindow, KeysAndMouseOfAControl)
     EXPECT_EQ(valueOf(calc), "-0");
 }
 
+// Counts the paintings of a window as they happen.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* window) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+// Shift's first press and its release repaint the keypad at once; a held Shift's repeats do not.
+TEST(CalculatorWindow, ShiftDownAndUpRepaintAtOnce)
+{
+    Host host;
+    QWidget* calc = host.create("vel_calculator", "12", WS_BORDER, 300, QRect(10, 10, 10, 10));
+    calc->setFocus();
+    QCoreApplication::processEvents();
+    PaintCounter counter(calc);
+    const struct {
+        QEvent::Type type;
+        bool repeat;
+        int paints;
+    } steps[] = {{QEvent::KeyPress, false, 1}, {QEvent::KeyPress, true, 1}, {QEvent::KeyRelease, false, 2}};
+    for (const auto& step : steps) {
+        QKeyEvent shift(step.type, Qt::Key_Shift, Qt::ShiftModifier, QString(), step.repeat);
+        QCoreApplication::sendEvent(calc, &shift);
+        EXPECT_EQ(counter.paints, step.paints) << step.type << " repeat " << step.repeat;
+    }
+    EXPECT_EQ(valueOf(calc), "12");
+}
+
 TEST(CalculatorWindow, DropDownClosesWithTheResultOrCancels)
 {
     Host host;

@@ -137,6 +137,25 @@ TEST(ObjDetails, AnEmptyObjectShowsNothing)
     });
 }
 
+// An object without the data set-up (or none at all) stops the tree at once with a null-pointer
+// error, which ends the dialog's run and reaches the user.
+TEST(ObjDetails, AnObjectWithoutItsDataSetUpEndsTheRunWithANullPointerError)
+{
+    std::vector<std::string> reported;
+    CFlgDialog::SetFailureReporter([&](QWidget*, const std::string& text) { reported.push_back(text); });
+    CObjDetailsDlg dialog(nullptr, com::ComPtr<IUnknown>(), nullptr);
+    bool ran = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        ran = true;
+        dialog.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    CFlgDialog::SetFailureReporter({});
+    EXPECT_FALSE(ran) << "the dialog never ran";
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find(com::ComError(E_POINTER).what()), std::string::npos) << reported[0];
+}
+
 TEST(ObjDetails, TemplateFilesGoToTheChosenFolderUnderSafeNames)
 {
     EXPECT_EQ(TemplateFileName("/w", "Wzorzec", "xx__Tabela"), std::filesystem::path("/w/Wzorzec xx__Tabela"));

@@ -13,6 +13,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/ado/recordset.h"
+#include "platform/com/com_error.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QItemSelectionModel>
@@ -513,6 +514,31 @@ TEST_F(EditContainer, ADataObjectPreparesNewRecordsAndOneThatCannotAddsNothing)
     EXPECT_EQ(names().back(), "Gazeta");
 }
 
+// An object that answers every query with a failure of its own.
+class FailingQueryObject : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+};
+
+// A data object whose query fails still replaces the previous one: the container is left without.
+TEST_F(EditContainer, ADataObjectWhoseQueryFailsLeavesNoDataSet)
+{
+    auto object = com::makeObject<ItemObject>();
+    object->add(FLG_DATA_DEF{0, 1, 0, "Pozycje", "qps_Pozycja", "qps_Id", "qps_IdDokumentu", "", "", 0, 1},
+                openItems(ado::adLockBatchOptimistic));
+    open(nullptr, true, false, static_cast<IFlgDataSet*>(object.get()));
+    ASSERT_NE(edit_->GetDataSet(), nullptr);
+    FailingQueryObject failing;
+    EXPECT_THROW(edit_->SetDataSet(&failing, 0, com::Variant(std::int32_t{7})), com::ComError);
+    EXPECT_EQ(edit_->GetDataSet(), nullptr);
+}
+
 TEST_F(EditContainer, DeletingRangesGoesFromTheLastRecordAndMovesTheCurrentCell)
 {
     open(openItems(), false);
@@ -693,6 +719,26 @@ TEST_F(EditContainer, TheEditSumRowAddsUpTheGridAsItChanges)
 }
 
 // Key-valued combo cells over a fixed table of entries.
+// Off the records a copied or printed cell says "###" only in a read-only amount, date or choice
+// column; every other column reads empty.
+TEST_F(EditContainer, ACellOffTheRecordsReadsAsHashesOnlyInAReadOnlyAmount)
+{
+    columns_[2].nColOption1 = 1; // the amount read-only
+    open(openItems());
+    const RecordsetPtr rs = grid().GetRecordset();
+    const auto text = [&](std::int32_t id) {
+        const GridColumn& column = grid().Model().columns()[grid().GetColumnFromColumnId(id) - 1];
+        return grid().CellText(*rs, column.field, column.style);
+    };
+    rs->moveLast();
+    rs->moveNext();
+    EXPECT_EQ(text(kItemAmount), "###");
+    EXPECT_EQ(text(kItemName), "");
+    EXPECT_EQ(text(kItemKind), "");
+    rs->moveFirst();
+    EXPECT_EQ(text(kItemName), "Abonament");
+}
+
 TEST(DataSourceComboCell, ConvertsBetweenKeysAndTexts)
 {
     const std::int32_t keys[] = {7, 12, 30};

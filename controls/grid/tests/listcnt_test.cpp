@@ -292,6 +292,42 @@ TEST_F(ListContainer, AClickInAnEmptyListSelectsNothing)
     EXPECT_FALSE(grid().selectionModel()->hasSelection());
 }
 
+// A text column shows its value as it stands, even when its record names a value list.
+TEST_F(ListContainer, ATextColumnShowsItsValueWhateverFormatItNames)
+{
+    std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+    columns[4].szValueText = "E1\tNowe\n2\tW toku\n3\tGotowe\n";
+    columns[4].bVisible = 1;
+    view_ = std::make_unique<CommandView>();
+    list_ = new CListCnt(view_.get());
+    list_->SetConfig(&kTaskList, columns.data(), static_cast<int>(columns.size()), kTaskTables.data(),
+                     static_cast<int>(kTaskTables.size()), host_.get(), "Tarvik.ZadaniaStatusy");
+    list_->resize(600, 300);
+    ASSERT_EQ(list_->Init(), S_OK);
+    const ROWCOL status = grid().GetColumnFromColumnId(kStatus);
+    ASSERT_GT(status, 0u);
+    EXPECT_EQ(grid().Model().index(0, static_cast<int>(status) - 1).data().toString(), "1") << "cele, status 1";
+    view_.reset();
+}
+
+// Copies and printouts read a cell where the recordset stands: off its records the cell says "###".
+TEST_F(ListContainer, ACellOffTheRecordsReadsAsHashes)
+{
+    open();
+    const RecordsetPtr rs = grid().GetRecordset();
+    const GridColumn& title = grid().Model().columns()[grid().GetColumnFromColumnId(kTitle) - 1];
+    const auto text = [&] { return grid().CellText(*rs, title.field, title.style); };
+    rs->moveFirst();
+    EXPECT_NE(text(), "###");
+    EXPECT_FALSE(text().empty());
+    rs->moveLast();
+    rs->moveNext();
+    EXPECT_EQ(text(), "###") << "after the end";
+    rs->moveFirst();
+    rs->movePrevious();
+    EXPECT_EQ(text(), "###") << "before the beginning";
+}
+
 // A question asked over the list's window is about its current row, which keeps its strong mark
 // meanwhile; a focus moved elsewhere in the window greys it.
 TEST_F(ListContainer, TheCurrentRowStaysMarkedWhileAnotherWindowAsks)

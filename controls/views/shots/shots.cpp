@@ -494,7 +494,7 @@ void todayPanel(ScreenShots& shots)
     work->Add(new CTodayColumn("Zadania", &tasks));
     work->Add(new CTodayColumn("Klienci", &clients));
     panel.Add(work);
-    panel.Add(new CTodayColumn("Wiadomości", &news, 1, 0, QPixmap(), RGB(58, 110, 165), std::nullopt, false));
+    panel.Add(new CTodayColumn("Wiadomości", &news, 1, 0, QPixmap(), RGB(58, 110, 165), CTodayColumn::DefaultFont(), false));
     panel.show();
     panel.CreateWindows();
     settle();

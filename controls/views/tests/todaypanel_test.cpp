@@ -1,5 +1,8 @@
+#include "controls/views/stock.h"
 #include "controls/views/todaypanel.h"
 
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 #include <QtTest/QTest>
@@ -144,4 +147,27 @@ TEST(CTodayWnd, OnlyTheLeftButtonTogglesASection)
     }
     QTest::mouseClick(panel.HostWindow(), Qt::LeftButton, Qt::NoModifier, title);
     EXPECT_FALSE(section->IsExpanded());
+}
+
+// A caption without a font of its own is written in the painter's font; by default in the bold one.
+TEST(CTodayColumn, ACaptionWithoutAFontTakesThePaintersFont)
+{
+    CTodayWnd panel;
+    const QFont large("DejaVu Sans", 20);
+    const auto drawn = [&](std::optional<QFont> font) {
+        CTodayColumn column("Zadania", nullptr, 1, 0, QPixmap(), CLR_DEFAULT, std::move(font));
+        column.Create(&panel);
+        QRect rect(0, 0, 200, 0);
+        column.RecalcLayout(panel.HostWindow(), rect);
+        QImage image(220, rect.bottom() + 10, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(large);
+        QRegion remaining(image.rect());
+        column.Draw(painter, panel.HostWindow(), remaining);
+        return image;
+    };
+    EXPECT_EQ(drawn(std::nullopt), drawn(large));
+    EXPECT_NE(drawn(CTodayColumn::DefaultFont()), drawn(large));
+    EXPECT_EQ(drawn(CTodayColumn::DefaultFont()), drawn(CVelStock::GetFont(VEL_FONT_BOLD)));
 }

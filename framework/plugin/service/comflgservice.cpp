@@ -233,10 +233,10 @@ HRESULT CComFlgService::PreTranslateMessage(MSG* message)
 {
     if (!message || !m_pView) return E_INVALIDARG;
     return qx::com::guarded([&]() -> HRESULT {
-        for (QObject* window = message->receiver; window; window = window->parent()) {
+        // Up through every parent, a pop-up's owner included.
+        for (QWidget* window = qobject_cast<QWidget*>(message->receiver); window; window = window->parentWidget()) {
             auto* core = dynamic_cast<qx::ui::WindowCore*>(window);
             if (core && core->preTranslateMessage(message->event)) return S_OK;
-            if (auto* widget = qobject_cast<QWidget*>(window); widget && widget->isWindow()) break;
         }
         return m_pView->TranslateAccel(message->event) ? S_OK : S_FALSE;
     });

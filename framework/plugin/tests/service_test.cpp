@@ -12,6 +12,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"
 #include "platform/ui/behaviour.h"
+#include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -303,6 +304,33 @@ TEST_F(ServiceTest, StandardKeysLeaveOutTheAddKeysWhenTheViewSaysSo)
         EXPECT_EQ(service->view()->commands, expected);
         service->Destroy();
     }
+}
+
+// A window that takes F9 before anything else does.
+class F9Window : public qx::ui::WindowT<QWidget> {
+public:
+    using WindowT::WindowT;
+    bool preTranslateMessage(QEvent* event) override
+    {
+        const bool f9 = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F9;
+        taken += f9 ? 1 : 0;
+        return f9;
+    }
+    int taken = 0;
+};
+
+// The walk goes on past a pop-up into its owner, whose pre-translation takes the key.
+TEST_F(ServiceTest, PreTranslationWalksFromAPopUpIntoItsOwner)
+{
+    auto service = start();
+    F9Window owner;
+    QWidget popUp(&owner, Qt::Window);
+    QWidget field(&popUp);
+    QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+    MSG message{&field, &f9};
+    EXPECT_EQ(service->PreTranslateMessage(&message), S_OK);
+    EXPECT_EQ(owner.taken, 1);
+    service->Destroy();
 }
 
 // A view that answers "Popraw" and "Pokaż" alone, with a title that links every record command.

@@ -7,6 +7,7 @@
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -216,4 +217,51 @@ TEST(Keys, ALabelsLetterUnderAltStillMovesTheFocus)
     EXPECT_TRUE(window.item(IDC_PASSWORD)->hasFocus());
     EXPECT_EQ(window.text(IDC_USER), QString());
     EXPECT_EQ(window.text(IDC_PASSWORD), QString());
+}
+
+namespace {
+
+// Records the context-menu requests a control gets and, when told, takes a key itself.
+class MenuLog : public QObject {
+public:
+    MenuLog(QWidget* control, bool takesKeys) : takesKeys_(takesKeys) { control->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ContextMenu) {
+            reasons.push_back(static_cast<QContextMenuEvent*>(event)->reason());
+            return true;
+        }
+        return takesKeys_ && event->type() == QEvent::KeyPress;
+    }
+    std::vector<QContextMenuEvent::Reason> reasons;
+
+private:
+    bool takesKeys_;
+};
+
+} // namespace
+
+// Shift+F10 that no window or control took asks the focused control for its menu, from the keyboard.
+TEST(Keys, ShiftF10AsksTheFocusedControlForItsContextMenu)
+{
+    using Reasons = std::vector<QContextMenuEvent::Reason>;
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        bool controlTakesKeys;
+        Reasons menus;
+    } cases[] = {
+        {"Shift+F10", Qt::ShiftModifier, false, {QContextMenuEvent::Keyboard}},
+        {"F10", Qt::NoModifier, false, {}},
+        {"Ctrl+Shift+F10", Qt::ControlModifier | Qt::ShiftModifier, false, {}},
+        {"Shift+F10 the control takes", Qt::ShiftModifier, true, {}},
+    };
+    for (const auto& c : cases) {
+        LoginWindow window;
+        QWidget* user = window.item(IDC_USER);
+        user->setFocus();
+        MenuLog log(user, c.controlTakesKeys);
+        QTest::keyClick(user, Qt::Key_F10, c.modifiers);
+        EXPECT_EQ(log.reasons, c.menus) << c.name;
+    }
 }
