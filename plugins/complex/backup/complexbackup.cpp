@@ -740,6 +740,7 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
     std::vector<std::string> failed;
     fs::path temporary;
     bool onMaster = false;
+    bool keepTemporary = false;
     std::size_t next = 0;
     if (log_)
         log_->Open("Dearchiwizacja zbiorcza");
@@ -767,6 +768,10 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
         ExtractedArchive extracted;
         try {
             extracted = extractComplexArchive(base, unpacked, Control());
+        } catch (const FirstPartMissing&) {
+            // Nothing was unpacked: the run ends at once, its folder as it was made.
+            keepTemporary = true;
+            throw;
         } catch (...) {
             events_.ProcessCompleted(kStepFailed);
             throw;
@@ -821,7 +826,8 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
         result.notes = std::move(restoreNotes_);
         if (onMaster)
             ReturnToOffice(*office, officeDatabase, result);
-        removeTree(temporary);
+        if (!keepTemporary)
+            removeTree(temporary);
         if (log_)
             log_->Close(false);
         return result;
