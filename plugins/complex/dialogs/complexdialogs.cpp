@@ -135,9 +135,10 @@ HRESULT runUpgradeWizard(CoComplexUpgrade& upgrade)
     return wizard.DoModal() == ID_WIZFINISH ? S_OK : S_FALSE;
 }
 
-HRESULT runTaskDialog(CronTable& cron, const CronTask& task, IUnknown* instance, QWidget* parent)
+HRESULT runTaskDialog(IComplexBackupTaskManager& manager, CronTable& cron, const CronTask& task, IUnknown* instance,
+                      QWidget* parent)
 {
-    CTaskDlg dialog(cron, task, sessionOf(instance), parent);
+    CTaskDlg dialog(manager, cron, task, sessionOf(instance), parent);
     return dialog.DoModal() == IDOK ? S_OK : S_FALSE;
 }
 
