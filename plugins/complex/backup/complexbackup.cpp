@@ -636,12 +636,11 @@ std::string ComplexBackupEngine::OfficeRefusal(ExtractedArchive& archive, const 
             return "nie można odczytać kopii bazy danych biura: " + std::string(e.what());
         }
     }
-    // Another office's database replaces this one only when the user says so; unasked, never. A
-    // copy that carries no identity counts as another office's.
-    if (identity == dbman::databaseIdentity(office, officeDatabase) || (question_ && question_(kOtherOfficeQuestion)))
+    // Another office's database never replaces this one; a copy that carries no identity counts as
+    // another office's.
+    if (identity == dbman::databaseIdentity(office, officeDatabase))
         return {};
-    return "archiwum pochodzi z innego biura rachunkowego; bazy danych biura nie zastąpiono bez potwierdzenia "
-           "użytkownika";
+    return "archiwum pochodzi z innego biura rachunkowego; bazy danych biura nie zastąpiono";
 }
 
 bool ComplexBackupEngine::RestoreDatabase(const RestoreTarget& row, const ExtractedGroup& group,

@@ -321,13 +321,12 @@ TEST_F(ComplexBackups, OfficeFailingFirstLeavesNoGroupToRestoreTheOfficeFrom)
     EXPECT_EQ(officeConnection->defaultDatabase(), databases_[0].name());
 }
 
-// The office row of an archive: one made in another office (its copy names that office) replaces the
-// office database only when the user answers Yes; unasked (no user) or answered No it stays, the
-// chosen client is restored all the same, and the run names the office row as not done. An archive
-// of this office restores as ever.
-TEST_F(ComplexBackups, AnotherOfficesDatabaseReplacesTheOfficeOnlyWhenTheUserSaysYes)
+// The office row of an archive: one made in another office (its copy names that office) never
+// replaces the office database, and no user is asked: it stays, the chosen client is restored all the
+// same, and the run names the office row as not done. An archive of this office restores as ever.
+TEST_F(ComplexBackups, AnotherOfficesDatabaseNeverReplacesTheOffice)
 {
-    enum class Answer { Nobody, No, Yes };
+    enum class Answer { Nobody, Yes };
     struct Case {
         const char* name;
         bool otherOffice;
@@ -336,8 +335,7 @@ TEST_F(ComplexBackups, AnotherOfficesDatabaseReplacesTheOfficeOnlyWhenTheUserSay
     };
     const Case cases[] = {
         {"another office, no user", true, Answer::Nobody, false},
-        {"another office, answered No", true, Answer::No, false},
-        {"another office, answered Yes", true, Answer::Yes, true},
+        {"another office, a user who would say Yes", true, Answer::Yes, false},
         {"this office, no user", false, Answer::Nobody, true},
     };
     // Another office's database is another database with other rows and an identity of its own,
@@ -372,8 +370,7 @@ TEST_F(ComplexBackups, AnotherOfficesDatabaseReplacesTheOfficeOnlyWhenTheUserSay
             {archive(), "Hasło 1", (folder_ / "praca").string(), {target(0, databases_[0].name()), target(1, copy)}},
             officeConnection, databases_[0].name());
 
-        EXPECT_EQ(asked, c.otherOffice && c.answer != Answer::Nobody ? std::vector<std::string>{kOtherOfficeQuestion}
-                                                                     : std::vector<std::string>{});
+        EXPECT_EQ(asked, std::vector<std::string>{});
         EXPECT_EQ(contents(copy), contents(databases_[1].name()));
         EXPECT_EQ(contents(databases_[0].name()), c.replaced ? archived : before);
         EXPECT_EQ(officeConnection->defaultDatabase(), databases_[0].name());
