@@ -8,9 +8,9 @@
 #include "login/wizard/controlstate.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
-#include "plugins/complex/backup/databaserows.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
+#include "plugins/complex/backup/databaserows.h"
 
 #include <QtCore/QTime>
 #include <QtWidgets/QComboBox>
@@ -432,15 +432,12 @@ HRESULT CTaskDlg::OnUpdate()
         if (SUCCEEDED(info->get_UserId(&user)))
             m_parameters.userId = static_cast<std::int32_t>(user);
     }
-    m_parameters.clients.clear();
     // The office's own database first; its password goes only in the connection string.
     std::vector<DatabaseRow> list{m_parameters.office};
     list.front().sqlPassword.clear();
     for (const DatabaseRow& row : m_chosen)
-        if (row.id != kOfficeGroupId) {
-            m_parameters.clients.push_back(row);
+        if (row.id != kOfficeGroupId)
             list.push_back(row);
-        }
     const auto databases = ado::wrapRecordset(databasesRecordset(list));
     HRESULT hr = m_manager.SaveParameters(
         m_task.parameters.c_str(), storedConnectionString(m_parameters.office).c_str(),

@@ -3,6 +3,7 @@
 
 #include "framework/app/tests/test_support.h"
 #include "login/archive/scrambler.h"
+#include "platform/ado/com_objects.h"
 #include "platform/ado/identifier.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
@@ -11,7 +12,6 @@
 #include "platform/dbsrv/testing/server_fixture.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
-#include "platform/ado/com_objects.h"
 #include "plugins/complex/backup/databaserows.h"
 #include "plugins/complex/com/cotaskmanager.h"
 #include "plugins/complex/dialogs/accountdlg.h"
