@@ -189,6 +189,23 @@ struct IComplexBackupTaskManager : IUnknown {
     virtual HRESULT DeleteTask(const char* taskName) = 0;
     // S_OK when the task exists and starts the backup runner, else S_FALSE.
     virtual HRESULT FindTask(const char* taskName) = 0;
+    // Writes a task's parameter file: the office's connection string (its password in the stored
+    // form), the folders, the switches, the databases of the list (a recordset of "Id", "Server",
+    // "SQLUser", "SQLPass", "DbName", "LoginSecure", "PdmFullName", the office's own first; only that
+    // one is kept with all databases) and the program user. S_OK when written; S_FALSE when not, the
+    // cause in the error information.
+    virtual HRESULT SaveParameters(const char* filePath, const char* connectionString, const char* workingFolder,
+                                   const char* archiveFolder, long compress, long allDatabases, long overwrite,
+                                   IDispatch* databases, long userId) = 0;
+    // Reads a task's parameter file: the office's connection string (as written), the folders, the
+    // switches, the program user and the databases to back up in a recordset of the same fields,
+    // standing on the office's own row first, each with the credentials the office keeps for it now
+    // (with all databases every client database the office knows, by full name). S_OK when read;
+    // S_FALSE when not, the cause in the error information, the string and recordset outputs untouched;
+    // E_INVALIDARG when an output is missing.
+    virtual HRESULT ReadParameters(const char* filePath, qx::com::Bstr* connectionString, qx::com::Bstr* workingFolder,
+                                   qx::com::Bstr* archiveFolder, long* compress, long* overwrite, IDispatch** databases,
+                                   long* userId) = 0;
 };
 
 inline constexpr CLSID CLSID_CoComplexBackupTaskManager = qx::base::guid("{166A1989-5B37-4508-BFAB-F5100C5DE59B}");

@@ -1,6 +1,7 @@
 #pragma once
 // The warnings logged while it lives: the error log as the control library's tests see it.
 
+#include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
 #include <string>

@@ -34,6 +34,12 @@ base::Error damaged(const fs::path& file)
     return base::Error(E_FAIL, "Uszkodzony plik archiwum zbiorczego " + base::quotedPath(file) + ".");
 }
 
+ArchiveFileError fileError(const std::string& what, int errnoValue)
+{
+    const base::Error error = base::systemError(what, errnoValue);
+    return ArchiveFileError(error.hr(), error.what());
+}
+
 base::Error aborted()
 {
     return base::Error(E_ABORT, "Przerwano na życzenie użytkownika.");
@@ -51,7 +57,7 @@ public:
         : path_(path), shown_(shownAs.empty() ? path : shownAs), file_(open(path, mode))
     {
         if (!file_)
-            throw base::systemError("Nie można otworzyć pliku " + base::quotedPath(shown_), errno);
+            throw fileError("Nie można otworzyć pliku " + base::quotedPath(shown_), errno);
     }
 
     bool isOpen() const { return file_ != nullptr; }
@@ -60,20 +66,20 @@ public:
     void write(const void* data, std::size_t size)
     {
         if (size != 0 && std::fwrite(data, 1, size, file_.get()) != size)
-            throw base::systemError("Nie można zapisać pliku " + base::quotedPath(shown_), errno);
+            throw fileError("Nie można zapisać pliku " + base::quotedPath(shown_), errno);
     }
     std::size_t read(void* data, std::size_t size)
     {
         const std::size_t got = std::fread(data, 1, size, file_.get());
         if (got < size && std::ferror(file_.get()))
-            throw base::systemError("Nie można odczytać pliku " + base::quotedPath(shown_), errno);
+            throw fileError("Nie można odczytać pliku " + base::quotedPath(shown_), errno);
         return got;
     }
     std::uint64_t position() const { return static_cast<std::uint64_t>(::ftello(file_.get())); }
     void seek(std::uint64_t position)
     {
         if (::fseeko(file_.get(), static_cast<off_t>(position), SEEK_SET) != 0)
-            throw base::systemError("Nie można odczytać pliku " + base::quotedPath(shown_), errno);
+            throw fileError("Nie można odczytać pliku " + base::quotedPath(shown_), errno);
     }
     std::uint64_t length() const
     {
@@ -89,7 +95,7 @@ public:
         const int error = errno;
         std::FILE* raw = file_.release();
         if (std::fclose(raw) != 0 || !flushed)
-            throw base::systemError("Nie można zapisać pliku " + base::quotedPath(shown_), flushed ? errno : error);
+            throw fileError("Nie można zapisać pliku " + base::quotedPath(shown_), flushed ? errno : error);
     }
 
 private:
@@ -496,6 +502,7 @@ public:
                 if (!error)
                     total_ += size;
             }
+            nextPart();
         }
     }
 
@@ -538,19 +545,31 @@ private:
     }
     void nextPart()
     {
-        if (partEnd_ == 0 || nextPartNumber_ >= partEnd_)
+        const bool first = nextPartNumber_ == 1;
+        if (partEnd_ == 0 || nextPartNumber_ >= partEnd_) {
+            if (first)
+                throw FirstPartMissing(E_FAIL, incomplete().what());
             throw incomplete();
+        }
         const fs::path expected = partPath(base_, nextPartNumber_++);
         std::error_code error;
         fs::path chosen = expected;
         if (!fs::exists(expected, error)) {
             const auto located = control_.locatePart ? control_.locatePart(expected) : std::nullopt;
+            const std::string missing = "Nie można odnaleźć części archiwum zbiorczego " + base::quotedPath(expected) + ".";
+            if (!located && first)
+                throw FirstPartMissing(E_FAIL, missing);
             if (!located)
-                throw base::Error(STG_E_FILENOTFOUND, "Nie można odnaleźć części archiwum zbiorczego " +
-                                                          base::quotedPath(expected) + ".");
+                throw base::Error(E_FAIL, missing);
             chosen = *located;
         }
-        current_ = File(chosen, "rb");
+        try {
+            current_ = File(chosen, "rb");
+        } catch (const base::Error& e) {
+            if (first)
+                throw FirstPartMissing(E_FAIL, e.what());
+            throw;
+        }
     }
 
     fs::path base_;

@@ -24,6 +24,8 @@
 // verifier is a parts switch (0 or 1) in this layout and an identity's length in the other; as an
 // empty identity reads as a 0 too, the other layout then counts only as a whole archive.
 
+#include "platform/base/error.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -115,8 +117,9 @@ void writeComplexArchive(const fs::path& base, const ArchiveHead& head, const st
                          std::uint32_t maxSectorsPerVolume, const ArchiveControl& control = {});
 
 // The head of the archive file "<B>.car", in whichever layout it is, read from the head: damaged
-// entries after a sound head do not stop it. Throws qx::base::Error: a file error, or E_FAIL for a
-// head that parses as neither layout, naming the one it comes nearer to.
+// entries after a sound head do not stop it. Throws ArchiveFileError for a file that cannot be opened
+// or read, qx::base::Error E_FAIL for a head that parses as neither layout, naming the one it comes
+// nearer to.
 ArchiveHead readArchiveHead(const fs::path& carFile, const ArchiveControl& control = {});
 
 struct ExtractedGroup {
@@ -132,9 +135,22 @@ struct ExtractedArchive {
     std::string officeIdentity;
 };
 
+// A file of the archive cannot be opened, read or written; the system's code and cause.
+class ArchiveFileError : public base::Error {
+public:
+    using base::Error::Error;
+};
+
+// The first part of a parted archive cannot be had: the unpacking ends before anything is written.
+class FirstPartMissing : public base::Error {
+public:
+    using base::Error::Error;
+};
+
 // Unpacks every group into `folder` as "cbtf_<entry number><extension>", going on into the next part
 // whenever one is used up. Throws qx::base::Error (E_ABORT when stopped, E_FAIL for an archive cut
-// short or damaged, a missing part); the files unpacked so far are then removed.
+// short or damaged, a missing part; FirstPartMissing when the first part is the one missing); the
+// files unpacked so far are then removed.
 ExtractedArchive extractComplexArchive(const fs::path& base, const fs::path& folder,
                                                   const ArchiveControl& control = {});
 

@@ -636,12 +636,11 @@ std::string ComplexBackupEngine::OfficeRefusal(ExtractedArchive& archive, const 
             return "nie można odczytać kopii bazy danych biura: " + std::string(e.what());
         }
     }
-    // Another office's database replaces this one only when the user says so; unasked, never. A
-    // copy that carries no identity counts as another office's.
-    if (identity == dbman::databaseIdentity(office, officeDatabase) || (question_ && question_(kOtherOfficeQuestion)))
+    // Another office's database never replaces this one; a copy that carries no identity counts as
+    // another office's.
+    if (identity == dbman::databaseIdentity(office, officeDatabase))
         return {};
-    return "archiwum pochodzi z innego biura rachunkowego; bazy danych biura nie zastąpiono bez potwierdzenia "
-           "użytkownika";
+    return "archiwum pochodzi z innego biura rachunkowego; bazy danych biura nie zastąpiono";
 }
 
 bool ComplexBackupEngine::RestoreDatabase(const RestoreTarget& row, const ExtractedGroup& group,
@@ -740,6 +739,7 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
     std::vector<std::string> failed;
     fs::path temporary;
     bool onMaster = false;
+    bool keepTemporary = false;
     std::size_t next = 0;
     if (log_)
         log_->Open("Dearchiwizacja zbiorcza");
@@ -767,6 +767,10 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
         ExtractedArchive extracted;
         try {
             extracted = extractComplexArchive(base, unpacked, Control());
+        } catch (const FirstPartMissing&) {
+            // Nothing was unpacked: the run ends at once, its folder as it was made.
+            keepTemporary = true;
+            throw;
         } catch (...) {
             events_.ProcessCompleted(kStepFailed);
             throw;
@@ -821,7 +825,8 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
         result.notes = std::move(restoreNotes_);
         if (onMaster)
             ReturnToOffice(*office, officeDatabase, result);
-        removeTree(temporary);
+        if (!keepTemporary)
+            removeTree(temporary);
         if (log_)
             log_->Close(false);
         return result;

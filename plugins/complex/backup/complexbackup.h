@@ -23,10 +23,6 @@
 
 namespace qx::complex {
 
-// The question before the office database is replaced by another office's.
-inline constexpr const char* kOtherOfficeQuestion =
-    "Archiwum pochodzi z innego biura rachunkowego.\nCzy na pewno zastąpić bazę danych biura bazą z tego archiwum?";
-
 // A database to restore is in use by others.
 inline constexpr HRESULT kNoExclusiveAccess = static_cast<HRESULT>(0x80041070u);
 
@@ -146,15 +142,15 @@ struct RunResult {
 
 class ComplexBackupEngine {
 public:
-    // `question` asks Yes/No; without it nothing is replaced unasked.
+    // `question` asks Yes/No (an archive to overwrite, a run to stop); without it none is asked.
     ComplexBackupEngine(com::ComPtr<IDbBackupMan> manager, TaskEvents& events, OperationLog* log,
                         std::function<bool(const std::string&)> question = {});
 
     RunResult Backup(const BackupRequest& request);
     // Restoring the office database needs `office`, the office connection: it stands on the
     // server's maintenance database meanwhile and returns to the office database afterwards. An
-    // archive made in another office replaces the office database only when the question is
-    // answered Yes; otherwise the office database stays and the other chosen databases are restored.
+    // archive made in another office never replaces the office database; the other chosen
+    // databases are restored all the same.
     RunResult Restore(const RestoreRequest& request, const std::shared_ptr<ado::Connection>& office = {},
                       const std::string& officeDatabase = {});
 
@@ -188,8 +184,8 @@ private:
     bool BackupDatabase(IDbBackupMan& manager, TaskEvents& events, const DatabaseRow& row,
                         const std::string& archivePath, const std::string& password, bool compress,
                         std::string& error);
-    // Why the office database may not be replaced from the archive; empty when it may. The user is
-    // asked when the archive comes from another office. `backupEntry` gets the log key of the backup
+    // Why the office database may not be replaced from the archive; empty when it may: only by a
+    // copy of this office's database. `backupEntry` gets the log key of the backup
     // whose entry the office's copy holds running, when the copy names one.
     std::string OfficeRefusal(ExtractedArchive& archive, const std::string& password, const fs::path& folder,
                               ado::Connection& office, const std::string& officeDatabase,

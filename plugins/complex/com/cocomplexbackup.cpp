@@ -18,6 +18,8 @@
 #include "plugins/complex/dialogs/complexdialogs.h"
 #include "plugins/complex/schedule/taskparameters.h"
 
+#include <QtCore/QtGlobal>
+
 namespace qx::complex {
 
 namespace {
@@ -204,6 +206,8 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
 {
     if (!instance_ && !connection_ && office_.database.empty())
         return S_FALSE;
+    // The archive written may be the one whose head is held.
+    heldArchive_.clear();
     try {
         const auto rs = ado::recordsetOf(databases);
         if (!rs)
@@ -282,9 +286,15 @@ HRESULT CoComplexBackup::LoadArchiveList(const std::string& carFile)
     fields.append("LoginSecure", ado::adBoolean, 1, ado::adFldMayBeNull);
     fields.append("DbName", ado::adVarChar, 255, ado::adFldMayBeNull);
     list_->open();
+    heldArchive_.clear();
+    heldVerifier_.clear();
     ArchiveHead head;
     try {
         head = ReadArchiveHead(carFile);
+    } catch (const ArchiveFileError& e) {
+        // The restore dialog shows nothing for this answer; the log keeps why.
+        qWarning("Nie można odczytać archiwum zbiorczego: %s", e.what());
+        return com::reportError(kArchiveFileError, e.what(), IComplexBackup::iid);
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }
@@ -305,6 +315,8 @@ HRESULT CoComplexBackup::LoadArchiveList(const std::string& carFile)
     for (const ListRow& row : head.list)
         add(row.id, row.fullName, row.server, row.sqlUser, {}, row.loginSecure, row.database);
     list_->moveFirst();
+    heldArchive_ = carFile;
+    heldVerifier_ = head.passwordVerifier;
     return S_OK;
 }
 
@@ -317,11 +329,10 @@ HRESULT CoComplexBackup::CheckPassword(const char* archive, const char* password
 {
     if (!archive || !password || !correct)
         return E_INVALIDARG;
-    try {
-        *correct = passwordMatches(ReadArchiveHead(archive).passwordVerifier, password) ? TRUE : FALSE;
-    } catch (const base::Error& e) {
-        return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
-    }
+    if (archive != heldArchive_)
+        if (const HRESULT hr = LoadArchiveList(archive); FAILED(hr))
+            return hr;
+    *correct = passwordMatches(heldVerifier_, password) ? TRUE : FALSE;
     return S_OK;
 }
 

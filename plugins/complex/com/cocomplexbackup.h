@@ -19,6 +19,9 @@
 
 namespace qx::complex {
 
+// LoadArchiveList's answer for an archive file that cannot be opened or read.
+inline constexpr HRESULT kArchiveFileError = static_cast<HRESULT>(0x80041071u);
+
 class CoComplexBackup : public com::Implements<IComplexBackup, com::SupportsErrorInfo<IComplexBackup>,
                                                com::ConnectionPointContainer>,
                         public flg::CReportCreator {
@@ -43,8 +46,9 @@ public:
     HRESULT PutUserId(long id) override;
 
     // The archive's databases for the restore dialog: the office first (Id -1), then the archive's
-    // list, each with "Restore" false. A file that cannot be read gives STG_E_FILENOTFOUND or the
-    // system's code, one that is not a sound archive E_FAIL; the list is then empty.
+    // list, each with "Restore" false; the archive's head is held for CheckPassword. A file that
+    // cannot be opened or read gives kArchiveFileError, its cause in the program's log; one that is
+    // not a sound archive E_FAIL; the list is then empty and no head is held.
     HRESULT LoadArchiveList(const std::string& carFile);
     std::shared_ptr<ado::Recordset> DatabaseList();
 
@@ -96,6 +100,9 @@ private:
     std::string userName_;
     bool interactive_ = false;
     std::shared_ptr<ado::Recordset> list_;
+    // The archive whose head LoadArchiveList read last, and that head's password verifier.
+    std::string heldArchive_;
+    std::string heldVerifier_;
     std::unique_ptr<Fired> events_;
     std::unique_ptr<OperationLog> log_;
     std::mutex engineLock_;

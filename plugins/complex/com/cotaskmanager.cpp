@@ -1,7 +1,9 @@
 #include "plugins/complex/com/cotaskmanager.h"
 
+#include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
 #include "platform/base/paths.h"
+#include "plugins/complex/backup/databaserows.h"
 #include "plugins/complex/com/comtext.h"
 #include "plugins/complex/dialogs/complexdialogs.h"
 #include "plugins/complex/schedule/taskparameters.h"
@@ -45,7 +47,7 @@ HRESULT CoComplexBackupTaskManager::EditTask(IUnknown* instance, QWidget* parent
         const auto task = cron_.Find(textOf(taskName));
         if (!task)
             return com::reportError(E_FAIL, "Nie ma zadania " + textOf(taskName) + ".", IComplexBackupTaskManager::iid);
-        return runTaskDialog(cron_, *task, instance, parent);
+        return runTaskDialog(*this, cron_, *task, instance, parent);
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackupTaskManager::iid);
     }
@@ -68,6 +70,67 @@ HRESULT CoComplexBackupTaskManager::FindTask(const char* taskName)
         return task && task->runner.filename() == kRunnerName ? S_OK : S_FALSE;
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackupTaskManager::iid);
+    }
+}
+
+HRESULT CoComplexBackupTaskManager::SaveParameters(const char* filePath, const char* connectionString,
+                                                   const char* workingFolder, const char* archiveFolder, long compress,
+                                                   long allDatabases, long overwrite, IDispatch* databases, long userId)
+{
+    try {
+        const auto list = ado::recordsetOf(databases);
+        if (!list)
+            throw base::Error(E_INVALIDARG, "Nie podano listy baz danych zadania.");
+        TaskParameters p;
+        p.office = officeOfConnectionString(textOf(connectionString));
+        p.workingFolder = textOf(workingFolder);
+        p.archiveFolder = textOf(archiveFolder);
+        p.compress = compress != 0;
+        p.allDatabases = allDatabases != 0;
+        p.overwrite = overwrite != 0;
+        p.userId = static_cast<std::int32_t>(userId);
+        std::vector<DatabaseRow> rows = databaseRows(*list);
+        // The first row is the office's own database; the connection string gives its log-in.
+        p.officeListed = !rows.empty();
+        if (p.officeListed) {
+            p.office.fullName = rows.front().fullName;
+            rows.erase(rows.begin());
+        }
+        p.clients = std::move(rows);
+        writeTaskParameters(textOf(filePath), p);
+        return S_OK;
+    } catch (const base::Error& e) {
+        com::reportError(e.hr(), e.what(), IComplexBackupTaskManager::iid);
+        return S_FALSE;
+    }
+}
+
+HRESULT CoComplexBackupTaskManager::ReadParameters(const char* filePath, com::Bstr* connectionString,
+                                                   com::Bstr* workingFolder, com::Bstr* archiveFolder, long* compress,
+                                                   long* overwrite, IDispatch** databases, long* userId)
+{
+    if (!connectionString || !workingFolder || !archiveFolder || !compress || !overwrite || !databases || !userId)
+        return E_INVALIDARG;
+    try {
+        const TaskParameters p = readTaskParameters(textOf(filePath));
+        *compress = p.compress ? 1 : 0;
+        *overwrite = p.overwrite ? 1 : 0;
+        *userId = p.userId;
+        // The credentials of a run are the office's at the time of the run, never the file's.
+        std::vector<DatabaseRow> rows;
+        if (p.officeListed)
+            rows = databasesToBackUp(p, *openDatabase(p.office));
+        const auto list = databasesRecordset(rows);
+        if (!rows.empty())
+            list->moveFirst();
+        *connectionString = storedConnectionString(p.office);
+        *workingFolder = p.workingFolder;
+        *archiveFolder = p.archiveFolder;
+        *databases = ado::wrapRecordset(list).detach();
+        return S_OK;
+    } catch (const base::Error& e) {
+        com::reportError(e.hr(), e.what(), IComplexBackupTaskManager::iid);
+        return S_FALSE;
     }
 }
 

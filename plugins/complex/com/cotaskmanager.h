@@ -19,6 +19,12 @@ public:
     HRESULT EditTask(IUnknown* instance, QWidget* parent, const char* taskName) override;
     HRESULT DeleteTask(const char* taskName) override;
     HRESULT FindTask(const char* taskName) override;
+    HRESULT SaveParameters(const char* filePath, const char* connectionString, const char* workingFolder,
+                           const char* archiveFolder, long compress, long allDatabases, long overwrite,
+                           IDispatch* databases, long userId) override;
+    HRESULT ReadParameters(const char* filePath, com::Bstr* connectionString, com::Bstr* workingFolder,
+                           com::Bstr* archiveFolder, long* compress, long* overwrite, IDispatch** databases,
+                           long* userId) override;
 
     // Another crontab program than the system's (tests).
     void SetCronTable(CronTable table) { cron_ = std::move(table); }

@@ -1,5 +1,6 @@
 #include "plugins/complex/dialogs/complexdialogs.h"
 
+#include "framework/plugin/service/svcapp.h"
 #include "interfaces/officeconnection.h"
 #include "platform/ui/messagebox.h"
 #include "plugins/complex/com/cocomplexbackup.h"
@@ -59,8 +60,8 @@ std::optional<std::filesystem::path> askForMissingPart(const std::filesystem::pa
         [&]() -> Answer {
             const std::string extension = missing.extension().string().substr(1);
             const std::string name = missing.filename().string();
-            ui::messageBox(nullptr, "Nie można odnaleźć pliku " + name + "\nWskaż odpowiedni plik",
-                           "Dearchiwizacja zbiorcza", MB_OK | MB_ICONEXCLAMATION);
+            flg::FlgApp().DoMessageBox("Nie można odnaleźć pliku " + name + "\nWskaż odpowiedni plik",
+                                       MB_OK | MB_ICONEXCLAMATION);
             QFileDialog dialog(nullptr, QString(), QString::fromStdString(missing.parent_path().string()),
                                QString::fromStdString("Plik archiwum zbiorczego (*." + extension + ")"));
             dialog.setFileMode(QFileDialog::ExistingFile);
@@ -134,9 +135,10 @@ HRESULT runUpgradeWizard(CoComplexUpgrade& upgrade)
     return wizard.DoModal() == ID_WIZFINISH ? S_OK : S_FALSE;
 }
 
-HRESULT runTaskDialog(CronTable& cron, const CronTask& task, IUnknown* instance, QWidget* parent)
+HRESULT runTaskDialog(IComplexBackupTaskManager& manager, CronTable& cron, const CronTask& task, IUnknown* instance,
+                      QWidget* parent)
 {
-    CTaskDlg dialog(cron, task, sessionOf(instance), parent);
+    CTaskDlg dialog(manager, cron, task, sessionOf(instance), parent);
     return dialog.DoModal() == IDOK ? S_OK : S_FALSE;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 class QWidget;
+struct IComplexBackupTaskManager;
 
 namespace qx::complex {
 
@@ -38,6 +39,7 @@ HRESULT runUpgradeWizard(CoComplexUpgrade& upgrade);
 // S_OK when the dialog ended with OK, S_FALSE otherwise.
 HRESULT runRestoreDialog(CoComplexBackup& backup);
 // The scheduled task's settings; S_OK when confirmed, S_FALSE when cancelled.
-HRESULT runTaskDialog(CronTable& cron, const CronTask& task, IUnknown* instance, QWidget* parent);
+HRESULT runTaskDialog(IComplexBackupTaskManager& manager, CronTable& cron, const CronTask& task, IUnknown* instance,
+                      QWidget* parent);
 
 } // namespace qx::complex

@@ -411,9 +411,9 @@ void CDearchiwizacjaDlg::LoadArchive()
     flg::FlgWaitCursor wait;
     bool sound = true;
     if (!m_strArchivePath.empty()) {
+        // A file that cannot be read is told on OK ("Podany plik nie istnieje!") or by the restore.
         const HRESULT hr = m_backup.LoadArchiveList(m_strArchivePath);
-        std::error_code ignored;
-        sound = SUCCEEDED(hr) || !std::filesystem::is_regular_file(m_strArchivePath, ignored);
+        sound = SUCCEEDED(hr) || hr == kArchiveFileError;
         if (!sound)
             ui::messageBox(this, "Uszkodzony plik archiwum!!!", kLauncherTitle, MB_OK | MB_ICONSTOP);
     }

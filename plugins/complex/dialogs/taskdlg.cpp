@@ -6,9 +6,11 @@
 #include "controls/cells/wwwedit.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "login/wizard/controlstate.h"
+#include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
+#include "plugins/complex/backup/databaserows.h"
 
 #include <QtCore/QTime>
 #include <QtWidgets/QComboBox>
@@ -149,8 +151,10 @@ void registerTaskTemplate()
 
 } // namespace
 
-CTaskDlg::CTaskDlg(CronTable& cron, CronTask task, WizardSession session, QWidget* parent)
-    : CFlgDialog(kTaskTemplate, parent), m_cron(cron), m_task(std::move(task)), m_session(std::move(session))
+CTaskDlg::CTaskDlg(IComplexBackupTaskManager& manager, CronTable& cron, CronTask task, WizardSession session,
+                   QWidget* parent)
+    : CFlgDialog(kTaskTemplate, parent), m_manager(manager), m_cron(cron), m_task(std::move(task)),
+      m_session(std::move(session))
 {
     registerTaskTemplate();
     m_strHelpTopic = "Harmonogram_archiwizacji_zbiorczej";
@@ -210,6 +214,8 @@ void CTaskDlg::AddFlexConstraints()
 void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
 {
     // A task never confirmed has no parameter file: the defaults stand.
+    std::error_code ignored;
+    const bool confirmed = std::filesystem::exists(m_task.parameters, ignored);
     bool ownLogin = false;
     try {
         m_parameters = readTaskParameters(m_task.parameters);
@@ -249,7 +255,8 @@ void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
     setChecked(item(IDC_COMPRESS), m_parameters.compress);
     setChecked(item(IDC_TASK_ALL), m_parameters.allDatabases);
     setChecked(item(IDC_OVERWRITE), m_parameters.overwrite);
-    setChecked(item(IDC_ACTIVE), m_task.enabled);
+    // A new task's line waits only for its settings; the task itself is offered active.
+    setChecked(item(IDC_ACTIVE), m_task.enabled || !confirmed);
     ShowSchedule(m_task.schedule);
 }
 
@@ -425,16 +432,29 @@ HRESULT CTaskDlg::OnUpdate()
         if (SUCCEEDED(info->get_UserId(&user)))
             m_parameters.userId = static_cast<std::int32_t>(user);
     }
-    m_parameters.clients.clear();
+    // The office's own database first; its password goes only in the connection string.
+    std::vector<DatabaseRow> list{m_parameters.office};
+    list.front().sqlPassword.clear();
     for (const DatabaseRow& row : m_chosen)
         if (row.id != kOfficeGroupId)
-            m_parameters.clients.push_back(row);
-    try {
-        writeTaskParameters(m_task.parameters, m_parameters);
-        m_cron.Edit(m_task);
-    } catch (const base::Error& e) {
-        ui::messageBox(this, std::string("Nie można zapisać zadania.\n") + e.what(), kTaskTitle, MB_OK | MB_ICONSTOP);
-        return e.hr();
+            list.push_back(row);
+    const auto databases = ado::wrapRecordset(databasesRecordset(list));
+    HRESULT hr = m_manager.SaveParameters(
+        m_task.parameters.c_str(), storedConnectionString(m_parameters.office).c_str(),
+        m_parameters.workingFolder.c_str(), m_parameters.archiveFolder.c_str(), m_parameters.compress,
+        m_parameters.allDatabases, m_parameters.overwrite, databases.get(), m_parameters.userId);
+    std::string cause = hr == S_OK ? std::string() : failureText(hr);
+    if (hr == S_OK) {
+        try {
+            m_cron.Edit(m_task);
+        } catch (const base::Error& e) {
+            hr = e.hr();
+            cause = e.what();
+        }
+    }
+    if (hr != S_OK) {
+        ui::messageBox(this, "Nie można zapisać zadania.\n" + cause, kTaskTitle, MB_OK | MB_ICONSTOP);
+        return FAILED(hr) ? hr : E_FAIL;
     }
     if (m_task.enabled && !cronDaemonRunning())
         ui::messageBox(this, cronDaemonMissingMessage(), kTaskTitle, MB_OK | MB_ICONEXCLAMATION);

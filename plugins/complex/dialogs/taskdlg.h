@@ -11,6 +11,7 @@
 // only scrambled in the parameter file.
 
 #include "controls/dialogs/flgdialog.h"
+#include "interfaces/office.h"
 #include "plugins/complex/dialogs/backupwizard.h"
 #include "plugins/complex/schedule/crontasks.h"
 #include "plugins/complex/schedule/taskparameters.h"
@@ -22,7 +23,9 @@ namespace qx::complex {
 
 class CTaskDlg : public controls::CFlgDialog {
 public:
-    CTaskDlg(CronTable& cron, CronTask task, WizardSession session, QWidget* parent);
+    // The parameter file is written through `manager`.
+    CTaskDlg(IComplexBackupTaskManager& manager, CronTable& cron, CronTask task, WizardSession session,
+             QWidget* parent);
 
     const CronTask& Task() const { return m_task; }
     DatabaseSelection* Selection() { return m_selection.get(); }
@@ -65,6 +68,7 @@ private:
     // "Nie można pobrać informacji o koncie!" with the cause, and the focus on the account.
     void ReportAccountProblem(const std::string& cause);
 
+    IComplexBackupTaskManager& m_manager;
     CronTable& m_cron;
     CronTask m_task;
     WizardSession m_session;

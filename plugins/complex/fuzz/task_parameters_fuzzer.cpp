@@ -36,7 +36,7 @@ bool Same(const TaskParameters& a, const TaskParameters& b)
 {
     if (!SameRow(a.office, b.office, !a.office.loginSecure) || a.workingFolder != b.workingFolder ||
         a.archiveFolder != b.archiveFolder || a.compress != b.compress || a.allDatabases != b.allDatabases ||
-        a.overwrite != b.overwrite || a.userId != b.userId)
+        a.overwrite != b.overwrite || a.userId != b.userId || a.officeListed != b.officeListed)
         return false;
     // With "all databases" the list is not kept: the clients are the office's at the time of the run.
     if (a.allDatabases)

@@ -10,12 +10,15 @@
 #include "platform/ado/command.h"
 #include "platform/ado/connection.h"
 #include "platform/base/error.h"
+#include "platform/base/files.h"
 #include "platform/base/machine.h"
 #include "platform/base/paths.h"
 #include "platform/dbsrv/copy.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/object.h"
 #include "plugins/complex/backup/complexbackup.h"
+#include "plugins/complex/backup/databaserows.h"
+#include "plugins/complex/com/cotaskmanager.h"
 #include "plugins/complex/com/runlog.h"
 #include "plugins/complex/programs/commandlines.h"
 #include "plugins/complex/schedule/taskparameters.h"
@@ -95,22 +98,34 @@ int main(int argc, char** argv)
     LoggedEvents events;
     RunResult result;
     try {
-        const TaskParameters parameters = readTaskParameters(file);
-        const auto office = openDatabase(parameters.office);
-        const long user = parameters.userId > 0 ? parameters.userId : kNoLogUser;
+        const auto manager = qx::com::makeObject<CoComplexBackupTaskManager>();
+        qx::com::Bstr connection, workingFolder, archiveFolder;
+        long compress = 0, overwrite = 0, userId = 0;
+        qx::com::ComPtr<IDispatch> list;
+        const HRESULT read = manager->ReadParameters(file.c_str(), &connection, &workingFolder, &archiveFolder,
+                                                     &compress, &overwrite, list.put(), &userId);
+        if (read != S_OK)
+            throw qx::base::Error(FAILED(read) ? read : E_FAIL, failureText(read));
+        BackupRequest request;
+        request.databases = databaseRows(*qx::ado::recordsetOf(list.get()));
+        // The list stands on the office's own database, whose copy the archive carries first.
+        if (request.databases.empty())
+            throw qx::base::Error(E_FAIL, "Plik parametrów zadania " + qx::base::quotedPath(file) +
+                                              " nie wymienia bazy danych biura.");
+        const DatabaseRow officeLogin = officeOfConnectionString(connection.str());
+        const auto office = openDatabase(officeLogin);
+        const long user = userId > 0 ? userId : kNoLogUser;
         // What killed runs left, wherever they worked, goes first; both logs say what went.
         for (const std::string& sentence : qx::login::SweepLeftovers(office, office, user).Told())
             events.lines += sentence + "\n";
-        BackupRequest request;
-        request.databases = databasesToBackUp(parameters, *office);
-        request.workingFolder = parameters.workingFolder;
-        request.archiveFolder = parameters.archiveFolder;
-        request.archiveName = runnerArchiveName(parameters.overwrite, std::chrono::system_clock::now());
-        request.compress = parameters.compress;
+        request.workingFolder = workingFolder.str();
+        request.archiveFolder = archiveFolder.str();
+        request.archiveName = runnerArchiveName(overwrite != 0, std::chrono::system_clock::now());
+        request.compress = compress != 0;
         request.overwrite = true;
-        request.stampUser = userName(office, parameters.userId, events.lines);
+        request.stampUser = userName(office, static_cast<std::int32_t>(userId), events.lines);
         // Made before the office database is dumped, so that its copy names the office.
-        qx::dbman::databaseIdentity(*office, parameters.office.database);
+        qx::dbman::databaseIdentity(*office, officeLogin.database);
         const auto log = qx::com::makeObject<OfficeLog>();
         log->EnableReport(TRUE);
         RunLog operations(

@@ -84,12 +84,6 @@ std::string connectionStringOf(const DatabaseRow& row)
     return text.format();
 }
 
-// The password of the connection string in line 0, unscrambled.
-std::string storedPassword(std::string_view connectionString)
-{
-    return archive::DecodeStoredText(ado::ConnectionString::parse(connectionString).password);
-}
-
 std::string readText(const std::filesystem::path& file)
 {
     const auto bytes = base::readFileIfExists(file);
@@ -119,6 +113,17 @@ std::string storedConnectionString(const DatabaseRow& office)
     return connectionStringOf(office) + "Password=" + archive::EncodeStoredText(office.sqlPassword) + ";";
 }
 
+DatabaseRow officeOfConnectionString(std::string_view connectionString)
+{
+    const ado::ConnectionString text = ado::ConnectionString::parse(connectionString);
+    DatabaseRow office{kOfficeGroupId, text.dataSource, {}, {}, text.catalog, {}, text.trusted};
+    if (!text.trusted) {
+        office.sqlUser = text.userId;
+        office.sqlPassword = archive::DecodeStoredText(text.password);
+    }
+    return office;
+}
+
 std::shared_ptr<ado::Connection> openDatabase(const DatabaseRow& row)
 {
     const auto connection = ado::Connection::create();
@@ -140,7 +145,10 @@ void writeTaskParameters(const std::filesystem::path& file, const TaskParameters
     for (const std::string* folder : {&p.workingFolder, &p.archiveFolder})
         if (folder->find('\n') != std::string::npos)
             throw base::Error(E_INVALIDARG, "Nazwa folderu nie może zawierać znaku końca wiersza.");
-    text += databaseLine(p.office);
+    if (!p.officeListed && !p.clients.empty())
+        throw base::Error(E_INVALIDARG, "Lista baz danych zadania musi zaczynać się od bazy danych biura.");
+    if (p.officeListed)
+        text += databaseLine(p.office);
     if (!p.allDatabases)
         for (const DatabaseRow& row : p.clients)
             text += databaseLine(row);
@@ -159,16 +167,24 @@ TaskParameters readTaskParameters(const std::filesystem::path& file)
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(text.substr(start, end - start));
-    // The office's own line is always there.
-    if (lines.size() < kHeaderLines + 1)
+    if (lines.size() < kHeaderLines)
         throw unsound(file);
     TaskParameters p;
+    try {
+        p.office = officeOfConnectionString(lines[0]);
+    } catch (const base::Error&) {
+        throw unsound(file);
+    }
     p.workingFolder = lines[1];
     p.archiveFolder = lines[2];
     p.compress = number(lines[3]) != 0;
     p.allDatabases = number(lines[4]) != 0;
     p.overwrite = number(lines[5]) != 0;
     p.userId = static_cast<std::int32_t>(number(lines[6]));
+    // Only the list form may name no database: the all-databases form needs the office's own line.
+    p.officeListed = lines.size() > kHeaderLines;
+    if (!p.officeListed && p.allDatabases)
+        throw unsound(file);
     for (std::size_t i = kHeaderLines; i < lines.size(); ++i) {
         const auto fields = fieldsOf(lines[i]);
         if (fields.size() != 7)
@@ -178,9 +194,10 @@ TaskParameters readTaskParameters(const std::filesystem::path& file)
         if (i == kHeaderLines) {
             // The office's own line, whose values need no connection-string quoting; line 0 adds
             // the password.
+            const std::string password = p.office.sqlPassword;
             p.office = row;
             p.office.id = kOfficeGroupId;
-            p.office.sqlPassword = storedPassword(lines[0]);
+            p.office.sqlPassword = password;
             continue;
         }
         p.clients.push_back(std::move(row));
@@ -207,6 +224,8 @@ std::string storedClientPassword(ado::Connection& office, const DatabaseRow& row
 
 std::vector<DatabaseRow> databasesToBackUp(const TaskParameters& p, ado::Connection& office)
 {
+    if (!p.officeListed)
+        return {};
     const auto rs = office.execute("SELECT Ident, Server, SQLUser, SQLPass, LoginSecure, DbName, PdmFullName "
                                    "FROM vwBazyPodmiotow ORDER BY PdmFullName");
     std::vector<DatabaseRow> known;

@@ -20,7 +20,10 @@
 namespace qx::complex {
 
 struct TaskParameters {
-    DatabaseRow office; // the office's own database (id -1): where the backup connects
+    DatabaseRow office; // the office's own database (id -1): where the backup connects (line 0)
+    // Whether the list names the office's own database (its line 7). A list form without it names no
+    // database at all; the all-databases form always has it.
+    bool officeListed = true;
     std::string workingFolder;
     std::string archiveFolder;
     bool compress = true;
@@ -34,13 +37,17 @@ struct TaskParameters {
 // "<config>/velmora-qx/zadania/<task name>.cti".
 std::filesystem::path taskParametersPath(const std::string& taskName);
 
-// Throws qx::base::Error when the file cannot be written (a text outside windows-1250 included).
+// Throws qx::base::Error when the file cannot be written (a text outside windows-1250 included), or
+// for clients listed without the office's own database before them.
 void writeTaskParameters(const std::filesystem::path& file, const TaskParameters& parameters);
 // Throws qx::base::Error (E_FAIL for a file that is not a sound parameter file).
 TaskParameters readTaskParameters(const std::filesystem::path& file);
 
 // The connection string of line 0 for the office database, its password in the stored form.
 std::string storedConnectionString(const DatabaseRow& office);
+// The office's log-in (id -1, no full name) that such a connection string names, its password
+// unscrambled. Throws qx::ado::DbException for a text that is no connection string.
+DatabaseRow officeOfConnectionString(std::string_view connectionString);
 
 // A connection to the database of the row, with its own log-in. Throws qx::ado::DbException.
 std::shared_ptr<ado::Connection> openDatabase(const DatabaseRow& row);
@@ -52,7 +59,8 @@ std::string storedClientPassword(ado::Connection& office, const DatabaseRow& row
 
 // The databases a run backs up: the office first, then the clients of the list (or, with "all
 // databases", every client database the office knows, by full name), each with the credentials the
-// office keeps for it now. Values reach the database only as bound parameters.
+// office keeps for it now; none when the list names no database. Values reach the database only as
+// bound parameters.
 std::vector<DatabaseRow> databasesToBackUp(const TaskParameters& parameters, ado::Connection& office);
 
 } // namespace qx::complex

@@ -22,6 +22,7 @@
 #include "plugins/complex/dialogs/complexdialogs.h"
 #include "plugins/complex/dialogs/restoredlg.h"
 #include "plugins/complex/com/cocomplexupgrade.h"
+#include "plugins/complex/com/cotaskmanager.h"
 #include "plugins/complex/dialogs/taskdlg.h"
 #include "plugins/complex/dialogs/upgradewizard.h"
 #include "plugins/complex/testing/complexbackupstandin.h"
@@ -32,7 +33,6 @@
 #include "sim/companydb/companydb.h"
 #include "sql/schema.h"
 
-#include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -246,22 +246,14 @@ int main(int argc, char** argv)
             }
         });
 
-        QTimer::singleShot(300, [&] {
-            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                look(*box, style);
-                session.save(*box, QString("inne_biuro_%1.png").arg(suffix));
-                box->done(IDNO);
-            }
-        });
-        askYesNo(kOtherOfficeQuestion);
-
         CronTable cron("/bin/true");
+        const auto manager = qx::com::makeObject<CoComplexBackupTaskManager>();
         CronTask task{"Archiwizacja zbiorcza programu Quillon QX", "/opt/qx/bin/rozadoruvevo",
                       folder / "brak.cti", {}, true};
-        CTaskDlg taskDialog(cron, task, wizardSession, nullptr);
+        CTaskDlg taskDialog(*manager, cron, task, wizardSession, nullptr);
         session.shootModal(taskDialog, QString("zadanie_%1.png").arg(suffix), [&](auto& shown) { look(shown, style); });
         task.schedule = {CronSchedule::Kind::weekly, 21, 30, 0b0010101, 1};
-        CTaskDlg scheduleDialog(cron, task, wizardSession, nullptr);
+        CTaskDlg scheduleDialog(*manager, cron, task, wizardSession, nullptr);
         session.shootModal(scheduleDialog, QString("zadanie_harmonogram_%1.png").arg(suffix), [&](auto& shown) {
             look(shown, style);
             scheduleDialog.ShowPage(CTaskDlg::kSchedulePage);

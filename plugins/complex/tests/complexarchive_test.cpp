@@ -923,7 +923,7 @@ TEST_F(DamagedArchives, MissingPartIsAskedForAndOtherwiseFails)
     writeComplexArchive(base, head_, groups_, 1);
     const fs::path moved = folder_ / "in/przeniesiona.02";
     fs::rename(partPath(base, 2), moved);
-    EXPECT_EQ(extractFailure(base), STG_E_FILENOTFOUND);
+    EXPECT_EQ(extractFailure(base), E_FAIL);
     EXPECT_TRUE(outputEmpty());
 
     std::vector<fs::path> askedFor;

@@ -3,6 +3,7 @@
 // database that fails on the way, the office's failure not shifting the clients, stop and password;
 // and the same through the COM object with its event sinks and its archive list.
 
+#include "controls/testing/loggedwarnings.h"
 #include "dbman/core/properties.h"
 #include "interfaces/testing/backupmanstandin.h"
 #include "platform/ado/com_objects.h"
@@ -320,13 +321,12 @@ TEST_F(ComplexBackups, OfficeFailingFirstLeavesNoGroupToRestoreTheOfficeFrom)
     EXPECT_EQ(officeConnection->defaultDatabase(), databases_[0].name());
 }
 
-// The office row of an archive: one made in another office (its copy names that office) replaces the
-// office database only when the user answers Yes; unasked (no user) or answered No it stays, the
-// chosen client is restored all the same, and the run names the office row as not done. An archive
-// of this office restores as ever.
-TEST_F(ComplexBackups, AnotherOfficesDatabaseReplacesTheOfficeOnlyWhenTheUserSaysYes)
+// The office row of an archive: one made in another office (its copy names that office) never
+// replaces the office database, and no user is asked: it stays, the chosen client is restored all the
+// same, and the run names the office row as not done. An archive of this office restores as ever.
+TEST_F(ComplexBackups, AnotherOfficesDatabaseNeverReplacesTheOffice)
 {
-    enum class Answer { Nobody, No, Yes };
+    enum class Answer { Nobody, Yes };
     struct Case {
         const char* name;
         bool otherOffice;
@@ -335,8 +335,7 @@ TEST_F(ComplexBackups, AnotherOfficesDatabaseReplacesTheOfficeOnlyWhenTheUserSay
     };
     const Case cases[] = {
         {"another office, no user", true, Answer::Nobody, false},
-        {"another office, answered No", true, Answer::No, false},
-        {"another office, answered Yes", true, Answer::Yes, true},
+        {"another office, a user who would say Yes", true, Answer::Yes, false},
         {"this office, no user", false, Answer::Nobody, true},
     };
     // Another office's database is another database with other rows and an identity of its own,
@@ -371,8 +370,7 @@ TEST_F(ComplexBackups, AnotherOfficesDatabaseReplacesTheOfficeOnlyWhenTheUserSay
             {archive(), "Hasło 1", (folder_ / "praca").string(), {target(0, databases_[0].name()), target(1, copy)}},
             officeConnection, databases_[0].name());
 
-        EXPECT_EQ(asked, c.otherOffice && c.answer != Answer::Nobody ? std::vector<std::string>{kOtherOfficeQuestion}
-                                                                     : std::vector<std::string>{});
+        EXPECT_EQ(asked, std::vector<std::string>{});
         EXPECT_EQ(contents(copy), contents(databases_[1].name()));
         EXPECT_EQ(contents(databases_[0].name()), c.replaced ? archived : before);
         EXPECT_EQ(officeConnection->defaultDatabase(), databases_[0].name());
@@ -470,6 +468,40 @@ TEST_F(ComplexBackups, APartNotBesideTheArchiveIsAskedForAndOtherwiseEndsTheRest
     ASSERT_EQ(found.hr, S_OK) << found.message;
     EXPECT_EQ(asked, std::vector<fs::path>{part});
     EXPECT_EQ(contents(copy), contents(databases_[1].name()));
+}
+
+// A missing part ends the restore with E_FAIL. Without the first part nothing was unpacked: the run
+// ends there, with no word on the unpacking and its folder left as it was made; a later part missing
+// fails the unpacking and its folder goes.
+TEST_F(ComplexBackups, AMissingPartEndsTheRestoreAndOnlyALaterOneFailsTheUnpacking)
+{
+    BackupRequest r = request({row(0), row(1)});
+    r.maxSectorsPerVolume = 1;
+    ASSERT_EQ(engine_.Backup(r).hr, S_OK);
+    const struct {
+        int part;
+        bool unpackingFails;
+    } cases[] = {{1, false}, {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        const fs::path part = partPath(folder_ / "archiwa" / "zbiorcze", c.part);
+        const fs::path moved = folder_ / "odlozona";
+        fs::rename(part, moved);
+        events_.sequence.clear();
+        const RestoreRequest restore{archive(), "Hasło 1", (folder_ / "praca").string(), {target(1, "nieodtworzona")}};
+        const RunResult result = engine_.Restore(restore);
+        fs::rename(moved, part);
+        EXPECT_EQ(result.hr, E_FAIL) << result.message;
+        EXPECT_NE(result.message.find(part.string()), std::string::npos) << result.message;
+        std::vector<std::string> expected{"start Dekompozycja archiwum zbiorczego"};
+        if (c.unpackingFails)
+            expected.push_back("end Nieudane");
+        EXPECT_EQ(events_.sequence, expected);
+        EXPECT_EQ(leftInWorkingFolder().empty(), c.unpackingFails);
+        for (const auto& entry : fs::directory_iterator(folder_ / "praca"))
+            if (entry.path().extension() != ".w-uzyciu")
+                fs::remove_all(entry.path());
+    }
 }
 
 // A backup manager that restores nothing: it tells, or not, that the database stands, and answers
@@ -664,6 +696,69 @@ TEST_F(ComplexBackups, TheComObjectStopsAtAnAbortFromAnotherThreadAndRestoresThe
     EXPECT_EQ(contents(copy), contents(databases_[2].name()));
     EXPECT_EQ(sink->overall.back(), 100);
     com::unadvise(source, IComplexTaskEvents::iid, cookie);
+}
+
+// The password is checked against the head LoadArchiveList read last, and only another archive is read
+// again, replacing the list; a file that cannot be read answers kArchiveFileError with its cause in
+// the log, a damaged one E_FAIL, and neither leaves a head to check against.
+TEST_F(ComplexBackups, ThePasswordIsCheckedAgainstTheHeadReadLastAndAnUnreadableArchiveIsLogged)
+{
+    BackupRequest r = request({row(0), row(1)});
+    ASSERT_EQ(engine_.Backup(r).hr, S_OK);
+    r.archiveName = "inne";
+    r.password = "Inne hasło";
+    ASSERT_EQ(engine_.Backup(r).hr, S_OK);
+    const std::string other = (folder_ / "archiwa" / "inne.car").string();
+    const std::string kept = (folder_ / "zachowane.car").string();
+    fs::copy_file(archive(), kept);
+    auto backup = com::makeObject<CoComplexBackup>();
+    backup->InitDirect(nullptr, 0, "(local)", "", "", TRUE, databases_[0].name().c_str(), "Biuro rachunkowe");
+    const auto marked = [&] {
+        std::vector<bool> marks;
+        const auto list = backup->DatabaseList();
+        for (list->moveFirst(); !list->eof(); list->moveNext())
+            marks.push_back(fieldBool(*list, "Restore"));
+        return marks;
+    };
+    const auto check = [&](const std::string& path, const char* password) {
+        BOOL correct = FALSE;
+        const HRESULT hr = backup->CheckPassword(path.c_str(), password, &correct);
+        return FAILED(hr) ? hr : correct ? S_OK : S_FALSE;
+    };
+
+    ASSERT_EQ(backup->LoadArchiveList(archive()), S_OK);
+    backup->DatabaseList()->moveLast();
+    backup->DatabaseList()->fields()["Restore"].setValue(com::Variant(true));
+    fs::copy_file(other, archive(), fs::copy_options::overwrite_existing);
+    EXPECT_EQ(check(archive(), "Hasło 1"), S_OK) << "the held head, not the file that took its place";
+    EXPECT_EQ(check(archive(), "Inne hasło"), S_FALSE);
+    EXPECT_EQ(marked(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(check(kept, "Hasło 1"), S_OK);
+    EXPECT_EQ(marked(), (std::vector<bool>{false, false})) << "another archive's list";
+    EXPECT_EQ(check(archive(), "Inne hasło"), S_OK);
+    fs::remove(archive());
+    EXPECT_EQ(backup->LoadArchiveList(archive()), kArchiveFileError);
+    EXPECT_EQ(check(archive(), "Inne hasło"), kArchiveFileError) << "no head is held for a file not read";
+
+    std::ofstream((folder_ / "uszkodzone.car").string()) << "to nie jest archiwum";
+    const std::string missing = (folder_ / "brak.car").string();
+    const struct {
+        std::string path;
+        HRESULT hr;
+    } unsound[] = {{missing, kArchiveFileError}, {(folder_ / "uszkodzone.car").string(), E_FAIL}};
+    for (const auto& c : unsound) {
+        SCOPED_TRACE(c.path);
+        controls::testing::LoggedWarnings warnings;
+        const HRESULT loaded = backup->LoadArchiveList(c.path);
+        const std::string cause = failureText(loaded);
+        EXPECT_EQ(loaded, c.hr);
+        EXPECT_NE(cause.find(c.path), std::string::npos) << cause;
+        EXPECT_EQ(backup->DatabaseList()->recordCount(), 0);
+        EXPECT_EQ(check(c.path, "Inne hasło"), c.hr);
+        const bool logged = std::any_of(warnings.collected().begin(), warnings.collected().end(),
+                                        [&](const std::string& text) { return text.find(c.path) != std::string::npos; });
+        EXPECT_EQ(logged, c.hr == kArchiveFileError);
+    }
 }
 
 // The archive the COM object writes, its office database first, is read by the layout alone: one

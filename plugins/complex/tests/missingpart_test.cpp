@@ -3,6 +3,7 @@
 // the user picks (or none) is the answer.
 
 #include "framework/app/tests/test_support.h"
+#include "framework/plugin/service/svcapp.h"
 #include "plugins/complex/dialogs/complexdialogs.h"
 
 #include <QtCore/QTimer>
@@ -56,7 +57,7 @@ TEST(MissingPart, TheUserIsToldWhichPartIsMissingAndPicksTheFileThatStandsForIt)
             // The file dialog lists its folder on a thread of its own; until then it may warn that the
             // chosen file does not exist. That warning is the dialog's, not the program's message.
             if (box->parent() == nullptr || !qobject_cast<QFileDialog*>(box->parent()))
-                told.push_back(box->text().toStdString());
+                told.push_back(box->windowTitle().toStdString() + ": " + box->text().toStdString());
             box->accept();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             filters = dialog->nameFilters();
@@ -74,7 +75,9 @@ TEST(MissingPart, TheUserIsToldWhichPartIsMissingAndPicksTheFileThatStandsForIt)
     poll.start(20);
 
     EXPECT_EQ(askedFromAWorker(folder / "zbiorcze.02"), standIn);
-    EXPECT_EQ(told, std::vector<std::string>{"Nie można odnaleźć pliku zbiorcze.02\nWskaż odpowiedni plik"});
+    // A plain box of the plug-in, under the program's name.
+    EXPECT_EQ(told, std::vector<std::string>{flg::CFlgSvcApp::MessageBoxCaption() +
+                                             ": Nie można odnaleźć pliku zbiorcze.02\nWskaż odpowiedni plik"});
     EXPECT_EQ(filters, QStringList{"Plik archiwum zbiorczego (*.02)"});
 
     pick = false;

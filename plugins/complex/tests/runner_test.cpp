@@ -172,6 +172,14 @@ TEST_F(BackupRunner, RunsItsTaskHeadlessAndSaysByItsExitCodeHowTheRunEnded)
     EXPECT_TRUE(base::isValidUtf8(runnerLog()));
     EXPECT_NE(runnerLog().find("nie ma\\xFF\\xC5.cti"), std::string::npos) << runnerLog();
 
+    // A list that names no database gives the run no office database to start from.
+    const fs::path none = folder_ / "bez baz.cti";
+    TaskParameters nothing = parameters(false, {});
+    nothing.officeListed = false;
+    writeTaskParameters(none, nothing);
+    EXPECT_EQ(run({"-fp", none.string()}), 1);
+    EXPECT_NE(runnerLog().find("nie wymienia bazy danych biura"), std::string::npos) << runnerLog();
+
     // A client the office no longer knows, whose database is gone, fails; the others are backed up.
     const fs::path file = folder_ / "zadanie.cti";
     writeTaskParameters(file, parameters(false, {{3, server_, "", "", client_.name(), "Klient „Łąka”", true},

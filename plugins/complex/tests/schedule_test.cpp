@@ -3,6 +3,7 @@
 
 #include "framework/app/tests/test_support.h"
 #include "login/archive/scrambler.h"
+#include "platform/ado/com_objects.h"
 #include "platform/ado/identifier.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
@@ -11,6 +12,7 @@
 #include "platform/dbsrv/testing/server_fixture.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
+#include "plugins/complex/backup/databaserows.h"
 #include "plugins/complex/com/cotaskmanager.h"
 #include "plugins/complex/dialogs/accountdlg.h"
 #include "plugins/complex/dialogs/taskdlg.h"
@@ -109,6 +111,39 @@ TEST(TaskParameters, EmptyListAndAllDatabasesForms)
     EXPECT_EQ(read.office.fullName, p.office.fullName);
 }
 
+// A file whose list names no database (one another writer made): the list form reads with the office's
+// log-in from its connection line and no database, the all-databases form, which needs the office's own
+// line, is refused.
+TEST(TaskParameters, AListThatNamesNoDatabaseReadsButAllDatabasesNeedTheOfficesLine)
+{
+    const fs::path file = taskParametersPath("bez baz");
+    base::createFolders(file.parent_path());
+    const DatabaseRow office = sample().office;
+    for (const char* all : {"0", "1"}) {
+        SCOPED_TRACE(all);
+        const std::string stored = archive::EncodeStoredText(storedConnectionString(office) +
+                                                             "\n/tmp/praca\n/mnt/archiwa\n1\n" + all + "\n0\n7\n");
+        std::string bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((stored.size() >> (8 * i)) & 0xFF));
+        base::writeFileAtomically(file, bytes + stored, 0600);
+        if (std::string(all) == "1") {
+            EXPECT_THROW(readTaskParameters(file), base::Error);
+            continue;
+        }
+        TaskParameters read = readTaskParameters(file);
+        EXPECT_FALSE(read.officeListed);
+        EXPECT_TRUE(read.clients.empty());
+        DatabaseRow login = office;
+        login.fullName.clear();
+        EXPECT_EQ(describe({read.office}), describe({login}));
+        EXPECT_EQ(read.workingFolder, "/tmp/praca");
+        EXPECT_EQ(read.userId, 7);
+        writeTaskParameters(file, read);
+        EXPECT_FALSE(readTaskParameters(file).officeListed) << "written back as it was read";
+    }
+}
+
 // A line break goes into a client's name escaped; where the file has no room for one (the folders,
 // the office's connection line) the task is refused and the file left as it was.
 TEST(TaskParameters, LineBreaksTheFileCannotHoldAreRefusedAndNothingIsWritten)
@@ -179,6 +214,78 @@ TEST_F(OfficeDatabases, ARunTakesTheOfficesClientsAndTheirCurrentCredentials)
     EXPECT_EQ(describe(databasesToBackUp(p, *office_)),
               (std::vector<std::string>{describe({p.office})[0], "3|(local)|kadry|nowe hasło|beta|Beta O'Brien|sql",
                                         "99|(local)|||usunieta|Dawny|win"}));
+}
+
+// The task manager writes the file from a recordset of databases and reads it back into one that holds
+// what a run backs up: the named clients (or, with all databases, every client the office knows), each
+// with the credentials the office keeps now. What cannot be written or read answers S_FALSE with its
+// cause and leaves the outputs; a missing output E_INVALIDARG.
+TEST_F(OfficeDatabases, TheTaskManagerWritesAndReadsTheFileThroughADatabaseList)
+{
+    const auto manager = com::makeObject<CoComplexBackupTaskManager>();
+    const DatabaseRow office{kOfficeGroupId, "(local)", "", "", database_.name(), "Biuro", true};
+    const std::string connection = storedConnectionString(office);
+    const fs::path file = taskParametersPath("przez menedżera");
+    const DatabaseRow beta{3, "(local)", "kadry", "stare", "beta", "Beta O'Brien", false};
+    const auto save = [&](long all, const std::vector<DatabaseRow>& rows) {
+        return manager->SaveParameters(file.c_str(), connection.c_str(), "/tmp/praca", "/mnt/archiwa", 1, all, 0,
+                                       ado::wrapRecordset(databasesRecordset(rows)).get(), 7);
+    };
+    struct Read {
+        HRESULT hr = E_FAIL;
+        std::string cause, connection, folders;
+        long compress = -5, overwrite = -5, user = -5;
+        std::vector<std::string> rows;
+    };
+    const auto read = [&] {
+        Read r;
+        com::Bstr text("-"), working("-"), archive("-");
+        com::ComPtr<IDispatch> list;
+        r.hr = manager->ReadParameters(file.c_str(), &text, &working, &archive, &r.compress, &r.overwrite, list.put(),
+                                       &r.user);
+        r.cause = r.hr == S_OK ? "" : failureText(r.hr);
+        r.connection = text.str();
+        r.folders = working.str() + " " + archive.str();
+        if (list)
+            r.rows = describe(databaseRows(*ado::recordsetOf(list.get())));
+        return r;
+    };
+    const std::string officeRow = describe({office})[0];
+    const std::string betaNow = "3|(local)|kadry|nowe hasło|beta|Beta O'Brien|sql";
+
+    ASSERT_EQ(save(0, {office, beta}), S_OK);
+    Read r = read();
+    ASSERT_EQ(r.hr, S_OK) << r.cause;
+    EXPECT_EQ(r.connection, connection);
+    EXPECT_EQ(r.folders, "/tmp/praca /mnt/archiwa");
+    EXPECT_EQ(std::vector<long>({r.compress, r.overwrite, r.user}), std::vector<long>({1, 0, 7}));
+    EXPECT_EQ(r.rows, (std::vector<std::string>{officeRow, betaNow}));
+
+    ASSERT_EQ(save(1, {office, beta}), S_OK);
+    EXPECT_EQ(read().rows, (std::vector<std::string>{officeRow, "5|(local)|||alfa|Alfa|win", betaNow}));
+
+    // A list that names no database: the list form reads so, the all-databases form not at all.
+    ASSERT_EQ(save(0, {}), S_OK);
+    r = read();
+    EXPECT_EQ(r.hr, S_OK) << r.cause;
+    EXPECT_TRUE(r.rows.empty());
+    EXPECT_EQ(r.connection, connection);
+    ASSERT_EQ(save(1, {}), S_OK);
+    r = read();
+    EXPECT_EQ(r.hr, S_FALSE);
+    EXPECT_NE(r.cause.find(file.string()), std::string::npos) << r.cause;
+    EXPECT_EQ(r.connection + r.folders, "-- -");
+    EXPECT_TRUE(r.rows.empty());
+
+    EXPECT_EQ(manager->SaveParameters(file.c_str(), connection.c_str(), "", "", 0, 0, 0, nullptr, 7), S_FALSE);
+    EXPECT_NE(failureText(S_FALSE).find("listy baz danych"), std::string::npos);
+    com::Bstr text, working, archive;
+    long value = 0;
+    com::ComPtr<IDispatch> list;
+    EXPECT_EQ(manager->ReadParameters(file.c_str(), &text, &working, &archive, &value, &value, list.put(), nullptr),
+              E_INVALIDARG);
+    fs::remove(file);
+    EXPECT_EQ(read().hr, S_FALSE);
 }
 
 TEST_F(OfficeDatabases, AStoredPasswordGoesOnlyToTheServerAndLoginTheOfficeKeepsForTheClient)
@@ -396,6 +503,7 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
     CronTable cron(program_);
     const fs::path parameters = folder_ / "nocna.cti";
     cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", parameters, {}, true});
+    const auto manager = com::makeObject<CoComplexBackupTaskManager>();
 
     // Each answer is an account and its password; none left is the user giving up.
     std::vector<std::pair<std::string, std::string>> answers;
@@ -416,7 +524,7 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
     };
 
     MessageAnswerer messages;
-    CTaskDlg dialog(cron, *cron.Find("Nocna"), session, nullptr);
+    CTaskDlg dialog(*manager, cron, *cron.Find("Nocna"), session, nullptr);
     prepare(dialog);
     std::string shownAccount;
     bool pendingAtStart = false;
@@ -457,7 +565,7 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
     offered.clear();
     bool allAgain = true;
     std::vector<std::int32_t> chosenAgain;
-    CTaskDlg again(cron, *cron.Find("Nocna"), session, nullptr);
+    CTaskDlg again(*manager, cron, *cron.Find("Nocna"), session, nullptr);
     prepare(again);
     QTimer::singleShot(0, &again, [&] {
         shownAccount = ui::windowText(ui::findDescendant(&again, 1216));
@@ -495,13 +603,14 @@ TEST_F(CronTasks, TaskDialogSchedulePageWritesTheRunIntoTheCrontabAndShowsItAgai
         return qobject_cast<QAbstractButton*>(ui::findDescendant(&dialog, 1293 + index));
     };
     MessageAnswerer messages; // the warning when no cron daemon runs
-    CTaskDlg dialog(cron, *cron.Find("Nocna"), session, nullptr);
+    CTaskDlg dialog(*manager, cron, *cron.Find("Nocna"), session, nullptr);
     dialog.m_checkLogin = [](const DatabaseRow&) { return std::string(); };
     std::string shownKind, shownTime, summary;
     bool daysEnabled = true, refusedOnSchedulePage = false;
     std::string tableAfterRefusal;
-    bool archiveFolderFocused = false;
+    bool archiveFolderFocused = false, offeredActive = false;
     QTimer::singleShot(0, &dialog, [&] {
+        offeredActive = qobject_cast<QAbstractButton*>(ui::findDescendant(&dialog, 1047))->isChecked();
         shownKind = kinds(dialog)->currentText().toStdString();
         shownTime = ui::windowText(ui::findDescendant(&dialog, 1290));
         daysEnabled = day(dialog, 0)->isEnabled();
@@ -532,8 +641,11 @@ TEST_F(CronTasks, TaskDialogSchedulePageWritesTheRunIntoTheCrontabAndShowsItAgai
     EXPECT_EQ(tableAfterRefusal, added);
     EXPECT_EQ(summary, "Zadanie będzie uruchamiane co tydzień (wtorek, niedziela) o 05:45.");
     EXPECT_NE(table().find("45 5 * * 0,2 '"), std::string::npos) << table();
+    // Inactive only until its settings are confirmed: the new task's dialog offers it active.
+    EXPECT_TRUE(offeredActive);
+    EXPECT_TRUE(cron.Find("Nocna")->enabled);
 
-    CTaskDlg again(cron, *cron.Find("Nocna"), session, nullptr);
+    CTaskDlg again(*manager, cron, *cron.Find("Nocna"), session, nullptr);
     std::vector<bool> days;
     QTimer::singleShot(0, &again, [&] {
         shownKind = kinds(again)->currentText().toStdString();
