@@ -144,6 +144,12 @@ TEST(DictionaryLists, EachDictionaryShowsItsOwnColumns)
             if (c.number == kSlownikPersonel) {
                 EXPECT_EQ(text.substr(0, text.find('\r')), "Imię\tNazwisko\tAktywny");
             }
+            // The ordering controls are in the window and never shown.
+            for (const int id : {5057, 5058, 5059, 5063}) {
+                const QWidget* control = qx::ui::dialogItem(&dialog, id);
+                ASSERT_NE(control, nullptr) << id;
+                EXPECT_TRUE(control->isHidden()) << id;
+            }
         });
     }
 }
