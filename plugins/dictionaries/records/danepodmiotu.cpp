@@ -113,11 +113,11 @@ HRESULT CCoQvDanePodmiotu::OnValidate()
             return fail(kDlgDanePodmiotu, kCtlNIP, "Podany NIP nie jest prawidłowy.");
         if (!m_bRequired) return S_OK;
         for (const RequiredText& required : kRequiredTexts)
-            if (Trimmed(TextOf(*this, kDanePodmiotu, required.column)).empty())
+            if (TextOf(*this, kDanePodmiotu, required.column).empty())
                 return fail(kDlgDanePodst, required.control, required.message);
         if (!qx::controls::PoprawnyKodPocztowy(TextOf(*this, kDanePodmiotu, "qpd_Kod"), 1))
             return fail(kDlgDanePodst, kCtlKod, "Podany kod pocztowy nie jest prawidłowy.");
-        if (Trimmed(TextOf(*this, kDanePodmiotu, "qpd_Miejscowosc")).empty())
+        if (TextOf(*this, kDanePodmiotu, "qpd_Miejscowosc").empty())
             return fail(kDlgDanePodst, kCtlMiejscowosc, "Należy podać nazwę miejscowości.");
         if (LongOf(*this, kDanePodmiotu, "qpd_IdWojewodztwo") <= 0)
             return fail(kDlgDanePodst, kCtlWojewodztwo, "Należy wybrać województwo.");
