@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -275,6 +276,11 @@ TEST(DictionaryLists, APhoneGoesAtOnceAndAPrimaryOneItsKindNeedsStays)
         const auto* cfg = dynamic_cast<qx::controls::CMapCustGridCfg*>(phones->GetCfg());
         ASSERT_NE(cfg, nullptr);
         EXPECT_EQ(cfg->listInfo().strListName, "Ewidencja");
+        const QList<QLabel*> labels = page.findChildren<QLabel*>();
+        const auto heading = std::find_if(labels.begin(), labels.end(),
+                                          [](QLabel* label) { return label->text() == "&Telefony, faksy:"; });
+        ASSERT_NE(heading, labels.end());
+        EXPECT_EQ((*heading)->buddy(), phones->Grid()) << "Alt+T reaches the list";
         // The primary mark is a check box, which gives no text to a copy.
         EXPECT_EQ(shown(*phones), "R\tTyp\tNazwa\tNumer\tP\r\n"
                                   "telefon\tsłużbowy\tSekretariat\t22 826 11 00\t\r\n"
