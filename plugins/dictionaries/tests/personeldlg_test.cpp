@@ -5,6 +5,7 @@
 #include "dellora_test_support.h"
 
 #include "controls/core/hooksupp.h"
+#include "controls/testing/loggedwarnings.h"
 #include "controls/views/balloonhelp.h"
 #include "framework/plugin/object/propertydlg.h"
 #include "plugins/dictionaries/dialogs/personeldlg.h"
@@ -275,11 +276,8 @@ TEST_F(UserDialog, TheSiblingRightsShowTheirProgramsAsTicks)
 // program's log has the cause.
 TEST_F(UserDialog, AFailedReadingOfTheSiblingRightsKeepsTheListAndGoesToTheLog)
 {
-    static std::vector<std::string> warnings;
-    warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg) warnings.push_back(text.toStdString());
-    });
+    const qx::controls::testing::LoggedWarnings logged;
+    const std::vector<std::string>& warnings = qx::controls::testing::LoggedWarnings::collected();
     auto user = qx::com::makeObject<CCoQvSlPersonel>();
     ASSERT_EQ(user->New(db.factory(), Variant()), S_OK);
     CSlPersonelDlg dialog(user.get(), nullptr);
@@ -293,7 +291,6 @@ TEST_F(UserDialog, AFailedReadingOfTheSiblingRightsKeepsTheListAndGoesToTheLog)
     ASSERT_NE(solvane, nullptr);
     solvane->click();
     QApplication::processEvents();
-    qInstallMessageHandler(previous);
     EXPECT_EQ(page.List().RowCount(), rows);
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(dynamic_cast<qx::controls::CBalloonHelp*>(window) && window->isVisible()) << "no balloon";
