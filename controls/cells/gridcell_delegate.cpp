@@ -64,7 +64,9 @@ void paintImage(QPainter& painter, const QRect& rect, const CellStyle& style, co
     if (index && images && *index < static_cast<int>(images->size()))
         painter.drawPixmap(origin, (*images)[static_cast<std::size_t>(*index)]);
     else
-        painter.drawText(QRect(origin, rect.bottomRight()), Qt::AlignLeft | Qt::AlignTop, value);
+        // Without its picture a value is told by its description, as a copy of the cell gives it.
+        painter.drawText(QRect(origin, rect.bottomRight()), Qt::AlignLeft | Qt::AlignTop,
+                         CGridCellDelegate::ShownText(style, value));
 }
 
 void paintProgress(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,

@@ -15,6 +15,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
 namespace qx::controls {
 
@@ -350,7 +351,23 @@ long CBaseCnt::InitCntWindow(QWidget* placeholder)
     show();
     const long hr = Init();
     TakeTabPlaceAfter(before == placeholder->window() ? nullptr : before);
+    BindLabelBefore(placeholder);
     return hr;
+}
+
+// The dialog gave the letter of the label before the placeholder to the next control Tab reaches;
+// that control is now the list.
+void CBaseCnt::BindLabelBefore(QWidget* placeholder)
+{
+    QLabel* label = nullptr;
+    for (QObject* child : placeholder->parentWidget()->children()) {
+        if (child == placeholder)
+            break;
+        if (auto* candidate = qobject_cast<QLabel*>(child); candidate && candidate->text().contains(u'&'))
+            label = candidate;
+    }
+    if (label && m_pGrid)
+        label->setBuddy(m_pGrid);
 }
 
 long CBaseCnt::Init()

@@ -316,6 +316,7 @@ protected:
 
 private:
     void TakeTabPlaceAfter(QWidget* before);
+    void BindLabelBefore(QWidget* placeholder);
     void releaseGrid();
     void releaseSum();
     void releaseCfg();

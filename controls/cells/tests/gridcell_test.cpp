@@ -105,6 +105,31 @@ TEST(GridCells, TruthWordingAndImageCodes)
     EXPECT_EQ(CellTipText(0, &status, ""), "Status") << "a heading shows the defined caption";
 }
 
+// An image cell whose picture is missing tells its value by the description, whatever form the
+// value takes ("True" or "1" for the same code).
+TEST(GridCells, AnImageCellWithoutItsPictureShowsTheDescription)
+{
+    CellStyle style;
+    style.control = kCtrlImage;
+    style.userAttributes[kAttrImageWidth] = "15";
+    style.userAttributes[kAttrImageHeight] = "15";
+    style.userAttributes[kAttrImageCodes] = "0\n1";
+    style.userAttributes[kAttrFieldFormat] = "telefon\nfaks";
+    const auto painted = [&](const char* value, const CellStyle& look) {
+        QImage image(80, 18, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CGridCellDelegate::PaintCell(painter, image.rect(), look, value, false, nullptr, nullptr);
+        return image;
+    };
+    const QImage word = painted("True", style);
+    EXPECT_EQ(word, painted("1", style));
+    EXPECT_NE(word, painted("0", style));
+    CellStyle plain = style;
+    plain.userAttributes.erase(kAttrFieldFormat);
+    EXPECT_NE(painted("True", plain), painted("1", plain)) << "without descriptions the value itself";
+}
+
 // The rows of `image` within `columns` that hold anything darker than the heading's face.
 std::pair<int, int> inkedRows(const QImage& image, int left, int right)
 {

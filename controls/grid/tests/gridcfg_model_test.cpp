@@ -1,6 +1,7 @@
 // The configuration model: taking the plug-in's records, the column orders, lookups, the sort check,
 // columns made from a recordset, copies and the filter operators.
 
+#include "controls/grid/formatenum.h"
 #include "controls/grid/tests/tasklist.h"
 #include "platform/ado/error.h"
 #include "platform/ado/recordset.h"
@@ -207,11 +208,22 @@ TEST(GridCfgModel, TakingRecords)
     CVelColInfo text = choices;
     text.nColumnID = 3;
     text.nCellType = vftText;
-    const std::array columns{choices, emptyChoices, text};
-    CMapCustGridCfg cfg(&kTaskList, columns.data(), 3, kTaskTables.data(), 2);
+    CVelColInfo combo = choices;
+    combo.nColumnID = 4;
+    combo.nCellType = vftComboBox;
+    combo.szValueText = "E0\tmiesięczny\n1\troczny\n2\tkwartalny";
+    CVelColInfo enumerated = combo;
+    enumerated.nColumnID = 5;
+    enumerated.nCellType = vftText;
+    enumerated.szValueText = "M1\tA\n2\tB";
+    const std::array columns{choices, emptyChoices, text, combo, enumerated};
+    CMapCustGridCfg cfg(&kTaskList, columns.data(), 5, kTaskTables.data(), 2);
     EXPECT_EQ(cfg.columns()[0].strFormat, "Tak\nNie\n");
     EXPECT_EQ(cfg.columns()[1].strFormat, "");
     EXPECT_EQ(cfg.columns()[2].strFormat, "Tak\nNie");
+    // A value list keeps its last entry, which is read only when its line is ended.
+    EXPECT_EQ(FormatEnum(2, cfg.columns()[3].strFormat.substr(1)), "kwartalny");
+    EXPECT_EQ(FormatMaskEnum(3, cfg.columns()[4].strFormat.substr(1)), "A,B");
 
     EXPECT_EQ(cfg.SetList(nullptr), E_FAIL);
     EXPECT_EQ(cfg.listInfo().strListName, "Zadania");

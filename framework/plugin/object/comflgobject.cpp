@@ -7,6 +7,7 @@
 #include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/field_info.h"
+#include "platform/ado/identifier.h"
 #include "platform/base/format.h"
 #include "platform/base/utf8.h"
 #include "platform/com/com_error.h"
@@ -867,6 +868,29 @@ HRESULT CComFlgObject::CheckRequiredText(const char* field, long dialogId, long 
         if (!missing) return S_OK;
         AddError(dialogId, controlId, message, code);
         return code;
+    });
+}
+
+HRESULT CComFlgObject::CheckUniqueText(const char* column, long dialogId, long controlId, const std::string& message,
+                                       long definition, bool skipEmpty, HRESULT failure)
+{
+    return qx::com::guarded([&]() -> HRESULT {
+        const auto rows = Rows(definition);
+        const Variant value = rows->fields()[column].value();
+        if (value.vt() != VT_BSTR) return S_OK;
+        if (skipEmpty && value.toText().empty()) return S_OK;
+        const FLG_DATA_DEF& def = Definition(definition);
+        std::string sql = "SELECT 1 FROM " + qx::ado::quotedObjectName(def.szTable) + " WHERE " +
+                          qx::ado::quotedObjectName(column) + " = ?";
+        std::vector<Variant> inputs{value};
+        if (State() != FLG_STATE_NEW) {
+            sql += " AND " + qx::ado::quotedObjectName(def.szKey) + " <> ?";
+            inputs.push_back(rows->fields()[def.szKey].value().converted(VT_I4));
+        }
+        sql += " LIMIT 1";
+        if (boundCommand(qx::interfaces::RequireOfficeConnection(DataFactory()), sql, inputs)->execute()->eof()) return S_OK;
+        AddError(dialogId, controlId, message, failure);
+        return failure;
     });
 }
 

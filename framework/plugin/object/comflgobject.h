@@ -170,6 +170,12 @@ public:
     void AddError(long dialogId, long controlId, const std::string& message, HRESULT code);
     HRESULT CheckRequiredText(const char* field, long dialogId, long controlId, const std::string& message,
                               long definition, HRESULT code);
+    // Whether another row of the definition's table holds the text of `column` (compared as the
+    // column compares); the record's own row does not count unless the record is new. A taken text is
+    // recorded as the error (template, control, message) and answered with `failure`; a failed query
+    // with its own code. Values other than text, and an empty text with `skipEmpty`, are not checked.
+    HRESULT CheckUniqueText(const char* column, long dialogId, long controlId, const std::string& message,
+                            long definition, bool skipEmpty, HRESULT failure);
     // The one rule of names: `missing` when the name is empty or only blanks; a name with a control
     // character (NUL, tab, line break) or bytes that are no UTF-8 is refused too. The error is
     // recorded like CheckRequiredText's.

@@ -9,12 +9,7 @@ namespace qx::flg {
 
 std::string likePrefixPattern(std::string_view text)
 {
-    std::string pattern;
-    for (const char c : text) {
-        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "%";
+    return std::string(text) + "%";
 }
 
 IUnknown* CComFlgInstynkt::findInterface(REFIID iid)

@@ -19,8 +19,9 @@ struct FlgQuery {
     std::vector<qx::com::Variant> inputs;
 };
 
-// The text for a LIKE pattern that matches it literally at the start: %, _ and \ escaped (the
-// statement says ESCAPE '\').
+// The LIKE pattern of a type-ahead: the typed text followed by the wildcard %. The text stays a
+// pattern as typed (its % and _ are wildcards); the statement says ESCAPE '' so that a backslash is
+// a plain character, and binds the pattern as a value.
 std::string likePrefixPattern(std::string_view text);
 
 class CComFlgInstynkt : public qx::com::ObjectRoot, public IFlgInstynkt, public ISupportErrorInfo {

@@ -208,12 +208,12 @@ TEST(ErrorInfo, FrameworkErrorsCarryTheirTableTextAndSource)
     EXPECT_EQ(text.str(), "Nie można zapisać danych obiektu. Powód.");
 }
 
-TEST(TypeAhead, TypedTextMatchesOnlyItself)
+TEST(TypeAhead, TypedTextMatchesAtTheStart)
 {
     struct Search : CComFlgInstynkt {
         FlgQuery BuildQuery(const std::string& text, long maxRows) override
         {
-            return {"SELECT qzl_Id, qzl_Nazwa FROM qt_Zlecenie WHERE qzl_Nazwa LIKE ? ESCAPE '\\' ORDER BY qzl_Nazwa "
+            return {"SELECT qzl_Id, qzl_Nazwa FROM qt_Zlecenie WHERE qzl_Nazwa LIKE ? ESCAPE '' ORDER BY qzl_Nazwa "
                     "LIMIT ?",
                     {Variant(likePrefixPattern(text)), Variant(static_cast<std::int32_t>(maxRows))}};
         }
@@ -235,7 +235,8 @@ TEST(TypeAhead, TypedTextMatchesOnlyItself)
     };
     EXPECT_EQ(found("ala", 10), "1 2 5 ");
     EXPECT_EQ(found("Ala'", 10), "2 ");
-    EXPECT_EQ(found("50%", 10), "3 ");
+    EXPECT_EQ(found("5%z", 10), "4 ") << "a typed wildcard stays one";
+    EXPECT_EQ(found("a_a", 10), "1 2 5 ");
     EXPECT_EQ(found("ala", 1), "1 ");
     // The rows stay readable after the connection went.
     db.host.app.m_pDataFactory->RemoveAllConnections();

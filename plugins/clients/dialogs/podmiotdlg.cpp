@@ -90,21 +90,6 @@ constexpr DWORD kValue = kChild | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS;
 // A label whose letter takes the keyboard to the field after it.
 ui::DialogItem label(std::string text, QRect place) { return {"Static", std::move(text), kStatic, place, kChild}; }
 
-// A list stands in its placeholder only once the page is made, so the letter of the label before the
-// placeholder is bound to the list then.
-void bindListLabel(QWidget* page, QWidget* placeholder, QWidget* list)
-{
-    QLabel* label = nullptr;
-    for (QObject* child : page->children()) {
-        if (child == placeholder)
-            break;
-        if (auto* candidate = qobject_cast<QLabel*>(child); candidate && candidate->text().contains(u'&'))
-            label = candidate;
-    }
-    if (label && list)
-        label->setBuddy(list);
-}
-
 bool isChecked(QWidget* dialog, int id)
 {
     auto* button = qobject_cast<QAbstractButton*>(ui::dialogItem(dialog, id));
@@ -404,9 +389,7 @@ void CPodmiotPP_Dodatkowe::SubclassControls()
                            Client().HostInstance().get(), nullptr);
     m_pContacts->SetTitle("Osoby kontaktowe");
     m_pContacts->SetMainRecordset(m_pObject->Rows(kDefOsoby));
-    QWidget* placeholder = item(IDC_LISTA);
-    m_pContacts->Init(placeholder);
-    bindListLabel(this, placeholder, m_pContacts->Grid());
+    m_pContacts->Init(item(IDC_LISTA));
     CPodmiotPage::SubclassControls();
 }
 
@@ -460,9 +443,7 @@ void CPodmiotChecklistPage::SubclassControls()
     m_pChoice->SetConfig(m_checklist.list, m_checklist.columns, 2, m_checklist.table, 1, Client().HostInstance().get(),
                          nullptr);
     m_pChoice->SetTitle(m_checklist.title);
-    QWidget* placeholder = item(IDC_LISTA);
-    m_pChoice->Init(placeholder);
-    bindListLabel(this, placeholder, m_pChoice->Grid());
+    m_pChoice->Init(item(IDC_LISTA));
     CPodmiotPage::SubclassControls();
 }
 

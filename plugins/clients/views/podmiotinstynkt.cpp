@@ -15,7 +15,7 @@ HRESULT CCoPodmiotInstynkt::Init(IUnknown* host, const com::Variant& parameters)
 
 flg::FlgQuery CCoPodmiotInstynkt::BuildQuery(const std::string& text, long maxRows)
 {
-    std::string where = "qkh_NazwaPelna LIKE ? ESCAPE '\\' AND qkh_Aktywny";
+    std::string where = "qkh_NazwaPelna LIKE ? ESCAPE '' AND qkh_Aktywny";
     AppendWhere(where, GetUserClientsWhere(m_nUser));
     return {"SELECT qkh_Id, qkh_NazwaPelna, qkh_NazwaPelna FROM qkh__Kontrahent WHERE " + where +
                 " LIMIT ?",

@@ -4,18 +4,25 @@
 #include "controls/core/idnumbers.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/fill.h"
+#include "controls/grid/basegrid.h"
+#include "controls/grid/rsposkeeper.h"
+#include "controls/grid/statuslists.h"
 #include "controls/views/hyperlink.h"
 #include "interfaces/login.h"
 #include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ui/window.h"
 #include "plugins/dictionaries/common/classes.h"
+#include "plugins/dictionaries/dialogs/listcolumns.h"
 #include "plugins/dictionaries/dialogs/templates.h"
 #include "plugins/dictionaries/records/danepodmiotu.h"
 #include "plugins/dictionaries/records/gmina.h"
 
+#include <QtCore/QtGlobal>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
+
+#include <vector>
 
 namespace qx::dellora {
 
@@ -65,25 +72,61 @@ std::shared_ptr<qx::ado::Recordset> dictionary(qx::ado::Connection& connection, 
     return rows;
 }
 
-// The company database's name as the database objects report it; empty when they cannot.
+// The company database's name as the database objects report it; empty when they cannot, with the
+// cause in the program's log.
 std::string companyDatabaseName(CCoQvDanePodmiotu& company)
 {
+    const auto unread = [](const std::string& cause) {
+        qWarning("Nazwa bazy danych podmiotu nie została odczytana: %s", cause.c_str());
+        return std::string();
+    };
+    const auto failed = [&](HRESULT hr) { return unread(ctl::VelErrorText(FAILED(hr) ? hr : E_NOINTERFACE)); };
     try {
         IFlgDataFactory* factory = company.DataFactory();
-        if (!factory) return {};
+        if (!factory) return failed(E_POINTER);
         ComPtr<ILoginParams2> params;
-        if (FAILED(factory->QueryInterface(ILoginParams2::iid, params.putVoid())) || !params) return {};
+        if (const HRESULT hr = factory->QueryInterface(ILoginParams2::iid, params.putVoid()); FAILED(hr) || !params)
+            return failed(hr);
         ComPtr<IDbCreator2> creator;
-        if (FAILED(params->GetDbCreator(creator.put())) || !creator) return {};
+        if (const HRESULT hr = params->GetDbCreator(creator.put()); FAILED(hr) || !creator)
+            return unread(ctl::CGetErrorInfo(FAILED(hr) ? hr : E_POINTER, params.get(), ILoginParams2::iid).Description());
         const auto manager = creator.tryAs<IDbManager2>();
-        if (!manager) return {};
+        if (!manager) return failed(E_NOINTERFACE);
         qx::com::Bstr name;
         const auto connection = qx::ado::wrapConnection(interfaces::RequireOfficeConnection(company.DataFactory()));
-        if (FAILED(manager->GetPdmName(connection.get(), &name))) return {};
+        if (const HRESULT hr = manager->GetPdmName(connection.get(), &name); FAILED(hr))
+            return unread(ctl::CGetErrorInfo(hr, manager.get(), IDbManager2::iid).Description());
         return name.str();
-    } catch (const qx::base::Error&) {
-        return {};
+    } catch (const qx::base::Error& e) {
+        return unread(e.what());
     }
+}
+
+// The phones' list: data set 1 of the company shown as it stands.
+const ctl::CVelListInfo kPhonesList = ListInfo("Ewidencja", 0);
+const ctl::CVelTableInfo kPhonesTable{0, 0, 0, "TelEwid", "qtel__Ewid", "qtel_Id", nullptr, nullptr, 0, 0};
+
+const std::vector<ctl::CVelColInfo>& phoneColumns()
+{
+    static const std::vector<ctl::CVelColInfo> columns = [] {
+        ctl::CVelColInfo kind = CellColumn(ListColumn(3, "qtel_Faks", "Rodzaj", 20, true), ctl::vftImage,
+                                           ctl::strake_lpszStatusTelFax, "cx=15\ncy=15\nval=0\n1");
+        kind.nImageListIndex = ctl::kNoSkinImages;
+        kind.szHeaderCaption = "R";
+        ctl::CVelColInfo primary = CellColumn(ListColumn(7, "qtel_Podstawowy", "Podstawowy", 20, true), ctl::vftCheck,
+                                              nullptr, "cx=15\ncy=15\nval=0\n1");
+        primary.szHeaderCaption = "P";
+        return std::vector<ctl::CVelColInfo>{
+            ListColumn(1, "qtel_Id", "id (1)", 0, false),
+            ListColumn(2, "qtel_IdObiektu", "Adres", 0, false),
+            kind,
+            CellColumn(ListColumn(4, "qtel_Rodzaj", "Typ", 65, true), ctl::vftText,
+                       "E1\tsłużbowy\n2\tdomowy\n3\tkomórkowy"),
+            ListColumn(5, "qtel_Nazwa", "Nazwa", 100, true),
+            ListColumn(6, "qtel_Numer", "Numer", 100, true),
+            primary};
+    }();
+    return columns;
 }
 
 void setChecked(QWidget* dialog, int id, bool checked)
@@ -182,46 +225,34 @@ CDPPozostPage::CDPPozostPage(CCoQvDanePodmiotu* company)
     onControl(kCtlPhones, ctl::ID_LIST_DELETE, [this] { DeletePhone(); });
 }
 
-void CDPPozostPage::SubclassControls()
+bool CDPPozostPage::onInitDialog()
 {
-    m_pPhones = new ctl::CRecordListCnt(this, {{"Rodzaj", "R"}, {"Typ", "Typ"}, {"qtel_Nazwa", "Nazwa"},
-                                               {"qtel_Numer", "Numer"}, {"Podstawowy", "P"}});
+    CFlgObjectPropertyPage::onInitDialog();
+    m_pPhones = new ctl::CListCnt(this);
+    const auto& columns = phoneColumns();
+    ComPtr<IFlgInstance> instance;
+    if (IFlgDataFactory* factory = m_pCompany->DataFactory()) factory->QueryInterface(IFlgInstance::iid, instance.putVoid());
+    m_pPhones->SetConfig(&kPhonesList, columns.data(), static_cast<int>(columns.size()), &kPhonesTable, 1, instance.get(),
+                         "Dane podmiotu.Telefony i faksy");
+    m_pPhones->SetTitle("Telefony i faksy");
     m_pPhones->SetViewAppendMenu(EntryListMenu().get(), kCmdEntryEdit);
-    const bool shown = m_pPhones->CreateInPlaceOf(kCtlPhones, [this] {
-        // The list's own copy with the kinds as texts; the object's rows stay where they are.
-        auto copy = qx::ado::Recordset::create();
-        const auto rows = m_pCompany->Rows(kTelefony)->clone(qx::ado::adLockReadOnly);
-        for (const auto& [name, type, size] : {std::tuple{"qtel_Id", qx::ado::adInteger, 0L},
-                                               {"Rodzaj", qx::ado::adVarChar, 10L},
-                                               {"Typ", qx::ado::adVarChar, 20L},
-                                               {"qtel_Nazwa", qx::ado::adVarChar, 50L},
-                                               {"qtel_Numer", qx::ado::adVarChar, 35L},
-                                               {"Podstawowy", qx::ado::adVarChar, 3L}})
-            copy->fields().append(name, type, size);
-        copy->open();
-        for (; !rows->eof(); rows->moveNext()) {
-            const bool fax = rows->fields()["qtel_Faks"].value().converted(VT_BOOL).get<VT_BOOL>() != 0;
-            const long kind = rows->fields()["qtel_Rodzaj"].value().converted(VT_I4).get<VT_I4>();
-            const bool primary = rows->fields()["qtel_Podstawowy"].value().converted(VT_BOOL).get<VT_BOOL>() != 0;
-            copy->addNew();
-            copy->fields()["qtel_Id"].setValue(rows->fields()["qtel_Id"].value());
-            copy->fields()["Rodzaj"].setValue(fax ? "faks" : "telefon");
-            copy->fields()["Typ"].setValue(kind >= 1 && kind <= 3 ? kPhoneKinds[kind - 1].text : "");
-            copy->fields()["qtel_Nazwa"].setValue(rows->fields()["qtel_Nazwa"].value());
-            copy->fields()["qtel_Numer"].setValue(rows->fields()["qtel_Numer"].value());
-            copy->fields()["Podstawowy"].setValue(primary ? "tak" : "");
-            copy->update();
-        }
-        return copy;
-    });
-    if (!shown) ctl::TipMsgBox(this, "Dane podmiotu", "Nie można wyświetlić numerów telefonów.", MB_ICONHAND);
+    m_pPhones->SetMainRecordset(m_pCompany->Rows(kTelefony)->clone());
+    m_pPhones->Init(item(kCtlPhones));
+    return true;
 }
 
-void CDPPozostPage::ShowPhones(const Variant& id)
+ctl::CBaseGrid* CDPPozostPage::Grid() const
 {
-    if (!m_pPhones) return;
-    m_pPhones->Reread();
-    m_pPhones->SelectID(id);
+    return m_pPhones ? m_pPhones->Grid() : nullptr;
+}
+
+bool CDPPozostPage::CurrentPhone(long& id) const
+{
+    Variant key;
+    ctl::CBaseGrid* grid = Grid();
+    if (!grid || !grid->GetID(key) || key.isNull() || key.isEmpty()) return false;
+    id = key.converted(VT_I4).get<VT_I4>();
+    return true;
 }
 
 void CDPPozostPage::AddPhone()
@@ -229,17 +260,17 @@ void CDPPozostPage::AddPhone()
     m_pCompany->SetPhoneDialogParent(this);
     long id = 0;
     if (m_pCompany->DodajTelefonUI(&id) != S_OK) return;
-    ShowPhones(Variant(static_cast<std::int32_t>(id)));
+    if (ctl::CBaseGrid* grid = Grid()) grid->PostAdd(Variant(static_cast<std::int32_t>(id)));
     SetModified(true);
 }
 
 void CDPPozostPage::EditPhone()
 {
-    Variant id;
-    if (!m_pPhones || !m_pPhones->GetID(id) || id.isNull()) return;
+    long id = 0;
+    if (!CurrentPhone(id)) return;
     m_pCompany->SetPhoneDialogParent(this);
-    if (m_pCompany->EdytujTelefonUI(id.converted(VT_I4).get<VT_I4>()) != S_OK) return;
-    ShowPhones(id);
+    if (m_pCompany->EdytujTelefonUI(id) != S_OK) return;
+    Grid()->PostEdit(Variant(static_cast<std::int32_t>(id)));
     SetModified(true);
 }
 
@@ -247,10 +278,15 @@ void CDPPozostPage::EditPhone()
 // kind still needs stays, and the list with it.
 void CDPPozostPage::DeletePhone()
 {
-    Variant id;
-    if (!m_pPhones || !m_pPhones->GetID(id) || id.isNull()) return;
-    if (FAILED(m_pCompany->UsunTelefon(id.converted(VT_I4).get<VT_I4>()))) return;
-    m_pPhones->Reread();
+    long id = 0;
+    ctl::ROWCOL row = 0;
+    ctl::ROWCOL column = 0;
+    if (!CurrentPhone(id) || !Grid()->GetCurrentCell(row, column)) return;
+    {
+        const ctl::CVelRsPosKeeper kept(m_pCompany->Rows(kTelefony), 0);
+        if (FAILED(m_pCompany->UsunTelefon(id))) return;
+    }
+    Grid()->PostDel();
     SetModified(true);
 }
 
@@ -348,7 +384,7 @@ void CTelFaxDlg::OnSaveData(ctl::CFlgDataExchange& dx)
     ctl::DSX_Check(dx, kCtlPodstawowy, m_entry.primary);
     ctl::DSX_Text(dx, kCtlNazwa, m_entry.name);
     ctl::DSX_Text(dx, kCtlNumer, m_entry.number);
-    if (Trimmed(m_entry.number).empty())
+    if (m_entry.number.empty())
         dx.AddError(kCtlNumer, m_entry.fax ? "Należy podać numer faksu." : "Należy podać numer telefonu.");
 }
 

@@ -4,7 +4,7 @@
 // telephone or fax.
 
 #include "controls/cells/sensesub.h"
-#include "controls/grid/recordlistcnt.h"
+#include "controls/grid/listcnt.h"
 #include "framework/plugin/object/objpropertydlg.h"
 
 #include <QtCore/QPointer>
@@ -43,16 +43,17 @@ public:
     void EditPhone();
     void DeletePhone();
     // The phones' list, made with the page's window and gone with it; null outside.
-    qx::controls::CRecordListCnt* Phones() const { return m_pPhones.data(); }
+    qx::controls::CListCnt* Phones() const { return m_pPhones.data(); }
 
 protected:
-    void SubclassControls() override;
+    bool onInitDialog() override;
 
 private:
+    qx::controls::CBaseGrid* Grid() const;
+    // The identifier of the list's current row; false without one.
+    bool CurrentPhone(long& id) const;
     CCoQvDanePodmiotu* m_pCompany;
-    // Reads the numbers again, standing on the one with the identifier.
-    void ShowPhones(const qx::com::Variant& id);
-    QPointer<qx::controls::CRecordListCnt> m_pPhones;
+    QPointer<qx::controls::CListCnt> m_pPhones;
 };
 
 class CDPSheet : public qx::flg::CFlgObjectPropertyDlg {

@@ -12,6 +12,7 @@
 #include "plugins/dictionaries/dialogs/templates.h"
 #include "plugins/dictionaries/records/personel.h"
 
+#include <QtCore/QtGlobal>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
 
@@ -59,44 +60,11 @@ std::string firstLetter(const std::string& text)
 
 } // namespace
 
-CSlPersonelRightsPage::CSlPersonelRightsPage(CCoQvSlPersonel* user, long which)
-    : CFlgObjectPropertyPage(user, DelloraTemplate(which == kUprawnienia ? kDlgUprawQv : kDlgUprawQX)), m_pUser(user),
-      m_nWhich(which)
+CSlPersonelRightsPage::CSlPersonelRightsPage(CCoQvSlPersonel* user, long which, long templateId)
+    : CFlgObjectPropertyPage(user, DelloraTemplate(templateId)), m_pUser(user), m_nWhich(which)
 {
-    for (const ProgramFilter& program : kPrograms) onCommand(program.control, [this] { Requery(); });
     // The rights of a user only shown are read by scrolling the list: it keeps its ticks itself.
     AddCtrlNoDisable(kIdLista);
-}
-
-std::string CSlPersonelRightsPage::GetCaption()
-{
-    return m_nWhich == kUprawnienia ? "Uprawnienia Quillona QX" : "Uprawnienia Velmora QX";
-}
-
-long CSlPersonelRightsPage::ProgramMask() const
-{
-    long mask = 0;
-    for (const ProgramFilter& program : kPrograms)
-        if (auto* box = qobject_cast<QAbstractButton*>(item(program.control)); box && box->isChecked()) mask |= program.bit;
-    return mask;
-}
-
-void CSlPersonelRightsPage::SubclassControls()
-{
-    // The head of the office holds every right: his list only shows them.
-    const bool checkable = !m_pUser->IsHeadUser();
-    m_list.SetReadOnly(m_bReadOnly);
-    if (m_nWhich == kUprawnienia) {
-        m_list.CreateInPlaceOf(this, kIdLista, {{"qupr_Modul", "Grupa"}, {"qupr_Nazwa", "Nazwa"}}, checkable);
-    } else {
-        for (const ProgramFilter& program : kPrograms)
-            if (auto* box = qobject_cast<QAbstractButton*>(item(program.control))) box->setChecked(true);
-        m_list.CreateInPlaceOf(this, kIdLista,
-                               {{"DRV", "Drv", true}, {"TMR", "Tamm", true}, {"BRS", "Brisl", true}, {"KLV", "Klv", true},
-                                {"SLV", "Solv", true}, {"NMX", "Nmt", true}, {"Modul", "Grupa"}, {"Nazwa", "Nazwa"}},
-                               checkable);
-    }
-    Requery();
 }
 
 void CSlPersonelRightsPage::AddFlexConstraints()
@@ -108,25 +76,67 @@ void CSlPersonelRightsPage::AddFlexConstraints()
 void CSlPersonelRightsPage::Requery()
 {
     try {
-        const auto connection = interfaces::RequireOfficeConnection(m_pUser->DataFactory());
-        if (m_nWhich == kUprawnienia) {
-            m_list.SetRows(openRights(*connection,
-                                "SELECT qupr_Id, qupr_Modul, qupr_Nazwa FROM qpd_Uprawnienie ORDER BY qupr_Modul, qupr_Nazwa",
-                                {}));
-            return;
-        }
-        std::string sql = "SELECT qugt_Id AS Id";
-        constexpr const char* aliases[] = {"DRV", "TMR", "BRS", "KLV", "SLV", "NMX"};
-        for (std::size_t i = 0; i < std::size(kPrograms); ++i)
-            sql += ", CASE WHEN qugt_Program & " + std::to_string(kPrograms[i].bit) + " = 0 THEN 0 ELSE 1 END AS " +
-                   aliases[i];
-        sql += ", qugt_Modul AS Modul, qugt_Nazwa AS Nazwa, qugt_Program AS Program FROM qpd_UprawnienieQX"
-               " WHERE (qugt_Program & ?) > 0 ORDER BY qugt_Modul, qugt_Nazwa";
-        m_list.SetRows(openRights(*connection, sql, {Variant(static_cast<std::int32_t>(ProgramMask()))}));
+        m_list.SetRows(ReadRights(*interfaces::RequireOfficeConnection(m_pUser->DataFactory())));
     } catch (const qx::base::Error& e) {
-        // The list keeps its rows; the cause goes to the user.
-        ctl::TipMsgBox(m_list.Window() ? static_cast<QWidget*>(m_list.Window()) : this, "Uprawnienia", e.what(), MB_ICONERROR);
+        // The list keeps its rows and the page says nothing; the cause goes to the program's log.
+        qWarning("Lista uprawnień nie została odczytana: %s", e.what());
     }
+}
+
+CSlPersonelPP_UprawQv::CSlPersonelPP_UprawQv(CCoQvSlPersonel* user)
+    : CSlPersonelRightsPage(user, kUprawnienia, kDlgUprawQv)
+{
+}
+
+void CSlPersonelPP_UprawQv::SubclassControls()
+{
+    // The head of the office holds every right: his list only shows them.
+    m_list.SetReadOnly(m_bReadOnly);
+    m_list.CreateInPlaceOf(this, kIdLista, {{"qupr_Modul", "Grupa"}, {"qupr_Nazwa", "Nazwa"}}, !m_pUser->IsHeadUser());
+    Requery();
+}
+
+std::shared_ptr<qx::ado::Recordset> CSlPersonelPP_UprawQv::ReadRights(qx::ado::Connection& connection)
+{
+    return openRights(connection, "SELECT qupr_Id, qupr_Modul, qupr_Nazwa FROM qpd_Uprawnienie ORDER BY qupr_Modul, qupr_Nazwa",
+                      {});
+}
+
+CSlPersonelPP_UprawQX::CSlPersonelPP_UprawQX(CCoQvSlPersonel* user)
+    : CSlPersonelRightsPage(user, kUprawnieniaQX, kDlgUprawQX)
+{
+    for (const ProgramFilter& program : kPrograms) onCommand(program.control, [this] { Requery(); });
+}
+
+long CSlPersonelPP_UprawQX::ProgramMask() const
+{
+    long mask = 0;
+    for (const ProgramFilter& program : kPrograms)
+        if (auto* box = qobject_cast<QAbstractButton*>(item(program.control)); box && box->isChecked()) mask |= program.bit;
+    return mask;
+}
+
+void CSlPersonelPP_UprawQX::SubclassControls()
+{
+    for (const ProgramFilter& program : kPrograms)
+        if (auto* box = qobject_cast<QAbstractButton*>(item(program.control))) box->setChecked(true);
+    m_list.SetReadOnly(m_bReadOnly);
+    m_list.CreateInPlaceOf(this, kIdLista,
+                           {{"DRV", "Drv", true}, {"TMR", "Tamm", true}, {"BRS", "Brisl", true}, {"KLV", "Klv", true},
+                            {"SLV", "Solv", true}, {"NMX", "Nmt", true}, {"Modul", "Grupa"}, {"Nazwa", "Nazwa"}},
+                           !m_pUser->IsHeadUser());
+    Requery();
+}
+
+std::shared_ptr<qx::ado::Recordset> CSlPersonelPP_UprawQX::ReadRights(qx::ado::Connection& connection)
+{
+    std::string sql = "SELECT qugt_Id AS Id";
+    constexpr const char* aliases[] = {"DRV", "TMR", "BRS", "KLV", "SLV", "NMX"};
+    for (std::size_t i = 0; i < std::size(kPrograms); ++i)
+        sql += ", CASE WHEN qugt_Program & " + std::to_string(kPrograms[i].bit) + " = 0 THEN 0 ELSE 1 END AS " + aliases[i];
+    sql += ", qugt_Modul AS Modul, qugt_Nazwa AS Nazwa, qugt_Program AS Program FROM qpd_UprawnienieQX"
+           " WHERE (qugt_Program & ?) > 0 ORDER BY qugt_Modul, qugt_Nazwa";
+    return openRights(connection, sql, {Variant(static_cast<std::int32_t>(ProgramMask()))});
 }
 
 void CSlPersonelRightsPage::OnLoadData(ctl::CFlgDataExchange&)
@@ -154,8 +164,8 @@ void CSlPersonelRightsPage::OnSaveData(ctl::CFlgDataExchange&)
 
 CSlPersonelDlg::CSlPersonelDlg(CCoQvSlPersonel* user, QWidget* parent)
     : CFlgObjectPropertyDlg(user, DelloraTemplate(kDlgPersonel), parent), m_pUser(user),
-      m_pProgramRights(std::make_unique<CSlPersonelRightsPage>(user, kUprawnienia)),
-      m_pSiblingRights(std::make_unique<CSlPersonelRightsPage>(user, kUprawnieniaQX))
+      m_pProgramRights(std::make_unique<CSlPersonelPP_UprawQv>(user)),
+      m_pSiblingRights(std::make_unique<CSlPersonelPP_UprawQX>(user))
 {
     AddPage(m_pProgramRights.get());
     AddPage(m_pSiblingRights.get());
@@ -174,7 +184,8 @@ CSlPersonelDlg::~CSlPersonelDlg() = default;
 
 CSlPersonelRightsPage& CSlPersonelDlg::RightsPage(long which)
 {
-    return which == kUprawnienia ? *m_pProgramRights : *m_pSiblingRights;
+    if (which == kUprawnienia) return *m_pProgramRights;
+    return *m_pSiblingRights;
 }
 
 bool CSlPersonelDlg::onInitDialog()

@@ -11,27 +11,50 @@ namespace qx::dellora {
 
 class CCoQvSlPersonel;
 
-// A page of rights: this program's (kUprawnienia) or the sibling programs' (kUprawnieniaQX), the
-// latter filtered by the programs ticked above the list.
+// What both pages of rights share: the list in the place of the placeholder, which the head of the
+// office only reads, and the user's rights of the page's data set ticked in it and saved from it.
 class CSlPersonelRightsPage : public qx::flg::CFlgObjectPropertyPage {
 public:
-    CSlPersonelRightsPage(CCoQvSlPersonel* user, long which);
-    std::string GetCaption() override;
     CRightsList& List() { return m_list; }
+
+protected:
+    CSlPersonelRightsPage(CCoQvSlPersonel* user, long which, long templateId);
+    void AddFlexConstraints() override;
+    void OnLoadData(qx::controls::CFlgDataExchange& dx) override;
+    void OnSaveData(qx::controls::CFlgDataExchange& dx) override;
+    // Reads the page's rights into the list; a failure leaves the list as it was.
+    void Requery();
+    virtual std::shared_ptr<qx::ado::Recordset> ReadRights(qx::ado::Connection& connection) = 0;
+
+    CCoQvSlPersonel* m_pUser;
+    CRightsList m_list;
+
+private:
+    long m_nWhich;
+};
+
+// The rights in this program.
+class CSlPersonelPP_UprawQv : public CSlPersonelRightsPage {
+public:
+    explicit CSlPersonelPP_UprawQv(CCoQvSlPersonel* user);
+    std::string GetCaption() override { return "Uprawnienia Quillona QX"; }
+
+protected:
+    void SubclassControls() override;
+    std::shared_ptr<qx::ado::Recordset> ReadRights(qx::ado::Connection& connection) override;
+};
+
+// The rights in the sibling programs, filtered by the programs ticked above the list.
+class CSlPersonelPP_UprawQX : public CSlPersonelRightsPage {
+public:
+    explicit CSlPersonelPP_UprawQX(CCoQvSlPersonel* user);
+    std::string GetCaption() override { return "Uprawnienia Velmora QX"; }
     // The program mask of the ticked filters.
     long ProgramMask() const;
 
 protected:
     void SubclassControls() override;
-    void AddFlexConstraints() override;
-    void OnLoadData(qx::controls::CFlgDataExchange& dx) override;
-    void OnSaveData(qx::controls::CFlgDataExchange& dx) override;
-
-private:
-    void Requery();
-    CCoQvSlPersonel* m_pUser;
-    long m_nWhich;
-    CRightsList m_list;
+    std::shared_ptr<qx::ado::Recordset> ReadRights(qx::ado::Connection& connection) override;
 };
 
 class CSlPersonelDlg : public qx::flg::CFlgObjectPropertyDlg {
@@ -53,12 +76,11 @@ protected:
 private:
     void FillIdentifierFromInitials();
     CCoQvSlPersonel* m_pUser;
-    std::unique_ptr<CSlPersonelRightsPage> m_pProgramRights;
-    std::unique_ptr<CSlPersonelRightsPage> m_pSiblingRights;
+    std::unique_ptr<CSlPersonelPP_UprawQv> m_pProgramRights;
+    std::unique_ptr<CSlPersonelPP_UprawQX> m_pSiblingRights;
 };
 
-// The new password typed twice; the old one too where the user changes his own. OK stores the new
-// one in the user object, scrambled.
+// The new password typed twice. OK stores it in the user object, scrambled.
 class CZmianaHaslaDlg : public qx::controls::CFlgDialog {
 public:
     CZmianaHaslaDlg(CCoQvSlPersonel* user, QWidget* parent);

@@ -81,6 +81,11 @@ DialogTemplate slownik()
     t.items.push_back({"Static", "", kIdLista, {8, 46, 250, 154}, kChild});
     addLinks(t, 266, 48);
     t.items.push_back({"vel_hyperlink", "Powiel", kIdPowiel, {266, 90, 44, 10}, WS_CHILD | WS_TABSTOP});
+    // The ordering controls of the template this one shares its ids with; this dialog never shows them.
+    t.items.push_back({"vel_hyperlink", "Ustaw", 5057, {266, 104, 44, 10}, WS_CHILD});
+    t.items.push_back({"Button", "▲", 5058, {266, 150, 18, 14}, WS_CHILD});
+    t.items.push_back({"Button", "▼", 5059, {288, 150, 18, 14}, WS_CHILD});
+    t.items.push_back({"Static", "", 5063, {8, 202, 190, 8}, WS_CHILD});
     t.items.push_back({"Button", "Zamknij", IDOK, {208, 210, 50, 14}, kTab | BS_DEFPUSHBUTTON});
     t.items.push_back({"Button", "Pomoc", kIdPomoc, {262, 210, 50, 14}, kTab});
     return t;

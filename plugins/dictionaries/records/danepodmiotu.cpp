@@ -19,10 +19,13 @@ using qx::com::Variant;
 namespace {
 
 // The phones of the company data are those of owner kind 905 (the record's lock type): the register
-// is shared with other owners.
+// is shared with other owners. Their columns come in the order of the phones' list, which shows the
+// rows as they stand, field by field; the owner's kind last.
 constexpr FLG_DATA_DEF kDanePodmiotuDefinitions[] = {
     {0, 0, 0, "DanePodmiotu", "qpd__Podmiot", "qpd_Id", "", "*", "", 0, 0},
-    {1, 1, 0, "Telefony", "qtel__Ewid", "qtel_Id", "qtel_IdObiektu", "*", "qtel_TypObiektu = 905", 0, 1},
+    {1, 1, 0, "Telefony", "qtel__Ewid", "qtel_Id", "qtel_IdObiektu",
+     "qtel_Id, qtel_IdObiektu, qtel_Faks, qtel_Rodzaj, qtel_Nazwa, qtel_Numer, qtel_Podstawowy, qtel_TypObiektu",
+     "qtel_TypObiektu = 905", 0, 1},
 };
 
 struct RequiredText {
@@ -113,11 +116,11 @@ HRESULT CCoQvDanePodmiotu::OnValidate()
             return fail(kDlgDanePodmiotu, kCtlNIP, "Podany NIP nie jest prawidłowy.");
         if (!m_bRequired) return S_OK;
         for (const RequiredText& required : kRequiredTexts)
-            if (Trimmed(TextOf(*this, kDanePodmiotu, required.column)).empty())
+            if (TextOf(*this, kDanePodmiotu, required.column).empty())
                 return fail(kDlgDanePodst, required.control, required.message);
         if (!qx::controls::PoprawnyKodPocztowy(TextOf(*this, kDanePodmiotu, "qpd_Kod"), 1))
             return fail(kDlgDanePodst, kCtlKod, "Podany kod pocztowy nie jest prawidłowy.");
-        if (Trimmed(TextOf(*this, kDanePodmiotu, "qpd_Miejscowosc")).empty())
+        if (TextOf(*this, kDanePodmiotu, "qpd_Miejscowosc").empty())
             return fail(kDlgDanePodst, kCtlMiejscowosc, "Należy podać nazwę miejscowości.");
         if (LongOf(*this, kDanePodmiotu, "qpd_IdWojewodztwo") <= 0)
             return fail(kDlgDanePodst, kCtlWojewodztwo, "Należy wybrać województwo.");

@@ -73,9 +73,9 @@ qx::flg::FlgQuery CCoQvGminaInstynkt::BuildQuery(const std::string& text, long m
     const std::string word = "% " + prefix;
     const std::string afterHyphen = "%-" + prefix;
     return {"SELECT qgm_Id, " + CommuneDescriptionSql() + " AS qgm_Gmina, " + CommuneDescriptionSql() +
-                " AS qgm_Descr FROM qsl_Gmina WHERE qgm_KodGUS LIKE ? ESCAPE '\\' OR qgm_Nazwa LIKE ? ESCAPE '\\'"
-                " OR qgm_Nazwa LIKE ? ESCAPE '\\' OR qgm_Nazwa LIKE ? ESCAPE '\\' OR qgm_Powiat LIKE ? ESCAPE '\\'"
-                " OR qgm_Powiat LIKE ? ESCAPE '\\' OR qgm_Powiat LIKE ? ESCAPE '\\' ORDER BY qgm_KodGUS LIMIT ?",
+                " AS qgm_Descr FROM qsl_Gmina WHERE qgm_KodGUS LIKE ? ESCAPE '' OR qgm_Nazwa LIKE ? ESCAPE ''"
+                " OR qgm_Nazwa LIKE ? ESCAPE '' OR qgm_Nazwa LIKE ? ESCAPE '' OR qgm_Powiat LIKE ? ESCAPE ''"
+                " OR qgm_Powiat LIKE ? ESCAPE '' OR qgm_Powiat LIKE ? ESCAPE '' ORDER BY qgm_KodGUS LIMIT ?",
             {Variant(prefix), Variant(prefix), Variant(word), Variant(afterHyphen), Variant(prefix), Variant(word),
              Variant(afterHyphen), Variant(static_cast<std::int32_t>(maxRows))}};
 }

@@ -89,7 +89,7 @@ HRESULT CCoQvSlPersonel::OnValidate()
             FAILED(hr))
             return hr;
         if (const HRESULT hr =
-                CheckUniqueText(*this, "quz_Identyfikator", kDlgPersonel, kCtlIdentyfikator,
+                CheckUniqueText("quz_Identyfikator", kDlgPersonel, kCtlIdentyfikator,
                                 "Użytkownik o podanym identyfikatorze już istnieje.", kPersonel, false, E_FAIL);
             FAILED(hr))
             return hr;

@@ -46,31 +46,6 @@ long LoggedInUserId(IUnknown* host)
     return SUCCEEDED(login->get_UserId(&id)) ? id : 0;
 }
 
-HRESULT CheckUniqueText(qx::flg::CComFlgObject& object, const char* column, long dialog, long control,
-                        const std::string& message, long definition, bool skipEmpty, HRESULT failure)
-{
-    return qx::com::guarded([&]() -> HRESULT {
-        const Variant value = object.Rows(definition)->fields()[column].value();
-        if (value.vt() != VT_BSTR) return S_OK;
-        const std::string text = value.toText();
-        if (skipEmpty && text.empty()) return S_OK;
-        const FLG_DATA_DEF* def = nullptr;
-        qx::com::check(object.GetDataDef(definition, &def));
-        std::string sql = "SELECT 1 FROM " + qx::ado::quotedObjectName(def->szTable) + " WHERE " +
-                          qx::ado::quotedObjectName(column) + " = ?";
-        std::vector<Variant> inputs{value};
-        if (object.State() != qx::flg::FLG_STATE_NEW) {
-            sql += " AND " + qx::ado::quotedObjectName(def->szKey) + " <> ?";
-            inputs.push_back(static_cast<std::int32_t>(LongOf(object, definition, def->szKey)));
-        }
-        sql += " LIMIT 1";
-        const auto connection = interfaces::RequireOfficeConnection(object.DataFactory());
-        if (qx::flg::boundCommand(connection, sql, inputs)->execute()->eof()) return S_OK;
-        object.AddError(dialog, control, message, failure);
-        return failure;
-    });
-}
-
 bool IsReferenced(qx::ado::Connection& connection, const std::vector<Reference>& references, long key)
 {
     auto shared = connection.shared_from_this();

@@ -1,7 +1,7 @@
 #pragma once
 // What the dictionaries' record objects share: reading a column of the current row, the record's
-// connection, the logged-in program user, the checks whether a text is taken and whether a row is
-// still referenced by data of other modules.
+// connection, the logged-in program user, and the check whether a row is still referenced by data
+// of other modules.
 
 #include "framework/plugin/object/comflgobject.h"
 #include "platform/com/com_error.h"
@@ -24,13 +24,6 @@ void SetColumn(qx::flg::CComFlgObject& object, long definition, const char* colu
 
 // The program user of the host's login; 0 when the host tells none.
 long LoggedInUserId(IUnknown* host);
-
-// Whether another row of the definition's table holds the text of `column` (compared without
-// regard to case); the record's own row does not count unless the record is new. A taken text is
-// recorded as the error (template, control, message) and answered with `failure`. Values other than
-// text, and an empty text with `skipEmpty`, are not checked.
-HRESULT CheckUniqueText(qx::flg::CComFlgObject& object, const char* column, long dialog, long control,
-                        const std::string& message, long definition, bool skipEmpty, HRESULT failure);
 
 // A table of another module and its column that refers to a dictionary's key.
 struct Reference {

@@ -122,4 +122,27 @@ IUnknown* CCoAdministracjaSvc::findInterface(REFIID iid)
     return CComFlgService::findInterface(iid);
 }
 
+CQXShellSvcView::CQXShellSvcView(qx::flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
+    : CFlgServiceView(service, frame, instance, {}), m_title(0, nullptr), m_filter(0, nullptr)
+{
+}
+
+QWidget* CQXShellSvcView::GetFilterWnd()
+{
+    if (!m_filter.isCreated()) m_filter.Create(this);
+    return &m_filter;
+}
+
+IUnknown* CCoParametryQXSvc::findInterface(REFIID iid)
+{
+    if (iid == IParametryQXSvc::iid) return static_cast<IParametryQXSvc*>(this);
+    return CComFlgService::findInterface(iid);
+}
+
+IUnknown* CCoSlownikiQXSvc::findInterface(REFIID iid)
+{
+    if (iid == ISlownikiQXSvc::iid) return static_cast<ISlownikiQXSvc*>(this);
+    return CComFlgService::findInterface(iid);
+}
+
 } // namespace qx::dellora

@@ -5,6 +5,7 @@
 
 #include "controls/views/listboxes.h"
 #include "framework/plugin/service/comflgservice.h"
+#include "framework/plugin/service/filterdlg.h"
 #include "framework/plugin/service/serviceview.h"
 #include "framework/plugin/service/titlewnd.h"
 
@@ -54,30 +55,60 @@ protected:
     IUnknown* findInterface(REFIID iid) override;
 };
 
-// A registered service whose window stays empty.
-class CEmptySvcView : public qx::flg::CFlgServiceView {
-public:
-    // Nothing to add, change or delete in an empty window.
-    CEmptySvcView(qx::flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-        : CFlgServiceView(service, frame, instance, {})
-    {
-    }
-    bool LoadViewSettings() override { return true; }
-    void SaveViewSettings() override {}
+struct IParametryQXSvc : IUnknown {
+    static constexpr IID iid = qx::base::guid("{2A0CC059-D4DA-4E78-86E6-EB772997374A}");
 };
 
-class CCoParametryQXSvc : public qx::flg::CComFlgService {
+struct ISlownikiQXSvc : IUnknown {
+    static constexpr IID iid = qx::base::guid("{47188EBF-C295-4A06-84C1-4361CC93D779}");
+};
+
+// The window of a registered service without content: its title strip and filter band have no
+// template, so they stay empty windows, and it keeps no view settings.
+class CQXShellSvcView : public qx::flg::CFlgServiceView {
+public:
+    // Nothing to add, change or delete in an empty window.
+    CQXShellSvcView(qx::flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance);
+
+    QWidget* GetTitleWnd() override { return &m_title; }
+    // Made when first asked for.
+    QWidget* GetFilterWnd() override;
+    bool LoadViewSettings() override { return true; }
+    void SaveViewSettings() override {}
+
+private:
+    qx::flg::CFlgTitleWnd m_title;
+    qx::flg::CFlgFilterDlg m_filter;
+};
+
+class CParametryQXSvcView : public CQXShellSvcView {
+public:
+    using CQXShellSvcView::CQXShellSvcView;
+};
+
+class CSlownikiQXSvcView : public CQXShellSvcView {
+public:
+    using CQXShellSvcView::CQXShellSvcView;
+};
+
+class CCoParametryQXSvc : public qx::flg::CComFlgService, public IParametryQXSvc {
 public:
     static constexpr CLSID clsid = qx::base::guid("{DD00A6A5-630B-496A-8FCD-9F59959F7976}");
     CLSID GetClassId() const override { return clsid; }
-    qx::flg::CFlgServiceView* CreateViewObject() override { return new CEmptySvcView(this, Frame(), Instance()); }
+    qx::flg::CFlgServiceView* CreateViewObject() override { return new CParametryQXSvcView(this, Frame(), Instance()); }
+
+protected:
+    IUnknown* findInterface(REFIID iid) override;
 };
 
-class CCoSlownikiQXSvc : public qx::flg::CComFlgService {
+class CCoSlownikiQXSvc : public qx::flg::CComFlgService, public ISlownikiQXSvc {
 public:
     static constexpr CLSID clsid = qx::base::guid("{3CD805B8-3251-4096-ABAB-0C9ACE172B6C}");
     CLSID GetClassId() const override { return clsid; }
-    qx::flg::CFlgServiceView* CreateViewObject() override { return new CEmptySvcView(this, Frame(), Instance()); }
+    qx::flg::CFlgServiceView* CreateViewObject() override { return new CSlownikiQXSvcView(this, Frame(), Instance()); }
+
+protected:
+    IUnknown* findInterface(REFIID iid) override;
 };
 
 } // namespace qx::dellora

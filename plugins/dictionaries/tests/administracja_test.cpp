@@ -76,5 +76,34 @@ TEST(AdministrationService, ThePersonnelDictionaryIsTheHeadsAlone)
     EXPECT_EQ(service->Destroy(), S_OK);
 }
 
+// The two registered services without content: each answers its own interface and opens an empty
+// window with an empty caption, its title strip and filter band holding nothing.
+TEST(AdministrationService, TheServiceShellsShowAnEmptyWindow)
+{
+    OfficeFixture db;
+    auto frame = qx::com::makeObject<qx::flg::testing::TestFrame>();
+    const auto opened = [&](qx::flg::CComFlgService& service, REFIID marker) {
+        EXPECT_EQ(service.Init(db.factory(), qx::com::Variant()), S_OK);
+        EXPECT_EQ(service.Create(frame.get(), db.host.instance()), S_OK);
+        qx::com::ComPtr<IUnknown> answered;
+        IFlgText& text = service;
+        EXPECT_EQ(text.QueryInterface(marker, answered.putVoid()), S_OK);
+        qx::com::Bstr caption;
+        EXPECT_EQ(text.GetText(0, &caption), S_OK);
+        EXPECT_EQ(caption.str(), "");
+        qx::flg::CFlgServiceView* view = service.View();
+        EXPECT_NE(view, nullptr);
+        for (QWidget* band : {view->GetTitleWnd(), view->GetFilterWnd()}) {
+            ASSERT_NE(band, nullptr);
+            EXPECT_TRUE(qx::ui::childWindows(band).empty());
+        }
+        EXPECT_EQ(service.Destroy(), S_OK);
+    };
+    auto parameters = qx::com::makeObject<CCoParametryQXSvc>();
+    auto dictionaries = qx::com::makeObject<CCoSlownikiQXSvc>();
+    opened(*parameters, IParametryQXSvc::iid);
+    opened(*dictionaries, ISlownikiQXSvc::iid);
+}
+
 } // namespace
 } // namespace qx::dellora::testing

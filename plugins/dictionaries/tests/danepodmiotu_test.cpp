@@ -77,6 +77,7 @@ TEST_F(CompanyDataTest, TaxNumberAndTheFullAddressWhenRequired)
         const char* code;
         const char* errors;
         const char* regon = "";
+        const char* street = "Długa";
     };
     const Case cases[] = {
         {"", false, "", "NIP nie może być pusty."},
@@ -91,6 +92,9 @@ TEST_F(CompanyDataTest, TaxNumberAndTheFullAddressWhenRequired)
         {"1234567890", false, "", "", "610188202"},
         {"1234567890", false, "", "", "12345678512347"},
         {"1234567890", true, "12-345", "", "61018820100000"},
+        // Only an empty text is missing; blanks are the office's to write.
+        {"1234567890", true, "12-345", "", "", "  "},
+        {"1234567890", true, "12-345", "Należy podać nazwę ulicy.", "", ""},
     };
     for (const Case& c : cases) {
         auto company = edit();
@@ -98,7 +102,7 @@ TEST_F(CompanyDataTest, TaxNumberAndTheFullAddressWhenRequired)
         const auto rows = company->Rows(kDanePodmiotu);
         rows->fields()["qpd_LicNIP"].setValue(c.nip);
         rows->fields()["qpd_NazwaFirmy"].setValue("Biuro Rachunkowe Łan");
-        rows->fields()["qpd_Ulica"].setValue("Długa");
+        rows->fields()["qpd_Ulica"].setValue(c.street);
         rows->fields()["qpd_Kod"].setValue(c.code);
         rows->fields()["qpd_Miejscowosc"].setValue("Łódź");
         rows->fields()["qpd_IdWojewodztwo"].setValue(std::int32_t{5});

@@ -7,6 +7,7 @@
 #include "dellora_test_support.h"
 
 #include "controls/core/hooksupp.h"
+#include "controls/grid/mapcustgridcfg.h"
 #include "controls/views/infobtn.h"
 #include "controls/views/subclassfind.h"
 #include "platform/ui/window.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -37,7 +39,6 @@ namespace qx::dellora::testing {
 namespace {
 
 using qx::com::Variant;
-using Texts = std::vector<std::string>;
 
 // The library's window classes (links, edits) and their class procedures.
 void registerLibraryClasses()
@@ -73,13 +74,6 @@ void whileShown(qx::controls::CFlgDialog& dialog, const std::function<void()>& a
         dialog.EndDialog(IDCANCEL);
     });
     dialog.DoModal();
-}
-
-Texts column(qx::controls::CRecordListCnt& list, int column)
-{
-    Texts texts;
-    for (int row = 0; row < list.RowCount(); ++row) texts.push_back(list.CellText(row, column));
-    return texts;
 }
 
 // The list's text as a copy of the whole list gives it: the heading row first, rows by lines and
@@ -143,6 +137,12 @@ TEST(DictionaryLists, EachDictionaryShowsItsOwnColumns)
             EXPECT_NE(text.find(c.rows), std::string::npos) << text;
             if (c.number == kSlownikPersonel) {
                 EXPECT_EQ(text.substr(0, text.find('\r')), "Imię\tNazwisko\tAktywny");
+            }
+            // The ordering controls are in the window and never shown.
+            for (const int id : {5057, 5058, 5059, 5063}) {
+                const QWidget* control = qx::ui::dialogItem(&dialog, id);
+                ASSERT_NE(control, nullptr) << id;
+                EXPECT_TRUE(control->isHidden()) << id;
             }
         });
     }
@@ -252,14 +252,16 @@ TEST(DictionaryLists, TabReachesTheButtonsFromLeftToRight)
     });
 }
 
-// A number goes at once, without a question; the primary number of a kind that has other numbers
-// stays, without a word.
+// The company's numbers in their list: the kind and the type in words, the primary mark. A number
+// goes at once, without a question; the primary number of a kind that has other numbers stays,
+// without a word.
 TEST(DictionaryLists, APhoneGoesAtOnceAndAPrimaryOneItsKindNeedsStays)
 {
     OfficeFixture db;
     db.exec("INSERT INTO qtel__Ewid VALUES (1, 905, 1, false, 1, 'Sekretariat', '22 826 11 00', true),"
-            " (2, 905, 1, false, 1, 'Księgowa', '601 222 333', false),"
-            " (3, 905, 1, false, 1, 'Kadry', '601 222 444', false);"
+            " (2, 905, 1, false, 3, 'Księgowa', '601 222 333', false),"
+            " (3, 905, 1, true, 2, 'Kadry', '601 222 444', true),"
+            " (4, 905, 1, false, 1, 'Recepcja', '22 826 11 01', false);"
             "INSERT INTO pd_Identyfikator VALUES ('qtel__Ewid', 100);");
     auto company = qx::com::makeObject<CCoQvDanePodmiotu>();
     ASSERT_EQ(company->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
@@ -270,6 +272,21 @@ TEST(DictionaryLists, APhoneGoesAtOnceAndAPrimaryOneItsKindNeedsStays)
         CDPPozostPage& page = sheet.PhonesPage();
         auto* phones = page.Phones();
         ASSERT_NE(phones, nullptr);
+        EXPECT_EQ(phones->GetTitle(), "Telefony i faksy");
+        const auto* cfg = dynamic_cast<qx::controls::CMapCustGridCfg*>(phones->GetCfg());
+        ASSERT_NE(cfg, nullptr);
+        EXPECT_EQ(cfg->listInfo().strListName, "Ewidencja");
+        const QList<QLabel*> labels = page.findChildren<QLabel*>();
+        const auto heading = std::find_if(labels.begin(), labels.end(),
+                                          [](QLabel* label) { return label->text() == "&Telefony, faksy:"; });
+        ASSERT_NE(heading, labels.end());
+        EXPECT_EQ((*heading)->buddy(), phones->Grid()) << "Alt+T reaches the list";
+        // The primary mark is a check box, which gives no text to a copy.
+        EXPECT_EQ(shown(*phones), "R\tTyp\tNazwa\tNumer\tP\r\n"
+                                  "telefon\tsłużbowy\tSekretariat\t22 826 11 00\t\r\n"
+                                  "telefon\tkomórkowy\tKsięgowa\t601 222 333\t\r\n"
+                                  "faks\tdomowy\tKadry\t601 222 444\t\r\n"
+                                  "telefon\tsłużbowy\tRecepcja\t22 826 11 01\t\r\n");
         bool asked = false;
         // A question or a balloon would be up as the next event runs.
         const auto watch = [&asked] {
@@ -280,18 +297,41 @@ TEST(DictionaryLists, APhoneGoesAtOnceAndAPrimaryOneItsKindNeedsStays)
                 }
             });
         };
-        ASSERT_TRUE(phones->SelectID(Variant(std::int32_t{2})));
+        qx::controls::CBaseGrid* grid = phones->Grid();
+        ASSERT_TRUE(grid->MoveToID(Variant(std::int32_t{2}), 1, 1));
         watch();
         page.DeletePhone();
-        EXPECT_EQ(column(*phones, 3), (Texts{"22 826 11 00", "601 222 444"}));
-        ASSERT_TRUE(phones->SelectID(Variant(std::int32_t{1})));
+        EXPECT_EQ(shown(*phones).find("601 222 333"), std::string::npos);
+        EXPECT_EQ(company->Rows(kTelefony)->recordCount(), 3);
+        ASSERT_TRUE(grid->MoveToID(Variant(std::int32_t{1}), 1, 1));
         watch();
         page.DeletePhone();
         QApplication::processEvents();
-        EXPECT_EQ(phones->RowCount(), 2) << "the primary number stays while its kind has another";
+        EXPECT_NE(shown(*phones).find("22 826 11 00"), std::string::npos) << "the primary telephone stays";
         EXPECT_FALSE(asked);
     });
     company->EndEdit();
+}
+
+// A number is missing only when nothing is written: blanks are the user's to keep.
+TEST(DictionaryLists, APhoneNumberIsMissingOnlyWhenEmpty)
+{
+    OfficeFixture db; // the program's host, as the dialog has it
+    PhoneEntry entry;
+    entry.fax = true;
+    CTelFaxDlg dialog(entry, nullptr);
+    bool blanks = false;
+    bool empty = true;
+    whileShown(dialog, [&] {
+        auto* number = qobject_cast<QLineEdit*>(dialog.item(16584));
+        ASSERT_NE(number, nullptr);
+        number->setText("   ");
+        blanks = dialog.HandleApply();
+        number->clear();
+        empty = dialog.HandleApply();
+    });
+    EXPECT_TRUE(blanks);
+    EXPECT_FALSE(empty);
 }
 
 TEST(DictionaryLists, TheCompanysTaxNumberIsCheckedAsItIsTyped)

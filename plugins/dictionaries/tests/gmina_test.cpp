@@ -1,5 +1,5 @@
 // The communes: the type-ahead search (codes, word starts after a blank or a hyphen, Polish letters
-// in any case, typed wildcards taken literally, the row limit), a commune's description by key, and
+// in any case, typed wildcards kept as wildcards, the row limit), a commune's description by key, and
 // the look-up's list, which keeps the user's arrangement.
 
 #include "dellora_test_support.h"
@@ -56,8 +56,8 @@ TEST_F(CommuneTest, TypeAheadFindsCodesAndWordStarts)
         {"huta", 20, "1261039 "},                              // after the blank of Kraków-Nowa Huta
         {"tatrz", 20, "1217011 1217022 1217032 1217042 1217052 "}, // the district
         {"eszów", 20, ""},                                     // inside a word only
-        {"%", 20, ""},
-        {"_", 20, ""},
+        {"%", 3, "0261011 0262011 0264011 "},                // a typed wildcard stays one
+        {"_2", 2, "0261011 0262011 "},
     };
     for (const Case& c : cases) EXPECT_EQ(find(c.text, c.rows), c.codes) << c.text;
 }

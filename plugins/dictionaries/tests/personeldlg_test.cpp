@@ -5,6 +5,8 @@
 #include "dellora_test_support.h"
 
 #include "controls/core/hooksupp.h"
+#include "controls/testing/loggedwarnings.h"
+#include "controls/views/balloonhelp.h"
 #include "framework/plugin/object/propertydlg.h"
 #include "plugins/dictionaries/dialogs/personeldlg.h"
 #include "plugins/dictionaries/dialogs/templates.h"
@@ -15,6 +17,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -266,6 +269,35 @@ TEST_F(UserDialog, TheSiblingRightsShowTheirProgramsAsTicks)
         EXPECT_EQ(item->data(Qt::CheckStateRole).toInt(), c.shown);
         EXPECT_FALSE(item->flags() & Qt::ItemIsUserCheckable) << "a program tick is not the user's to change";
     }
+    dialog.DestroyWindow();
+}
+
+// The sibling rights that cannot be read again leave the list as it was; the page says nothing, the
+// program's log has the cause.
+TEST_F(UserDialog, AFailedReadingOfTheSiblingRightsKeepsTheListAndGoesToTheLog)
+{
+    const qx::controls::testing::LoggedWarnings logged;
+    const std::vector<std::string>& warnings = qx::controls::testing::LoggedWarnings::collected();
+    auto user = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(user->New(db.factory(), Variant()), S_OK);
+    CSlPersonelDlg dialog(user.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.m_wndTab.SelectPage(1);
+    CSlPersonelRightsPage& page = dialog.RightsPage(kUprawnieniaQX);
+    const int rows = page.List().RowCount();
+    ASSERT_GT(rows, 0);
+    db.exec("ALTER TABLE qpd_UprawnienieQX RENAME TO qpd_UprawnienieQX_stara");
+    auto* solvane = qobject_cast<QAbstractButton*>(page.item(5084));
+    ASSERT_NE(solvane, nullptr);
+    solvane->click();
+    QApplication::processEvents();
+    EXPECT_EQ(page.List().RowCount(), rows);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(dynamic_cast<qx::controls::CBalloonHelp*>(window) && window->isVisible()) << "no balloon";
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& text) {
+        return text.starts_with("Lista uprawnień nie została odczytana: ") && text.find("qpd_uprawnienieqx") != std::string::npos;
+    })) << (warnings.empty() ? "" : warnings.back());
+    db.exec("ALTER TABLE qpd_UprawnienieQX_stara RENAME TO qpd_UprawnienieQX");
     dialog.DestroyWindow();
 }
 
