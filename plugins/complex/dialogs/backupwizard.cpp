@@ -38,6 +38,8 @@ constexpr const char* kDatabasesTemplate = "IDD_COMPLEX_DATABASES";
 constexpr const char* kLocationTemplate = "IDD_COMPLEX_LOCATION";
 constexpr const char* kCompressionTemplate = "IDD_COMPLEX_COMPRESSION";
 constexpr const char* kSecurityTemplate = "IDD_COMPLEX_SECURITY";
+// The skin's picture in the band of every page.
+constexpr UINT kBackupPicture = 10010;
 
 constexpr int IDC_DATABASES_ALL = 1234;
 constexpr int IDC_DATABASES_CHOSEN = 1235;
@@ -389,6 +391,10 @@ CComplexBackupDlg::CComplexBackupDlg(IComplexBackup* backup, WizardSession sessi
             "W tym oknie kreatora pokazano postęp prac związanych z archiwizacją zbiorczą.", "Archiwizacja zbiorcza")
 {
     m_strHelpTopic = "Archiwizacja_zbiorcza";
+    SetSkin(m_session.instance.tryAs<IFlgSkin>());
+    for (CComplexTaskPage* page : std::initializer_list<CComplexTaskPage*>{&m_databases, &m_location, &m_compression,
+                                                                          &m_security, &m_run})
+        page->SetHeaderBitmap(kBackupPicture);
     AddPage(m_databases);
     AddPage(m_location);
     AddPage(m_compression);

@@ -19,6 +19,8 @@ namespace {
 constexpr const char* kHeadPasswordTemplate = "IDD_COMPLEX_UPGRADE_PASSWORD";
 constexpr int IDC_HEAD_PASSWORD = 1284;
 constexpr const char* kCaption = "Konwersja";
+// The skin's picture in the band of every page.
+constexpr UINT kUpgradePicture = 10009;
 
 void registerUpgradeTemplates()
 {
@@ -108,6 +110,9 @@ CComplexUpgradeDlg::CComplexUpgradeDlg(IComplexUpgrade* upgrade, WizardSession s
                 "W tym oknie kreatora pokazano postęp prac związanych z konwersją podmiotów.", kCaption)
 {
     m_strHelpTopic = kCaption;
+    SetSkin(m_session.instance.tryAs<IFlgSkin>());
+    for (CComplexTaskPage* page : std::initializer_list<CComplexTaskPage*>{&m_pageDatabases, &m_pagePassword, &m_pageRun})
+        page->SetHeaderBitmap(kUpgradePicture);
     AddPage(m_pageDatabases);
     AddPage(m_pagePassword);
     SetRunPage(m_pageRun);

@@ -3,12 +3,16 @@
 // stays shown until "Zamknij".
 
 #include "framework/app/tests/test_support.h"
+#include "interfaces/adminqx.h"
+#include "login/archive/scrambler.h"
+#include "platform/com/class_registry.h"
 #include "platform/com/object.h"
 #include "plugins/complex/dialogs/upgradewizard.h"
 #include "plugins/complex/testing/heldcall.h"
 
 #include "platform/ui/window.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -155,6 +159,39 @@ TEST(UpgradeWizard, TheRunPageShowsItsBarsUnderTheList)
     ASSERT_FALSE(list.isEmpty());
     EXPECT_GT(bar.top(), list.bottom());
     EXPECT_GT(bar2.top(), bar.bottom());
+}
+
+// Every page follows the wizard as the user makes it larger: the lists grow with it, the bars move down.
+TEST(UpgradeWizard, ThePagesFollowTheWizardWhenItGrows)
+{
+    app::testing::TestHost host;
+    const auto conversion = com::makeObject<HeldConversion>();
+    CComplexUpgradeDlg wizard(conversion.get(), WizardSession{});
+    const QSize growth(80, 120);
+    const auto place = [](QWidget& page, int id) {
+        const QWidget* control = ui::findDescendant(&page, id);
+        return control ? control->geometry() : QRect();
+    };
+    QRect choice, choiceGrown, run, runGrown, bar, barGrown;
+    QTimer::singleShot(0, &wizard, [&] {
+        choice = place(wizard.DatabasesPage(), 1238);
+        wizard.ShowPage(2);
+        run = place(wizard.RunPage(), 1250), bar = place(wizard.RunPage(), 1241);
+        wizard.resize(wizard.size() + growth);
+        QCoreApplication::processEvents();
+        runGrown = place(wizard.RunPage(), 1250), barGrown = place(wizard.RunPage(), 1241);
+        wizard.ShowPage(0);
+        QCoreApplication::processEvents();
+        choiceGrown = place(wizard.DatabasesPage(), 1238);
+        wizard.EndDialog(IDCANCEL);
+    });
+    QTimer::singleShot(15000, &wizard, [&] { wizard.EndDialog(IDABORT); });
+    wizard.DoModal();
+    ASSERT_FALSE(run.isEmpty());
+    ASSERT_FALSE(choice.isEmpty());
+    EXPECT_EQ(runGrown.size(), run.size() + growth);
+    EXPECT_EQ(barGrown, bar.translated(0, growth.height()).adjusted(0, 0, growth.width(), 0));
+    EXPECT_EQ(choiceGrown.size(), choice.size() + growth);
 }
 
 // The list of the conversion names each database's version in a column of its own.
