@@ -523,6 +523,9 @@ TEST_F(OfficeWindows, BackupWizardTabsRoundItsControlsAndEnterClosesItOnceTheRun
 // ---- the restore's progress
 
 // A restore that reports a step and then runs until it is stopped.
+// A restore that lists two databases, waits for the test at `clicked`, then sends two second-bar
+// events, waits at `clickedAgain`, and sends two main progress events; it ends as stopped when it
+// was asked to stop.
 class HeldRestore : public testing::ComplexBackupStandIn {
 public:
     HRESULT Restore(const char* workingFolder, const char* archiveFolder, const char* archiveName,
@@ -531,15 +534,27 @@ public:
         arguments = {workingFolder, archiveFolder, archiveName, password};
         events.fire([](IComplexTaskEvents* sink) { return sink->ProcessStarted("Dearchiwizacja podmiotu Alfa"); });
         events.fire([](IComplexTaskEvents* sink) { return sink->Message("Odtwarzanie bazy alfa"); });
-        events.fire([](IComplexTaskEvents* sink) { return sink->ProcessCompleted("OK"); });
+        events.fire([](IComplexTaskEvents* sink) { return sink->ProcessCompleted("Odtworzono:\r\nbaza alfa"); });
         events.fire([](IComplexTaskEvents* sink) { return sink->ProcessStarted("Dearchiwizacja podmiotu Beta"); });
-        return held.Hold(10s) ? kComplexTaskAborted : S_OK;
+        clicked.Hold(10s);
+        for (const long percent : {30L, 35L})
+            events.fire([&](IComplexTaskEvents* sink) { return secondBarAnswers.emplace_back(sink->PercentComplete2(percent)); });
+        stopsAfterSecondBar = held.Stops();
+        clickedAgain.Hold(10s);
+        for (const long percent : {40L, 50L})
+            events.fire([&](IComplexTaskEvents* sink) { return sink->PercentComplete(percent); });
+        return held.Stops() > 0 ? kComplexTaskAborted : S_OK;
     }
 
     std::vector<std::string> arguments;
+    testing::HeldCall clicked, clickedAgain;
+    std::vector<HRESULT> secondBarAnswers;
+    int stopsAfterSecondBar = -1;
 };
 
-TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtPrzerwij)
+// "Przerwij" only records the request: the next second-bar event answers S_FALSE for it, the next
+// main progress event asks the restore to stop; one request, one of the two.
+TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtTheEventAfterPrzerwij)
 {
     const auto restore = com::makeObject<HeldRestore>();
     CComplexRestoreDlg progress(restore.get(), nullptr);
@@ -549,29 +564,73 @@ TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtPrzer
     int stopsAtClick = -1;
     std::string caption, shownName;
     std::vector<std::string> lines;
+    std::string completed;
     QTimer::singleShot(0, &progress, [&] {
         caption = progress.windowTitle().toStdString();
         shownName = text(progress, 1277);
-        ASSERT_TRUE(restore->held.WaitUntilHeld());
+        ASSERT_TRUE(restore->clicked.WaitUntilHeld());
         // The worker's events come queued; a loaded machine may hand them over in more than one pass.
         QDeadlineTimer listed(5000);
         while (progress.List().GetCount() < 3 && !listed.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         for (int line = 0; line < progress.List().GetCount(); ++line)
             lines.push_back(progress.List().GetItemString(line));
-        qobject_cast<QAbstractButton*>(ui::findDescendant(&progress, 11046))->click();
+        if (controls::SLB_ITEM_INFO info; progress.List().GetItemInfo(1, info))
+            completed = info.strValue;
+        auto* przerwij = qobject_cast<QAbstractButton*>(ui::findDescendant(&progress, 11046));
+        przerwij->click();
         stopsAtClick = restore->held.Stops();
+        restore->clicked.Stop();
+        ASSERT_TRUE(restore->clickedAgain.WaitUntilHeld());
+        przerwij->click();
+        restore->clickedAgain.Stop();
     });
+    QTimer::singleShot(15000, &progress, [&] { progress.EndDialog(IDABORT); });
     EXPECT_EQ(progress.DoModal(), static_cast<int>(kComplexTaskAborted));
     EXPECT_EQ(caption, "Dearchiwizacja zbiorcza");
     EXPECT_EQ(shownName, "klienci");
     EXPECT_EQ(restore->arguments,
               (std::vector<std::string>{"/tmp/praca", (folder_ / "archiwa").string() + "/", "klienci", "tajne"}));
-    EXPECT_EQ(stopsAtClick, 1) << "the click itself stops the restore";
+    EXPECT_EQ(stopsAtClick, 0) << "the click only records the request";
+    EXPECT_EQ(restore->secondBarAnswers, (std::vector<HRESULT>{S_FALSE, S_OK})) << "the first takes the request";
+    EXPECT_EQ(restore->stopsAfterSecondBar, 0);
+    EXPECT_EQ(restore->held.Stops(), 1) << "the main progress event after the second click stops the restore once";
     ASSERT_EQ(lines.size(), 3u) << "a message is not listed";
     EXPECT_NE(lines[0].find("Dearchiwizacja podmiotu Alfa"), std::string::npos);
-    EXPECT_NE(lines[1].find("OK"), std::string::npos);
+    EXPECT_EQ(completed, "Odtworzono:\r\nbaza alfa") << "a completion is listed as the restore words it";
     EXPECT_NE(lines[2].find("Dearchiwizacja podmiotu Beta"), std::string::npos);
+}
+
+// The operation log is switched on before the progress listens to the restore; an object that
+// keeps no log ends the progress with E_POINTER before anything is restored.
+TEST_F(OfficeWindows, RestoreProgressSwitchesTheLogOnFirstAndNeverRestoresWithoutOne)
+{
+    class CountedRestore : public testing::ComplexBackupStandIn {
+    public:
+        HRESULT Restore(const char*, const char*, const char*, const char*) override
+        {
+            ++restores;
+            return S_OK;
+        }
+        int restores = 0;
+    };
+    using Switch = testing::ComplexBackupStandIn::ReportSwitch;
+    for (const bool answersReport : {true, false}) {
+        const auto restore = com::makeObject<CountedRestore>();
+        restore->answersReport = answersReport;
+        CComplexRestoreDlg progress(restore.get(), nullptr);
+        progress.m_strArchivePath = (folder_ / "klienci.car").string();
+        QTimer::singleShot(15000, &progress, [&] { progress.EndDialog(IDABORT); });
+        const int end = progress.DoModal();
+        if (answersReport) {
+            EXPECT_EQ(end, 0);
+            EXPECT_EQ(restore->reports, (std::vector<Switch>{{true, 0}})) << "switched on before the advise";
+            EXPECT_EQ(restore->restores, 1);
+        } else {
+            EXPECT_EQ(end, static_cast<int>(E_POINTER));
+            EXPECT_EQ(restore->restores, 0);
+        }
+    }
 }
 
 // Every success of the restore, S_FALSE too, ends the progress with 0; a failure with its code.
