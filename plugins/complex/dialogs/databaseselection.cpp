@@ -60,6 +60,14 @@ std::vector<ListedDatabase> listDatabases(ado::Connection& connection, const Dat
     return list;
 }
 
+std::vector<std::string> fullNames(const std::vector<DatabaseRow>& rows)
+{
+    std::vector<std::string> names;
+    for (const DatabaseRow& row : rows)
+        names.push_back(row.fullName);
+    return names;
+}
+
 std::optional<long> restrictedUser(IFlgInstance* instance)
 {
     if (!instance)

@@ -32,6 +32,9 @@ struct ListedDatabase {
 std::vector<ListedDatabase> listDatabases(ado::Connection& connection, const DatabaseRow* office,
                                           std::optional<long> onlyUser);
 
+// The rows' full names, in their order, as the run lists them.
+std::vector<std::string> fullNames(const std::vector<DatabaseRow>& rows);
+
 // The user whose clients alone are listed for the host's user: nullopt with the right to all.
 std::optional<long> restrictedUser(IFlgInstance* instance);
 

@@ -120,10 +120,7 @@ CComplexUpgradeDlg::CComplexUpgradeDlg(IComplexUpgrade* upgrade, WizardSession s
 
 std::vector<std::string> CComplexUpgradeDlg::DatabaseNames()
 {
-    std::vector<std::string> names;
-    for (const DatabaseRow& row : m_pageDatabases.Chosen())
-        names.push_back(row.fullName.empty() ? row.database : row.fullName);
-    return names;
+    return fullNames(m_pageDatabases.Chosen());
 }
 
 HRESULT CComplexUpgradeDlg::RunTask(IComplexTaskEvents* sink, std::string&)
