@@ -25,6 +25,8 @@ struct ListedDatabase {
     std::string shortName;
     // The texts of the list's columns after the full name.
     std::vector<std::string> details;
+    // The scrambler could not read the stored password: the row carries it as it was stored.
+    bool passwordAsStored = false;
 };
 
 // The client databases of the office by full name, with `office` first when given. Only the clients

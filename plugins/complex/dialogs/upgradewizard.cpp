@@ -54,8 +54,13 @@ std::vector<ListedDatabase> CComplexUpgradeDatabasesPP::LoadList()
 {
     std::vector<ListedDatabase> list = CComplexDatabasesPage::LoadList();
     AdminDatabases admins;
-    for (ListedDatabase& listed : list)
-        listed.details = {listed.row.database, admins.Version(listed.row)};
+    for (ListedDatabase& listed : list) {
+        // A stored password the scrambler cannot read logs on with none; the chosen row keeps it as stored.
+        DatabaseRow login = listed.row;
+        if (listed.passwordAsStored)
+            login.sqlPassword.clear();
+        listed.details = {listed.row.database, admins.Version(login)};
+    }
     return list;
 }
 
@@ -72,15 +77,14 @@ CComplexUpgradePasswordPP::CComplexUpgradePasswordPP(const WizardSession& sessio
 
 HRESULT CComplexUpgradePasswordPP::CheckPassword(const std::string& password) const
 {
+    // The host's users manager was bound to the office database by the log-in.
     const auto params = m_session.instance.tryAs<ILoginParams2>();
-    if (!params || !m_session.connection)
+    if (!params)
         return E_NOINTERFACE;
     com::ComPtr<IUsersManager2> users;
     HRESULT hr = params->GetUsersManager(users.put());
     if (SUCCEEDED(hr) && !users)
         hr = E_POINTER;
-    if (SUCCEEDED(hr))
-        hr = users->Init(ado::wrapConnection(m_session.connection).get());
     return SUCCEEDED(hr) ? users->IsMainUserPasswordCorrect(password.c_str()) : hr;
 }
 

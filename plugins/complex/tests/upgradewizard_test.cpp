@@ -212,5 +212,54 @@ TEST(UpgradeWizard, TheDatabasesListNamesTheirVersions)
     EXPECT_EQ(std::count(headings.begin(), headings.end(), "Wersja baza danych"), 1) << ::testing::PrintToString(headings);
 }
 
+// An administration object that writes down the passwords it is given and reads no database.
+std::vector<std::string> g_adminPasswords;
+class PasswordRecordingAdmin : public com::Implements<entara::IAdminQX> {
+public:
+    static constexpr CLSID clsid = entara::CLSID_AdminQX;
+    HRESULT put_Serwer(const char*) override { return S_OK; }
+    HRESULT put_Uzytkownik(const char*) override { return S_OK; }
+    HRESULT put_Haslo(const char* password) override
+    {
+        g_adminPasswords.emplace_back(password ? password : "");
+        return S_OK;
+    }
+    HRESULT put_AutWindows(long) override { return S_OK; }
+    HRESULT get_Firmy(entara::IFirmyQX**) override { return E_FAIL; }
+    HRESULT get_ListaFirm(entara::IListaFirmQX**) override { return E_FAIL; }
+    HRESULT get_Wersja(com::Bstr*) override { return E_FAIL; }
+};
+
+// A stored password the scrambler cannot read logs on for the version with an empty one; the
+// chosen database still carries it as it was stored.
+TEST(UpgradeWizard, AStoredPasswordThatCannotBeUnscrambledReadsTheVersionWithAnEmptyOne)
+{
+    app::testing::TestHost host;
+    app::testing::OfficeDatabase office;
+    const auto connection = office.connect();
+    connection->executeNoRecords(
+        "INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_BazaPodmiotu, "
+        "qkh_SQLAutWindows, qkh_SQLUzytkownik, qkh_SQLHaslo) VALUES "
+        "(1, 'A', 'Alfa', 'serwer-a', 'alfa', false, 'kadry', '" +
+        archive::EncodeStoredText("tajne") + "'), (2, 'B', 'Beta', 'serwer-b', 'beta', false, 'kadry', 'jawne')");
+    g_adminPasswords.clear();
+    const auto registration = com::registerClass<PasswordRecordingAdmin>();
+    WizardSession session;
+    session.connection = connection;
+    const auto conversion = com::makeObject<HeldConversion>();
+    CComplexUpgradeDlg wizard(conversion.get(), session);
+    std::vector<std::string> chosen;
+    QTimer::singleShot(0, &wizard, [&] {
+        wizard.Next();
+        for (const DatabaseRow& row : wizard.DatabasesPage().Chosen())
+            chosen.push_back(row.sqlPassword);
+        wizard.EndDialog(IDCANCEL);
+    });
+    QTimer::singleShot(15000, &wizard, [&] { wizard.EndDialog(IDABORT); });
+    wizard.DoModal();
+    EXPECT_EQ(g_adminPasswords, (std::vector<std::string>{"tajne", ""}));
+    EXPECT_EQ(chosen, (std::vector<std::string>{"tajne", "jawne"}));
+}
+
 } // namespace
 } // namespace qx::complex
