@@ -40,20 +40,21 @@ void registerWizardTemplates()
         constexpr DWORD tab = child | WS_TABSTOP;
         controls::RegisterDialogTemplate(
             kFrameTemplate, {"",
-                             {330, 232},
+                             {330, 240},
                              WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME,
                              8,
                              {
-                                 {"Static", "", IDC_WIZARD_BAND, {0, 0, 330, 36}, child},
-                                 {"Static", "", IDC_HEADER_PICTURE, {6, 2, 32, 32}, child},
+                                 // Three lines of information beside the picture: the longest needs them.
+                                 {"Static", "", IDC_WIZARD_BAND, {0, 0, 330, 44}, child},
+                                 {"Static", "", IDC_HEADER_PICTURE, {6, 6, 32, 32}, child},
                                  {"Static", "", IDC_TITLE, {44, 5, 280, 10}, child},
-                                 {"Static", "", IDC_INFO, {52, 16, 272, 18}, child},
-                                 {"Static", "", IDC_PAGE, {7, 40, 316, 164}, child},
-                                 {"Button", "< &Wstecz", IDC_BACK, {114, 212, 50, 14}, tab},
-                                 {"Button", "&Dalej >", IDC_NEXT, {164, 212, 50, 14}, tab | BS_DEFPUSHBUTTON},
-                                 {"Button", "W&ykonaj", IDC_FINISH, {164, 212, 50, 14}, tab},
-                                 {"Button", "Anuluj", IDCANCEL, {219, 212, 50, 14}, tab},
-                                 {"Button", "Pomoc", controls::ID_HELP, {273, 212, 50, 14}, tab},
+                                 {"Static", "", IDC_INFO, {44, 16, 280, 26}, child},
+                                 {"Static", "", IDC_PAGE, {7, 48, 316, 164}, child},
+                                 {"Button", "< &Wstecz", IDC_BACK, {114, 220, 50, 14}, tab},
+                                 {"Button", "&Dalej >", IDC_NEXT, {164, 220, 50, 14}, tab | BS_DEFPUSHBUTTON},
+                                 {"Button", "W&ykonaj", IDC_FINISH, {164, 220, 50, 14}, tab},
+                                 {"Button", "Anuluj", IDCANCEL, {219, 220, 50, 14}, tab},
+                                 {"Button", "Pomoc", controls::ID_HELP, {273, 220, 50, 14}, tab},
                              }});
         controls::RegisterDialogTemplate(kRunTemplate,
                                          {"",
