@@ -220,6 +220,8 @@ bool CComplexTaskDlg::onInitDialog()
         page->Create(this);
         // A page's template has no sizing frame of its own, which fixes its size; the frame sizes it.
         page->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // It paints its own background, as a child dialog does, over the frame's band growing with it.
+        page->setAutoFillBackground(true);
         ui::setControlId(page, IDC_FIRST_PAGE + static_cast<int>(i));
         if (area)
             page->setGeometry(area->geometry());
