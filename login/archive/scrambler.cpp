@@ -159,16 +159,21 @@ std::string EncodeStoredText(std::string_view text)
     return stored;
 }
 
-std::string DecodeStoredText(std::string_view stored)
+std::optional<std::string> TryDecodeStoredText(std::string_view stored)
 {
     if (stored.empty())
-        return {};
+        return std::string();
     auto bytes = ScrambleDecoder(ScrambleForm::Hex).Run(stored);
     if (!bytes)
-        return std::string(stored);
+        return std::nullopt;
     std::string text = qx::base::windows1250ToUtf8(*bytes);
     WipeSecret(*bytes);
     return text;
+}
+
+std::string DecodeStoredText(std::string_view stored)
+{
+    return TryDecodeStoredText(stored).value_or(std::string(stored));
 }
 
 } // namespace qx::archive

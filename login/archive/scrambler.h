@@ -42,6 +42,8 @@ std::uint16_t NewScrambleSalt();
 // text stays empty. A password with characters windows-1250 cannot hold throws qx::base::Error
 // (E_INVALIDARG) rather than being stored altered, or in the clear.
 std::string EncodeStoredText(std::string_view text);
+// The password again; nothing for a text that is not in the stored form.
+std::optional<std::string> TryDecodeStoredText(std::string_view stored);
 // The password again; a text that is not in the stored form (a password stored unscrambled long ago)
 // comes back unchanged.
 std::string DecodeStoredText(std::string_view stored);

@@ -10,6 +10,7 @@
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/base/error.h"
+#include "platform/base/machine.h"
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
 #include "platform/com/com_error.h"
@@ -38,6 +39,8 @@ constexpr const char* kDatabasesTemplate = "IDD_COMPLEX_DATABASES";
 constexpr const char* kLocationTemplate = "IDD_COMPLEX_LOCATION";
 constexpr const char* kCompressionTemplate = "IDD_COMPLEX_COMPRESSION";
 constexpr const char* kSecurityTemplate = "IDD_COMPLEX_SECURITY";
+// The skin's picture in the band of every page.
+constexpr UINT kBackupPicture = 10010;
 
 constexpr int IDC_DATABASES_ALL = 1234;
 constexpr int IDC_DATABASES_CHOSEN = 1235;
@@ -112,10 +115,10 @@ std::filesystem::path complexProfile()
     return base::Profile::fileFor("Entara\\1.0");
 }
 
-login::ArchiveSettings loadComplexSettings(const std::filesystem::path& profile)
+login::ArchiveSettings loadComplexSettings(const std::filesystem::path& profile, bool serverIsLocal)
 {
     // A first run asks for the archive folder and does not compress, unlike the single backup.
-    login::ArchiveSettings settings = login::LoadArchiveSettings(profile, true);
+    login::ArchiveSettings settings = login::LoadArchiveSettings(profile, serverIsLocal);
     settings.archiveFolder.clear();
     settings.compress = false;
     try {
@@ -206,6 +209,8 @@ CComplexLocationPage::CComplexLocationPage(login::ArchiveSettings& settings, con
 
 void CComplexLocationPage::Enter()
 {
+    if (m_settings.workingFolder.empty() && m_settings.workingFolderMayDefault)
+        m_settings.workingFolder = base::temporaryFolder().string();
     ui::setWindowText(item(IDC_ARCHIVE_FOLDER), m_settings.archiveFolder);
     ui::setWindowText(item(IDC_WORK_FOLDER), m_settings.workingFolder);
     ui::setWindowText(item(IDC_NAME), m_settings.userName);
@@ -232,21 +237,33 @@ void CComplexLocationPage::ApplyNameRule()
                                 : std::string("podmiot"));
 }
 
+void CComplexLocationPage::AddFlexConstraints()
+{
+    if (!m_FlexPlugin)
+        return;
+    for (const int id : {IDC_ARCHIVE_FOLDER, IDC_WORK_FOLDER, IDC_NAME})
+        m_FlexPlugin->AddFlexConstraint(id, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+}
+
 void CComplexLocationPage::OnSaveData(controls::CFlgDataExchange& dx)
 {
     m_settings.archiveFolder = ui::windowText(item(IDC_ARCHIVE_FOLDER));
     m_settings.workingFolder = ui::windowText(item(IDC_WORK_FOLDER));
     m_settings.nameType = checked(item(IDC_NAME_TYPED)) ? 2 : checked(item(IDC_NAME_DATED)) ? 1 : 0;
-    if (m_settings.nameType == 2)
-        m_settings.userName = ui::windowText(item(IDC_NAME));
+    // What the edit shows, an example of the other kinds too.
+    m_settings.userName = ui::windowText(item(IDC_NAME));
     m_settings.overwrite = checked(item(IDC_OVERWRITE));
     login::SaveLocationSettings(m_profile, m_settings);
     if (m_settings.archiveFolder.empty())
         dx.AddError(IDC_ARCHIVE_FOLDER, "Należy podać folder archiwum!");
     if (m_settings.workingFolder.empty()) {
-        // The program writes the dumps itself: the temporary folder always serves.
-        m_settings.workingFolder = base::temporaryFolder().string();
-        ui::setWindowText(item(IDC_WORK_FOLDER), m_settings.workingFolder);
+        // Only a server on this computer gets the temporary folder unasked.
+        if (m_settings.workingFolderMayDefault) {
+            m_settings.workingFolder = base::temporaryFolder().string();
+            ui::setWindowText(item(IDC_WORK_FOLDER), m_settings.workingFolder);
+        } else {
+            dx.AddError(IDC_WORK_FOLDER, "Należy podać folder roboczy!");
+        }
     }
     if (m_settings.nameType == 2)
         if (const std::string problem = login::ArchiveNameProblem(m_settings.userName); !problem.empty())
@@ -297,8 +314,8 @@ void CComplexCompressionPage::Enter()
     }
     // The exact size of the stored sectors, so that leaving the page unchanged keeps them.
     if (m_settings.sizeChoice > 0)
-        ui::setWindowText(item(IDC_SIZE_MB),
-                          QString::number(m_settings.sectors * 512.0 / 1048576, 'g', 15).toStdString());
+        m_dMegabytes = m_settings.sectors * 512.0 / 1048576;
+    ui::setWindowText(item(IDC_SIZE_MB), QString::number(m_dMegabytes, 'g', 15).toStdString());
     setChecked(item(IDC_COMPRESS), m_settings.compress);
     setChecked(item(m_settings.sizeChoice > 0 ? IDC_SIZE_TYPED : IDC_SIZE_LISTED), true);
     UpdateControls();
@@ -316,9 +333,9 @@ bool CComplexCompressionPage::Leave()
 {
     m_settings.compress = checked(item(IDC_COMPRESS));
     m_settings.sizeChoice = checked(item(IDC_SIZE_TYPED)) ? 1 : 0;
+    m_dMegabytes = QString::fromStdString(ui::windowText(item(IDC_SIZE_MB))).replace(',', '.').toDouble();
     if (m_settings.sizeChoice > 0) {
-        const double megabytes = QString::fromStdString(ui::windowText(item(IDC_SIZE_MB))).replace(',', '.').toDouble();
-        m_settings.sectors = login::ArchiveSettings::SectorsOf(std::min<double>(megabytes, kMaxMegabytes));
+        m_settings.sectors = login::ArchiveSettings::SectorsOf(std::min<double>(m_dMegabytes, kMaxMegabytes));
     } else if (auto* sizes = qobject_cast<QComboBox*>(item(IDC_SIZE_LIST))) {
         m_settings.sectors = sizes->currentData().toUInt();
     }
@@ -379,7 +396,8 @@ bool CComplexSecurityPage::Leave()
 
 CComplexBackupDlg::CComplexBackupDlg(IComplexBackup* backup, WizardSession session, QWidget* parent)
     : CComplexTaskDlg("Archiwizacja zbiorcza", parent), m_pBackup(backup), m_session(std::move(session)),
-      m_profile(complexProfile()), m_settings(loadComplexSettings(m_profile)),
+      m_bServerIsLocal(login::ServerRunsOn(m_session.office.server, base::computerName())),
+      m_profile(complexProfile()), m_settings(loadComplexSettings(m_profile, m_bServerIsLocal)),
       m_databases(m_session, "Archiwizacja zbiorcza - wybór podmiotów",
                   "Ten kreator umożliwia wykonianie zbiorczej archiwizacji. Proszę wybrać podmioty, które trafią do "
                   "zbiorczego archiwum.",
@@ -389,6 +407,10 @@ CComplexBackupDlg::CComplexBackupDlg(IComplexBackup* backup, WizardSession sessi
             "W tym oknie kreatora pokazano postęp prac związanych z archiwizacją zbiorczą.", "Archiwizacja zbiorcza")
 {
     m_strHelpTopic = "Archiwizacja_zbiorcza";
+    SetSkin(m_session.instance.tryAs<IFlgSkin>());
+    for (CComplexTaskPage* page : std::initializer_list<CComplexTaskPage*>{&m_databases, &m_location, &m_compression,
+                                                                          &m_security, &m_run})
+        page->SetHeaderBitmap(kBackupPicture);
     AddPage(m_databases);
     AddPage(m_location);
     AddPage(m_compression);
@@ -399,7 +421,7 @@ CComplexBackupDlg::CComplexBackupDlg(IComplexBackup* backup, WizardSession sessi
 void CComplexBackupDlg::SetProfile(std::filesystem::path profile)
 {
     m_profile = std::move(profile);
-    m_settings = loadComplexSettings(m_profile);
+    m_settings = loadComplexSettings(m_profile, m_bServerIsLocal);
 }
 
 std::string CComplexBackupDlg::ArchiveName() const
@@ -454,10 +476,7 @@ std::string CComplexBackupDlg::ArchivePassword() const
 
 std::vector<std::string> CComplexBackupDlg::DatabaseNames()
 {
-    std::vector<std::string> names;
-    for (const DatabaseRow& row : m_databases.Chosen())
-        names.push_back(row.fullName.empty() ? row.database : row.fullName);
-    return names;
+    return fullNames(m_databases.Chosen());
 }
 
 HRESULT CComplexBackupDlg::RunTask(IComplexTaskEvents* sink, std::string& message)

@@ -62,6 +62,7 @@ public:
     bool Leave() override;
 
 protected:
+    void AddFlexConstraints() override;
     void OnSaveData(controls::CFlgDataExchange& dx) override;
 
 private:
@@ -85,6 +86,8 @@ private:
 
     login::ArchiveSettings& m_settings;
     const std::filesystem::path& m_profile;
+    // The size typed in MB as the edit shows it, whichever kind of size is chosen.
+    double m_dMegabytes = 0;
 };
 
 class CComplexSecurityPage : public CComplexTaskPage {
@@ -115,6 +118,7 @@ public:
     const login::ArchiveSettings& Settings() const { return m_settings; }
 
     CComplexDatabasesPage& DatabasesPage() { return m_databases; }
+    CComplexLocationPage& LocationPage() { return m_location; }
     CRunPage& RunPage() { return m_run; }
 
 protected:
@@ -127,6 +131,8 @@ protected:
 private:
     com::ComPtr<IComplexBackup> m_pBackup;
     WizardSession m_session;
+    // The session's server runs on this computer: an empty working folder may be the temporary one.
+    bool m_bServerIsLocal;
     std::filesystem::path m_profile;
     login::ArchiveSettings m_settings;
     CComplexDatabasesPage m_databases;
@@ -138,7 +144,8 @@ private:
 
 // The plug-in's profile, where the wizard and the restore dialog keep their settings.
 std::filesystem::path complexProfile();
-// The wizard's settings from the profile; nothing stored means no archive folder and no compression.
-login::ArchiveSettings loadComplexSettings(const std::filesystem::path& profile);
+// The wizard's settings from the profile; nothing stored means no archive folder, no compression,
+// and the temporary working folder only for a server on this computer.
+login::ArchiveSettings loadComplexSettings(const std::filesystem::path& profile, bool serverIsLocal);
 
 } // namespace qx::complex

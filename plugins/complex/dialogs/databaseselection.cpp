@@ -52,12 +52,23 @@ std::vector<ListedDatabase> listDatabases(ado::Connection& connection, const Dat
         item.row.fullName = text(*rs, "qkh_NazwaPelna");
         item.row.server = text(*rs, "qkh_Serwer");
         item.row.sqlUser = text(*rs, "qkh_SQLUzytkownik");
-        item.row.sqlPassword = archive::DecodeStoredText(text(*rs, "qkh_SQLHaslo"));
+        const std::string stored = text(*rs, "qkh_SQLHaslo");
+        std::optional<std::string> plain = archive::TryDecodeStoredText(stored);
+        item.passwordAsStored = !plain;
+        item.row.sqlPassword = plain ? std::move(*plain) : stored;
         item.row.database = text(*rs, "qkh_BazaPodmiotu");
         item.row.loginSecure = rs->fields()["qkh_SQLAutWindows"].value().converted(VT_BOOL).get<VT_BOOL>() != 0;
         list.push_back(std::move(item));
     }
     return list;
+}
+
+std::vector<std::string> fullNames(const std::vector<DatabaseRow>& rows)
+{
+    std::vector<std::string> names;
+    for (const DatabaseRow& row : rows)
+        names.push_back(row.fullName);
+    return names;
 }
 
 std::optional<long> restrictedUser(IFlgInstance* instance)

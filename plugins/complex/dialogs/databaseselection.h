@@ -25,12 +25,17 @@ struct ListedDatabase {
     std::string shortName;
     // The texts of the list's columns after the full name.
     std::vector<std::string> details;
+    // The scrambler could not read the stored password: the row carries it as it was stored.
+    bool passwordAsStored = false;
 };
 
 // The client databases of the office by full name, with `office` first when given. Only the clients
 // of `onlyUser` and nobody's when it is set.
 std::vector<ListedDatabase> listDatabases(ado::Connection& connection, const DatabaseRow* office,
                                           std::optional<long> onlyUser);
+
+// The rows' full names, in their order, as the run lists them.
+std::vector<std::string> fullNames(const std::vector<DatabaseRow>& rows);
 
 // The user whose clients alone are listed for the host's user: nullopt with the right to all.
 std::optional<long> restrictedUser(IFlgInstance* instance);

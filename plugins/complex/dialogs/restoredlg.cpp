@@ -204,12 +204,40 @@ bool serverAcceptsLogin(const DatabaseRow& row)
 
 // ---- the progress of the restore
 
+// The restore's events, queued to the dialog, except the abort request, which the worker takes at the
+// next progress event itself: the second bar's event answers for it at once.
+class CComplexRestoreDlg::AbortingSink : public com::Implements<IComplexTaskEvents> {
+public:
+    explicit AbortingSink(CComplexRestoreDlg& dialog) : m_dialog(dialog), m_queued(makeQueuedEventSink(&dialog, &dialog)) {}
+
+    HRESULT Message(const char* msg) override { return m_queued->Message(msg); }
+    HRESULT PercentComplete(long percent) override
+    {
+        m_queued->PercentComplete(percent);
+        if (m_dialog.m_bAbort.exchange(false))
+            m_dialog.m_pBackup->Abort();
+        return S_OK;
+    }
+    HRESULT PercentComplete2(long percent) override
+    {
+        if (m_dialog.m_bAbort.exchange(false))
+            return S_FALSE;
+        return m_queued->PercentComplete2(percent);
+    }
+    HRESULT ProcessStarted(const char* task) override { return m_queued->ProcessStarted(task); }
+    HRESULT ProcessCompleted(const char* description) override { return m_queued->ProcessCompleted(description); }
+
+private:
+    CComplexRestoreDlg& m_dialog;
+    com::ComPtr<IComplexTaskEvents> m_queued;
+};
+
 CComplexRestoreDlg::CComplexRestoreDlg(IComplexBackup* backup, QWidget* parent)
     : CFlgDialog(kProgressTemplate, parent), m_pBackup(backup)
 {
     registerRestoreTemplates();
     SetColorWindowBkgnd(IDC_PROGRESS_BAND);
-    onCommand(IDC_ABORT, [this] { HandleCancel(); });
+    onCommand(IDC_ABORT, [this] { m_bAbort = true; });
 }
 
 CComplexRestoreDlg::~CComplexRestoreDlg()
@@ -229,36 +257,49 @@ bool CComplexRestoreDlg::onInitDialog()
             bar->setRange(0, 100);
     const std::filesystem::path archive(m_strArchivePath);
     ui::setWindowText(item(IDC_ARCHIVE_NAME), archive.stem().string());
-    if (!m_pBackup) {
+    if (!m_pBackup || m_bAbort) {
         QMetaObject::invokeMethod(this, [this] { EndDialog(IDCANCEL); }, Qt::QueuedConnection);
         return false;
     }
-    const auto sink = makeQueuedEventSink(this, this);
+    const com::ComPtr<IComplexTaskEvents> sink(com::makeObject<AbortingSink>(*this).get());
     std::string folder = archive.parent_path().string();
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     const std::string name = archive.stem().string();
     QPointer<CComplexRestoreDlg> self(this);
     m_worker = std::thread([this, self, sink, folder, name] {
-        DWORD cookie = 0;
-        com::advise(m_pBackup.get(), sink.get(), IComplexTaskEvents::iid, &cookie);
-        if (const auto report = m_pBackup.tryAs<IReportCreator>())
-            report->EnableReport(TRUE);
-        const HRESULT hr =
-            m_pBackup->Restore(m_strWorkingFolder.c_str(), folder.c_str(), name.c_str(), m_strPassword.c_str());
-        const std::string outcome = SUCCEEDED(hr) ? std::string() : failureText(hr);
-        com::unadvise(m_pBackup.get(), IComplexTaskEvents::iid, cookie);
+        const int end = RunRestore(sink.get(), folder, name);
+        const std::string outcome = end == 0 ? std::string() : failureText(static_cast<HRESULT>(end));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, hr, outcome] {
+            [self, end, outcome] {
                 if (!self)
                     return;
                 self->m_strOutcome = outcome;
-                self->EndDialog(SUCCEEDED(hr) ? 0 : hr);
+                self->EndDialog(end);
             },
             Qt::QueuedConnection);
     });
     return false;
+}
+
+int CComplexRestoreDlg::RunRestore(IComplexTaskEvents* sink, const std::string& folder, const std::string& name)
+{
+    // The operation log is switched on before anything is listened to; an object that keeps none
+    // does not restore.
+    HRESULT hr = S_OK;
+    const auto report = m_pBackup.tryAs<IReportCreator>(&hr);
+    if (FAILED(hr) && hr != E_NOINTERFACE)
+        return static_cast<int>(hr);
+    if (!report)
+        return static_cast<int>(E_POINTER);
+    if (FAILED(hr = report->EnableReport(TRUE)))
+        return static_cast<int>(hr);
+    DWORD cookie = 0;
+    com::advise(m_pBackup.get(), sink, IComplexTaskEvents::iid, &cookie);
+    hr = m_pBackup->Restore(m_strWorkingFolder.c_str(), folder.c_str(), name.c_str(), m_strPassword.c_str());
+    com::unadvise(m_pBackup.get(), IComplexTaskEvents::iid, cookie);
+    return SUCCEEDED(hr) ? 0 : static_cast<int>(hr);
 }
 
 void CComplexRestoreDlg::AddFlexConstraints()
@@ -273,12 +314,6 @@ void CComplexRestoreDlg::onDestroy()
     if (m_worker.joinable())
         m_worker.join();
     CFlgDialog::onDestroy();
-}
-
-void CComplexRestoreDlg::HandleCancel()
-{
-    if (m_pBackup)
-        m_pBackup->Abort();
 }
 
 void CComplexRestoreDlg::OnPercent(long percent)
@@ -301,7 +336,7 @@ void CComplexRestoreDlg::OnStarted(const std::string& task)
 
 void CComplexRestoreDlg::OnCompleted(const std::string& description)
 {
-    m_list.AddItem(m_list.GetCount(), "", oneLine(description).c_str());
+    m_list.AddItem(m_list.GetCount(), "", description.c_str());
     OnPercent(100);
 }
 

@@ -14,6 +14,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,7 +27,9 @@ namespace qx::complex {
 class CoComplexBackup;
 
 // The progress of one restore: it starts as the dialog shows and ends the dialog with 0 when the
-// restore succeeded, IDCANCEL when it did not start, else the restore's HRESULT.
+// restore succeeded, IDCANCEL when it did not start, else the restore's HRESULT. "Przerwij" records
+// an abort request that the restore's next progress event takes: a main one asks the restore to
+// stop, a second-bar one answers S_FALSE.
 class CComplexRestoreDlg : public controls::CFlgDialog, public TaskEventView {
 public:
     CComplexRestoreDlg(IComplexBackup* backup, QWidget* parent);
@@ -48,12 +51,18 @@ public:
 protected:
     bool onInitDialog() override;
     void onDestroy() override;
+    // The dialog ends with the restore alone: Enter or Escape would report databases being replaced
+    // as a restore that never started.
     void HandleOK() override {}
-    // Escape asks the restore to stop, as "Przerwij" does.
-    void HandleCancel() override;
+    void HandleCancel() override {}
     void AddFlexConstraints() override;
 
 private:
+    class AbortingSink;
+    // On the worker: the restore with its events going to `sink`; the dialog's end code.
+    int RunRestore(IComplexTaskEvents* sink, const std::string& folder, const std::string& name);
+
+    std::atomic<bool> m_bAbort{false};
     com::ComPtr<IComplexBackup> m_pBackup;
     controls::CSummaryListBox m_list;
     std::string m_strOutcome;

@@ -6,6 +6,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
@@ -18,9 +19,12 @@ namespace {
 constexpr const char* kFrameTemplate = "IDD_COMPLEX_TASK";
 constexpr const char* kRunTemplate = "IDD_COMPLEX_RUN";
 constexpr int IDC_WIZARD_BAND = 1283;
+constexpr int IDC_HEADER_PICTURE = 1223;
 constexpr int IDC_TITLE = 1222;
 constexpr int IDC_INFO = 1150;
 constexpr int IDC_PAGE = 1300;
+// The pages, in their order, as children of the frame that its flexible layout places with the area.
+constexpr int IDC_FIRST_PAGE = 1301;
 constexpr int IDC_BACK = 12323;
 constexpr int IDC_NEXT = 12324;
 constexpr int IDC_FINISH = ID_WIZFINISH;
@@ -36,19 +40,21 @@ void registerWizardTemplates()
         constexpr DWORD tab = child | WS_TABSTOP;
         controls::RegisterDialogTemplate(
             kFrameTemplate, {"",
-                             {330, 232},
+                             {330, 240},
                              WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME,
                              8,
                              {
-                                 {"Static", "", IDC_WIZARD_BAND, {0, 0, 330, 36}, child},
-                                 {"Static", "", IDC_TITLE, {10, 5, 310, 10}, child},
-                                 {"Static", "", IDC_INFO, {18, 16, 302, 18}, child},
-                                 {"Static", "", IDC_PAGE, {7, 40, 316, 164}, child},
-                                 {"Button", "< &Wstecz", IDC_BACK, {114, 212, 50, 14}, tab},
-                                 {"Button", "&Dalej >", IDC_NEXT, {164, 212, 50, 14}, tab | BS_DEFPUSHBUTTON},
-                                 {"Button", "W&ykonaj", IDC_FINISH, {164, 212, 50, 14}, tab},
-                                 {"Button", "Anuluj", IDCANCEL, {219, 212, 50, 14}, tab},
-                                 {"Button", "Pomoc", controls::ID_HELP, {273, 212, 50, 14}, tab},
+                                 // Three lines of information beside the picture: the longest needs them.
+                                 {"Static", "", IDC_WIZARD_BAND, {0, 0, 330, 44}, child},
+                                 {"Static", "", IDC_HEADER_PICTURE, {6, 6, 32, 32}, child},
+                                 {"Static", "", IDC_TITLE, {44, 5, 280, 10}, child},
+                                 {"Static", "", IDC_INFO, {44, 16, 280, 26}, child},
+                                 {"Static", "", IDC_PAGE, {7, 48, 316, 164}, child},
+                                 {"Button", "< &Wstecz", IDC_BACK, {114, 220, 50, 14}, tab},
+                                 {"Button", "&Dalej >", IDC_NEXT, {164, 220, 50, 14}, tab | BS_DEFPUSHBUTTON},
+                                 {"Button", "W&ykonaj", IDC_FINISH, {164, 220, 50, 14}, tab},
+                                 {"Button", "Anuluj", IDCANCEL, {219, 220, 50, 14}, tab},
+                                 {"Button", "Pomoc", controls::ID_HELP, {273, 220, 50, 14}, tab},
                              }});
         controls::RegisterDialogTemplate(kRunTemplate,
                                          {"",
@@ -208,15 +214,21 @@ bool CComplexTaskDlg::onInitDialog()
     CFlgDialog::onInitDialog();
     setWindowTitle(QString::fromStdString(m_strCaption));
     SetBold(IDC_TITLE);
-    QWidget* area = item(IDC_PAGE);
-    for (CComplexTaskPage* page : m_pages) {
+    const QWidget* area = item(IDC_PAGE);
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+        CComplexTaskPage* page = m_pages[i];
         page->Create(this);
+        // A page's template has no sizing frame of its own, which fixes its size; the frame sizes it.
+        page->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // It paints its own background, as a child dialog does, over the frame's band growing with it.
+        page->setAutoFillBackground(true);
+        ui::setControlId(page, IDC_FIRST_PAGE + static_cast<int>(i));
         if (area)
             page->setGeometry(area->geometry());
         page->hide();
     }
-    if (area)
-        area->hide();
+    if (QWidget* hidden = item(IDC_PAGE))
+        hidden->hide();
     ShowPage(0);
     return false;
 }
@@ -228,6 +240,10 @@ void CComplexTaskDlg::AddFlexConstraints()
     m_FlexPlugin->AddFlexConstraint(IDC_WIZARD_BAND, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_INFO, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_PAGE, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
+    // Every page, shown or not, follows the area, so that its own flexible layout acts.
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+        m_FlexPlugin->AddFlexConstraint(IDC_FIRST_PAGE + static_cast<UINT>(i), controls::FLX_EXPANDRIGHT,
+                                        controls::FLX_EXPANDDOWN);
     for (const int id : {IDC_BACK, IDC_NEXT, IDC_FINISH, IDCANCEL, static_cast<int>(controls::ID_HELP)})
         m_FlexPlugin->AddFlexConstraint(id, controls::FLX_SHIFTRIGHT, controls::FLX_SHIFTDOWN);
 }
@@ -242,14 +258,25 @@ void CComplexTaskDlg::ShowPage(int index)
     CComplexTaskPage* page = m_pages[static_cast<std::size_t>(index)];
     ui::setWindowText(item(IDC_TITLE), page->Title());
     ui::setWindowText(item(IDC_INFO), page->Info());
-    if (QWidget* area = item(IDC_PAGE))
-        page->setGeometry(area->geometry());
+    ShowHeaderPicture(page->HeaderBitmap());
     page->Enter();
     if (page == m_pRun)
         m_pRun->ShowDatabases(DatabaseNames());
     page->show();
     UpdateButtons();
     page->focusAsOpenedPage();
+}
+
+void CComplexTaskDlg::ShowHeaderPicture(UINT bitmap)
+{
+    auto* picture = qobject_cast<QLabel*>(item(IDC_HEADER_PICTURE));
+    if (!picture)
+        return;
+    QPixmap shown;
+    // A skin without the picture leaves the band without one, as a host without a skin does.
+    if (m_pSkin && FAILED(m_pSkin->GetBitmap(bitmap, -1, &shown)))
+        shown = QPixmap();
+    picture->setPixmap(shown);
 }
 
 void CComplexTaskDlg::UpdateButtons()

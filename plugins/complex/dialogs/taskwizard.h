@@ -29,6 +29,9 @@ public:
 
     const std::string& Title() const { return m_strTitle; }
     const std::string& Info() const { return m_strInfo; }
+    // The skin's picture the band shows with the page.
+    UINT HeaderBitmap() const { return m_nHeaderBitmap; }
+    void SetHeaderBitmap(UINT bitmap) { m_nHeaderBitmap = bitmap; }
     // The page becomes the shown one.
     virtual void Enter() {}
     // The page is left forward; false keeps it (its errors are shown).
@@ -49,6 +52,7 @@ private:
     friend class CComplexTaskDlg;
     std::string m_strTitle;
     std::string m_strInfo;
+    UINT m_nHeaderBitmap = 10001;
 };
 
 // The last page: the chosen databases, then the task's progress.
@@ -121,6 +125,7 @@ public:
 
 private:
     void UpdateButtons();
+    void ShowHeaderPicture(UINT bitmap);
 
     std::string m_strCaption;
     std::vector<CComplexTaskPage*> m_pages;

@@ -19,6 +19,8 @@ namespace {
 constexpr const char* kHeadPasswordTemplate = "IDD_COMPLEX_UPGRADE_PASSWORD";
 constexpr int IDC_HEAD_PASSWORD = 1284;
 constexpr const char* kCaption = "Konwersja";
+// The skin's picture in the band of every page.
+constexpr UINT kUpgradePicture = 10009;
 
 void registerUpgradeTemplates()
 {
@@ -52,8 +54,13 @@ std::vector<ListedDatabase> CComplexUpgradeDatabasesPP::LoadList()
 {
     std::vector<ListedDatabase> list = CComplexDatabasesPage::LoadList();
     AdminDatabases admins;
-    for (ListedDatabase& listed : list)
-        listed.details = {listed.row.database, admins.Version(listed.row)};
+    for (ListedDatabase& listed : list) {
+        // A stored password the scrambler cannot read logs on with none; the chosen row keeps it as stored.
+        DatabaseRow login = listed.row;
+        if (listed.passwordAsStored)
+            login.sqlPassword.clear();
+        listed.details = {listed.row.database, admins.Version(login)};
+    }
     return list;
 }
 
@@ -70,15 +77,14 @@ CComplexUpgradePasswordPP::CComplexUpgradePasswordPP(const WizardSession& sessio
 
 HRESULT CComplexUpgradePasswordPP::CheckPassword(const std::string& password) const
 {
+    // The host's users manager was bound to the office database by the log-in.
     const auto params = m_session.instance.tryAs<ILoginParams2>();
-    if (!params || !m_session.connection)
+    if (!params)
         return E_NOINTERFACE;
     com::ComPtr<IUsersManager2> users;
     HRESULT hr = params->GetUsersManager(users.put());
     if (SUCCEEDED(hr) && !users)
         hr = E_POINTER;
-    if (SUCCEEDED(hr))
-        hr = users->Init(ado::wrapConnection(m_session.connection).get());
     return SUCCEEDED(hr) ? users->IsMainUserPasswordCorrect(password.c_str()) : hr;
 }
 
@@ -108,6 +114,9 @@ CComplexUpgradeDlg::CComplexUpgradeDlg(IComplexUpgrade* upgrade, WizardSession s
                 "W tym oknie kreatora pokazano postęp prac związanych z konwersją podmiotów.", kCaption)
 {
     m_strHelpTopic = kCaption;
+    SetSkin(m_session.instance.tryAs<IFlgSkin>());
+    for (CComplexTaskPage* page : std::initializer_list<CComplexTaskPage*>{&m_pageDatabases, &m_pagePassword, &m_pageRun})
+        page->SetHeaderBitmap(kUpgradePicture);
     AddPage(m_pageDatabases);
     AddPage(m_pagePassword);
     SetRunPage(m_pageRun);
@@ -115,10 +124,7 @@ CComplexUpgradeDlg::CComplexUpgradeDlg(IComplexUpgrade* upgrade, WizardSession s
 
 std::vector<std::string> CComplexUpgradeDlg::DatabaseNames()
 {
-    std::vector<std::string> names;
-    for (const DatabaseRow& row : m_pageDatabases.Chosen())
-        names.push_back(row.fullName.empty() ? row.database : row.fullName);
-    return names;
+    return fullNames(m_pageDatabases.Chosen());
 }
 
 HRESULT CComplexUpgradeDlg::RunTask(IComplexTaskEvents* sink, std::string&)

@@ -7,6 +7,7 @@
 
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
+#include "frame/window/skin.h"
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
 #include "framework/app/winapp.h"
@@ -177,6 +178,10 @@ int main(int argc, char** argv)
     app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
     app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
     app.m_pDataFactory->SetHostInstance(app.Instance());
+    // The program's pictures: the wizards' bands show them.
+    Q_INIT_RESOURCE(frame);
+    app.m_pSkin = qx::com::makeObject<qx::frame::CRtSkin>(qx::frame::ProductSkinTable(),
+                                                          qx::frame::ProductSkinSecondTable());
     qx::controls::shots::ShotSession session(argc, argv, app);
     if (!session.ready())
         return 2;
@@ -192,6 +197,7 @@ int main(int argc, char** argv)
     makeCompanyDatabases();
 
     WizardSession wizardSession;
+    wizardSession.instance = qx::com::ComPtr<IFlgInstance>(app.Instance());
     wizardSession.connection = connection;
     wizardSession.office = {kOfficeGroupId, "(local)", "", "", "biuro", "Biuro Rachunkowe „Łąka”", true};
     const auto folder = qx::base::temporaryFolder() / ("qx-complex-shots-" + std::to_string(::getpid()));

@@ -16,6 +16,7 @@
 #include "plugins/complex/com/cocomplexbackup.h"
 #include "plugins/complex/dialogs/backupwizard.h"
 #include "plugins/complex/dialogs/restoredlg.h"
+#include "plugins/complex/dialogs/upgradewizard.h"
 #include "plugins/complex/testing/complexbackupstandin.h"
 #include "plugins/complex/testing/windowclasses.h"
 
@@ -26,6 +27,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QStyledItemDelegate>
@@ -35,6 +37,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <set>
 
 namespace qx::complex {
 namespace {
@@ -360,6 +363,139 @@ TEST_F(OfficeWindows, BackupWizardFirstRunAsksForTheArchiveFolderAndKeepsStoredS
     });
 }
 
+// The working folder defaults to the temporary folder only for a server on this computer; for
+// another one it stays empty and Next asks for it. The name shown, an example too, is what is stored.
+TEST_F(OfficeWindows, BackupWizardOffersTheTemporaryWorkingFolderOnlyForAServerOfThisComputer)
+{
+    const struct {
+        std::string server;
+        std::string workingFolder;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"(local)", base::temporaryFolder().string(), {}},
+        {"ksiegowa-" + std::to_string(::getpid()) + "\\BIURO", "", {"1007 Należy podać folder roboczy!"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove(folder_ / "profil.ini");
+        base::Profile(folder_ / "profil.ini").writeString("Parametry", "Folder archiwum", folder_.string());
+        WizardSession session = session_;
+        session.office.server = c.server;
+        CComplexBackupDlg wizard(nullptr, session);
+        wizard.SetProfile(folder_ / "profil.ini");
+        std::string shown, megabytes;
+        std::vector<std::string> errors;
+        int page = -1;
+        runShown(wizard, [&] {
+            wizard.Next();
+            shown = text(wizard, 1007);
+            wizard.Next();
+            page = wizard.CurrentPage();
+            errors = texts(wizard.LocationPage());
+            megabytes = text(wizard, 11001);
+        });
+        EXPECT_EQ(shown, c.workingFolder) << c.server;
+        EXPECT_EQ(errors, c.errors) << c.server;
+        EXPECT_EQ(page, c.errors.empty() ? 2 : 1) << c.server;
+        EXPECT_EQ(base::Profile(folder_ / "profil.ini").readString("Parametry", "NazwaA", ""), "podmiot")
+            << "the example shown is stored as the name";
+        if (c.errors.empty()) {
+            EXPECT_EQ(megabytes, "0") << "a listed size shows the megabytes as they stand";
+        }
+    }
+}
+
+// The run lists each database by its full name, an empty one too.
+TEST_F(OfficeWindows, BackupWizardRunListsTheDatabasesByTheirFullNames)
+{
+    office_->executeNoRecords("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, "
+                              "qkh_BazaPodmiotu, qkh_SQLAutWindows) VALUES (6, 'Pusta', '', '(local)', 'pusta', true)");
+    CComplexBackupDlg wizard(nullptr, session_);
+    wizard.SetProfile(folder_ / "profil.ini");
+    std::vector<std::string> values;
+    runShown(wizard, [&] {
+        wizard.Next();
+        wizard.ShowPage(4);
+        for (int line = 0; line < wizard.RunPage().List().GetCount(); ++line)
+            if (controls::SLB_ITEM_INFO info; wizard.RunPage().List().GetItemInfo(line, info))
+                values.push_back(info.strValue);
+    });
+    EXPECT_EQ(values, (std::vector<std::string>{"", "Biuro „Łąka”", "", "Alfa O'Brien", "Bez bazy", "Cicha Woda",
+                                                "Żuraw Sp. z o.o."}));
+}
+
+// The location page's folders and name widen with the wizard and keep their lines.
+TEST_F(OfficeWindows, BackupWizardLocationWidensItsFoldersAndNameWithTheWizard)
+{
+    base::Profile(folder_ / "profil.ini").writeString("Parametry", "Folder archiwum", folder_.string());
+    CComplexBackupDlg wizard(nullptr, session_);
+    wizard.SetProfile(folder_ / "profil.ini");
+    std::vector<QRect> before, after;
+    const auto places = [&wizard] {
+        std::vector<QRect> all;
+        for (const int id : {1006, 1007, 11050})
+            all.push_back(ui::findDescendant(&wizard.LocationPage(), id)->geometry());
+        return all;
+    };
+    runShown(wizard, [&] {
+        wizard.ShowPage(1);
+        before = places();
+        wizard.resize(wizard.size() + QSize(90, 60));
+        QCoreApplication::processEvents();
+        after = places();
+    });
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i].adjusted(0, 0, 90, 0)) << i;
+}
+
+// A skin that hands out a picture for every index and writes down the indexes asked for.
+class RecordingSkin : public com::Implements<IFlgSkin> {
+public:
+    HRESULT GetBitmap(UINT index, int, QPixmap* bitmap) override
+    {
+        asked.insert(index);
+        *bitmap = QPixmap(32, 32);
+        bitmap->fill(Qt::darkGreen);
+        return S_OK;
+    }
+    HRESULT GetIcon(UINT, QIcon*) override { return E_NOTIMPL; }
+    HRESULT Reserved5(UINT, std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+    HRESULT GetImageList(UINT, int, std::vector<QPixmap>*) override { return E_NOTIMPL; }
+    HRESULT Reserved7(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+    HRESULT Reserved8(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+    HRESULT Reserved9(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+    std::set<UINT> asked;
+};
+
+// Each wizard shows its own picture of the host's skin in the band of every page.
+TEST_F(OfficeWindows, TheWizardsShowTheirOwnHeaderPictureOfTheHostsSkin)
+{
+    const auto skin = com::makeObject<RecordingSkin>();
+    host_.app.m_pSkin = com::ComPtr<IFlgSkin>(skin.get());
+    WizardSession session = session_;
+    session.instance = com::ComPtr<IFlgInstance>(host_.app.Instance());
+    const auto pictured = [](CComplexTaskDlg& wizard, int pages) {
+        std::vector<bool> shown;
+        for (int page = 0; page < pages; ++page) {
+            wizard.ShowPage(page);
+            const auto* picture = qobject_cast<QLabel*>(ui::findDescendant(&wizard, 1223));
+            shown.push_back(picture && picture->isVisible() && !picture->pixmap().isNull());
+        }
+        return shown;
+    };
+    std::vector<bool> backupShown, upgradeShown;
+    CComplexBackupDlg backup(nullptr, session);
+    backup.SetProfile(folder_ / "profil.ini");
+    runShown(backup, [&] { backupShown = pictured(backup, 5); });
+    EXPECT_EQ(backupShown, std::vector<bool>(5, true));
+    EXPECT_EQ(skin->asked, std::set<UINT>{10010});
+    skin->asked.clear();
+    CComplexUpgradeDlg upgrade(nullptr, session);
+    runShown(upgrade, [&] { upgradeShown = pictured(upgrade, 3); });
+    EXPECT_EQ(upgradeShown, std::vector<bool>(3, true));
+    EXPECT_EQ(skin->asked, std::set<UINT>{10009});
+}
+
 TEST_F(OfficeWindows, BackupWizardNamesTheArchiveAfterTheCompanyAsAFileOfTheArchiveFolder)
 {
     const struct {
@@ -523,6 +659,9 @@ TEST_F(OfficeWindows, BackupWizardTabsRoundItsControlsAndEnterClosesItOnceTheRun
 // ---- the restore's progress
 
 // A restore that reports a step and then runs until it is stopped.
+// A restore that lists two databases, waits for the test at `clicked`, then sends two second-bar
+// events, waits at `clickedAgain`, and sends two main progress events; it ends as stopped when it
+// was asked to stop.
 class HeldRestore : public testing::ComplexBackupStandIn {
 public:
     HRESULT Restore(const char* workingFolder, const char* archiveFolder, const char* archiveName,
@@ -531,15 +670,27 @@ public:
         arguments = {workingFolder, archiveFolder, archiveName, password};
         events.fire([](IComplexTaskEvents* sink) { return sink->ProcessStarted("Dearchiwizacja podmiotu Alfa"); });
         events.fire([](IComplexTaskEvents* sink) { return sink->Message("Odtwarzanie bazy alfa"); });
-        events.fire([](IComplexTaskEvents* sink) { return sink->ProcessCompleted("OK"); });
+        events.fire([](IComplexTaskEvents* sink) { return sink->ProcessCompleted("Odtworzono:\r\nbaza alfa"); });
         events.fire([](IComplexTaskEvents* sink) { return sink->ProcessStarted("Dearchiwizacja podmiotu Beta"); });
-        return held.Hold(10s) ? kComplexTaskAborted : S_OK;
+        clicked.Hold(10s);
+        for (const long percent : {30L, 35L})
+            events.fire([&](IComplexTaskEvents* sink) { return secondBarAnswers.emplace_back(sink->PercentComplete2(percent)); });
+        stopsAfterSecondBar = held.Stops();
+        clickedAgain.Hold(10s);
+        for (const long percent : {40L, 50L})
+            events.fire([&](IComplexTaskEvents* sink) { return sink->PercentComplete(percent); });
+        return held.Stops() > 0 ? kComplexTaskAborted : S_OK;
     }
 
     std::vector<std::string> arguments;
+    testing::HeldCall clicked, clickedAgain;
+    std::vector<HRESULT> secondBarAnswers;
+    int stopsAfterSecondBar = -1;
 };
 
-TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtPrzerwij)
+// "Przerwij" only records the request: the next second-bar event answers S_FALSE for it, the next
+// main progress event asks the restore to stop; one request, one of the two.
+TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtTheEventAfterPrzerwij)
 {
     const auto restore = com::makeObject<HeldRestore>();
     CComplexRestoreDlg progress(restore.get(), nullptr);
@@ -549,29 +700,73 @@ TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtPrzer
     int stopsAtClick = -1;
     std::string caption, shownName;
     std::vector<std::string> lines;
+    std::string completed;
     QTimer::singleShot(0, &progress, [&] {
         caption = progress.windowTitle().toStdString();
         shownName = text(progress, 1277);
-        ASSERT_TRUE(restore->held.WaitUntilHeld());
+        ASSERT_TRUE(restore->clicked.WaitUntilHeld());
         // The worker's events come queued; a loaded machine may hand them over in more than one pass.
         QDeadlineTimer listed(5000);
         while (progress.List().GetCount() < 3 && !listed.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         for (int line = 0; line < progress.List().GetCount(); ++line)
             lines.push_back(progress.List().GetItemString(line));
-        qobject_cast<QAbstractButton*>(ui::findDescendant(&progress, 11046))->click();
+        if (controls::SLB_ITEM_INFO info; progress.List().GetItemInfo(1, info))
+            completed = info.strValue;
+        auto* przerwij = qobject_cast<QAbstractButton*>(ui::findDescendant(&progress, 11046));
+        przerwij->click();
         stopsAtClick = restore->held.Stops();
+        restore->clicked.Stop();
+        ASSERT_TRUE(restore->clickedAgain.WaitUntilHeld());
+        przerwij->click();
+        restore->clickedAgain.Stop();
     });
+    QTimer::singleShot(15000, &progress, [&] { progress.EndDialog(IDABORT); });
     EXPECT_EQ(progress.DoModal(), static_cast<int>(kComplexTaskAborted));
     EXPECT_EQ(caption, "Dearchiwizacja zbiorcza");
     EXPECT_EQ(shownName, "klienci");
     EXPECT_EQ(restore->arguments,
               (std::vector<std::string>{"/tmp/praca", (folder_ / "archiwa").string() + "/", "klienci", "tajne"}));
-    EXPECT_EQ(stopsAtClick, 1) << "the click itself stops the restore";
+    EXPECT_EQ(stopsAtClick, 0) << "the click only records the request";
+    EXPECT_EQ(restore->secondBarAnswers, (std::vector<HRESULT>{S_FALSE, S_OK})) << "the first takes the request";
+    EXPECT_EQ(restore->stopsAfterSecondBar, 0);
+    EXPECT_EQ(restore->held.Stops(), 1) << "the main progress event after the second click stops the restore once";
     ASSERT_EQ(lines.size(), 3u) << "a message is not listed";
     EXPECT_NE(lines[0].find("Dearchiwizacja podmiotu Alfa"), std::string::npos);
-    EXPECT_NE(lines[1].find("OK"), std::string::npos);
+    EXPECT_EQ(completed, "Odtworzono:\r\nbaza alfa") << "a completion is listed as the restore words it";
     EXPECT_NE(lines[2].find("Dearchiwizacja podmiotu Beta"), std::string::npos);
+}
+
+// The operation log is switched on before the progress listens to the restore; an object that
+// keeps no log ends the progress with E_POINTER before anything is restored.
+TEST_F(OfficeWindows, RestoreProgressSwitchesTheLogOnFirstAndNeverRestoresWithoutOne)
+{
+    class CountedRestore : public testing::ComplexBackupStandIn {
+    public:
+        HRESULT Restore(const char*, const char*, const char*, const char*) override
+        {
+            ++restores;
+            return S_OK;
+        }
+        int restores = 0;
+    };
+    using Switch = testing::ComplexBackupStandIn::ReportSwitch;
+    for (const bool answersReport : {true, false}) {
+        const auto restore = com::makeObject<CountedRestore>();
+        restore->answersReport = answersReport;
+        CComplexRestoreDlg progress(restore.get(), nullptr);
+        progress.m_strArchivePath = (folder_ / "klienci.car").string();
+        QTimer::singleShot(15000, &progress, [&] { progress.EndDialog(IDABORT); });
+        const int end = progress.DoModal();
+        if (answersReport) {
+            EXPECT_EQ(end, 0);
+            EXPECT_EQ(restore->reports, (std::vector<Switch>{{true, 0}})) << "switched on before the advise";
+            EXPECT_EQ(restore->restores, 1);
+        } else {
+            EXPECT_EQ(end, static_cast<int>(E_POINTER));
+            EXPECT_EQ(restore->restores, 0);
+        }
+    }
 }
 
 // Every success of the restore, S_FALSE too, ends the progress with 0; a failure with its code.

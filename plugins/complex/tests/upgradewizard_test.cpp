@@ -3,12 +3,16 @@
 // stays shown until "Zamknij".
 
 #include "framework/app/tests/test_support.h"
+#include "interfaces/adminqx.h"
+#include "login/archive/scrambler.h"
+#include "platform/com/class_registry.h"
 #include "platform/com/object.h"
 #include "plugins/complex/dialogs/upgradewizard.h"
 #include "plugins/complex/testing/heldcall.h"
 
 #include "platform/ui/window.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -157,6 +161,39 @@ TEST(UpgradeWizard, TheRunPageShowsItsBarsUnderTheList)
     EXPECT_GT(bar2.top(), bar.bottom());
 }
 
+// Every page follows the wizard as the user makes it larger: the lists grow with it, the bars move down.
+TEST(UpgradeWizard, ThePagesFollowTheWizardWhenItGrows)
+{
+    app::testing::TestHost host;
+    const auto conversion = com::makeObject<HeldConversion>();
+    CComplexUpgradeDlg wizard(conversion.get(), WizardSession{});
+    const QSize growth(80, 120);
+    const auto place = [](QWidget& page, int id) {
+        const QWidget* control = ui::findDescendant(&page, id);
+        return control ? control->geometry() : QRect();
+    };
+    QRect choice, choiceGrown, run, runGrown, bar, barGrown;
+    QTimer::singleShot(0, &wizard, [&] {
+        choice = place(wizard.DatabasesPage(), 1238);
+        wizard.ShowPage(2);
+        run = place(wizard.RunPage(), 1250), bar = place(wizard.RunPage(), 1241);
+        wizard.resize(wizard.size() + growth);
+        QCoreApplication::processEvents();
+        runGrown = place(wizard.RunPage(), 1250), barGrown = place(wizard.RunPage(), 1241);
+        wizard.ShowPage(0);
+        QCoreApplication::processEvents();
+        choiceGrown = place(wizard.DatabasesPage(), 1238);
+        wizard.EndDialog(IDCANCEL);
+    });
+    QTimer::singleShot(15000, &wizard, [&] { wizard.EndDialog(IDABORT); });
+    wizard.DoModal();
+    ASSERT_FALSE(run.isEmpty());
+    ASSERT_FALSE(choice.isEmpty());
+    EXPECT_EQ(runGrown.size(), run.size() + growth);
+    EXPECT_EQ(barGrown, bar.translated(0, growth.height()).adjusted(0, 0, growth.width(), 0));
+    EXPECT_EQ(choiceGrown.size(), choice.size() + growth);
+}
+
 // The list of the conversion names each database's version in a column of its own.
 TEST(UpgradeWizard, TheDatabasesListNamesTheirVersions)
 {
@@ -173,6 +210,55 @@ TEST(UpgradeWizard, TheDatabasesListNamesTheirVersions)
     });
     wizard.DoModal();
     EXPECT_EQ(std::count(headings.begin(), headings.end(), "Wersja baza danych"), 1) << ::testing::PrintToString(headings);
+}
+
+// An administration object that writes down the passwords it is given and reads no database.
+std::vector<std::string> g_adminPasswords;
+class PasswordRecordingAdmin : public com::Implements<entara::IAdminQX> {
+public:
+    static constexpr CLSID clsid = entara::CLSID_AdminQX;
+    HRESULT put_Serwer(const char*) override { return S_OK; }
+    HRESULT put_Uzytkownik(const char*) override { return S_OK; }
+    HRESULT put_Haslo(const char* password) override
+    {
+        g_adminPasswords.emplace_back(password ? password : "");
+        return S_OK;
+    }
+    HRESULT put_AutWindows(long) override { return S_OK; }
+    HRESULT get_Firmy(entara::IFirmyQX**) override { return E_FAIL; }
+    HRESULT get_ListaFirm(entara::IListaFirmQX**) override { return E_FAIL; }
+    HRESULT get_Wersja(com::Bstr*) override { return E_FAIL; }
+};
+
+// A stored password the scrambler cannot read logs on for the version with an empty one; the
+// chosen database still carries it as it was stored.
+TEST(UpgradeWizard, AStoredPasswordThatCannotBeUnscrambledReadsTheVersionWithAnEmptyOne)
+{
+    app::testing::TestHost host;
+    app::testing::OfficeDatabase office;
+    const auto connection = office.connect();
+    connection->executeNoRecords(
+        "INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_BazaPodmiotu, "
+        "qkh_SQLAutWindows, qkh_SQLUzytkownik, qkh_SQLHaslo) VALUES "
+        "(1, 'A', 'Alfa', 'serwer-a', 'alfa', false, 'kadry', '" +
+        archive::EncodeStoredText("tajne") + "'), (2, 'B', 'Beta', 'serwer-b', 'beta', false, 'kadry', 'jawne')");
+    g_adminPasswords.clear();
+    const auto registration = com::registerClass<PasswordRecordingAdmin>();
+    WizardSession session;
+    session.connection = connection;
+    const auto conversion = com::makeObject<HeldConversion>();
+    CComplexUpgradeDlg wizard(conversion.get(), session);
+    std::vector<std::string> chosen;
+    QTimer::singleShot(0, &wizard, [&] {
+        wizard.Next();
+        for (const DatabaseRow& row : wizard.DatabasesPage().Chosen())
+            chosen.push_back(row.sqlPassword);
+        wizard.EndDialog(IDCANCEL);
+    });
+    QTimer::singleShot(15000, &wizard, [&] { wizard.EndDialog(IDABORT); });
+    wizard.DoModal();
+    EXPECT_EQ(g_adminPasswords, (std::vector<std::string>{"tajne", ""}));
+    EXPECT_EQ(chosen, (std::vector<std::string>{"tajne", "jawne"}));
 }
 
 } // namespace
