@@ -48,6 +48,7 @@ protected:
     void OnSaveData(controls::CFlgDataExchange& dx) override;
     HRESULT OnUpdate() override;
     void AddFlexConstraints() override;
+    bool preTranslateMessage(QEvent* event) override;
 
 private:
     void SwitchAll();
