@@ -375,6 +375,12 @@ void setText(QWidget& dialog, int id, const std::string& text)
     ui::setWindowText(ui::findDescendant(&dialog, id), text);
 }
 
+// A dialog that a refusal keeps open ends after a while, so that the test fails rather than waits.
+void endLateIfStillOpen(controls::CFlgDialog& dialog)
+{
+    QTimer::singleShot(20000, &dialog, [&dialog] { dialog.EndDialog(IDABORT); });
+}
+
 // An office database with two clients, and the login's session on it that the task dialog lists them from.
 struct OfficeWithClients {
     ado::testing::TestDatabase database;
@@ -423,6 +429,7 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
     // the task, which is saved with the session's login and no password.
     MessageAnswerer messages;
     CTaskDlg dialog(cron, *cron.Find("Nocna"), session, nullptr);
+    endLateIfStillOpen(dialog);
     prepare(dialog);
     std::string shownAccount;
     bool pendingAtStart = false, writtenAfterRefusal = true;
@@ -454,6 +461,7 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
     // Opened again, the task whose password was never given asks for it on OK.
     offered.clear();
     CTaskDlg asking(cron, *cron.Find("Nocna"), session, nullptr);
+    endLateIfStillOpen(asking);
     prepare(asking);
     QTimer::singleShot(0, &asking, [&] {
         pendingAtStart = asking.AccountPending();
@@ -506,6 +514,7 @@ TEST_F(CronTasks, TaskDialogRefusesFoldersBeforeTheAccountAndTheAccountBeforeThe
 
     MessageAnswerer messages;
     CTaskDlg dialog(cron, *cron.Find("Nocna"), office.session, nullptr);
+    endLateIfStillOpen(dialog);
     int asked = 0;
     dialog.m_askAccount = [&](std::string&, std::string&) { return ++asked, false; };
     struct Step {
