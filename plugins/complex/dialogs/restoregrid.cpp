@@ -2,6 +2,7 @@
 
 #include "controls/grid/cellstyle.h"
 #include "controls/views/sysinfo.h"
+#include "plugins/clients/common/textcolumn.h"
 
 namespace qx::complex {
 
@@ -12,20 +13,11 @@ constexpr COLORREF kOfficeRowText = controls::RGB(0, 144, 0);
 constexpr COLORREF kRefusedRowText = controls::RGB(255, 0, 0);
 
 controls::CVelColInfo restoreColumn(std::int32_t id, const char* field, const char* caption, controls::VelFieldType type,
-                             std::int32_t width, bool readOnly)
+                                    std::int32_t width, bool readOnly)
 {
-    controls::CVelColInfo info{};
-    info.nColOption1 = readOnly ? 1 : 0;
-    info.bAllowShow = 1;
-    info.bAllowSort = 1;
+    controls::CVelColInfo info = entara::textColumn(id, field, caption, width, true);
     info.nCellType = type;
-    info.szField = field;
-    info.szCaption = caption;
-    info.nWidth = width;
-    info.bVisible = 1;
-    info.clrCellBack = info.clrCellText = info.clrHeaderBack = controls::kDefaultColor;
-    info.clrHeaderText = info.clrSumBack = info.clrSumText = controls::kDefaultColor;
-    info.nColumnID = id;
+    info.nColOption1 = readOnly ? 1 : 0;
     return info;
 }
 

@@ -138,6 +138,21 @@ protected:
         writeComplexArchive(folder_ / name, head, groups, 0);
     }
 
+    // The archive "klienci" of one client.
+    fs::path oneClientArchive() const
+    {
+        ArchiveHead head;
+        head.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}};
+        writeArchive("klienci", head);
+        return folder_ / "klienci.car";
+    }
+    // The restore dialog with the test run's settings, opening on the archive.
+    void openOn(CDearchiwizacjaDlg& dialog, const fs::path& archive) const
+    {
+        dialog.SetProfile(folder_ / "profil.ini");
+        dialog.SetArchivePath(archive.string());
+    }
+
     app::testing::TestHost host_;
     ado::testing::TestDatabase database_;
     std::shared_ptr<ado::Connection> office_;
@@ -606,13 +621,9 @@ TEST_F(OfficeWindows, RestoreProgressEndsWithZeroForEverySuccess)
 // their servers and logins, but neither the client's nor the database's name; the latter is hidden.
 TEST_F(OfficeWindows, RestoreDialogListsTheArchiveInItsGrid)
 {
-    ArchiveHead head;
-    head.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}};
-    writeArchive("klienci", head);
     const auto backup = officeBackup();
     CDearchiwizacjaDlg dialog(*backup, nullptr);
-    dialog.SetProfile(folder_ / "profil.ini");
-    dialog.SetArchivePath((folder_ / "klienci.car").string());
+    openOn(dialog, oneClientArchive());
     std::string title;
     std::vector<std::string> columns;
     std::vector<double> widths;
@@ -745,13 +756,9 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
 // program's log's.
 TEST_F(OfficeWindows, RestoreDialogTellsAFailedRestoreInItsOwnWords)
 {
-    ArchiveHead head;
-    head.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}};
-    writeArchive("klienci", head);
     const auto backup = officeBackup();
     CDearchiwizacjaDlg dialog(*backup, nullptr);
-    dialog.SetProfile(folder_ / "profil.ini");
-    dialog.SetArchivePath((folder_ / "klienci.car").string());
+    openOn(dialog, oneClientArchive());
     std::vector<std::string> told;
     bool open = false;
     QTimer::singleShot(0, &dialog, [&] {

@@ -395,6 +395,18 @@ struct OfficeWithClients {
     }
 };
 
+// The task dialog's world: the program's host, its window classes and an office whose session logs
+// in as `user` (the peer log-in when empty).
+struct TaskDialogWorld {
+    explicit TaskDialogWorld(const std::string& user)
+    {
+        testing::registerWindowClasses();
+        office.session.office = {kOfficeGroupId, "(local)", user, "", office.database.name(), "Biuro", user.empty()};
+    }
+    app::testing::TestHost host;
+    OfficeWithClients office;
+};
+
 TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopensWithItsChoice)
 {
     app::testing::TestHost host;
@@ -504,10 +516,8 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
 // choice of databases, each in a message of its own that keeps the dialog open.
 TEST_F(CronTasks, TaskDialogRefusesFoldersBeforeTheAccountAndTheAccountBeforeTheChoice)
 {
-    app::testing::TestHost host;
-    testing::registerWindowClasses();
-    OfficeWithClients office;
-    office.session.office = {kOfficeGroupId, "(local)", "ksiegowa", "", office.database.name(), "Biuro", false};
+    TaskDialogWorld world("ksiegowa");
+    OfficeWithClients& office = world.office;
     CronTable cron(program_);
     const fs::path parameters = folder_ / "nocna.cti";
     cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", parameters, {}, false});
@@ -554,10 +564,8 @@ TEST_F(CronTasks, TaskDialogRefusesFoldersBeforeTheAccountAndTheAccountBeforeThe
 // from either end.
 TEST_F(CronTasks, TaskDialogPagesStepWithCtrlTabAndCtrlPageKeys)
 {
-    app::testing::TestHost host;
-    testing::registerWindowClasses();
-    OfficeWithClients office;
-    office.session.office = {kOfficeGroupId, "(local)", "", "", office.database.name(), "Biuro", true};
+    TaskDialogWorld world("");
+    OfficeWithClients& office = world.office;
     CronTable cron(program_);
     cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", folder_ / "nocna.cti", {}, false});
     CTaskDlg dialog(cron, *cron.Find("Nocna"), office.session, nullptr);
