@@ -4,6 +4,8 @@
 #include "controls/views/sysinfo.h"
 #include "plugins/clients/common/textcolumn.h"
 
+#include <QtWidgets/QLineEdit>
+
 namespace qx::complex {
 
 namespace {
@@ -20,6 +22,8 @@ controls::CVelColInfo restoreColumn(std::int32_t id, const char* field, const ch
     info.nColOption1 = readOnly ? 1 : 0;
     return info;
 }
+
+constexpr const char* kPasswordField = "SQLPass";
 
 } // namespace
 
@@ -41,7 +45,7 @@ const std::vector<controls::CVelColInfo>& restoreColumns()
         restoreColumn(3, "PdmFullName", "Podmiot", vftText, 50, true),
         restoreColumn(CDearchiwizacjaChoiceGrid::kServerColumnId, "Server", "Serwer", vftText, 35, false),
         restoreColumn(5, "SQLUser", "Użytkownik", vftText, 20, false),
-        restoreColumn(6, "SQLPass", "Hasło", vftText, 20, false),
+        restoreColumn(6, kPasswordField, "Hasło", vftText, 20, false),
         restoreColumn(7, "LoginSecure", "Autentykacja systemu", vftCheck, 10, false),
         restoreColumn(8, "DbName", "Baza danych", vftText, 0, true),
     };
@@ -136,6 +140,26 @@ void CDearchiwizacjaChoiceGrid::SetRowConnected(const com::Variant& id, int resu
     controls::ROWCOL row = 0;
     if (GetRowFromID(id, row))
         m_connected[static_cast<std::uint32_t>(row)] = result;
+}
+
+std::string CDearchiwizacjaChoiceGrid::CellText(ado::Recordset& rs, long field, const controls::CellStyle& style)
+{
+    const std::string text = CEditGrid::CellText(rs, field, style);
+    if (rs.fields().item(field).name() != kPasswordField)
+        return text;
+    return QString(QString::fromStdString(text).size(), QChar(0x2022)).toStdString();
+}
+
+bool CDearchiwizacjaChoiceGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!CEditGrid::edit(index, trigger, event))
+        return false;
+    const auto* record = ColumnRecord(static_cast<controls::ROWCOL>(index.column()) + 1);
+    if (record && record->strDBField == kPasswordField)
+        for (auto* editor : viewport()->findChildren<QLineEdit*>())
+            if (editor->isVisible() && editor->geometry().intersects(visualRect(index)))
+                editor->setEchoMode(QLineEdit::Password);
+    return true;
 }
 
 } // namespace qx::complex

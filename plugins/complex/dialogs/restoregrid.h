@@ -41,6 +41,7 @@ public:
     static constexpr std::int32_t kServerColumnId = 4;
 
     CServersComboBoxDataSrc m_servers;
+    using CEditGrid::edit; // the view's public edit(index) beside the override below
 
     void RegisterUserControls() override;
     HRESULT CustomizeColumn(controls::ROWCOL column, controls::CellStyle& columnStyle,
@@ -48,6 +49,12 @@ public:
     void GetStyleRowCol(controls::ROWCOL row, controls::ROWCOL column, controls::CellStyle& style) override;
     // Keeps whether the server accepted the login of the record `id` (nonzero: accepted).
     void SetRowConnected(const com::Variant& id, int result);
+    // A password shows as bullets, one a character.
+    std::string CellText(ado::Recordset& rs, long field, const controls::CellStyle& style) override;
+
+protected:
+    // A password is typed hidden.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     std::map<std::uint32_t, int> m_connected;

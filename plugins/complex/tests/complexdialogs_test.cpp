@@ -627,7 +627,8 @@ TEST_F(OfficeWindows, RestoreDialogListsTheArchiveInItsGrid)
     std::string title;
     std::vector<std::string> columns;
     std::vector<double> widths;
-    bool nameChanged = true;
+    bool nameChanged = true, typedHidden = false;
+    QString shownPassword;
     QTimer::singleShot(0, &dialog, [&] {
         CDearchiwizacjaChoiceGrid* grid = dialog.Grid();
         title = dialog.List()->GetTitle();
@@ -639,6 +640,13 @@ TEST_F(OfficeWindows, RestoreDialogListsTheArchiveInItsGrid)
             widths.push_back(grid->columnWidth(int(column) - 1));
         }
         nameChanged = grid->StoreText(2, grid->GetColumnFromColumnId(3), "Inna");
+        // A password is neither shown nor typed in the clear.
+        const int password = int(grid->GetColumnFromColumnId(6)) - 1;
+        EXPECT_TRUE(grid->StoreText(2, password + 1, "tajne")) << grid->LastStoreError();
+        shownPassword = grid->model()->index(1, password).data().toString();
+        grid->edit(grid->model()->index(1, password));
+        for (const auto* editor : grid->viewport()->findChildren<QLineEdit*>())
+            typedHidden = typedHidden || (editor->isVisible() && editor->echoMode() == QLineEdit::Password);
         dialog.EndDialog(IDCANCEL);
     });
     dialog.DoModal();
@@ -647,6 +655,8 @@ TEST_F(OfficeWindows, RestoreDialogListsTheArchiveInItsGrid)
                                                  "Server|Serwer|0", "SQLUser|Użytkownik|0", "SQLPass|Hasło|0",
                                                  "LoginSecure|Autentykacja systemu|0", "DbName|Baza danych|1"}));
     EXPECT_FALSE(nameChanged);
+    EXPECT_EQ(shownPassword, QString(5, QChar(0x2022)));
+    EXPECT_TRUE(typedHidden);
     // The widths stretch over the grid in the proportions 0:10:50:35:20:20:10:0.
     const double proportions[] = {0, 10, 50, 35, 20, 20, 10, 0};
     ASSERT_EQ(widths.size(), std::size(proportions));
