@@ -12,11 +12,12 @@
 #include "plugins/complex/dialogs/eventsink.h"
 #include "plugins/complex/dialogs/restoregrid.h"
 
-
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace qx::complex {
 
