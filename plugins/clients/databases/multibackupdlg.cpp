@@ -227,6 +227,7 @@ std::string CMultiBackupDlg::BackUp(ado::Fields& row, const std::string& archive
     });
     if (SUCCEEDED(hr))
         hr = Advised([&] { return m_pBackupMan->Compress(m_settings.compress ? 1 : 0); });
+    m_lastStep = hr;
     if (FAILED(hr))
         return causeOf(hr);
     const HRESULT stamped = m_pBackupMan->UpdateBackupInfo(server.c_str(), user.c_str(), password.c_str(),
@@ -277,7 +278,11 @@ void CMultiBackupDlg::Run()
                 overall->setValue(overall->value() + 1);
         }
     } catch (const base::Error& e) {
+        // A run broken off ends with what its last backup or compression gave, so that a caller can
+        // tell it from one that went through.
         m_failed.push_back(e.what());
+        EndDialog(m_lastStep);
+        return;
     }
     EndDialog(IDOK);
 }

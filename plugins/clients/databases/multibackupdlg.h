@@ -2,8 +2,9 @@
 // "Archiwizacja danych": backs up the chosen clients' databases one after another, each into an
 // archive of its own through the backup manager, with the manager's progress shown and "Przerwij"
 // stopping its running step. One row per database goes into the operation the caller opened in the
-// operation log; the dialog closes itself after the last database and keeps the names of those that
-// failed, with their causes, for the caller to tell.
+// operation log; the dialog closes itself after the last database (IDOK) and keeps the names of those
+// that failed, with their causes, for the caller to tell. A run broken off by an error ends with the
+// result of its last backup or compression (S_OK when none ran).
 
 #include "controls/dialogs/flgdialog.h"
 #include "controls/views/listboxes.h"
@@ -86,6 +87,8 @@ private:
     controls::CStepProgress m_step;
     std::vector<std::string> m_failed;
     std::vector<std::string> m_unstamped;
+    // The result of the last backup or compression; S_OK until one has run.
+    HRESULT m_lastStep = S_OK;
     com::ComPtr<IDbBackupManEvents> m_pEvents;
 };
 

@@ -5,7 +5,7 @@
 #include "controls/cells/wwwedit.h"
 #include "controls/core/errorinfo.h"
 #include "controls/dialogs/dialogtemplates.h"
-#include "controls/dialogs/listcontrol.h"
+#include "controls/grid/positionguards.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/connection.h"
 #include "platform/base/error.h"
@@ -19,16 +19,12 @@
 #include "plugins/complex/dialogs/backupwizard.h"
 #include "plugins/complex/schedule/taskparameters.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
-#include <QtGui/QBrush>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
-#include <QtWidgets/QStyledItemDelegate>
-#include <QtWidgets/QTableWidget>
 
 #include <mutex>
 
@@ -42,10 +38,6 @@ constexpr const char* kArchivePasswordTemplate = "IDD_COMPLEX_PASSWORD";
 constexpr const char* kSection = "Parametry";
 constexpr const char* kLauncherTitle = "Ridadadararide";
 constexpr const char* kComplexArchiveFilter = "Pliki archiwum zbiorczego (*.car)|*.car||";
-// The first row of the list is the office's own database.
-const QColor kFirstRowText(0, 144, 0);
-// How long the typing of the archive's path pauses before the archive is read.
-constexpr int kArchiveSettleMs = 400;
 
 constexpr int IDC_ARCHIVE = 11068;
 constexpr int IDC_RESTORE_WORK_FOLDER = 1007;
@@ -58,9 +50,6 @@ constexpr int IDC_TOTAL_PROGRESS = 1241;
 constexpr int IDC_PROGRESS_LIST = 1250;
 constexpr int IDC_PROGRESS_BAND = 1283;
 constexpr int IDC_ARCHIVE_PASSWORD = 1284;
-
-// The grid's columns, in order.
-enum Column { ColRestore, ColName, ColServer, ColUser, ColPassword, ColSecure, ColDatabase };
 
 void registerRestoreTemplates()
 {
@@ -118,50 +107,6 @@ void registerRestoreTemplates()
              }});
     });
 }
-
-// The password column shows dots and edits hidden.
-class PasswordDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& value, const QLocale&) const override
-    {
-        return QString(value.toString().size(), QChar(0x2022));
-    }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        auto* editor = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
-        if (editor)
-            editor->setEchoMode(QLineEdit::Password);
-        return editor;
-    }
-};
-
-// The server cell: a list of the servers known here that also takes a name typed.
-class ServerDelegate : public QStyledItemDelegate {
-public:
-    ServerDelegate(QObject* parent, const QStringList& servers) : QStyledItemDelegate(parent), m_servers(servers) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* combo = new QComboBox(parent);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->addItems(m_servers);
-        return combo;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
-            combo->setCurrentText(index.data(Qt::EditRole).toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
-            model->setData(index, combo->currentText().trimmed(), Qt::EditRole);
-    }
-
-private:
-    QStringList m_servers;
-};
 
 std::string trimmed(const std::string& text)
 {
@@ -351,31 +296,28 @@ CDearchiwizacjaDlg::CDearchiwizacjaDlg(CoComplexBackup& backup, QWidget* parent)
     m_strHelpTopic = "Dearchiwizacja_zbiorcza";
     m_askPassword = [this](std::string& password) { return askArchivePassword(this, password); };
     m_checkLogin = [](const DatabaseRow& row) { return serverAcceptsLogin(row); };
-    m_archiveSettle.setSingleShot(true);
-    m_archiveSettle.setInterval(kArchiveSettleMs);
-    connect(&m_archiveSettle, &QTimer::timeout, this, [this] { LoadArchive(); });
+    m_pList = new controls::CEditCnt(this);
+    const auto& columns = restoreColumns();
+    m_pList->SetConfig(&restoreListInfo(), columns.data(), static_cast<int>(columns.size()), &restoreTable(), 1,
+                       nullptr, nullptr);
+    m_pList->SetTitle("Podmioty w archiwum");
+    // After the configuration, which lets go of any grid attached before it.
+    m_pGrid = new CDearchiwizacjaChoiceGrid;
+    m_pGrid->setParent(m_pList);
+    m_pGrid->m_servers.m_listServers = [this] { return KnownServers(); };
+    m_pList->AttachGrid(m_pGrid);
 }
 
 bool CDearchiwizacjaDlg::onInitDialog()
 {
-    m_pGrid = controls::RowListInPlaceOf(this, IDC_GRID,
-                                         {"Zaznaczenie", "Podmiot", "Serwer", "Użytkownik", "Hasło",
-                                          "Autentykacja systemu", "Baza danych"});
-    if (m_pGrid) {
-        m_pGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                 QAbstractItemView::AnyKeyPressed);
-        m_pGrid->setItemDelegateForColumn(ColPassword, new PasswordDelegate(m_pGrid));
-        QHeaderView* header = m_pGrid->horizontalHeader();
-        header->setStretchLastSection(false);
-        header->setSectionResizeMode(QHeaderView::ResizeToContents);
-        header->setSectionResizeMode(ColName, QHeaderView::Stretch);
-    }
     CFlgDialog::onInitDialog();
     ui::sendMessage(item(IDC_ARCHIVE), controls::WM_VEL_SETACTIONPARAMS, 0, ui::toLParam(kComplexArchiveFilter));
+    // The list opens on the archive of the path loaded; the container needs its rows to make its grid.
+    if (const auto list = LoadArchiveContents())
+        m_pList->SetMainRecordset(list);
+    m_pList->Init(item(IDC_GRID));
     if (auto* archive = qobject_cast<QLineEdit*>(item(IDC_ARCHIVE)))
-        connect(archive, &QLineEdit::textChanged, this,
-                [this, archive] { OnArchivePathChanged(archive->isModified()); });
-    LoadArchive();
+        connect(archive, &QLineEdit::textChanged, this, [this] { OnArchivePathChanged(); });
     return true;
 }
 
@@ -410,172 +352,77 @@ void CDearchiwizacjaDlg::OnLoadData(controls::CFlgDataExchange&)
     ui::setWindowText(item(IDC_RESTORE_WORK_FOLDER), m_strWorkingFolder);
 }
 
-void CDearchiwizacjaDlg::OnArchivePathChanged(bool typed)
+void CDearchiwizacjaDlg::OnArchivePathChanged()
 {
-    m_archiveSettle.stop();
-    if (!typed) {
-        LoadArchive();
-        return;
+    if (const auto list = LoadArchiveContents()) {
+        m_pList->ReplaceMainRecordset(list, 1);
+        m_pList->Refresh();
     }
-    // Until the read OK stays usable, also for Enter: it reads the path first.
-    if (QWidget* ok = item(IDOK))
-        ok->setEnabled(true);
-    m_archiveSettle.start();
 }
 
-void CDearchiwizacjaDlg::HandleOK()
-{
-    if (m_archiveSettle.isActive()) {
-        m_archiveSettle.stop();
-        LoadArchive();
-        if (const QWidget* ok = item(IDOK); ok && !ok->isEnabled())
-            return;
-    }
-    CFlgDialog::HandleOK();
-}
-
-void CDearchiwizacjaDlg::onDestroy()
-{
-    m_archiveSettle.stop();
-    CFlgDialog::onDestroy();
-}
-
-void CDearchiwizacjaDlg::LoadArchive()
+std::shared_ptr<ado::Recordset> CDearchiwizacjaDlg::LoadArchiveContents()
 {
     m_strArchivePath = trimmed(ui::windowText(item(IDC_ARCHIVE)));
     flg::FlgWaitCursor wait;
-    bool sound = true;
-    if (!m_strArchivePath.empty()) {
-        // A file that cannot be read is told on OK ("Podany plik nie istnieje!") or by the restore.
-        const HRESULT hr = m_backup.LoadArchiveList(m_strArchivePath);
-        sound = SUCCEEDED(hr) || hr == kArchiveFileError;
-        if (!sound)
-            ui::messageBox(this, "Uszkodzony plik archiwum!!!", kLauncherTitle, MB_OK | MB_ICONSTOP);
-    }
+    // A file that cannot be read is told on OK ("Podany plik nie istnieje!"); only a file that is no
+    // archive is told here.
+    const HRESULT hr = m_backup.LoadArchiveList(m_strArchivePath);
+    const bool sound = SUCCEEDED(hr) || hr == kArchiveFileError;
+    if (!sound)
+        ui::messageBox(this, "Uszkodzony plik archiwum!!!", kLauncherTitle, MB_OK | MB_ICONSTOP);
     if (QWidget* ok = item(IDOK))
         ok->setEnabled(sound);
-    ShowList();
+    return m_backup.DatabaseList();
 }
 
-void CDearchiwizacjaDlg::ShowList()
-{
-    if (!m_pGrid)
-        return;
-    const auto list = m_backup.DatabaseList();
-    m_pGrid->setRowCount(0);
-    if (!list || m_strArchivePath.empty() || list->recordCount() <= 0)
-        return;
-    m_pGrid->setItemDelegateForColumn(ColServer, new ServerDelegate(m_pGrid, KnownServers()));
-    m_pGrid->setRowCount(static_cast<int>(list->recordCount()));
-    int row = 0;
-    for (list->moveFirst(); !list->eof(); list->moveNext(), ++row) {
-        const auto cell = [&](Column column, const std::string& text, bool editable) {
-            auto* item = new QTableWidgetItem(QString::fromStdString(text));
-            item->setFlags(editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
-                                    : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            m_pGrid->setItem(row, column, item);
-            return item;
-        };
-        const auto check = [&](Column column, bool on) {
-            auto* item = new QTableWidgetItem;
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-            m_pGrid->setItem(row, column, item);
-        };
-        check(ColRestore, fieldBool(*list, "Restore"));
-        cell(ColName, fieldText(*list, "PdmFullName"), false);
-        cell(ColServer, fieldText(*list, "Server"), true);
-        cell(ColUser, fieldText(*list, "SQLUser"), true);
-        cell(ColPassword, fieldText(*list, "SQLPass"), true);
-        check(ColSecure, fieldBool(*list, "LoginSecure"));
-        cell(ColDatabase, fieldText(*list, "DbName"), false);
-        if (row == 0)
-            PaintRow(row, kFirstRowText);
-    }
-    list->moveFirst();
-}
-
-QStringList CDearchiwizacjaDlg::KnownServers()
+std::vector<std::string> CDearchiwizacjaDlg::KnownServers()
 {
     // No server announces itself here: the list offers this computer's, the office's and those the
     // archive's databases came from.
-    QStringList servers{"(local)"};
+    std::vector<std::string> servers{"(local)"};
     const auto add = [&](const std::string& server) {
         const QString name = QString::fromStdString(server).trimmed();
-        if (!name.isEmpty() && !servers.contains(name, Qt::CaseInsensitive))
-            servers << name;
+        for (const std::string& known : servers)
+            if (name.isEmpty() || name.compare(QString::fromStdString(known), Qt::CaseInsensitive) == 0)
+                return;
+        servers.push_back(name.toStdString());
     };
     add(m_backup.Office().server);
     if (const auto list = m_backup.DatabaseList(); list && list->recordCount() > 0) {
+        const controls::CRecordsetBookmark place(list);
         for (list->moveFirst(); !list->eof(); list->moveNext())
             add(fieldText(*list, "Server"));
-        list->moveFirst();
     }
     return servers;
-}
-
-void CDearchiwizacjaDlg::TakeList()
-{
-    const auto list = m_backup.DatabaseList();
-    if (!m_pGrid || !list || list->recordCount() <= 0)
-        return;
-    int row = 0;
-    auto& fields = list->fields();
-    for (list->moveFirst(); !list->eof() && row < m_pGrid->rowCount(); list->moveNext(), ++row) {
-        const auto text = [&](Column column) { return com::Variant(m_pGrid->item(row, column)->text().toStdString()); };
-        const auto on = [&](Column column) { return com::Variant(m_pGrid->item(row, column)->checkState() == Qt::Checked); };
-        fields["Restore"].setValue(on(ColRestore));
-        fields["Server"].setValue(text(ColServer));
-        fields["SQLUser"].setValue(text(ColUser));
-        fields["SQLPass"].setValue(text(ColPassword));
-        fields["LoginSecure"].setValue(on(ColSecure));
-        list->update();
-    }
-    list->moveFirst();
-}
-
-void CDearchiwizacjaDlg::PaintRow(int row, const QColor& colour)
-{
-    for (int column = 0; column < m_pGrid->columnCount(); ++column)
-        if (QTableWidgetItem* item = m_pGrid->item(row, column))
-            item->setForeground(QBrush(colour));
-}
-
-void CDearchiwizacjaDlg::MarkRow(int row, bool connected)
-{
-    // A row that connects shows as it was read: the first one green, the others in the list's colour.
-    if (!connected)
-        PaintRow(row, QColor(255, 0, 0));
-    else
-        PaintRow(row, row == 0 ? kFirstRowText : m_pGrid->palette().color(QPalette::Text));
 }
 
 bool CDearchiwizacjaDlg::CheckServers()
 {
     const auto list = m_backup.DatabaseList();
-    if (!m_pGrid || !list || list->recordCount() <= 0)
+    if (!list || list->recordCount() <= 0)
         return true;
-    bool all = true;
-    int row = 0;
-    for (list->moveFirst(); !list->eof(); list->moveNext(), ++row) {
-        if (!fieldBool(*list, "Restore"))
-            continue;
-        RestoreTarget target;
-        target.groupId = list->fields()["Id"].value().converted(VT_I4).get<VT_I4>();
-        target.target = {target.groupId,       fieldText(*list, "Server"), fieldText(*list, "SQLUser"),
-                         fieldText(*list, "SQLPass"), {}, {}, fieldBool(*list, "LoginSecure")};
-        // The log-in the restore will use: a client's password left empty is the office's for it.
-        bool connected = false;
-        try {
+    try {
+        const controls::CRecordsetBookmark place(list);
+        bool all = true;
+        for (list->moveFirst(); !list->eof(); list->moveNext()) {
+            if (!fieldBool(*list, "Restore"))
+                continue;
+            RestoreTarget target;
+            const com::Variant id = list->fields()["Id"].value();
+            target.groupId = id.converted(VT_I4).get<VT_I4>();
+            target.target = {target.groupId,       fieldText(*list, "Server"), fieldText(*list, "SQLUser"),
+                             fieldText(*list, "SQLPass"), {}, {}, fieldBool(*list, "LoginSecure")};
+            // The log-in the restore will use: a client's password left empty is the office's for it.
             m_backup.CompleteCredentials(target);
-            connected = m_checkLogin(target.target);
-        } catch (const base::Error&) {
+            const bool connected = m_checkLogin(target.target);
+            m_pGrid->SetRowConnected(id, connected ? 1 : 0);
+            all = all && connected;
         }
-        MarkRow(row, connected);
-        all = all && connected;
+        return all;
+    } catch (const base::Error& e) {
+        qWarning("Nie można sprawdzić połączeń z serwerami podmiotów: %s", e.what());
+        return false;
     }
-    list->moveFirst();
-    return all;
 }
 
 void CDearchiwizacjaDlg::OnSaveData(controls::CFlgDataExchange& dx)
@@ -591,10 +438,12 @@ void CDearchiwizacjaDlg::OnSaveData(controls::CFlgDataExchange& dx)
     base::Profile stored(m_profile);
     stored.writeString(kSection, "Plik archiwum", m_strArchivePath);
     stored.writeString(kSection, "Folder roboczy", m_strWorkingFolder);
-    TakeList();
+    m_pList->UpdateIfNeeded(nullptr);
     if (!CheckServers())
         dx.AddError(IDC_GRID, "Nie można nawiązać połączenia z niektórymi serwerami wybranych podmiotów.\n"
                               "Sprawdź czy serwery są uruchomione i parametry logowania są poprawne. ");
+    // Rows whose login failed show in red.
+    m_pGrid->viewport()->update();
 }
 
 HRESULT CDearchiwizacjaDlg::OnUpdate()
@@ -620,12 +469,13 @@ HRESULT CDearchiwizacjaDlg::OnUpdate()
     const int result = progress.DoModal();
     if (result == 0)
         return S_OK;
-    std::string text = result == static_cast<int>(kNoExclusiveAccess)
+    const char* text = result == static_cast<int>(kNoExclusiveAccess)
                            ? "Dearchiwizacja nie powiodła się. Wymagany jest wyłączny dostęp do baz danych "
                              "dearchiwizowanych podmiotów"
                            : "Dearchiwizacja nie powiodła się";
     if (!progress.Outcome().empty())
-        text += "\n\n" + progress.Outcome();
+        qWarning("Dearchiwizacja z archiwum %s nie powiodła się: %s", m_strArchivePath.c_str(),
+                 progress.Outcome().c_str());
     controls::TipMsgBox(this, kLauncherTitle, text, MB_ICONSTOP);
     // A failure keeps the dialog open; a restore that did not start (2) closes it, said so above.
     return static_cast<HRESULT>(result);

@@ -10,17 +10,15 @@
 #include "platform/ado/recordset.h"
 #include "plugins/complex/backup/complexbackup.h"
 #include "plugins/complex/dialogs/eventsink.h"
-
-#include <QtCore/QStringList>
-#include <QtCore/QTimer>
+#include "plugins/complex/dialogs/restoregrid.h"
 
 #include <atomic>
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <memory>
+#include <string>
 #include <thread>
-
-class QTableWidget;
+#include <vector>
 
 namespace qx::complex {
 
@@ -80,10 +78,9 @@ public:
     // Whether the server accepts the login of the row.
     std::function<bool(const DatabaseRow& row)> m_checkLogin;
 
-    QTableWidget* Grid() const { return m_pGrid; }
+    controls::CEditCnt* List() const { return m_pList; }
+    CDearchiwizacjaChoiceGrid* Grid() const { return m_pGrid; }
     void SetArchivePath(const std::string& path);
-    // OK pressed before a typed path was read reads it first.
-    void HandleOK() override;
 
 protected:
     bool onInitDialog() override;
@@ -91,30 +88,25 @@ protected:
     void OnSaveData(controls::CFlgDataExchange& dx) override;
     HRESULT OnUpdate() override;
     void AddFlexConstraints() override;
-    void onDestroy() override;
 
 private:
-    // A path the program puts in is read at once; a typed one once the typing pauses, since a
-    // prefix of it may name another file, and a message box mid-typing would take the next keys.
-    void OnArchivePathChanged(bool typed);
-    void LoadArchive();
-    void ShowList();
+    // Every change of the path reads the archive it names.
+    void OnArchivePathChanged();
+    // Reads the archive of the path shown, telling a file that is no archive; its list of databases.
+    std::shared_ptr<ado::Recordset> LoadArchiveContents();
     // The servers the server cells offer.
-    QStringList KnownServers();
-    // The grid's values back into the object's list.
-    void TakeList();
-    // Whether a database of the archive is marked to be restored.
+    std::vector<std::string> KnownServers();
+    // Whether the server of every database marked to be restored accepts its login; each tried row
+    // keeps its outcome for its colour.
     bool CheckServers();
-    // A row whose login failed shows in red.
-    void MarkRow(int row, bool connected);
-    void PaintRow(int row, const QColor& colour);
 
     CoComplexBackup& m_backup;
     std::filesystem::path m_profile;
     std::string m_strArchivePath;
     std::string m_strWorkingFolder;
-    QTableWidget* m_pGrid = nullptr;
-    QTimer m_archiveSettle;
+    // The grid lives in the container, both children of the dialog.
+    controls::CEditCnt* m_pList = nullptr;
+    CDearchiwizacjaChoiceGrid* m_pGrid = nullptr;
 };
 
 // "Wprowadzanie hasła": the password of a protected archive.

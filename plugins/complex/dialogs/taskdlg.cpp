@@ -9,9 +9,11 @@
 #include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/pagekeys.h"
 #include "platform/ui/window.h"
 #include "plugins/complex/backup/databaserows.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QTime>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QTabBar>
@@ -159,7 +161,10 @@ CTaskDlg::CTaskDlg(IComplexBackupTaskManager& manager, CronTable& cron, CronTask
     registerTaskTemplate();
     m_strHelpTopic = "Harmonogram_archiwizacji_zbiorczej";
     onCommand(IDC_TASK_ALL, [this] { SwitchAll(); });
-    onCommand(IDC_SET_ACCOUNT, [this] { SetAccount(); });
+    onCommand(IDC_SET_ACCOUNT, [this] {
+        m_bAccountPending = true;
+        SetAccount();
+    });
     onControl(IDC_KIND, CBN_SELCHANGE, [this] { ShowScheduleState(); });
     onControl(IDC_TIME, EN_CHANGE, [this] { ShowScheduleState(); });
     onControl(IDC_MONTH_DAY, EN_CHANGE, [this] { ShowScheduleState(); });
@@ -219,8 +224,10 @@ void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
     bool ownLogin = false;
     try {
         m_parameters = readTaskParameters(m_task.parameters);
+        // A database login saved without its password was never set: it is asked for again.
         ownLogin = m_parameters.office.server == m_session.office.server &&
-                   m_parameters.office.database == m_session.office.database;
+                   m_parameters.office.database == m_session.office.database &&
+                   (m_parameters.office.loginSecure || !m_parameters.office.sqlPassword.empty());
     } catch (const base::Error&) {
         m_parameters = {};
         m_parameters.compress = false;
@@ -236,19 +243,19 @@ void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
         TakeSessionLogin();
     }
     ShowAccount();
+    // A list that cannot be read leaves the page as it is; the cause is the log's.
     try {
         if (m_session.connection)
             m_selection->Show(listDatabases(*m_session.connection, &m_session.office, m_session.onlyUser));
+        if (!m_parameters.allDatabases) {
+            m_selection->ChooseSome();
+            std::set<std::int32_t> ids;
+            for (const DatabaseRow& row : m_parameters.clients)
+                ids.insert(row.id);
+            m_selection->Check(ids);
+        }
     } catch (const base::Error& e) {
-        ui::messageBox(this, std::string("Nie można odczytać listy podmiotów.\n") + e.what(), kTaskTitle,
-                       MB_OK | MB_ICONSTOP);
-    }
-    if (!m_parameters.allDatabases) {
-        m_selection->ChooseSome();
-        std::set<std::int32_t> ids;
-        for (const DatabaseRow& row : m_parameters.clients)
-            ids.insert(row.id);
-        m_selection->Check(ids);
+        qWarning("Zadanie %s: nie można odczytać listy podmiotów: %s", m_task.name.c_str(), e.what());
     }
     ui::setWindowText(item(IDC_ARCHIVE_FOLDER), m_parameters.archiveFolder);
     ui::setWindowText(item(IDC_TASK_WORK_FOLDER), m_parameters.workingFolder);
@@ -270,6 +277,20 @@ void CTaskDlg::ShowPage(int page)
             control->setVisible(page == kSchedulePage);
     if (auto* pages = qobject_cast<QTabBar*>(item(IDC_PAGES)); pages && pages->currentIndex() != page)
         pages->setCurrentIndex(page);
+}
+
+bool CTaskDlg::preTranslateMessage(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        if (auto* pages = qobject_cast<QTabBar*>(item(IDC_PAGES))) {
+            // Ctrl+Tab and Ctrl+Page Down step the pages as a property sheet does, round from the last.
+            const ui::PageKey key = ui::ReadPageKey(*static_cast<QKeyEvent*>(event));
+            if (const int count = pages->count(); key.step != 0 && count > 0) {
+                ShowPage((pages->currentIndex() + key.step + count) % count);
+                return true;
+            }
+        }
+    return CFlgDialog::preTranslateMessage(event);
 }
 
 void CTaskDlg::ShowSchedule(const CronSchedule& schedule)
@@ -402,26 +423,30 @@ void CTaskDlg::OnSaveData(controls::CFlgDataExchange& dx)
         ShowPage(kSchedulePage);
         dx.AddError(wrongControl, problem.c_str());
     }
-    if (m_parameters.archiveFolder.empty())
-        dx.AddError(IDC_ARCHIVE_FOLDER, "Musisz wybrać folder archiwum.");
-    if (m_parameters.workingFolder.empty())
-        dx.AddError(IDC_TASK_WORK_FOLDER, "Musisz wybrać folder roboczy.");
-    std::string error;
-    m_chosen = m_selection->Collect(error);
-    if (!error.empty())
-        dx.AddError(IDC_TASK_LIST, error.c_str());
 }
 
 HRESULT CTaskDlg::OnUpdate()
 {
-    // A task without the password of its log-in would fail every night: it is not saved so.
+    const auto refuse = [this](const std::string& text) {
+        ui::messageBox(this, text, kTaskTitle, MB_OK | MB_ICONEXCLAMATION);
+        return E_FAIL;
+    };
+    if (m_parameters.archiveFolder.empty())
+        return refuse("Musisz wybrać folder archiwum.");
+    if (m_parameters.workingFolder.empty())
+        return refuse("Musisz wybrać folder roboczy.");
+    // A password dialog given up leaves the log-in as it was and the task is saved with it.
     if (m_bAccountPending) {
         std::string cause;
-        if (AskAccount(cause) != AccountOutcome::taken) {
+        if (AskAccount(cause) == AccountOutcome::refused) {
             ReportAccountProblem(cause);
             return E_FAIL;
         }
     }
+    std::string error;
+    m_chosen = m_selection->Collect(error);
+    if (!error.empty())
+        return refuse(error);
     m_parameters.office = m_session.office;
     m_parameters.office.sqlUser = m_login.sqlUser;
     m_parameters.office.sqlPassword = m_login.sqlPassword;
@@ -453,7 +478,8 @@ HRESULT CTaskDlg::OnUpdate()
         }
     }
     if (hr != S_OK) {
-        ui::messageBox(this, "Nie można zapisać zadania.\n" + cause, kTaskTitle, MB_OK | MB_ICONSTOP);
+        // The dialog stays open with the user's entries; the cause is the log's.
+        qWarning("Zadanie %s nie zostało zapisane: %s", m_task.name.c_str(), cause.c_str());
         return FAILED(hr) ? hr : E_FAIL;
     }
     if (m_task.enabled && !cronDaemonRunning())

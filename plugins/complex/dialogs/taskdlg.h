@@ -51,6 +51,7 @@ protected:
     void OnSaveData(controls::CFlgDataExchange& dx) override;
     HRESULT OnUpdate() override;
     void AddFlexConstraints() override;
+    bool preTranslateMessage(QEvent* event) override;
 
 private:
     void SwitchAll();

@@ -37,7 +37,6 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QTableWidget>
 
 #include <chrono>
 #include <fstream>
@@ -246,10 +245,9 @@ int main(int argc, char** argv)
         restore.SetArchivePath(archive);
         session.shootModal(restore, QString("dearchiwizacja_%1.png").arg(suffix), [&](auto& shown) {
             look(shown, style);
-            if (QTableWidget* grid = restore.Grid(); grid && grid->rowCount() > 2) {
-                grid->item(1, 0)->setCheckState(Qt::Checked);
-                grid->item(2, 0)->setCheckState(Qt::Checked);
-            }
+            if (CDearchiwizacjaChoiceGrid* grid = restore.Grid(); grid && grid->Model().records() > 2)
+                for (const qx::controls::ROWCOL row : {2, 3})
+                    grid->StoreText(row, grid->GetColumnFromColumnId(2), "TRUE");
         });
 
         CronTable cron("/bin/true");

@@ -2,8 +2,11 @@
 // the backup wizard's pages and its archive password, the restore's progress and the restore dialog's
 // checks before it starts.
 
+#include "controls/cells/gridcombo.h"
+#include "controls/views/balloonhelp.h"
 #include "controls/views/infobtn.h"
 #include "controls/views/subclassfind.h"
+#include "controls/views/sysinfo.h"
 #include "framework/app/tests/test_support.h"
 #include "login/archive/scrambler.h"
 #include "platform/ado/testing/test_database.h"
@@ -13,6 +16,7 @@
 #include "platform/ui/window.h"
 #include "plugins/complex/archive/complexarchive.h"
 #include "plugins/complex/archive/passwordverifier.h"
+#include "plugins/complex/backup/databaserows.h"
 #include "plugins/complex/com/cocomplexbackup.h"
 #include "plugins/complex/dialogs/backupwizard.h"
 #include "plugins/complex/dialogs/restoredlg.h"
@@ -135,6 +139,21 @@ protected:
         for (const auto& row : head.list)
             groups.push_back({row.id, {entry}});
         writeComplexArchive(folder_ / name, head, groups, 0);
+    }
+
+    // The archive "klienci" of one client.
+    fs::path oneClientArchive() const
+    {
+        ArchiveHead head;
+        head.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}};
+        writeArchive("klienci", head);
+        return folder_ / "klienci.car";
+    }
+    // The restore dialog with the test run's settings, opening on the archive.
+    void openOn(CDearchiwizacjaDlg& dialog, const fs::path& archive) const
+    {
+        dialog.SetProfile(folder_ / "profil.ini");
+        dialog.SetArchivePath(archive.string());
     }
 
     app::testing::TestHost host_;
@@ -793,6 +812,54 @@ TEST_F(OfficeWindows, RestoreProgressEndsWithZeroForEverySuccess)
 
 // ---- the restore dialog
 
+// The archive's databases in the grid under "Podmioty w archiwum": the user marks them and sets
+// their servers and logins, but neither the client's nor the database's name; the latter is hidden.
+TEST_F(OfficeWindows, RestoreDialogListsTheArchiveInItsGrid)
+{
+    const auto backup = officeBackup();
+    CDearchiwizacjaDlg dialog(*backup, nullptr);
+    openOn(dialog, oneClientArchive());
+    std::string title;
+    std::vector<std::string> columns;
+    std::vector<double> widths;
+    bool nameChanged = true, typedHidden = false;
+    QString shownPassword;
+    QTimer::singleShot(0, &dialog, [&] {
+        CDearchiwizacjaChoiceGrid* grid = dialog.Grid();
+        title = dialog.List()->GetTitle();
+        for (std::int32_t id = 1; id <= 8; ++id) {
+            const controls::ROWCOL column = grid->GetColumnFromColumnId(id);
+            if (const auto* record = grid->ColumnRecord(column))
+                columns.push_back(record->strDBField + "|" + record->strDefCaption + "|" +
+                                  std::to_string(record->bReadOnly));
+            widths.push_back(grid->columnWidth(int(column) - 1));
+        }
+        nameChanged = grid->StoreText(2, grid->GetColumnFromColumnId(3), "Inna");
+        // A password is neither shown nor typed in the clear.
+        const int password = int(grid->GetColumnFromColumnId(6)) - 1;
+        EXPECT_TRUE(grid->StoreText(2, password + 1, "tajne")) << grid->LastStoreError();
+        shownPassword = grid->model()->index(1, password).data().toString();
+        grid->edit(grid->model()->index(1, password));
+        for (const auto* editor : grid->viewport()->findChildren<QLineEdit*>())
+            typedHidden = typedHidden || (editor->isVisible() && editor->echoMode() == QLineEdit::Password);
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(title, "Podmioty w archiwum");
+    EXPECT_EQ(columns, (std::vector<std::string>{"Id|Id|0", "Restore|Zaznaczenie|0", "PdmFullName|Podmiot|1",
+                                                 "Server|Serwer|0", "SQLUser|Użytkownik|0", "SQLPass|Hasło|0",
+                                                 "LoginSecure|Autentykacja systemu|0", "DbName|Baza danych|1"}));
+    EXPECT_FALSE(nameChanged);
+    EXPECT_EQ(shownPassword, QString(5, QChar(0x2022)));
+    EXPECT_TRUE(typedHidden);
+    // The widths stretch over the grid in the proportions 0:10:50:35:20:20:10:0.
+    const double proportions[] = {0, 10, 50, 35, 20, 20, 10, 0};
+    ASSERT_EQ(widths.size(), std::size(proportions));
+    ASSERT_GT(widths[2], 0);
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        EXPECT_NEAR(widths[i] / widths[2], proportions[i] / 50, 0.03) << i;
+}
+
 TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServersRefuse)
 {
     ArchiveHead head;
@@ -817,35 +884,45 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
         passwordAsked = true;
         return false;
     };
-    std::vector<std::string> nothingMarked, refused, missingFile;
-    QStringList servers;
-    QColor refusedColour, firstRowColour;
+    std::vector<std::string> nothingMarked, refused, missingFile, servers;
+    COLORREF refusedColour = 0, officeRowColour = 0, triedOkColour = 0;
     bool openAfterPassword = false;
     QTimer::singleShot(0, &dialog, [&] {
-        QTableWidget* grid = dialog.Grid();
-        ASSERT_EQ(grid->rowCount(), 3) << "the office and the two clients of the archive";
-        firstRowColour = grid->item(0, 3)->foreground().color();
+        CDearchiwizacjaChoiceGrid* grid = dialog.Grid();
+        ASSERT_EQ(grid->Model().records(), 3) << "the office and the two clients of the archive";
+        const auto column = [grid](std::int32_t id) { return grid->GetColumnFromColumnId(id); };
+        const auto colour = [&](controls::ROWCOL row) {
+            controls::CellStyle style;
+            grid->GetStyleRowCol(row, column(5), style);
+            return style.textColour.value_or(controls::kDefaultColor);
+        };
+        officeRowColour = colour(1);
         dialog.SaveData();
         nothingMarked = texts(dialog);
 
-        grid->item(1, 0)->setCheckState(Qt::Checked);
-        grid->item(2, 0)->setCheckState(Qt::Checked);
+        for (const controls::ROWCOL row : {2, 3})
+            EXPECT_TRUE(grid->StoreText(row, column(2), "TRUE")) << grid->LastStoreError();
         dialog.HandleOK();
         refused = texts(dialog);
-        refusedColour = grid->item(2, 1)->foreground().color();
+        refusedColour = colour(3);
+        triedOkColour = colour(2);
 
         // The server cell offers the servers known here and takes a name typed.
-        const QModelIndex cell = grid->model()->index(2, 2);
-        QAbstractItemDelegate* delegate = grid->itemDelegateForColumn(2);
-        QWidget* editor = delegate->createEditor(grid->viewport(), {}, cell);
-        auto* combo = qobject_cast<QComboBox*>(editor);
+        auto* combo = dynamic_cast<controls::CDataSrcVelGridEditableComboBox*>(
+            grid->GetRegisteredControl(controls::kCtrlEditableDataSetComboBox));
         ASSERT_TRUE(combo);
-        for (int item = 0; item < combo->count(); ++item)
-            servers << combo->itemText(item);
-        combo->setCurrentText("serwer3:5433");
-        delegate->setModelData(editor, grid->model(), cell);
-        delete editor;
-        EXPECT_EQ(grid->item(2, 2)->text(), "serwer3:5433");
+        EXPECT_EQ(grid->Model().columns()[column(4) - 1].style.control,
+                  std::uint16_t{controls::kCtrlEditableDataSetComboBox});
+        combo->Init(3, column(4), grid->Model().columns()[column(4) - 1].style);
+        for (int item = 0; item < combo->Combo()->count(); ++item)
+            servers.push_back(combo->Combo()->itemText(item).toStdString());
+        EXPECT_TRUE(grid->StoreText(3, column(4), "serwer3:5433")) << grid->LastStoreError();
+        const auto list = backup->DatabaseList();
+        EXPECT_EQ(dialog.List()->GetRS(), list.get()) << "the grid edits the object's own list";
+        list->moveFirst();
+        list->find("Id = 2");
+        ASSERT_FALSE(list->eof());
+        EXPECT_EQ(fieldText(*list, "Server"), "serwer3:5433");
 
         // With nothing marked the check passes; a protected archive whose password the user does
         // not give is not restored.
@@ -863,7 +940,7 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
     });
     dialog.DoModal();
 
-    EXPECT_EQ(firstRowColour, QColor(0, 144, 0)) << "the whole first row";
+    EXPECT_EQ(officeRowColour, controls::RGB(0, 144, 0)) << "the whole first row";
     EXPECT_EQ(nothingMarked, std::vector<std::string>{}) << "nothing marked, nothing to check";
     EXPECT_TRUE(waitCursor) << "the logins are tried under the wait cursor";
     EXPECT_EQ(refused, std::vector<std::string>{"1282 Nie można nawiązać połączenia z niektórymi serwerami wybranych "
@@ -871,15 +948,41 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
                                                 "są poprawne. "});
     EXPECT_EQ(logins, (std::vector<std::string>{"(local)||", "serwer2|kadry|tajne"}))
         << "only the marked rows are tried, each with the password the office keeps for it";
-    EXPECT_EQ(refusedColour, QColor(255, 0, 0));
+    EXPECT_EQ(refusedColour, controls::RGB(255, 0, 0));
+    EXPECT_NE(triedOkColour, controls::RGB(255, 0, 0));
     EXPECT_TRUE(passwordAsked) << "asked for the protected archive only";
     EXPECT_TRUE(openAfterPassword);
-    EXPECT_EQ(servers, (QStringList{"(local)", "serwer2"}));
+    EXPECT_EQ(servers, (std::vector<std::string>{"(local)", "serwer2"}));
     ASSERT_FALSE(missingFile.empty());
     EXPECT_EQ(missingFile.front(), "11068 Podany plik nie istnieje!");
 }
 
-TEST_F(OfficeWindows, RestoreDialogReadsATypedArchivePathOnceTheTypingPauses)
+// A restore that fails says so in the balloon in the words of the dialog; why it failed is the
+// program's log's.
+TEST_F(OfficeWindows, RestoreDialogTellsAFailedRestoreInItsOwnWords)
+{
+    const auto backup = officeBackup();
+    CDearchiwizacjaDlg dialog(*backup, nullptr);
+    openOn(dialog, oneClientArchive());
+    std::vector<std::string> told;
+    bool open = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        // No working folder can be made under a file.
+        ui::setWindowText(dialog.item(1007), (folder_ / "klienci.car" / "praca").string());
+        dialog.HandleOK();
+        open = dialog.isVisible();
+        for (const controls::CBalloonHelp* balloon : controls::CBalloonHelp::OpenBalloons())
+            told.push_back(balloon->Title() + ": " + balloon->Content());
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(told, std::vector<std::string>{"Ridadadararide: Dearchiwizacja nie powiodła się"});
+}
+
+// Every change of the path reads the archive it names: a path of no file says nothing, one of a file
+// that is no archive says so and disables OK until a path of an archive follows.
+TEST_F(OfficeWindows, RestoreDialogReadsTheArchiveAtEveryChangeOfItsPath)
 {
     ArchiveHead head;
     head.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}, {2, "serwer2", "kadry", "alfa", "Alfa", false}};
@@ -892,32 +995,32 @@ TEST_F(OfficeWindows, RestoreDialogReadsATypedArchivePathOnceTheTypingPauses)
     dialog.SetProfile(folder_ / "profil.ini");
     dialog.SetArchivePath(folder_.string() + "/");
     MessageBoxWatch boxes;
-    std::vector<std::string> boxesWhileTyping;
-    int rowsRightAfterTyping = -1, rowsSettled = -1;
+    std::vector<bool> okWhileTyping;
+    int rowsAfterTyping = -1;
     bool okEnabled = false;
     QTimer::singleShot(0, &dialog, [&] {
         auto* edit = qobject_cast<QLineEdit*>(dialog.item(11068));
         ASSERT_TRUE(edit);
-        typeInto(edit, "s63-klienci.car", false);
-        boxesWhileTyping = boxes.shown;
-        rowsRightAfterTyping = dialog.Grid()->rowCount();
-        const QDeadlineTimer deadline(3s);
-        while (dialog.Grid()->rowCount() == 0 && !deadline.hasExpired())
-            QTest::qWait(20);
-        rowsSettled = dialog.Grid()->rowCount();
+        QObject::connect(edit, &QLineEdit::textChanged, &dialog,
+                         [&] { okWhileTyping.push_back(dialog.item(IDOK)->isEnabled()); });
+        typeInto(edit, "s63", false);
+        typeInto(edit, "-klienci.car", false);
+        rowsAfterTyping = dialog.Grid()->Model().records();
         okEnabled = dialog.item(IDOK)->isEnabled();
         dialog.EndDialog(IDCANCEL);
     });
     dialog.DoModal();
 
-    EXPECT_EQ(boxesWhileTyping, std::vector<std::string>{}) << "no message takes the keys of a path being typed";
-    EXPECT_EQ(rowsRightAfterTyping, 0) << "not read while the keys come";
-    EXPECT_EQ(rowsSettled, 3) << "the typed archive's list, read once the typing paused";
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{"Uszkodzony plik archiwum!!!"}) << "once, for the file \"s\"";
+    ASSERT_GE(okWhileTyping.size(), 2u);
+    EXPECT_FALSE(okWhileTyping[0]) << "OK disabled while the path names the damaged file";
+    EXPECT_TRUE(okWhileTyping[1]) << "and enabled again with the next key";
+    EXPECT_EQ(rowsAfterTyping, 3) << "the typed archive's list, read with the last key";
     EXPECT_TRUE(okEnabled);
-    EXPECT_EQ(boxes.shown, std::vector<std::string>{});
 }
 
-TEST_F(OfficeWindows, RestoreDialogEnterBeforeTheTypingPausesActsOnThePathAsTyped)
+// Enter acts on the archive the path names: the marks of the list typed over are gone with it.
+TEST_F(OfficeWindows, RestoreDialogEnterActsOnTheArchiveTyped)
 {
     ArchiveHead three;
     three.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}, {2, "serwer2", "kadry", "alfa", "Alfa", false}};
@@ -941,18 +1044,17 @@ TEST_F(OfficeWindows, RestoreDialogEnterBeforeTheTypingPausesActsOnThePathAsType
     int otherRows = -1;
     bool okAfterDamaged = true, openAfterDamaged = false;
     QTimer::singleShot(0, &dialog, [&] {
-        QTableWidget* grid = dialog.Grid();
-        ASSERT_EQ(grid->rowCount(), 3);
-        grid->item(1, 0)->setCheckState(Qt::Checked);
-        grid->item(2, 0)->setCheckState(Qt::Checked);
+        CDearchiwizacjaChoiceGrid* grid = dialog.Grid();
+        ASSERT_EQ(grid->Model().records(), 3);
+        for (const controls::ROWCOL row : {2, 3})
+            EXPECT_TRUE(grid->StoreText(row, grid->GetColumnFromColumnId(2), "TRUE")) << grid->LastStoreError();
         auto* edit = qobject_cast<QLineEdit*>(dialog.item(11068));
         ASSERT_TRUE(edit);
 
-        // The marks of the list shown belong to the other archive: OK reads the typed one first.
         typeInto(edit, (folder_ / "jeden.car").string(), true);
         QTest::keyClick(edit, Qt::Key_Return);
         otherArchive = texts(dialog);
-        otherRows = grid->rowCount();
+        otherRows = grid->Model().records();
 
         typeInto(edit, (folder_ / "uszkodzony.car").string(), true);
         QTest::keyClick(edit, Qt::Key_Return);

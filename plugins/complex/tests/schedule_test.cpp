@@ -22,11 +22,13 @@
 #include "sql/schema.h"
 
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -461,6 +463,7 @@ public:
             if (!box)
                 return;
             texts.push_back(box->text().toStdString());
+            icons.push_back(box->icon());
             for (auto* button : box->findChildren<QPushButton*>())
                 if (ui::controlId(button) == IDOK)
                     button->click();
@@ -468,6 +471,7 @@ public:
         m_timer.start(10);
     }
     std::vector<std::string> texts;
+    std::vector<QMessageBox::Icon> icons;
 
 private:
     QTimer m_timer;
@@ -476,6 +480,12 @@ private:
 void setText(QWidget& dialog, int id, const std::string& text)
 {
     ui::setWindowText(ui::findDescendant(&dialog, id), text);
+}
+
+// A dialog that a refusal keeps open ends after a while, so that the test fails rather than waits.
+void endLateIfStillOpen(controls::CFlgDialog& dialog)
+{
+    QTimer::singleShot(20000, &dialog, [&dialog] { dialog.EndDialog(IDABORT); });
 }
 
 // An office database with two clients, and the login's session on it that the task dialog lists them from.
@@ -490,6 +500,18 @@ struct OfficeWithClients {
             "INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_BazaPodmiotu, "
             "qkh_SQLAutWindows) VALUES (3, 'A', 'Alfa', '(local)', 'alfa', true), (4, 'B', 'Beta', '(local)', 'beta', true)");
     }
+};
+
+// The task dialog's world: the program's host, its window classes and an office whose session logs
+// in as `user` (the peer log-in when empty).
+struct TaskDialogWorld {
+    explicit TaskDialogWorld(const std::string& user)
+    {
+        testing::registerWindowClasses();
+        office.session.office = {kOfficeGroupId, "(local)", user, "", office.database.name(), "Biuro", user.empty()};
+    }
+    app::testing::TestHost host;
+    OfficeWithClients office;
 };
 
 TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopensWithItsChoice)
@@ -523,12 +545,14 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
         };
     };
 
+    // A new task: a refused log-in keeps the dialog open; a password dialog given up does not stop
+    // the task, which is saved with the session's login and no password.
     MessageAnswerer messages;
     CTaskDlg dialog(*manager, cron, *cron.Find("Nocna"), session, nullptr);
+    endLateIfStillOpen(dialog);
     prepare(dialog);
     std::string shownAccount;
-    bool pendingAtStart = false;
-    std::vector<bool> written;
+    bool pendingAtStart = false, writtenAfterRefusal = true;
     QTimer::singleShot(0, &dialog, [&] {
         shownAccount = ui::windowText(ui::findDescendant(&dialog, 1216));
         pendingAtStart = dialog.AccountPending();
@@ -536,25 +560,39 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
         setText(dialog, 1256, (folder_ / "praca").string());
         qobject_cast<QAbstractButton*>(ui::findDescendant(&dialog, 1288))->click(); // chosen databases
         dialog.Selection()->Check({4});
-        dialog.HandleOK(); // the password dialog cancelled
-        written.push_back(fs::exists(parameters));
         answers = {{"kopie", "złe"}};
         dialog.HandleOK();
-        written.push_back(fs::exists(parameters));
-        answers = {{"kopie", "dobre"}};
-        dialog.HandleOK();
+        writtenAfterRefusal = fs::exists(parameters);
+        dialog.HandleOK(); // the password dialog given up
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(shownAccount, "ksiegowa");
     EXPECT_TRUE(pendingAtStart) << "a new task of a database login needs its password";
-    EXPECT_EQ(written, (std::vector<bool>{false, false})) << "no task is saved without a working log-in";
-    EXPECT_EQ(offered, (std::vector<std::string>{"ksiegowa", "ksiegowa", "ksiegowa"}));
-    EXPECT_EQ(tried, (std::vector<std::string>{"kopie|złe|" + database.name(), "kopie|dobre|" + database.name()}));
-    ASSERT_GE(messages.texts.size(), 2u);
-    EXPECT_EQ(messages.texts[0], "Nie można pobrać informacji o koncie!");
-    EXPECT_EQ(messages.texts[1], "Nie można pobrać informacji o koncie!\nodmowa logowania");
+    EXPECT_FALSE(writtenAfterRefusal);
+    EXPECT_EQ(offered, (std::vector<std::string>{"ksiegowa", "ksiegowa"}));
+    // Then, with no cron daemon running, its warning.
+    ASSERT_GE(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], "Nie można pobrać informacji o koncie!\nodmowa logowania");
+    EXPECT_EQ(messages.icons[0], QMessageBox::Critical);
+    TaskParameters saved = readTaskParameters(parameters);
+    EXPECT_EQ(saved.office.sqlUser, "ksiegowa");
+    EXPECT_EQ(saved.office.sqlPassword, "");
 
-    const TaskParameters saved = readTaskParameters(parameters);
+    // Opened again, the task whose password was never given asks for it on OK.
+    offered.clear();
+    CTaskDlg asking(cron, *cron.Find("Nocna"), session, nullptr);
+    endLateIfStillOpen(asking);
+    prepare(asking);
+    QTimer::singleShot(0, &asking, [&] {
+        pendingAtStart = asking.AccountPending();
+        answers = {{"kopie", "dobre"}};
+        asking.HandleOK();
+    });
+    EXPECT_EQ(asking.DoModal(), IDOK);
+    EXPECT_TRUE(pendingAtStart);
+    EXPECT_EQ(offered, std::vector<std::string>{"ksiegowa"});
+    EXPECT_EQ(tried, (std::vector<std::string>{"kopie|złe|" + database.name(), "kopie|dobre|" + database.name()}));
+    saved = readTaskParameters(parameters);
     EXPECT_EQ(saved.office.sqlUser, "kopie");
     EXPECT_EQ(saved.office.sqlPassword, "dobre");
     const std::string bytes = *base::readFileIfExists(parameters);
@@ -580,6 +618,84 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
     EXPECT_TRUE(offered.empty());
     EXPECT_FALSE(allAgain);
     EXPECT_EQ(chosenAgain, (std::vector<std::int32_t>{kOfficeGroupId, 4})) << "the office row and the chosen client";
+}
+
+// OK asks for the archive folder, then the working folder, then the account's password, then the
+// choice of databases, each in a message of its own that keeps the dialog open.
+TEST_F(CronTasks, TaskDialogRefusesFoldersBeforeTheAccountAndTheAccountBeforeTheChoice)
+{
+    TaskDialogWorld world("ksiegowa");
+    OfficeWithClients& office = world.office;
+    CronTable cron(program_);
+    const fs::path parameters = folder_ / "nocna.cti";
+    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", parameters, {}, false});
+
+    MessageAnswerer messages;
+    auto manager = com::makeObject<CoComplexBackupTaskManager>();
+    manager->SetCronTable(CronTable(program_));
+    CTaskDlg dialog(*manager, cron, *cron.Find("Nocna"), office.session, nullptr);
+    endLateIfStillOpen(dialog);
+    int asked = 0;
+    dialog.m_askAccount = [&](std::string&, std::string&) { return ++asked, false; };
+    struct Step {
+        std::size_t messages;
+        int asked;
+    };
+    std::vector<Step> steps;
+    const auto ok = [&] {
+        dialog.HandleOK();
+        steps.push_back({messages.texts.size(), asked});
+    };
+    QTimer::singleShot(0, &dialog, [&] {
+        ok();
+        setText(dialog, 1277, (folder_ / "archiwa").string());
+        ok();
+        setText(dialog, 1256, (folder_ / "praca").string());
+        qobject_cast<QAbstractButton*>(ui::findDescendant(&dialog, 1288))->click(); // chosen: the office row
+        dialog.Selection()->Table()->item(0, 1)->setCheckState(Qt::Unchecked);
+        ok();
+        dialog.Selection()->Check({4});
+        ok();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(messages.texts, (std::vector<std::string>{"Musisz wybrać folder archiwum.", "Musisz wybrać folder roboczy.",
+                                                        "Musisz wybrać przynajmniej jeden podmiot z listy"}));
+    EXPECT_EQ(messages.icons, std::vector<QMessageBox::Icon>(3, QMessageBox::Warning));
+    ASSERT_EQ(steps.size(), 4u);
+    const int askedAt[] = {0, 0, 1, 2};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].messages, std::min<std::size_t>(i + 1, 3)) << "OK " << i;
+        EXPECT_EQ(steps[i].asked, askedAt[i]) << "OK " << i;
+    }
+    EXPECT_EQ(readTaskParameters(parameters).clients.size(), 1u);
+}
+
+// Ctrl+Tab and Ctrl+Page Down step to the next page, Ctrl+Shift+Tab and Ctrl+Page Up back, round
+// from either end.
+TEST_F(CronTasks, TaskDialogPagesStepWithCtrlTabAndCtrlPageKeys)
+{
+    TaskDialogWorld world("");
+    OfficeWithClients& office = world.office;
+    CronTable cron(program_);
+    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", folder_ / "nocna.cti", {}, false});
+    auto manager = com::makeObject<CoComplexBackupTaskManager>();
+    manager->SetCronTable(CronTable(program_));
+    CTaskDlg dialog(*manager, cron, *cron.Find("Nocna"), office.session, nullptr);
+    std::vector<int> shown;
+    QTimer::singleShot(0, &dialog, [&] {
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Tab, Qt::ControlModifier},
+            {Qt::Key_PageDown, Qt::ControlModifier},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+            {Qt::Key_PageUp, Qt::ControlModifier}};
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, key, modifiers);
+            shown.push_back(ui::findDescendant(&dialog, 1292)->isVisible() ? 1 : 0);
+        }
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(shown, (std::vector<int>{1, 0, 1, 0}));
 }
 
 // The schedule page: a new task shows the daily 16:00 run; folders that are not there, and a weekly

@@ -1,11 +1,14 @@
 #include "plugins/reports/settlements/clientdb.h"
 
 #include "interfaces/login.h"
+#include "controls/core/errorinfo.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/connection_string.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
 #include "plugins/reports/common/classes.h"
+
+#include <cstdio>
 
 namespace qx::vantel {
 
@@ -21,6 +24,38 @@ std::string withoutLineEnds(std::string text)
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
         text.pop_back();
     return text;
+}
+
+// What the failing object said itself; a failure raised here carries its description as its text.
+std::string ownDescription(const base::Error& e)
+{
+    if (const auto* com = dynamic_cast<const com::ComError*>(&e)) {
+        com::Bstr description;
+        return com->errorInfo() && SUCCEEDED(com->errorInfo()->GetDescription(&description)) ? description.str()
+                                                                                              : std::string();
+    }
+    return e.what();
+}
+
+// The message the COM runtime gives a code that has no text of its own.
+std::string standardMessage(HRESULT hr)
+{
+    const auto code = static_cast<std::uint32_t>(hr);
+    char text[40];
+    if (code >= 0x80040200u && code <= 0x8004FFFFu)
+        std::snprintf(text, sizeof text, "IDispatch error #%u", code - 0x80040200u);
+    else
+        std::snprintf(text, sizeof text, "Unknown error 0x%X", code);
+    return text;
+}
+
+// The library's text of the code first, then the object's description, then the standard message.
+std::string errorText(const base::Error& e)
+{
+    std::string text = withoutLineEnds(controls::CGetErrorInfo(e.hr(), nullptr, GUID_NULL).Description());
+    if (text.empty())
+        text = withoutLineEnds(ownDescription(e));
+    return text.empty() ? standardMessage(e.hr()) : text;
 }
 
 // "use [name]" with a closing bracket of the name doubled, so that any name reaches the switch.
@@ -47,10 +82,10 @@ std::string CZestSqlTools::DecodePassword(const std::string& scrambled)
     return plain.str();
 }
 
-HRESULT CZestSqlTools::Fail(HRESULT hr, const std::string& text)
+HRESULT CZestSqlTools::Fail(const base::Error& e)
 {
-    m_strLastError = hr == E_FAIL || text.empty() ? kClientDbUnreachable : withoutLineEnds(text);
-    return hr;
+    m_strLastError = e.hr() == E_FAIL ? kClientDbUnreachable : errorText(e);
+    return e.hr();
 }
 
 HRESULT CZestSqlTools::Connect(const Variant& server, bool windowsAuth, const Variant& user,
@@ -82,7 +117,7 @@ HRESULT CZestSqlTools::Connect(const Variant& server, bool windowsAuth, const Va
         m_pConnection->executeNoRecords(useStatement(name));
         return S_OK;
     } catch (const base::Error& e) {
-        return Fail(e.hr(), e.what());
+        return Fail(e);
     }
 }
 
@@ -91,14 +126,14 @@ HRESULT CZestSqlTools::ExecuteScalar(std::string_view sql, const std::vector<Var
     m_strLastError.clear();
     value.clear();
     if (!m_pConnection)
-        return Fail(E_FAIL, {});
+        return Fail(base::Error(E_FAIL, kClientDbUnreachable));
     try {
         flg::CFlgScalarQuery query(m_pConnection, ado::adInteger, -1);
         value = query.Execute(sql, inputs);
         return S_OK;
     } catch (const base::Error& e) {
         value.clear();
-        return Fail(e.hr(), e.what());
+        return Fail(e);
     }
 }
 

@@ -4,6 +4,7 @@
 // one-value counts run on it, and the text of the last failure is kept for the caller.
 
 #include "platform/ado/connection.h"
+#include "platform/base/error.h"
 #include "platform/com/variant.h"
 
 #include <memory>
@@ -52,7 +53,8 @@ protected:
     virtual std::string DecodePassword(const std::string& scrambled);
 
 private:
-    HRESULT Fail(HRESULT hr, const std::string& text);
+    // Keeps the failure's text and answers its HRESULT.
+    HRESULT Fail(const base::Error& e);
 
     std::shared_ptr<ado::Connection> m_pConnection;
     ClientDbLogin m_login;

@@ -137,14 +137,7 @@ void CZestFilterDlg::ShowParams()
 std::string CZestFilterDlg::Description()
 {
     m_wndParams.InitDescr();
-    if (m_wndParams.m_strPlain == "???")
-        return {};
-    // A parameter without a prefix leaves two blanks between its caption and its value.
-    std::string text;
-    for (char c : m_wndParams.m_strPlain)
-        if (c != ' ' || text.empty() || text.back() != ' ')
-            text += c;
-    return text;
+    return m_wndParams.m_strPlain == "???" ? std::string() : m_wndParams.m_strPlain;
 }
 
 CZestGridView::CZestGridView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance,

@@ -1,6 +1,7 @@
 // The fee components of a client counted in its company database, the connection kept between
 // clients of one server and login, and the settlements of one client and of all clients.
 
+#include "platform/ado/error.h"
 #include "plugins/reports/settlements/clientdb.h"
 #include "plugins/reports/settlements/components.h"
 #include "plugins/reports/settlements/csvexport.h"
@@ -193,6 +194,45 @@ TEST_F(ClientSettlements, OneConnectionServesTheClientsOfOneServerAndLogin)
     EXPECT_EQ(tools.Connect(local, true, none, none, Variant::null()), DISP_E_TYPEMISMATCH);
     EXPECT_TRUE(FAILED(tools.Connect(local, true, none, none, Variant(""))));
     EXPECT_FALSE(tools.GetLastErrorText().empty());
+}
+
+// A failure is told by the library's text of its code, else by its own words, else by the standard
+// message; a generic failure of the connection by the settlement's own words.
+TEST_F(ClientSettlements, AFailureIsToldByItsCodesTextThenItsOwnWordsThenTheStandardMessage)
+{
+    class RefusingScrambler : public CZestSqlTools {
+    public:
+        explicit RefusingScrambler(base::Error error) : m_error(std::move(error)) {}
+
+    protected:
+        std::string DecodePassword(const std::string&) override { throw m_error; }
+
+    private:
+        base::Error m_error;
+    };
+    const std::string a = db.company("a");
+    const struct {
+        HRESULT hr;
+        const char* description;
+        std::string told;
+    } cases[] = {
+        {E_INVALIDARG, "hasło nieczytelne\r\n", "Co najmniej jeden z argumentów jest nieprawidłowy."},
+        {ado::hr::kNoTable, "brak tabeli\r\n", "brak tabeli"},
+        {ado::hr::kNoTable, "", "IDispatch error #3127"},
+        {static_cast<HRESULT>(0x80070002u), "", "Unknown error 0x80070002"},
+        {E_FAIL, "odmowa", kClientDbUnreachable},
+    };
+    for (const auto& c : cases) {
+        RefusingScrambler refusing(base::Error(c.hr, c.description));
+        EXPECT_EQ(refusing.Connect(Variant("(local)"), false, Variant("u"), Variant("p"), Variant(a)), c.hr);
+        EXPECT_EQ(refusing.GetLastErrorText(), c.told) << std::hex << c.hr;
+    }
+
+    // A statement the server cannot run has a code the library describes.
+    ASSERT_EQ(tools.Connect(Variant("(local)"), true, Variant(), Variant(), Variant(a)), S_OK);
+    Variant count;
+    EXPECT_EQ(tools.ExecuteScalar("SELEC 1", {}, count), ado::hr::kErrorsInCommand);
+    EXPECT_EQ(tools.GetLastErrorText(), "Błąd wykonania polecenia SQL.");
 }
 
 // A client whose server and login are all empty is the login of the connection never opened: the

@@ -880,6 +880,43 @@ TEST_F(MultiBackup, ADateThatCannotBeRecordedIsToldWithItsCause)
     EXPECT_NE(told.find("pd_parametr"), std::string::npos) << "the cause: " << told;
 }
 
+// A run that an error breaks off (here a list without "Ident", read after each database's backup)
+// ends with what its last backup or compression gave: S_OK when none failed or none ran, the failure
+// of a database that was not backed up.
+TEST_F(MultiBackup, ARunBrokenOffEndsWithItsLastStepsResult)
+{
+    office_.exec("UPDATE qkh__Kontrahent SET qkh_BazaPodmiotu = 'nie_ma_takiej_bazy' WHERE qkh_Id = 2");
+    const auto withoutIdent = [](ado::Recordset& rows) {
+        const char* names[] = {"PdmFullName", "Server", "SQLUser", "SQLPass", "DbName", "LoginSecure"};
+        auto copy = ado::Recordset::create();
+        for (const char* name : names)
+            copy->fields().append(name, rows.fields()[name].type(), rows.fields()[name].definedSize());
+        copy->open();
+        copy->addNew();
+        for (const char* name : names)
+            copy->fields()[name].setValue(rows.fields()[name].value());
+        copy->update();
+        return copy;
+    };
+    const struct {
+        long client;
+        long nameType;
+        bool failed;
+    } cases[] = {{1, antUserName, false}, {2, antUserName, true}, {1, 7, false}};
+    for (const auto& c : cases) {
+        CMultiBackupDlg dialog(nullptr);
+        prepare(dialog, {c.client});
+        dialog.m_pDatabases = withoutIdent(*dialog.m_pDatabases);
+        dialog.m_settings.nameType = c.nameType;
+        const int result = dialog.DoModal();
+        if (c.failed)
+            EXPECT_TRUE(FAILED(result)) << c.client << ": " << result;
+        else
+            EXPECT_EQ(result, S_OK) << c.client << ", name type " << c.nameType;
+        EXPECT_EQ(dialog.Failed().size(), 1u) << "the error that broke the run off is told";
+    }
+}
+
 // Escape while the work runs is "Przerwij": it asks first. Answered No, the run goes on to its end
 // in a window that stays open; answered Yes, the database at work is not backed up and logged as not
 // made, and the run goes on with the next one.
