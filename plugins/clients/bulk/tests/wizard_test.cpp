@@ -15,6 +15,8 @@
 #include "controls/views/listboxes.h"
 #include "platform/ado/error.h"
 #include "platform/base/profile.h"
+#include "platform/ui/window.h"
+#include "interfaces/adminqx.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -746,8 +748,9 @@ TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndStopsBetweenClients)
     const auto at = std::find(lines.begin(), lines.end(), "Firma 2 sp. z o.o.");
     ASSERT_NE(at, lines.end());
     ASSERT_EQ(lines.end() - at, 4);
-    EXPECT_EQ(at[2].rfind("Naliczenie Błąd połączenia z podmiotem. Nie można połączyć się z bazą danych", 0), 0u)
-        << at[2];
+    EXPECT_EQ(at[2], QString::fromStdString("Naliczenie Błąd połączenia z podmiotem. " + GetResultText(E_QX_DATABASE_GONE))
+                         .simplified()
+                         .toStdString());
     EXPECT_EQ(at[3], "Przerwano.");
     EXPECT_EQ(db.scalar("SELECT string_agg(qrs_IdKontrahent || ': ' || left(qrs_Opis, 28), '; ') "
                         "FROM qrp_RaportSzczegol"),
