@@ -906,6 +906,8 @@ protected:
         m_progress->setValue(0);
         for (const auto& line : SummaryLines(Engine()))
             Line(line);
+        if (Engine().m_nRodzaj == okPersonnel && Engine().m_nOperacja == kRowPersonnel)
+            ReadChosenUsers();
         if (Engine().m_nRodzaj == okParameters ||
             (Engine().m_nRodzaj == okPersonnel && Engine().m_nOperacja != kRowPersonnel))
             QTimer::singleShot(1000, this, [this] { Run(); });
@@ -961,9 +963,19 @@ private:
         default: {
             // Restored however the transfer ends.
             const WaitCursor wait;
-            RunPersonnel(Engine(), interfaces::RequireOfficeConnection(Engine().m_spInstance.get()), &log, *this);
+            RunPersonnel(Engine(), m_chosen, &log, *this);
             break;
         }
+        }
+    }
+
+    // Users that cannot be read are left closed: the run then ends at its first client with the cause.
+    void ReadChosenUsers()
+    {
+        try {
+            WczytajUzytkownikow(Engine(), interfaces::RequireOfficeConnection(Engine().m_spInstance.get()), m_chosen);
+        } catch (const std::exception& e) {
+            qWarning("Nie można odczytać użytkowników wybranych do przeniesienia: %s", e.what());
         }
     }
 
@@ -971,6 +983,7 @@ private:
     controls::CSummaryListBox m_summary;
     QProgressBar* m_progress;
     QPushButton* m_stop;
+    ChosenUsers m_chosen{ado::Recordset::create(), ado::Recordset::create()};
     bool m_running = false, m_done = false, m_stopRequested = false;
 };
 

@@ -682,8 +682,12 @@ TEST_F(AkcjaTest, PersonnelRunCopiesUsersWithTheirRightsButNotTheHeadsRights)
     akcja->m_aIdentyfikatory = {1, 7};
     akcja->m_aKlienci = {1};
     akcja->m_nTrybPrzenoszenia = umIdentifier;
+    ChosenUsers chosen;
+    WczytajUzytkownikow(*akcja, db.office.connect(), chosen);
+    // What the run transfers is what was read when its page was shown.
+    db.exec("UPDATE qpd_Uzytkownik SET quz_Imie = 'Kasia' WHERE quz_Id = 7");
     RecordingRun run;
-    RunPersonnel(*akcja, db.office.connect(), &run, run);
+    RunPersonnel(*akcja, chosen, &run, run);
     std::vector<std::string> lines;
     for (const auto& line : run.lines)
         lines.push_back(line.label + ": " + line.value);
@@ -698,16 +702,30 @@ TEST_F(AkcjaTest, PersonnelRunCopiesUsersWithTheirRightsButNotTheHeadsRights)
               "szef:- KN:901,902");
 }
 
-TEST_F(AkcjaTest, PersonnelRunWhoseUsersWereDeletedMeanwhileDoesNothing)
+// Without users to transfer (none chosen, or all deleted before the page was shown) the run opens its
+// operation, starts the first client's program and ends there with the cause.
+TEST_F(AkcjaTest, PersonnelRunWithoutItsUsersEndsAtItsFirstClientWithTheCause)
 {
     db.client(1, db.company("a"), 3, 0);
-    auto akcja = engine(okPersonnel, kRowPersonnel);
-    akcja->m_aIdentyfikatory = {77};
-    akcja->m_aKlienci = {1};
-    RecordingRun run;
-    EXPECT_NO_THROW(RunPersonnel(*akcja, db.office.connect(), &run, run));
-    EXPECT_TRUE(run.lines.empty());
-    EXPECT_TRUE(run.operations.empty());
+    db.client(2, db.company("b"), 3, 0);
+    for (const std::vector<long>& ids : {std::vector<long>{}, std::vector<long>{77}}) {
+        SCOPED_TRACE(ids.size());
+        auto akcja = engine(okPersonnel, kRowPersonnel);
+        akcja->m_aIdentyfikatory = ids;
+        akcja->m_aKlienci = {1, 2};
+        ChosenUsers chosen;
+        WczytajUzytkownikow(*akcja, db.office.connect(), chosen);
+        RecordingRun run;
+        EXPECT_THROW(RunPersonnel(*akcja, chosen, &run, run), std::exception);
+        ASSERT_EQ(run.operations.size(), 1u);
+        EXPECT_EQ(run.operations.front().name, "Personel");
+        std::vector<std::string> lines;
+        for (const auto& line : run.lines)
+            lines.push_back(line.label + ": " + line.value);
+        EXPECT_EQ(lines, (std::vector<std::string>{"Firma 1 sp. z o.o.: ",
+                                                   "Uruchamianie programu Kelvex QX: Operacja zakończona pomyślnie."}));
+        EXPECT_TRUE(run.details.empty());
+    }
 }
 
 TEST_F(AkcjaTest, StatusObjectUpsertsAndAnnouncesEachWrite)
