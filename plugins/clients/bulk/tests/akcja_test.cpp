@@ -8,6 +8,7 @@
 #include "plugins/clients/bulk/bazastatus.h"
 #include "plugins/clients/bulk/bulkrun.h"
 #include "plugins/clients/bulk/operationlog.h"
+#include "controls/testing/loggedwarnings.h"
 #include "plugins/clients/common/helpers.h"
 #include "interfaces/adminqx.h"
 
@@ -442,11 +443,12 @@ TEST_F(AkcjaTest, TextPrintoutsModelCarriesTheChosenPrintoutsSettings)
 
     db.companyScalar(model, "UPDATE par_Wartosc SET pw_Wartosc = 'Brak' WHERE pw_Wiersz = 17 AND pw_Indeks = 5 "
                             "RETURNING 1");
-    const flg::testing::LoggedWarnings warnings;
+    const controls::testing::LoggedWarnings warnings;
     EXPECT_EQ(akcja->PobierzParametry(1), E_INVALIDARG);
     EXPECT_EQ(akcja->PodajKomunikat(), GetResultText(E_INVALIDARG));
-    ASSERT_FALSE(warnings.lines().empty());
-    EXPECT_NE(warnings.lines().back().find("nie ma wydruku tekstowego"), std::string::npos) << "the cause is logged";
+    const auto& logged = warnings.collected();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged.back().find("nie ma wydruku tekstowego"), std::string::npos) << "the cause is logged";
     EXPECT_EQ(modelValues(), "LPT1||||Brak||||72|80|4|2|852|nie|nie|2|tak|")
         << "the set's own values were read, the printout's stay as they were";
 }
@@ -610,12 +612,14 @@ TEST_F(AkcjaTest, AFailedPrintoutShowsItsResultTextAndLogsWhy)
         akcja->m_strDrukarka = c.printer;
         akcja->m_aKlienci = {1};
         RecordingRun run;
-        const flg::testing::LoggedWarnings warnings;
+        const controls::testing::LoggedWarnings warnings;
         RunDeclarations(*akcja, &run, run);
         // "0x%08X: " and the cause.
-        const auto logged = std::find_if(warnings.lines().begin(), warnings.lines().end(),
-                                         [&](const std::string& line) { return line.substr(std::min<std::size_t>(line.size(), 12)) == c.cause; });
-        ASSERT_NE(logged, warnings.lines().end());
+        const auto& lines = warnings.collected();
+        const auto logged = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.substr(std::min<std::size_t>(line.size(), 12)) == c.cause;
+        });
+        ASSERT_NE(logged, lines.end());
         const auto code = static_cast<HRESULT>(std::stoul(logged->substr(2, 8), nullptr, 16));
         const std::string shown = GetResultText(code) + " Wydrukowano 0 z 1 deklaracji.";
         ASSERT_FALSE(run.lines.empty());
