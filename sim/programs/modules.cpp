@@ -5,6 +5,7 @@
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/format.h"
+#include "platform/com/com_error.h"
 #include "sim/companydb/statements.h"
 #include "sim/programs/printout.h"
 #include "sim/programs/programstate.h"
@@ -479,6 +480,52 @@ private:
     std::shared_ptr<ProgramState> m_state;
 };
 
+// A value of the parameter sets the programs keep as objects (rows 18 to 21): the program's object
+// that holds it, which answers only while its program runs.
+struct IWartoscQX : IDispatch {
+    static constexpr IID iid = base::guid("{0F71BF2E-5C35-4EA4-9281-1D5611172A64}");
+
+    virtual HRESULT get_Tekst(com::Bstr* text) = 0;
+};
+
+class CWartoscQX : public com::Implements<com::SupportsErrorInfo<IWartoscQX>, IWartoscQX> {
+public:
+    CWartoscQX(std::shared_ptr<ProgramState> state, std::string text) : m_state(std::move(state)), m_text(std::move(text))
+    {
+    }
+
+    HRESULT get_Tekst(com::Bstr* text) override
+    {
+        if (!text)
+            return E_POINTER;
+        return moduleCall(IWartoscQX::iid, [&] {
+            m_state->company(); // a closed program's objects answer no more
+            *text = com::Bstr(m_text);
+            return S_OK;
+        });
+    }
+
+private:
+    std::shared_ptr<ProgramState> m_state;
+    std::string m_text;
+};
+
+bool keptAsObjects(long row) { return row >= 18 && row <= 21; }
+
+// The text a value is stored as: an object's is asked of the object.
+std::string storedText(const Variant& value)
+{
+    if (value.vt() != VT_DISPATCH)
+        return value.toText();
+    const auto object = com::ComPtr<IDispatch>(value.get<VT_DISPATCH>()).tryAs<IWartoscQX>();
+    if (!object)
+        throw base::Error(DISP_E_TYPEMISMATCH, "Obiekt nie jest wartością parametru.");
+    com::Bstr text;
+    if (const HRESULT hr = object->get_Tekst(&text); FAILED(hr))
+        throw com::ComError(hr, com::takeErrorInfo());
+    return text.str();
+}
+
 // The values of a parameter set, kept as text in the company; the set's window is the program's
 // own, which the stand-in confirms at once.
 class CZestawParametrowQX : public com::Implements<com::SupportsErrorInfo<IZestawParametrowQX>, IZestawParametrowQX> {
@@ -492,8 +539,13 @@ public:
         for (; !rows->eof(); rows->moveNext()) {
             const long index = rows->fields()[0L].value().converted(VT_I4).get<VT_I4>();
             const Variant value = rows->fields()[1L].value();
-            if (index >= 1 && index <= static_cast<long>(m_values.size()) && !value.isNull())
-                m_values[static_cast<std::size_t>(index - 1)] = Variant(value.toText());
+            if (index < 1 || index > static_cast<long>(m_values.size()) || value.isNull())
+                continue;
+            auto& kept = m_values[static_cast<std::size_t>(index - 1)];
+            if (keptAsObjects(row))
+                kept = Variant(static_cast<IDispatch*>(com::makeObject<CWartoscQX>(m_state, value.toText()).get()));
+            else
+                kept = Variant(value.toText());
         }
     }
 
@@ -537,7 +589,7 @@ public:
                          "INSERT INTO par_Wartosc VALUES (?, ?, ?) ON CONFLICT (pw_Wiersz, pw_Indeks) "
                          "DO UPDATE SET pw_Wartosc = EXCLUDED.pw_Wartosc",
                          {Variant(static_cast<std::int32_t>(m_row)), Variant(static_cast<std::int32_t>(i + 1)),
-                          value.vt() == VT_EMPTY || value.isNull() ? Variant::null() : Variant(value.toText())});
+                          value.vt() == VT_EMPTY || value.isNull() ? Variant::null() : Variant(storedText(value))});
             }
             return S_OK;
         });

@@ -68,14 +68,6 @@ const ParameterSet kParameterSets[] = {
 constexpr long kTextPrintoutsRow = 17;
 constexpr std::size_t kTextPrintoutKey = 5;
 
-// A value of the model, which outlives the program it came from: objects of that program stay there.
-Variant modelValue(Variant value)
-{
-    if (value.vt() == VT_DISPATCH || value.vt() == VT_UNKNOWN)
-        throw base::Error(E_FAIL, "Zestaw parametrów zawiera obiekty programu i nie może być przeniesiony.");
-    return value;
-}
-
 // Message formats of the tax-declaration actions, filled with done and all.
 struct ActionFormat {
     long action;
@@ -694,21 +686,16 @@ HRESULT CAkcja::PrzeniesParametry(long idKh, bool bZapis)
             raiseFailure(values->OknoEdycji(0, &confirmed));
             m_hrWynik = confirmed;
             if (confirmed == 0) {
-                std::array<Variant, 20> model{};
-                for (long k = 1; k <= set->values; ++k) {
-                    Variant value;
-                    raiseFailure(values->get_Wartosc(k, &value));
-                    model[static_cast<std::size_t>(k - 1)] = modelValue(std::move(value));
-                }
-                m_aWartosci = model;
+                // Values are kept as the program gives them, references to its objects too; those read
+                // before a failure stay read.
+                for (long k = 1; k <= set->values; ++k)
+                    raiseFailure(values->get_Wartosc(k, &m_aWartosci[static_cast<std::size_t>(k - 1)]));
                 if (printouts) {
                     ComPtr<IWydrukTekstowyQX> printout;
                     raiseFailure(printouts->Element(m_aWartosci[kTextPrintoutKey - 1], printout.put()));
-                    for (long k = 1; k <= kTextPrintoutSettings; ++k) {
-                        Variant value;
-                        raiseFailure(printout->get_Ustawienie(k, &value));
-                        m_aWartosci[static_cast<std::size_t>(set->values + k - 1)] = modelValue(std::move(value));
-                    }
+                    for (long k = 1; k <= kTextPrintoutSettings; ++k)
+                        raiseFailure(
+                            printout->get_Ustawienie(k, &m_aWartosci[static_cast<std::size_t>(set->values + k - 1)]));
                 }
             }
         }
@@ -823,21 +810,36 @@ HRESULT CAkcja::OtworzDaneKlienta(long idKh, QWidget* window)
     });
 }
 
+namespace {
+
+// The message of a failure is the result text of its code; the failing object's own words, which
+// the text replaces, go to the error log.
+std::string resultTextLoggingCause(HRESULT result, const std::string& description)
+{
+    std::string text = GetResultText(result);
+    if (!description.empty() && description != text)
+        qWarning("%s", base::format("0x%08X: %s", unsigned(result), description.c_str()).c_str());
+    return text;
+}
+
+} // namespace
+
 void CAkcja::ZapiszBlad(const ComError& error)
 {
     m_hrWynik = error.error();
-    m_strKomunikat = error.errorInfo() ? error.description() : GetResultText(m_hrWynik);
+    m_strKomunikat = resultTextLoggingCause(m_hrWynik, error.errorInfo() ? error.description() : std::string());
 }
 
 std::string CAkcja::ResultText(HRESULT result) const
 {
+    std::string description;
     if (FAILED(result))
         if (const auto info = com::takeErrorInfo()) {
-            Bstr description;
-            if (SUCCEEDED(info->GetDescription(&description)) && description.c_str() && *description.c_str())
-                return description.c_str();
+            Bstr text;
+            if (SUCCEEDED(info->GetDescription(&text)))
+                description = text.str();
         }
-    return GetResultText(result);
+    return resultTextLoggingCause(result, description);
 }
 
 std::string CAkcja::PodajKomunikat()

@@ -169,7 +169,7 @@ private:
     HRESULT StepDone(long idKh, long nAkcjaTyp, long nAkcjaPodtyp, bool bStany);
     DATE PeriodStart() const;
     DATE PeriodEnd() const;
-    // The result text of `result`, with the failure's own description when it left one.
+    // The result text of `result`; a failure's own description goes to the error log.
     std::string ResultText(HRESULT result) const;
     template <class Body>
     HRESULT Recorded(Body&& body);

@@ -1,7 +1,7 @@
 #include "plugins/clients/bulk/bulkrun.h"
 
 #include "interfaces/office.h"
-#include "framework/plugin/service/flgutil.h"
+#include "controls/grid/recordsetdup.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "platform/ado/recordset.h"
@@ -48,13 +48,16 @@ void AddDetail(BulkOperationLog* log, long operation, long client, const std::st
         log->AddDetail(operation, client, status);
 }
 
+// A client's actions, made when they are wanted.
+using ClientActions = std::function<std::vector<ClientAction>()>;
+
 // A client's part of a run: its heading and the line of the program's start, then each action with
 // its log row and line. A client that could not be prepared runs nothing: each action gets its row
 // and line with the connection's failure, or, given `oneRowUnprepared`, the client gets that one
 // row alone. A client gone from the office gets no lines and no rows; a client the office cannot be
 // asked about (its connection lost) ends the run with the cause, so no client is passed over unseen.
-void RunClient(CAkcja& engine, long client, const std::vector<ClientAction>& actions,
-               std::optional<long> oneRowUnprepared, BulkOperationLog* log, RunObserver& observer)
+void RunClient(CAkcja& engine, long client, const ClientActions& actionsOf, std::optional<long> oneRowUnprepared,
+               BulkOperationLog* log, RunObserver& observer)
 {
     std::string name;
     if (const HRESULT read = engine.PodajNazweKlienta(client, name); FAILED(read)) {
@@ -72,13 +75,13 @@ void RunClient(CAkcja& engine, long client, const std::vector<ClientAction>& act
             AddDetail(log, *oneRowUnprepared, client, status);
             return;
         }
-        for (const auto& action : actions) {
+        for (const auto& action : actionsOf()) {
             AddDetail(log, action.operation, client, status);
             observer.Line({false, action.label, status});
         }
         return;
     }
-    for (const auto& action : actions) {
+    for (const auto& action : actionsOf()) {
         action.run(client); // the engine's message tells the step's outcome
         status = engine.PodajKomunikat();
         AddDetail(log, action.operation, client, status);
@@ -87,13 +90,13 @@ void RunClient(CAkcja& engine, long client, const std::vector<ClientAction>& act
 }
 
 // The clients in turn, a step of progress after each, until a stop is asked for.
-void RunClients(CAkcja& engine, std::span<const long> clients, const std::vector<ClientAction>& actions,
+void RunClients(CAkcja& engine, std::span<const long> clients, const ClientActions& actionsOf,
                 std::optional<long> oneRowUnprepared, BulkOperationLog* log, RunObserver& observer)
 {
     for (long client : clients) {
         if (observer.StopRequested())
             break;
-        RunClient(engine, client, actions, oneRowUnprepared, log, observer);
+        RunClient(engine, client, actionsOf, oneRowUnprepared, log, observer);
         observer.Step();
     }
 }
@@ -167,7 +170,7 @@ void RunDeclarations(CAkcja& engine, BulkOperationLog* log, RunObserver& observe
                                             time += kOneSecond),
                                ActionName(action),
                                [&engine, action](long client) { return engine.WykonajDeklaracje(client, action); }});
-    RunClients(engine, engine.m_aKlienci, actions, std::nullopt, log, observer);
+    RunClients(engine, engine.m_aKlienci, [&actions] { return actions; }, std::nullopt, log, observer);
     engine.ZamknijProgram();
 }
 
@@ -186,7 +189,7 @@ void RunLedger(CAkcja& engine, BulkOperationLog* log, RunObserver& observer)
                            }});
     }
     // The last client's program stays open until the wizard closes.
-    RunClients(engine, engine.m_aKlienci, actions, std::nullopt, log, observer);
+    RunClients(engine, engine.m_aKlienci, [&actions] { return actions; }, std::nullopt, log, observer);
 }
 
 void RunParameters(CAkcja& engine, BulkOperationLog* log, RunObserver& observer)
@@ -207,45 +210,62 @@ void RunParameters(CAkcja& engine, BulkOperationLog* log, RunObserver& observer)
     observer.Step();
     const std::vector<ClientAction> write{
         {operation, kSettingParameters, [&engine](long client) { return engine.ZapiszParametry(client); }}};
-    RunClients(engine, std::span(engine.m_aKlienci).subspan(1), write, std::nullopt, log, observer);
+    RunClients(engine, std::span(engine.m_aKlienci).subspan(1), [&write] { return write; }, std::nullopt, log,
+               observer);
     engine.ZamknijProgram();
 }
 
-void RunPersonnel(CAkcja& engine, const std::shared_ptr<ado::Connection>& office, BulkOperationLog* log,
-                  RunObserver& observer)
+void WczytajUzytkownikow(const CAkcja& engine, const std::shared_ptr<ado::Connection>& office, ChosenUsers& chosen)
 {
+    for (auto* recordset : {&chosen.users, &chosen.rights}) {
+        if (*recordset && (*recordset)->state() == ado::adStateOpen)
+            (*recordset)->close();
+        if (!*recordset)
+            *recordset = ado::Recordset::create();
+        (*recordset)->setCursorLocation(ado::adUseClient);
+    }
     std::string ids;
     for (long id : engine.m_aIdentyfikatory)
         ids += (ids.empty() ? "" : ",") + std::to_string(id);
     if (ids.empty())
         return;
-    const auto users = office->execute("SELECT * FROM qpd_Uzytkownik WHERE quz_Id IN(" + ids + ") ORDER BY quz_Id");
-    // The chosen users may have been deleted meanwhile at another workstation.
-    if (users->bof() && users->eof())
+    // The users in the order of their key, as the office's clustered key gave them.
+    chosen.users->open("SELECT * FROM qpd_Uzytkownik WHERE quz_Id IN(" + ids + ") ORDER BY quz_Id", office,
+                       ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
+    if (chosen.users->bof() && chosen.users->eof())
         return;
+    chosen.rights->open("SELECT quug_IdUzytkownik AS IdUzytkownik,quug_IdUprawnienie AS upr_Id,"
+                        "true AS CzyJestUprawnienie FROM qpd_UzytkUprawQX WHERE quug_IdUzytkownik IN(" +
+                            ids + ")",
+                        office, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
+}
+
+void RunPersonnel(CAkcja& engine, const ChosenUsers& chosen, BulkOperationLog* log, RunObserver& observer)
+{
     const long operation = NewOperation(log, declarationTypeName(static_cast<int>(engine.m_nOperacja)), "", 0);
-    std::vector<ClientAction> transfers;
-    long position = 0;
-    for (users->moveFirst(); !users->eof(); users->moveNext(), ++position) {
-        auto& fields = users->fields();
-        const std::string first = fields["quz_Imie"].value().toText();
-        const std::string label = fields["quz_Nazwisko"].value().toText() + (first.empty() ? "" : " " + first) +
-                                  " (" + fields["quz_Identyfikator"].value().toText() + ")";
-        transfers.push_back({operation, label, [&engine, &office, &users, position](long client) {
-                                 users->moveFirst();
-                                 if (position > 0)
-                                     users->move(position);
-                                 const auto rights =
-                                     flg::boundCommand(office,
-                                                       "SELECT quug_IdUzytkownik AS IdUzytkownik, quug_IdUprawnienie "
-                                                       "AS upr_Id, true AS CzyJestUprawnienie FROM qpd_UzytkUprawQX "
-                                                       "WHERE quug_IdUzytkownik = ?",
-                                                       {users->fields()["quz_Id"].value()})
-                                         ->execute();
-                                 return engine.PrzeniesUzytkownika(client, users.get(),
-                                                                   ado::wrapRecordset(rights).get());
-                             }});
-    }
+    ado::Recordset& users = *chosen.users;
+    const auto transfers = [&] {
+        std::vector<ClientAction> made;
+        long position = 0;
+        for (users.moveFirst(); !users.eof(); users.moveNext(), ++position) {
+            auto& fields = users.fields();
+            const std::string first = fields["quz_Imie"].value().toText();
+            const std::string label = fields["quz_Nazwisko"].value().toText() + (first.empty() ? "" : " " + first) +
+                                      " (" + fields["quz_Identyfikator"].value().toText() + ")";
+            made.push_back({operation, label, [&engine, &chosen, position](long client) {
+                                ado::Recordset& users = *chosen.users;
+                                users.moveFirst();
+                                if (position > 0)
+                                    users.move(position);
+                                const long id = users.fields()["quz_Id"].value().converted(VT_I4).get<VT_I4>();
+                                chosen.rights->setFilter(com::Variant("IdUzytkownik=" + std::to_string(id)));
+                                controls::RecordsetPtr rights;
+                                controls::DupcliacateRecordset(chosen.rights, rights, 0);
+                                return engine.PrzeniesUzytkownika(client, &users, ado::wrapRecordset(rights).get());
+                            }});
+        }
+        return made;
+    };
     RunClients(engine, engine.m_aKlienci, transfers, operation, log, observer);
     engine.ZamknijProgram();
 }

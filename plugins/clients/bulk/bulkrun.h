@@ -12,6 +12,7 @@
 
 namespace qx::ado {
 class Connection;
+class Recordset;
 }
 
 namespace qx::entara {
@@ -62,9 +63,18 @@ void RunLedger(CAkcja& engine, BulkOperationLog* log, RunObserver& observer);
 // The first client is the model the values came from: it is shown and logged with the engine's
 // message, and not written.
 void RunParameters(CAkcja& engine, BulkOperationLog* log, RunObserver& observer);
-// Every chosen office user (m_aIdentyfikatory), with his rights in the sibling programs, into every
-// chosen client. Throws when the office's users cannot be read.
-void RunPersonnel(CAkcja& engine, const std::shared_ptr<ado::Connection>& office, BulkOperationLog* log,
-                  RunObserver& observer);
+// The office users chosen for a personnel run (m_aIdentyfikatory) and their rights in the sibling
+// programs, read anew each time the running page is shown: both stay closed when no user is
+// chosen, the rights also when none of the users is found.
+struct ChosenUsers {
+    std::shared_ptr<ado::Recordset> users;
+    std::shared_ptr<ado::Recordset> rights;
+};
+// Throws when they cannot be read.
+void WczytajUzytkownikow(const CAkcja& engine, const std::shared_ptr<ado::Connection>& office, ChosenUsers& chosen);
+
+// Every chosen user, with his rights, into every chosen client. The users are walked at each prepared
+// client: users that are not there (none chosen, or none found) end the run at the first one.
+void RunPersonnel(CAkcja& engine, const ChosenUsers& chosen, BulkOperationLog* log, RunObserver& observer);
 
 } // namespace qx::entara

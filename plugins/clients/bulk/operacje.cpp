@@ -20,10 +20,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 
 namespace qx::entara {
@@ -99,25 +101,24 @@ public:
         }
         Wake();
     }
-    // Those that did not land get `result`: the readers failed.
-    void LandTheRest(HRESULT result)
+    // The readers failed: what did not land by now never will.
+    void Fail(std::exception_ptr failure)
     {
         {
             std::lock_guard lock(m_lock);
-            for (std::size_t i = 0; i < m_landed.size(); ++i)
-                if (!m_landed[i]) {
-                    m_readings[i].result = result;
-                    m_landed[i] = true;
-                }
+            m_failure = std::move(failure);
         }
         Wake();
     }
     // On the main thread, whose windows (the progress window's among them) paint meanwhile: its
-    // events are handled, but for the user's input, until the reading lands.
+    // events are handled, but for the user's input, until the reading lands. Throws the readers'
+    // failure for a reading that never lands.
     TimePointReading WaitFor(std::size_t index)
     {
         std::unique_lock lock(m_lock);
         while (!m_landed[index]) {
+            if (m_failure)
+                std::rethrow_exception(m_failure);
             if (!QCoreApplication::instance()) {
                 m_changed.wait(lock);
                 continue;
@@ -127,11 +128,6 @@ public:
             lock.lock();
         }
         return m_readings[index];
-    }
-    std::vector<TimePointReading> All()
-    {
-        std::lock_guard lock(m_lock);
-        return m_readings;
     }
 
 private:
@@ -147,6 +143,7 @@ private:
     std::condition_variable m_changed;
     std::vector<TimePointReading> m_readings;
     std::vector<bool> m_landed;
+    std::exception_ptr m_failure;
 };
 
 // The time points read on threads of their own while the caller takes the readings in order; the
@@ -159,9 +156,8 @@ public:
             try {
                 ReadTimePoints(clients, DefaultRefreshParallelism(), &m_stop,
                                [this](std::size_t index, const TimePointReading& reading) { m_landed.Land(index, reading); });
-            } catch (const std::exception& e) {
-                qWarning("Odczyt punktów czasowych baz danych klientów nie powiódł się: %s", e.what());
-                m_landed.LandTheRest(E_UNEXPECTED);
+            } catch (...) {
+                m_landed.Fail(std::current_exception());
             }
         });
     }
@@ -174,7 +170,6 @@ public:
     BackgroundReaders& operator=(const BackgroundReaders&) = delete;
 
     TimePointReading WaitFor(std::size_t index) { return m_landed.WaitFor(index); }
-    std::vector<TimePointReading> All() { return m_landed.All(); }
 
 private:
     std::atomic<bool> m_stop{false};
@@ -365,18 +360,28 @@ HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IFlgInstance* instance, VARIAN
                 progress.Step();
             return S_OK;
         }
+        // The clients are taken in the list's order; when the readers fail, the run ends at the
+        // first client left unread, and the statuses of those before it are written all the same.
         std::vector<TimePointReading> readings;
+        std::exception_ptr failure;
         {
             BackgroundReaders readers(clients);
-            for (std::size_t i = 0; i < clients.size(); ++i) {
-                if (readers.WaitFor(i).reached() && clientData != VARIANT_FALSE)
-                    AktualizacjaDanychKlienta(instance, Variant(clients[i].id));
-                progress.Step();
+            try {
+                for (std::size_t i = 0; i < clients.size(); ++i) {
+                    readings.push_back(readers.WaitFor(i));
+                    if (readings.back().reached() && clientData != VARIANT_FALSE)
+                        AktualizacjaDanychKlienta(instance, Variant(clients[i].id));
+                    progress.Step();
+                }
+            } catch (...) {
+                failure = std::current_exception();
             }
-            readings = readers.All();
         }
-        for (std::int32_t id : WriteStatuses(*office, clients, readings))
+        const std::span walked(clients.data(), readings.size());
+        for (std::int32_t id : WriteStatuses(*office, walked, readings))
             instance->RefreshAllServices(IBazaStatus::iid, 2, Variant(id));
+        if (failure)
+            std::rethrow_exception(failure);
         return S_OK;
     });
 }

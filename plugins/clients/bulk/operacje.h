@@ -17,12 +17,12 @@ public:
     HRESULT DeklaracjeZUS(IFlgInstance* instance, QWidget* parent) override;
     HRESULT WydrukKPiR(IFlgInstance* instance, QWidget* parent) override;
     HRESULT ParametrySlowniki(IFlgInstance* instance, QWidget* parent) override;
-    HRESULT AktualizacjaDanychKlienta(IFlgInstance* instance, const com::Variant& clientId) override;
     // Statuses alone run in the background (see WaitForStatusRefresh); with the clients' data, or
     // with no statuses (a walk of the list), the call returns after the last client. Either shows
     // "Aktualizacja danych" in the host's progress window with a step a client.
     HRESULT ZbiorczaAktualizacjaDanych(IFlgInstance* instance, VARIANT_BOOL statuses, VARIANT_BOOL clientData,
                                        VARIANT_BOOL activeOnly) override;
+    HRESULT AktualizacjaDanychKlienta(IFlgInstance* instance, const com::Variant& clientId) override;
 };
 
 // Waits for a background status refresh to end; the services' refresh it announces arrives through

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -64,7 +65,36 @@ public:
     {
     }
 
+    // A reader that fails ends the reading for all: the others take no further client, and the
+    // failure goes to the caller of ReadTimePoints.
     void Work()
+    {
+        try {
+            Read();
+        } catch (...) {
+            Fail(std::current_exception());
+        }
+    }
+
+    void Fail(std::exception_ptr failure)
+    {
+        {
+            const std::lock_guard guard(lock_);
+            if (!failure_)
+                failure_ = std::move(failure);
+        }
+        changed_.notify_all();
+    }
+
+    std::vector<TimePointReading> Readings()
+    {
+        if (failure_)
+            std::rethrow_exception(failure_);
+        return std::move(readings_);
+    }
+
+private:
+    void Read()
     {
         std::unique_lock lock(lock_);
         for (;;) {
@@ -96,9 +126,6 @@ public:
         }
     }
 
-    std::vector<TimePointReading> Readings() { return std::move(readings_); }
-
-private:
     struct Login {
         enum State { unknown, trying, answered, refused } state = unknown;
         std::vector<std::size_t> waiting; // clients under the log-in, held back while it is tried
@@ -111,7 +138,9 @@ private:
     {
         for (;;) {
             std::optional<std::size_t> index;
-            if (!released_.empty()) {
+            if (failure_) {
+                return std::nullopt;
+            } else if (!released_.empty()) {
                 index = released_.back();
                 released_.pop_back();
             } else if (next_ < clients_.size()) {
@@ -170,6 +199,7 @@ private:
     std::vector<std::size_t> released_;
     std::size_t next_ = 0;
     int trials_ = 0;
+    std::exception_ptr failure_;
 };
 
 } // namespace
@@ -181,16 +211,20 @@ std::vector<TimePointReading> ReadTimePoints(const std::vector<ClientLinkRow>& c
     ReadingQueue queue(clients, stop, onRead);
     const unsigned threads = std::max(1u, std::min<unsigned>(parallel, static_cast<unsigned>(clients.size())));
     std::vector<std::thread> workers;
-    for (unsigned t = 1; t < threads; ++t)
-        workers.emplace_back([&] { queue.Work(); });
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            workers.emplace_back([&] { queue.Work(); });
+    } catch (...) {
+        queue.Fail(std::current_exception());
+    }
     queue.Work();
     for (auto& worker : workers)
         worker.join();
     return queue.Readings();
 }
 
-std::vector<std::int32_t> WriteStatuses(ado::Connection& office, const std::vector<ClientLinkRow>& clients,
-                                        const std::vector<TimePointReading>& readings)
+std::vector<std::int32_t> WriteStatuses(ado::Connection& office, std::span<const ClientLinkRow> clients,
+                                        std::span<const TimePointReading> readings)
 {
     struct Stored {
         long status;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace qx::ado {
@@ -37,16 +38,17 @@ std::vector<ClientLinkRow> ReadClientLinks(ado::Connection& office, bool activeO
 // time: the other clients under it wait for its answer (the readers go on with other clients
 // meanwhile), and a refusal (E_QX_SERVER_REFUSED) marks them all without another attempt. A set
 // `stop` leaves the clients not yet begun unread (E_ABORT). `onRead` hears each client's reading as
-// it lands, with the client's index, on the thread that read it.
+// it lands, with the client's index, on the thread that read it. A reader that fails (`onRead`
+// among its calls) stops them all: the failure is thrown once every reader has ended.
 using ReadingLanded = std::function<void(std::size_t index, const TimePointReading& reading)>;
 std::vector<TimePointReading> ReadTimePoints(const std::vector<ClientLinkRow>& clients, unsigned parallel,
                                              const std::atomic<bool>* stop = nullptr,
                                              const ReadingLanded& onRead = {});
 
-// Writes the status of every client whose status changed: 0 agree, 1 not reached, 2 differ.
-// Answers the clients written. Throws.
-std::vector<std::int32_t> WriteStatuses(ado::Connection& office, const std::vector<ClientLinkRow>& clients,
-                                        const std::vector<TimePointReading>& readings);
+// Writes the status of every client whose status changed: 0 agree, 1 not reached, 2 differ; a
+// reading per client, in order. Answers the clients written. Throws.
+std::vector<std::int32_t> WriteStatuses(ado::Connection& office, std::span<const ClientLinkRow> clients,
+                                        std::span<const TimePointReading> readings);
 
 // Connections a refresh opens at once.
 unsigned DefaultRefreshParallelism();

@@ -13,6 +13,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/base/format.h"
 #include "print/engine/printerdevices.h"
+#include "plugins/clients/common/fillers.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/textcolumn.h"
@@ -628,6 +629,9 @@ const char* clientsDescription(long kind)
 }
 
 constexpr std::int32_t kClientNameColumn = 2;
+// The filter's group and feature.
+constexpr int kFilterGroup = 1157;
+constexpr int kFilterFeature = 1158;
 
 // The office's active clients as the grid list "Tarvik.Wiz.Klienci": each user's columns, widths and
 // sort are kept with the list's configuration, and the list prints from its context menu.
@@ -727,6 +731,8 @@ public:
         filter->addWidget(m_group = new QComboBox);
         filter->addWidget(new QLabel(", z cechą:"));
         filter->addWidget(m_feature = new QComboBox);
+        ui::setControlId(m_group, kFilterGroup);
+        ui::setControlId(m_feature, kFilterFeature);
         filter->addStretch();
         Layout()->addLayout(filter);
         m_clients = makeChoiceList(this, Engine().m_spInstance.get(), kClientChoiceList, clientChoiceColumns(),
@@ -754,10 +760,8 @@ public:
 protected:
     void Load() override
     {
-        if (m_group->count() == 0) {
-            FillFilter(m_group, "SELECT qgkh_Id, qgkh_Nazwa FROM qsl_GrupaKh ORDER BY qgkh_Nazwa");
-            FillFilter(m_feature, "SELECT qckh_Id, qckh_Nazwa FROM qsl_CechaKh ORDER BY qckh_Nazwa");
-        }
+        if (m_group->count() == 0)
+            FillFilter();
         Refresh();
     }
     std::string Save() override
@@ -785,14 +789,16 @@ protected:
     }
 
 private:
-    void FillFilter(QComboBox* combo, const char* sql)
+    // "(dowolna)", "(brak)", then the office's groups and features.
+    void FillFilter()
     {
-        combo->addItem("(dowolna)", kAnyId);
-        combo->addItem("(brak)", kNoneId);
         try {
-            for (auto rows = interfaces::RequireOfficeConnection(Engine().m_spInstance.get())->execute(sql); !rows->eof(); rows->moveNext())
-                combo->addItem(qs(rows->fields()[1L].value().toText()),
-                               rows->fields()[0L].value().converted(VT_I4).get<VT_I4>());
+            const auto office = interfaces::RequireOfficeConnection(Engine().m_spInstance.get());
+            controls::CFlgDataExchange dx(nullptr, this, "", false);
+            FillClientGroupCombo(office, dx, kFilterGroup, true);
+            FillClientFeatureCombo(office, dx, kFilterFeature, true);
+            selectData(m_group, kAnyId);
+            selectData(m_feature, kAnyId);
         } catch (const std::exception& e) {
             qWarning("Lista filtru klientów nie została wypełniona: %s", e.what());
         }
@@ -906,6 +912,8 @@ protected:
         m_progress->setValue(0);
         for (const auto& line : SummaryLines(Engine()))
             Line(line);
+        if (Engine().m_nRodzaj == okPersonnel && Engine().m_nOperacja == kRowPersonnel)
+            ReadChosenUsers();
         if (Engine().m_nRodzaj == okParameters ||
             (Engine().m_nRodzaj == okPersonnel && Engine().m_nOperacja != kRowPersonnel))
             QTimer::singleShot(1000, this, [this] { Run(); });
@@ -961,9 +969,19 @@ private:
         default: {
             // Restored however the transfer ends.
             const WaitCursor wait;
-            RunPersonnel(Engine(), interfaces::RequireOfficeConnection(Engine().m_spInstance.get()), &log, *this);
+            RunPersonnel(Engine(), m_chosen, &log, *this);
             break;
         }
+        }
+    }
+
+    // Users that cannot be read are left closed: the run then ends at its first client with the cause.
+    void ReadChosenUsers()
+    {
+        try {
+            WczytajUzytkownikow(Engine(), interfaces::RequireOfficeConnection(Engine().m_spInstance.get()), m_chosen);
+        } catch (const std::exception& e) {
+            qWarning("Nie można odczytać użytkowników wybranych do przeniesienia: %s", e.what());
         }
     }
 
@@ -971,6 +989,7 @@ private:
     controls::CSummaryListBox m_summary;
     QProgressBar* m_progress;
     QPushButton* m_stop;
+    ChosenUsers m_chosen{ado::Recordset::create(), ado::Recordset::create()};
     bool m_running = false, m_done = false, m_stopRequested = false;
 };
 

@@ -80,6 +80,12 @@ void FillClientFeatureList(const ConnectionPtr& connection, CFlgDataExchange& dx
                    {{controls::TXT_BRAK, kNoneId, true}, {controls::TXT_DOWOLNA, kAnyId, addAny}});
 }
 
+void FillClientFeatureCombo(const ConnectionPtr& connection, CFlgDataExchange& dx, int id, bool addAny)
+{
+    fillDictionary(Box::combo, connection, dx, id, kFeaturesSql, nameColumns("qckh_Id", "qckh_Nazwa"),
+                   {{controls::TXT_BRAK, kNoneId, true}, {controls::TXT_DOWOLNA, kAnyId, addAny}});
+}
+
 void FillUserCombo(const ConnectionPtr& connection, CFlgDataExchange& dx, int id, bool addNone)
 {
     fillDictionary(Box::combo, connection, dx, id, kUsersSql, userColumns(),

@@ -19,6 +19,7 @@ using controls::ConnectionPtr;
 void FillClientGroupList(const ConnectionPtr& connection, CFlgDataExchange& dx, int id, bool addAny);
 void FillClientGroupCombo(const ConnectionPtr& connection, CFlgDataExchange& dx, int id, bool addAny);
 void FillClientFeatureList(const ConnectionPtr& connection, CFlgDataExchange& dx, int id, bool addAny);
+void FillClientFeatureCombo(const ConnectionPtr& connection, CFlgDataExchange& dx, int id, bool addAny);
 void FillUserCombo(const ConnectionPtr& connection, CFlgDataExchange& dx, int id, bool addNone);
 // "(dowolny)" of the users is kAnyId, that of the clients kNoneId.
 void FillUserList(const ConnectionPtr& connection, CFlgDataExchange& dx, int id, bool addAny);

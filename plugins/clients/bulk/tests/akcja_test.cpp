@@ -8,6 +8,8 @@
 #include "plugins/clients/bulk/bazastatus.h"
 #include "plugins/clients/bulk/bulkrun.h"
 #include "plugins/clients/bulk/operationlog.h"
+#include "controls/testing/loggedwarnings.h"
+#include "plugins/clients/common/helpers.h"
 #include "interfaces/adminqx.h"
 
 #include <QtCore/QTemporaryDir>
@@ -138,7 +140,7 @@ TEST_F(AkcjaTest, TimePointCheckWritesTheStatusTransitions)
     EXPECT_FALSE(akcja->m_spProgram);
     // A database that is gone: status 1, the write too.
     EXPECT_EQ(akcja->SprawdzPunktyCzasowe(2), E_QX_DATABASE_GONE);
-    EXPECT_NE(akcja->PodajKomunikat().find("Nie można połączyć się z bazą danych"), std::string::npos);
+    EXPECT_EQ(akcja->PodajKomunikat(), GetResultText(E_QX_DATABASE_GONE)) << "the code's own text";
     EXPECT_EQ(status(2), "1");
     EXPECT_EQ(akcja->UstawPunktCzasowy(2), E_QX_DATABASE_GONE);
     EXPECT_EQ(status(2), "1");
@@ -220,7 +222,7 @@ TEST_F(AkcjaTest, CompanyDataWindowResultDecidesTheTimePoint)
         EXPECT_EQ(db.companyScalar(company, "SELECT count(*)::int FROM pd_PunktCzasowy"), c.timePoint ? "1" : "0");
         EXPECT_EQ(akcja->m_nProgram == 0, c.closed) << "the program is closed once its window returned";
         if (c.provided == E_ACCESSDENIED) {
-            EXPECT_EQ(akcja->PodajKomunikat(), "Program nie udostępnia danych firmy.");
+            EXPECT_EQ(akcja->PodajKomunikat(), GetResultText(E_ACCESSDENIED));
         } else if (FAILED(c.result)) {
             EXPECT_NE(akcja->PodajKomunikat(), "Błąd uruchomienia podmiotu");
         }
@@ -241,8 +243,7 @@ TEST_F(AkcjaTest, TaxDeclarationStepsComposeMessagesWithCounts)
 
     akcja->m_nMiesiac = 2;
     EXPECT_EQ(akcja->WykonajDeklaracje(1, daPrint), E_FAIL);
-    EXPECT_EQ(akcja->PodajKomunikat(), "Program Kelvex QX nie wydrukował dokumentu „Deklaracja VAT-7 za 02.2006”: "
-                                       "deklaracja nie została naliczona. Wydrukowano 0 z 1 deklaracji.");
+    EXPECT_EQ(akcja->PodajKomunikat(), "Operacja zakończona niepowodzeniem. Wydrukowano 0 z 1 deklaracji.");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_AtrybutStan"), "0") << "a declaration not done sets no state";
 
     akcja->m_nMiesiac = 3;
@@ -265,7 +266,7 @@ TEST_F(AkcjaTest, TaxDeclarationStepsComposeMessagesWithCounts)
     akcja->m_nRok = 2007;
     akcja->m_nMiesiac = 1;
     EXPECT_EQ(akcja->WykonajDeklaracje(1, daCalculate), E_INVALIDARG);
-    EXPECT_EQ(akcja->PodajKomunikat(), "Formularz deklaracji PIT-5 nie obowiązuje w okresie 01.2007. Naliczono 0 z 0 deklaracji.");
+    EXPECT_EQ(akcja->PodajKomunikat(), GetResultText(E_INVALIDARG) + " Naliczono 0 z 0 deklaracji.");
 }
 
 // The right to change a process state is the views' question: a run by a user without it sets the
@@ -394,6 +395,27 @@ TEST_F(AkcjaTest, ParameterModelIsCopiedByValueIntoOtherClients)
     EXPECT_EQ(akcja->ZapiszParametry(2), E_FAIL) << "mileage rates are not in the payroll program";
 }
 
+// "Podatki i koszty" is kept by the programs as their objects: the model keeps them as references and
+// writes them back as such. A client in the same program takes them; a client whose program is
+// another one gets references to objects of the program closed meanwhile, whose save then fails.
+TEST_F(AkcjaTest, ObjectValuesOfTheModelAreWrittenBackAsTheObjects)
+{
+    const std::string model = db.company("a"), same = db.company("b"), other = db.company("c");
+    db.client(1, model, 3, 0);
+    db.client(2, same, 3, 0);
+    db.client(3, other, 0, 1);
+    db.companyScalar(model, "INSERT INTO par_Wartosc VALUES (19, 2, '19%'), (19, 13, 'tak') RETURNING 1");
+    const std::string written = "SELECT string_agg(pw_Indeks || '=' || pw_Wartosc, ',' ORDER BY pw_Indeks) "
+                                "FROM par_Wartosc WHERE pw_Wiersz = 19";
+    auto akcja = engine(okParameters, 19);
+    ASSERT_EQ(akcja->PobierzParametry(1), S_OK) << akcja->PodajKomunikat();
+    EXPECT_EQ(akcja->m_aWartosci[1].vt(), VT_DISPATCH);
+    ASSERT_EQ(akcja->ZapiszParametry(2), S_OK) << akcja->PodajKomunikat();
+    EXPECT_EQ(db.companyScalar(same, written), "2=19%,13=tak");
+    EXPECT_EQ(akcja->ZapiszParametry(3), sim::E_QX_PROGRAM_CLOSED);
+    EXPECT_EQ(db.companyScalar(other, written), "NULL");
+}
+
 // The text printouts' set takes along the settings of the printout its value 5 names, as values 9
 // to 17, and writes only its own eight; a printout the program lacks fails the read after those eight.
 TEST_F(AkcjaTest, TextPrintoutsModelCarriesTheChosenPrintoutsSettings)
@@ -421,9 +443,14 @@ TEST_F(AkcjaTest, TextPrintoutsModelCarriesTheChosenPrintoutsSettings)
 
     db.companyScalar(model, "UPDATE par_Wartosc SET pw_Wartosc = 'Brak' WHERE pw_Wiersz = 17 AND pw_Indeks = 5 "
                             "RETURNING 1");
+    const controls::testing::LoggedWarnings warnings;
     EXPECT_EQ(akcja->PobierzParametry(1), E_INVALIDARG);
-    EXPECT_NE(akcja->PodajKomunikat().find("nie ma wydruku tekstowego"), std::string::npos) << akcja->PodajKomunikat();
-    EXPECT_EQ(modelValues(), "LPT1||||Brak|||||||||||||") << "the set's own values were read";
+    EXPECT_EQ(akcja->PodajKomunikat(), GetResultText(E_INVALIDARG));
+    const auto& logged = warnings.collected();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged.back().find("nie ma wydruku tekstowego"), std::string::npos) << "the cause is logged";
+    EXPECT_EQ(modelValues(), "LPT1||||Brak||||72|80|4|2|852|nie|nie|2|tak|")
+        << "the set's own values were read, the printout's stay as they were";
 }
 
 // What a run tells its page and its log.
@@ -502,9 +529,9 @@ TEST_F(AkcjaTest, RunOverTwentyClientsReportsEachAndGoesOnAfterFailures)
         EXPECT_EQ(details->fields()[2L].value().toText(),
                   rows % 2 ? "Deklaracja VAT-7/VAT-7K - Wydruk" : "Deklaracja VAT-7/VAT-7K - Naliczenie");
         if (client == 7)
-            EXPECT_EQ(status.rfind("Błąd połączenia z podmiotem. Nie można połączyć się z bazą danych", 0), 0u);
+            EXPECT_EQ(status, "Błąd połączenia z podmiotem. " + GetResultText(E_QX_DATABASE_GONE));
         else if (client == 13)
-            EXPECT_EQ(status, "Błąd połączenia z podmiotem. Program Brisel QX nie jest zainstalowany.");
+            EXPECT_EQ(status, "Błąd połączenia z podmiotem. " + GetResultText(sim::E_QX_PROGRAM_MISSING));
         else if (client == 17)
             EXPECT_TRUE(!status.empty() && status.rfind("Operacja zakończona pomyślnie.", 0) != 0 &&
                         status.find("OPERACJA NIEUDANA") == std::string::npos)
@@ -559,7 +586,9 @@ TEST_F(AkcjaTest, ARunGoesOnWhenItsLogCannotStart)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qrp_Raport"), "0");
 }
 
-TEST_F(AkcjaTest, AFailedPrintoutSaysWhyOnItsLineAndInTheLog)
+// A failed printout shows the result text of its code on its line and in its log row; the program's
+// own words of why go to the error log.
+TEST_F(AkcjaTest, AFailedPrintoutShowsItsResultTextAndLogsWhy)
 {
     db.client(1, db.company("a"), 3, 0);
     QTemporaryDir folder;
@@ -569,7 +598,7 @@ TEST_F(AkcjaTest, AFailedPrintoutSaysWhyOnItsLineAndInTheLog)
     const struct {
         long actions;
         std::string printer;
-        std::string status;
+        std::string cause;
     } cases[] = {
         {daPrint, folder.filePath("vat7.pdf").toStdString(), document + "deklaracja nie została naliczona."},
         {daCalculate | daPrint, "Drukarka, której nie ma", document + "drukarka „Drukarka, której nie ma” nie istnieje."},
@@ -583,14 +612,23 @@ TEST_F(AkcjaTest, AFailedPrintoutSaysWhyOnItsLineAndInTheLog)
         akcja->m_strDrukarka = c.printer;
         akcja->m_aKlienci = {1};
         RecordingRun run;
+        const controls::testing::LoggedWarnings warnings;
         RunDeclarations(*akcja, &run, run);
-        const std::string shown = c.status + " Wydrukowano 0 z 1 deklaracji.";
+        // "0x%08X: " and the cause.
+        const auto& lines = warnings.collected();
+        const auto logged = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.substr(std::min<std::size_t>(line.size(), 12)) == c.cause;
+        });
+        ASSERT_NE(logged, lines.end());
+        const auto code = static_cast<HRESULT>(std::stoul(logged->substr(2, 8), nullptr, 16));
+        const std::string shown = GetResultText(code) + " Wydrukowano 0 z 1 deklaracji.";
         ASSERT_FALSE(run.lines.empty());
         EXPECT_EQ(run.lines.back().label, "Wydruk");
         EXPECT_EQ(run.lines.back().value, shown);
         ASSERT_FALSE(run.details.empty());
         EXPECT_EQ(run.details.back().status, shown) << "the log row has the line's text";
     }
+    EXPECT_EQ(GetResultText(E_FAIL), "Operacja zakończona niepowodzeniem.") << "the text of the first case's code";
 }
 
 TEST_F(AkcjaTest, ParameterRunShowsTheModelAndWritesEveryOtherClient)
@@ -616,8 +654,9 @@ TEST_F(AkcjaTest, ParameterRunShowsTheModelAndWritesEveryOtherClient)
                                             "Uruchamianie programu Solvane QX: " + ok,
                                             "Ustawianie parametrów: " + ok,
                                             "Firma 3 sp. z o.o.: ",
-                                            "Uruchamianie programu Solvane QX: Nie można połączyć się z",
-                                            "Ustawianie parametrów: Błąd połączenia z podmiotem. Nie można"};
+                                            "Uruchamianie programu Solvane QX: " + GetResultText(E_QX_DATABASE_GONE),
+                                            "Ustawianie parametrów: Błąd połączenia z podmiotem. " +
+                                                GetResultText(E_QX_DATABASE_GONE)};
     ASSERT_EQ(run.lines.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const std::string line = run.lines[i].label + ": " + run.lines[i].value;
@@ -647,8 +686,12 @@ TEST_F(AkcjaTest, PersonnelRunCopiesUsersWithTheirRightsButNotTheHeadsRights)
     akcja->m_aIdentyfikatory = {1, 7};
     akcja->m_aKlienci = {1};
     akcja->m_nTrybPrzenoszenia = umIdentifier;
+    ChosenUsers chosen;
+    WczytajUzytkownikow(*akcja, db.office.connect(), chosen);
+    // What the run transfers is what was read when its page was shown.
+    db.exec("UPDATE qpd_Uzytkownik SET quz_Imie = 'Kasia' WHERE quz_Id = 7");
     RecordingRun run;
-    RunPersonnel(*akcja, db.office.connect(), &run, run);
+    RunPersonnel(*akcja, chosen, &run, run);
     std::vector<std::string> lines;
     for (const auto& line : run.lines)
         lines.push_back(line.label + ": " + line.value);
@@ -663,16 +706,30 @@ TEST_F(AkcjaTest, PersonnelRunCopiesUsersWithTheirRightsButNotTheHeadsRights)
               "szef:- KN:901,902");
 }
 
-TEST_F(AkcjaTest, PersonnelRunWhoseUsersWereDeletedMeanwhileDoesNothing)
+// Without users to transfer (none chosen, or all deleted before the page was shown) the run opens its
+// operation, starts the first client's program and ends there with the cause.
+TEST_F(AkcjaTest, PersonnelRunWithoutItsUsersEndsAtItsFirstClientWithTheCause)
 {
     db.client(1, db.company("a"), 3, 0);
-    auto akcja = engine(okPersonnel, kRowPersonnel);
-    akcja->m_aIdentyfikatory = {77};
-    akcja->m_aKlienci = {1};
-    RecordingRun run;
-    EXPECT_NO_THROW(RunPersonnel(*akcja, db.office.connect(), &run, run));
-    EXPECT_TRUE(run.lines.empty());
-    EXPECT_TRUE(run.operations.empty());
+    db.client(2, db.company("b"), 3, 0);
+    for (const std::vector<long>& ids : {std::vector<long>{}, std::vector<long>{77}}) {
+        SCOPED_TRACE(ids.size());
+        auto akcja = engine(okPersonnel, kRowPersonnel);
+        akcja->m_aIdentyfikatory = ids;
+        akcja->m_aKlienci = {1, 2};
+        ChosenUsers chosen;
+        WczytajUzytkownikow(*akcja, db.office.connect(), chosen);
+        RecordingRun run;
+        EXPECT_THROW(RunPersonnel(*akcja, chosen, &run, run), std::exception);
+        ASSERT_EQ(run.operations.size(), 1u);
+        EXPECT_EQ(run.operations.front().name, "Personel");
+        std::vector<std::string> lines;
+        for (const auto& line : run.lines)
+            lines.push_back(line.label + ": " + line.value);
+        EXPECT_EQ(lines, (std::vector<std::string>{"Firma 1 sp. z o.o.: ",
+                                                   "Uruchamianie programu Kelvex QX: Operacja zakończona pomyślnie."}));
+        EXPECT_TRUE(run.details.empty());
+    }
 }
 
 TEST_F(AkcjaTest, StatusObjectUpsertsAndAnnouncesEachWrite)

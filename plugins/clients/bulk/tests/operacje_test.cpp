@@ -97,5 +97,15 @@ TEST_F(BulkRights, AnOperationWhoseRightIsWithheldShowsTheTipInsteadOfItsWizard)
     }
 }
 
+// The object answers its own interface beside IUnknown, and no automation.
+TEST(BulkOperationsObject, AnswersItsInterfaceAndNothingOfAutomation)
+{
+    const auto object = com::makeObject<CCoOperacjeQv>();
+    com::ComPtr<IOperacjeQv> operations;
+    EXPECT_EQ(object->QueryInterface(IOperacjeQv::iid, operations.putVoid()), S_OK);
+    com::ComPtr<IDispatch> automation;
+    EXPECT_EQ(object->QueryInterface(IDispatch::iid, automation.putVoid()), E_NOINTERFACE);
+}
+
 } // namespace
 } // namespace qx::entara::testing

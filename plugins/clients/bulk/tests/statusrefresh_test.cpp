@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <new>
 #include <set>
 
 #include <arpa/inet.h>
@@ -160,6 +161,7 @@ struct ScriptedTimePoints {
     std::map<std::string, int> attempts; // by server
     std::set<std::string> refusing;      // servers
     std::string held;                    // a server whose readings wait
+    std::string failing;                 // a server whose reading fails the reader itself
     std::function<bool()> release;       // under the lock
     bool releasedInTime = false;
 
@@ -175,6 +177,8 @@ struct ScriptedTimePoints {
         changed.notify_all();
         if (server == held)
             releasedInTime = changed.wait_for(guard, std::chrono::seconds(10), [&] { return release(); });
+        if (server == failing)
+            throw std::bad_alloc();
         return refusing.count(server) ? E_QX_SERVER_REFUSED : S_OK;
     }
     int AttemptsOn(const std::string& server)
@@ -323,6 +327,23 @@ TEST_F(ScriptedRefresh, TheProgressAdvancesWhileTimePointsAreRead)
     EXPECT_TRUE(script.releasedInTime);
     EXPECT_EQ(progress->Calls(), "Start, Aktualizacja danych, Init 1-4, Krok×4, Clear, Update, Stop");
     EXPECT_EQ(statuses(), "1=2 2=2 3=2 4=2") << "read, and unlike the office's (none)";
+}
+
+// Readers that fail as a whole end the run with their failure: the clients taken before it keep
+// the statuses written for them, the one that failed and those after it get none.
+TEST_F(ScriptedRefresh, AFailureOfTheReadersEndsTheRunWithItsCode)
+{
+    clients(1, 2, "alfa");
+    clients(3, 3, "awaria");
+    clients(4, 5, "omega");
+    script.failing = script.held = "awaria";
+    script.release = [&] { return progress->steps == 2; };
+    auto operations = com::makeObject<CCoOperacjeQv>();
+    EXPECT_EQ(operations->ZbiorczaAktualizacjaDanych(db.host.instance(), VARIANT_TRUE, VARIANT_TRUE, VARIANT_TRUE),
+              E_OUTOFMEMORY);
+    EXPECT_TRUE(script.releasedInTime);
+    EXPECT_EQ(statuses(), "1=2 2=2");
+    EXPECT_EQ(progress->Calls(), "Start, Aktualizacja danych, Init 1-5, Krok×2, Clear, Update, Stop");
 }
 
 // Without statuses the refresh walks the list with its progress and does nothing else.

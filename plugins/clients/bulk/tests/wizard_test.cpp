@@ -15,6 +15,8 @@
 #include "controls/views/listboxes.h"
 #include "platform/ado/error.h"
 #include "platform/base/profile.h"
+#include "platform/ui/window.h"
+#include "interfaces/adminqx.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -476,6 +478,28 @@ TEST_F(WizardTest, TabAndShiftTabFollowTheClientPageAsItStandsInEveryWizard)
     }
 }
 
+// The filter's group (1157) and feature (1158) offer "(dowolna)", "(brak)" and the office's entries by name.
+TEST_F(WizardTest, TheFilterOffersAnyNoneAndTheOfficesGroupsAndFeatures)
+{
+    db.dictionaries();
+    db.client(1, "a", 3, 2);
+    CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
+    ASSERT_NE(openOnClients(wizard), nullptr);
+    const std::string none = std::to_string(kNoneId);
+    const std::pair<int, std::string> filters[] = {
+        {1157, "(dowolna)=-2|(brak)=" + none + "|Nowi=2|Stali=1|"},
+        {1158, "(dowolna)=-2|(brak)=" + none + "|Ł-zakład=3|Sezonowy=2|VAT-UE=1|"},
+    };
+    for (const auto& [id, entries] : filters) {
+        const auto* combo = qobject_cast<QComboBox*>(ui::dialogItem(wizard.page(wpClients), id));
+        ASSERT_NE(combo, nullptr) << id;
+        std::string text;
+        for (int i = 0; i < combo->count(); ++i)
+            text += combo->itemText(i).toStdString() + "=" + std::to_string(combo->itemData(i).toInt()) + "|";
+        EXPECT_EQ(text, entries) << id;
+    }
+}
+
 TEST_F(WizardTest, AnEmptyClientListIsRefusedWithThePagesOwnMessage)
 {
     db.dictionaries();
@@ -746,8 +770,9 @@ TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndStopsBetweenClients)
     const auto at = std::find(lines.begin(), lines.end(), "Firma 2 sp. z o.o.");
     ASSERT_NE(at, lines.end());
     ASSERT_EQ(lines.end() - at, 4);
-    EXPECT_EQ(at[2].rfind("Naliczenie Błąd połączenia z podmiotem. Nie można połączyć się z bazą danych", 0), 0u)
-        << at[2];
+    EXPECT_EQ(at[2], QString::fromStdString("Naliczenie Błąd połączenia z podmiotem. " + GetResultText(E_QX_DATABASE_GONE))
+                         .simplified()
+                         .toStdString());
     EXPECT_EQ(at[3], "Przerwano.");
     EXPECT_EQ(db.scalar("SELECT string_agg(qrs_IdKontrahent || ': ' || left(qrs_Opis, 28), '; ') "
                         "FROM qrp_RaportSzczegol"),
