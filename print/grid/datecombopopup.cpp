@@ -8,6 +8,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
@@ -170,6 +171,7 @@ void CVelDateComboPopup::Show()
         qApp->installEventFilter(this);
         m_watching = true;
     }
+    m_focusAtShow = QApplication::focusWidget();
     show();
 }
 
@@ -382,6 +384,26 @@ void CVelDateComboPopup::changeEvent(QEvent* event)
     }
 }
 
+bool CVelDateComboPopup::TakeMouse(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+        Close();
+        Cancel();
+        return true;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::Wheel:
+        return true;
+    default: return false;
+    }
+}
+
 bool CVelDateComboPopup::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == qApp && event->type() == QEvent::ApplicationStateChange) {
@@ -391,6 +413,9 @@ bool CVelDateComboPopup::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    // The window system's mouse is taken at the windows, before a press could move the focus there.
+    if (watched->isWindowType())
+        return watched != windowHandle() && TakeMouse(event->type());
     if (!watched->isWidgetType())
         return false;
     const bool ours = watched == this || watched == m_yearBar;
@@ -401,9 +426,10 @@ bool CVelDateComboPopup::eventFilter(QObject* watched, QEvent* event)
     case QEvent::NonClientAreaMouseButtonDblClick:
         if (ours)
             return false;
-        Close();
-        Cancel();
-        return true;
+        // A press sent to the widget itself has moved the focus already: it goes back.
+        if (m_focusAtShow && QApplication::focusWidget() != m_focusAtShow)
+            m_focusAtShow->setFocus(Qt::OtherFocusReason);
+        return TakeMouse(event->type());
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
     case QEvent::NonClientAreaMouseMove:

@@ -7,6 +7,8 @@
 #include "print/grid/datefields.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtWidgets/QWidget>
 
@@ -77,6 +79,8 @@ private:
     // The focus moved to the cell at (column, row) of the grid or out of it by a week.
     void MoveFocus(int column, int row, int weekStep);
     void PaintCell(QPainter& painter, const DayCell& cell) const;
+    // A mouse event for another window while shown: a press closes and cancels; none is delivered.
+    bool TakeMouse(QEvent::Type type);
 
     std::function<void()> m_selectedDay;
     DateFields::Clock m_today;
@@ -91,6 +95,7 @@ private:
     int m_focus = -1, m_hot = -1;
     QScrollBar* m_yearBar = nullptr;
     bool m_watching = false;
+    QPointer<QWidget> m_focusAtShow;
     bool m_settingBar = false;
 };
 

@@ -442,6 +442,7 @@ TEST(DateCombo, TheCalendarsMouse)
     CVelDateComboPopup& calendar = *shown.combo->Calendar();
     bool clicked = false;
     QObject::connect(shown.other, &QPushButton::clicked, [&clicked] { clicked = true; });
+    const bool focused = QApplication::focusWidget() == shown.combo;
     shown.combo->SetDate(2006, 3, 15);
     shown.combo->DropDown();
     QTest::keyClick(shown.combo, Qt::Key_Right, Qt::ControlModifier);
@@ -449,6 +450,7 @@ TEST(DateCombo, TheCalendarsMouse)
     QTest::mouseClick(shown.other, Qt::LeftButton);
     EXPECT_FALSE(shown.combo->PoppedUp());
     EXPECT_FALSE(clicked) << "the closing click is not delivered";
+    EXPECT_EQ(QApplication::focusWidget() == shown.combo, focused) << "nor does it move the focus";
     EXPECT_EQ(shown.combo->Fields().Date(), (DateFields::Ymd{2006, 3, 15}));
     EXPECT_EQ(shown.combo->text().toStdString(), shown.combo->Fields().Text());
 
