@@ -142,7 +142,8 @@ std::optional<std::string> DbValidator::restoreFromCopy(std::string_view copy, s
             }
             throw;
         }
-        events_.message("Usuwanie uszkodzonej bazy danych...");
+        // The copy stands in the database's place, as the copy back ends.
+        events_.percentComplete(100);
         left = dropDamaged(conn, aside);
     }
     dbsrv::useDatabase(conn, database);

@@ -28,7 +28,12 @@ public:
         if (onMessage)
             onMessage(text);
     }
-    void percentComplete(long percent) override { percents.push_back(percent); }
+    void percentComplete(long percent) override
+    {
+        percents.push_back(percent);
+        if (onPercent)
+            onPercent(percent);
+    }
     void secondPercentComplete(long percent) override { secondPercents.push_back(percent); }
     void processStarted() override
     {
@@ -52,6 +57,7 @@ public:
     long answer = 7;
     std::function<void()> onProcessStarted;
     std::function<void(const std::string&)> onMessage;
+    std::function<void(long)> onPercent;
 };
 
 // One value of the first row of a query.

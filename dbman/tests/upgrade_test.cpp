@@ -311,9 +311,11 @@ TEST_F(UpgradeWithoutCopy, IsCancelledUnlessTheUserAgreesTwice)
 // An upgrade in a child process, stopped by SIGKILL where its events reach the chosen message.
 class KilledUpgrade : public Upgrade {
 protected:
+    // The chosen occurrence of a message, or with `percent` the first report of that percentage after it.
     struct KillPoint {
         std::string message;
         int occurrence = 1;
+        long percent = -1;
     };
 
     // Tells the parent through the pipe that the point is reached, and waits there for the kill.
@@ -322,14 +324,23 @@ protected:
         StoppingEvents(KillPoint point, int pipe) : point_(std::move(point)), pipe_(pipe) {}
         void message(const std::string& text) override
         {
-            if (text == point_.message && ++seen_ == point_.occurrence) {
-                (void)::write(pipe_, "!", 1);
-                for (;;)
-                    ::pause();
-            }
+            if (text == point_.message && ++seen_ == point_.occurrence && point_.percent < 0)
+                Stop();
+        }
+        void percentComplete(long percent) override
+        {
+            if (point_.percent >= 0 && seen_ >= point_.occurrence && percent == point_.percent)
+                Stop();
         }
 
     private:
+        [[noreturn]] void Stop()
+        {
+            (void)::write(pipe_, "!", 1);
+            for (;;)
+                ::pause();
+        }
+
         KillPoint point_;
         int pipe_;
         int seen_ = 0;
@@ -574,14 +585,17 @@ TEST_F(Upgrade, ADamagedDatabaseSomeoneIsOnStaysAndTheUpgradeSaysSo)
     const std::string damaged = name_ + "-uszkodzona";
     const DropAtEnd dropDamaged({damaged});
     std::shared_ptr<ado::Connection> onIt;
-    events_.onMessage = [&](const std::string& text) {
-        if (text == "Usuwanie uszkodzonej bazy danych...")
+    bool restoring = false;
+    events_.onMessage = [&](const std::string& text) { restoring = restoring || text == "Przywracanie podmiotu..."; };
+    events_.onPercent = [&](long percent) {
+        if (restoring && percent == 100 && !onIt)
             onIt = connectTo(damaged);
     };
     EXPECT_EQ(upgrade(kFailingLastStep), kUpgradeFailed);
     const std::string stays = "Uszkodzonej bazy danych „" + damaged + "” nie usunięto, ponieważ ktoś z niej korzysta";
     EXPECT_THAT(errorText_, HasSubstr("Przywrócenie podmiotu powiodło się.\n" + stays));
     EXPECT_THAT(events_.log, ::testing::Contains(HasSubstr(stays)));
+    EXPECT_THAT(events_.log, ::testing::Each(Not(HasSubstr("Usuwanie")))) << "the restore has no status of its own";
     const auto log = report();
     ASSERT_TRUE(log);
     EXPECT_THAT(*log, HasSubstr(stays));
@@ -616,7 +630,7 @@ TEST_F(KilledUpgrade, ADamagedDatabaseAKillLeavesAsideIsNoCompanyAndGoesWithTheN
     const DropAtEnd dropDamaged({damaged});
     // On it before the kill: no sweep of the programs beside this one drops it under the test.
     std::shared_ptr<ado::Connection> onIt;
-    ASSERT_TRUE(upgradeKilledAt({"Usuwanie uszkodzonej bazy danych...", 1}, kFailingLastStep, {}, {},
+    ASSERT_TRUE(upgradeKilledAt({"Przywracanie podmiotu...", 1, 100}, kFailingLastStep, {}, {},
                                 [&] { onIt = connectTo(damaged); }));
     EXPECT_EQ(property(name_, "dbver"), "1.0");
     EXPECT_EQ(property(name_, "nazwa"), "Firma Nowak");

@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
+#include "framework/plugin/object/pagenotify.h"
 #include "platform/ui/pagekeys.h"
 #include "interfaces/login.h"
 #include "interfaces/officeconnection.h"
@@ -361,7 +362,8 @@ void CArchiwExecDlg::SelectPage(int index)
         return;
     CFlgPropertyPage* leaving = Page(m_current);
     auto* tabs = qobject_cast<QTabBar*>(item(IDC_TABS));
-    if ((leaving && !leaving->OnPageKillActive()) || !next->OnPageSetActive()) {
+    if ((leaving && flg::SendPageNotification(leaving, flg::PSN_KILLACTIVE) == -1) ||
+        flg::SendPageNotification(next, flg::PSN_SETACTIVE) == -1) {
         if (tabs) {
             const QSignalBlocker quiet(tabs);
             tabs->setCurrentIndex(m_current);
@@ -412,7 +414,7 @@ void CArchiwExecDlg::OnSaveData(controls::CFlgDataExchange&)
     // Every opened page takes its values back and stores them; the others keep what was loaded.
     for (int index = 0; index < 3; ++index)
         if (CFlgPropertyPage* page = Page(index); page->isCreated())
-            page->OnPageApply();
+            flg::SendPageNotification(page, flg::PSN_APPLY);
 }
 
 HRESULT CArchiwExecDlg::OnUpdate()

@@ -1,6 +1,7 @@
 #include "login/backup/propertypage.h"
 
 #include "framework/plugin/object/pagecolors.h"
+#include "framework/plugin/object/pagenotify.h"
 
 #include "platform/com/com_error.h"
 #include "platform/ui/message.h"
@@ -22,6 +23,15 @@ void CFlgPropertyPage::paintEvent(QPaintEvent* event)
 {
     flg::PaintPageBackground(this);
     CFlgDialog::paintEvent(event);
+}
+
+bool CFlgPropertyPage::onCmdMsg(ui::CommandMessage& message)
+{
+    if (CFlgDialog::onCmdMsg(message))
+        return true;
+    return static_cast<UINT>(message.code >> 16) == WM_NOTIFY &&
+           flg::AnswerPageNotification(this, message, {[this] { return OnPageSetActive(); },
+                                                       [this] { return OnPageKillActive(); }, [this] { OnPageApply(); }});
 }
 
 void CFlgPropertyPage::OnPageApply()

@@ -22,6 +22,8 @@ public:
     void LoadData() override;
 
 protected:
+    // The sheet's set-active, kill-active, apply and help notifications reach the steps above.
+    bool onCmdMsg(ui::CommandMessage& message) override;
     // The page's background, statics and group boxes take the control library's page colours.
     bool onInitDialog() override;
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 // The company database of the login: the choice (the program's single one, or one of the list), a
 // new one made by the product's creator, and its opening.
 
+#include "framework/plugin/service/adviseholder.h"
 #include "login/manager/loginengine.h"
 #include "login/manager/results.h"
 #include "login/manager/steps.h"
@@ -40,7 +41,6 @@ std::string describeFailure(HRESULT code)
 
 } // namespace
 
-using detail::AdviseScope;
 using detail::CallFailure;
 using detail::require;
 
@@ -75,7 +75,7 @@ HRESULT CLoginEngine::CreateCompanyDatabase(bool interactive)
     interactive_ = interactive;
     const HRESULT result = com::guarded([&] {
         const std::string type = PdmType();
-        const AdviseScope advised(creator_.get(), EventSink());
+        const flg::CAdviseHolder advised(creator_.get(), EventSink(), IDbLoginEvents2::iid);
         if (state_.dbName.empty()) {
             const auto manager = creator_.as<IDbManager2>();
             com::Bstr name;
@@ -100,7 +100,7 @@ long CLoginEngine::ListCompanyDatabases(bool interactive)
     interactive_ = interactive;
     try {
         const std::string type = PdmType();
-        const AdviseScope advised(srvManager_.get(), EventSink());
+        const flg::CAdviseHolder advised(srvManager_.get(), EventSink(), IDbLoginEvents2::iid);
         com::ComPtr<IDispatch> list;
         require(srvManager_ ? srvManager_->GetVelDatabases(ado::wrapConnection(connection_).get(), type.c_str(),
                                                              "true", list.put(), VARIANT_TRUE)

@@ -2,6 +2,7 @@
 // than the program, upgraded after the user agreed and gave the head user's password (at once on a
 // silent login, which has nobody to ask).
 
+#include "framework/plugin/service/adviseholder.h"
 #include "login/manager/loginengine.h"
 #include "login/manager/results.h"
 #include "login/manager/steps.h"
@@ -12,7 +13,6 @@
 
 namespace qx::login {
 
-using detail::AdviseScope;
 using detail::CallFailure;
 using detail::require;
 
@@ -94,7 +94,7 @@ long CLoginEngine::ValidateDatabase(bool interactive)
                 if (!passwordRight)
                     throw CallFailure(kHeadPasswordWrong, {});
             }
-            const AdviseScope advised(validator_.get(), EventSink());
+            const flg::CAdviseHolder advised(validator_.get(), EventSink(), IDbLoginEvents2::iid);
             com::Bstr message;
             const HRESULT upgraded = validator_->UpdateDb(
                 connection.get(), state_.server.c_str(), state_.sqlLogin.c_str(), state_.sqlPassword.c_str(),

@@ -5,7 +5,9 @@
 #include "controls/core/hooksupp.h"
 #include "controls/views/stock.h"
 #include "login/backup/archivesettings.h"
+#include "framework/plugin/object/pagenotify.h"
 #include "login/backup/archiwexecdlg.h"
+#include "login/backup/propertypage.h"
 #include "login/manager/loginsettings.h"
 #include "login_fixture.h"
 #include "platform/base/machine.h"
@@ -280,6 +282,52 @@ TEST(ArchiveParametersSheet, CtrlPageKeysAndCtrlTabStepThePages)
     });
     sheet.DoModal();
     EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 2, 1}));
+}
+
+// A page answers the sheet's notifications from itself or its parent: leaving and entering by its
+// own steps (-1 keeps it or refuses), apply by storing its data, help by the help command.
+TEST(ArchiveParametersSheet, APageAnswersTheSheetsNotifications)
+{
+    struct Page : CFlgPropertyPage {
+        using CFlgPropertyPage::CFlgPropertyPage;
+        bool leave = true, enter = true;
+        int applied = 0, help = 0;
+        bool OnPageKillActive() override { return leave; }
+        bool OnPageSetActive() override { return enter; }
+        void OnPageApply() override { ++applied; }
+        bool onCmdMsg(ui::CommandMessage& message) override
+        {
+            if (message.id == controls::ID_HELP && message.code == ui::CN_COMMAND) {
+                ++help;
+                return true;
+            }
+            return CFlgPropertyPage::onCmdMsg(message);
+        }
+    };
+    CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
+    Page page("IDD_OSTREL_ARCH_LOKALIZACJA", &sheet);
+    const struct {
+        bool leave, enter;
+        UINT code;
+        LRESULT answer;
+    } cases[] = {
+        {true, true, flg::PSN_KILLACTIVE, 0},  {false, true, flg::PSN_KILLACTIVE, -1},
+        {true, true, flg::PSN_SETACTIVE, 0},   {true, false, flg::PSN_SETACTIVE, -1},
+        {true, true, flg::PSN_APPLY, 0},
+    };
+    for (const auto& test : cases) {
+        page.leave = test.leave;
+        page.enter = test.enter;
+        EXPECT_EQ(flg::SendPageNotification(&page, test.code), test.answer) << test.code;
+    }
+    EXPECT_EQ(page.applied, 1);
+    flg::SendPageNotification(&page, flg::PSN_HELP);
+    EXPECT_EQ(page.help, 1);
+    // From a window that is neither the page nor its parent: not the page's.
+    QWidget stranger;
+    page.leave = false;
+    NMHDR header{&stranger, 0, flg::PSN_KILLACTIVE};
+    EXPECT_EQ(ui::sendMessage(&page, WM_NOTIFY, 0, ui::toLParam(&header)), 0);
 }
 
 // The archive pages take the control library's page colours: their background, their statics and

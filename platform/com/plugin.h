@@ -23,12 +23,30 @@ struct PluginClass {
     HRESULT (*classObject)(REFIID iid, void** object);
 };
 
+// The class object of T, made once and kept while the library is loaded. Being the library's own,
+// it does not keep the library loaded: only the objects it makes and its server locks do.
+template <class T>
+class CachedClassObject {
+public:
+    CachedClassObject() : object_(makeObject<ClassFactory<T>>()) { --moduleLockCount; }
+    ~CachedClassObject() { ++moduleLockCount; }
+    CachedClassObject(const CachedClassObject&) = delete;
+    CachedClassObject& operator=(const CachedClassObject&) = delete;
+    IClassFactory* get() const { return object_.get(); }
+
+private:
+    ComPtr<ComObject<ClassFactory<T>>> object_;
+};
+
 template <class T>
 HRESULT pluginClassObject(REFIID iid, void** object)
 {
     if (!object) return E_POINTER;
     *object = nullptr;
-    return guarded([&] { return makeObject<ClassFactory<T>>()->QueryInterface(iid, object); });
+    return guarded([&] {
+        static const CachedClassObject<T> cached;
+        return cached.get()->QueryInterface(iid, object);
+    });
 }
 
 template <class T>

@@ -1,11 +1,15 @@
 #include "print/grid/datecombo.h"
 
+#include "controls/views/framedraw.h"
+#include "controls/views/sysinfo.h"
 #include "platform/ui/window.h"
 
+#include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QCalendarWidget>
+#include <QtGui/QPixmap>
+#include <QtGui/QPainter>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
@@ -13,14 +17,77 @@
 
 namespace qx::print {
 
+namespace {
+
+// The button at the combo's right end: a raised frame with the calendar page in it, pressed
+// while the mouse holds it; a release on it drops the calendar down.
+class DropButton : public QWidget {
+public:
+    explicit DropButton(CVelDateCombo* combo) : QWidget(combo), m_combo(combo)
+    {
+        setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect frame = rect();
+        if (m_pressed && m_inside)
+            controls::DrawPushFrame(painter, frame, false, true);
+        else {
+            painter.fillRect(frame, controls::GetSysColor(controls::COLOR_BTNFACE));
+            controls::DrawEdge(painter, frame, controls::BDR_RAISEDOUTER);
+            controls::DrawEdge(painter, frame.adjusted(1, 1, -1, -1), controls::BDR_RAISEDINNER);
+        }
+        QPixmap page(QStringLiteral(":/mirrel/8162"));
+        if (!isEnabled()) {
+            QStyleOption option;
+            option.initFrom(this);
+            page = style()->generatedIconPixmap(QIcon::Disabled, page, &option);
+        }
+        const int shift = m_pressed && m_inside ? 1 : 0;
+        painter.drawPixmap((width() - page.width()) / 2 + shift, (height() - page.height()) / 2 + shift, page);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        if (!m_combo->hasFocus())
+            m_combo->setFocus(Qt::MouseFocusReason);
+        m_pressed = m_inside = true;
+        update();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (m_pressed && m_inside != rect().contains(event->position().toPoint())) {
+            m_inside = !m_inside;
+            update();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !m_pressed)
+            return;
+        const bool drop = rect().contains(event->position().toPoint());
+        m_pressed = false;
+        update();
+        if (drop)
+            m_combo->DropDown();
+    }
+
+private:
+    CVelDateCombo* m_combo;
+    bool m_pressed = false, m_inside = false;
+};
+
+} // namespace
+
 CVelDateCombo::CVelDateCombo(QWidget* parent, DateFields::Clock today)
-    : QLineEdit(parent), m_fields(DateFields::LocaleFormat(), std::move(today))
+    : QLineEdit(parent), m_fields(DateFields::LocaleFormat(), today)
 {
-    m_button = new QToolButton(this);
-    m_button->setText(QStringLiteral("▾"));
-    m_button->setCursor(Qt::ArrowCursor);
-    m_button->setFocusPolicy(Qt::NoFocus);
-    connect(m_button, &QToolButton::clicked, this, [this] { PoppedUp() ? CloseUp(true) : DropDown(); });
+    m_button = new DropButton(this);
     m_spin = new QWidget(this);
     ui::setControlId(m_spin, idSpin);
     for (const bool up : {true, false}) {
@@ -36,23 +103,9 @@ CVelDateCombo::CVelDateCombo(QWidget* parent, DateFields::Clock today)
                 [this] { m_spinPressTookFocus = std::exchange(m_focusTakenByPress, false); });
         connect(arrow, &QToolButton::clicked, this, [this, up] { Spin(up); });
     }
-    m_popup = new QCalendarWidget(this);
-    m_popup->setWindowFlags(Qt::Popup);
-    // A click that closes the pop-up only closes it: the window under it does not get the click.
-    m_popup->setAttribute(Qt::WA_NoMouseReplay);
-    m_popup->setMinimumDate(QDate(DateFields::kMinimum.year, DateFields::kMinimum.month, DateFields::kMinimum.day));
-    m_popup->setMaximumDate(QDate(DateFields::kMaximum.year, DateFields::kMaximum.month, DateFields::kMaximum.day));
-    m_popup->setFirstDayOfWeek(Qt::Monday);
-    m_popup->installEventFilter(this);
-    connect(m_popup, &QCalendarWidget::clicked, this, [this](QDate date) {
-        m_fields.SetDate(date.year(), date.month(), date.day());
-        CloseUp(true);
-    });
-    connect(m_popup, &QCalendarWidget::selectionChanged, this, [this] {
-        const QDate date = m_popup->selectedDate();
-        if (m_fields.SetDate(date.year(), date.month(), date.day()))
-            Show();
-    });
+    m_popup = new CVelDateComboPopup(this, [this] { SelectedDay(); }, std::move(today));
+    const DateFields::Ymd date = m_fields.Date();
+    m_popup->SetDate(date.year, date.month, date.day);
     Show();
 }
 
@@ -102,31 +155,37 @@ void CVelDateCombo::DropDown()
 {
     if (isReadOnly() || PoppedUp())
         return;
+    // Below the field at its right end, or above it when the screen ends below.
+    const QRect field(mapToGlobal(QPoint(0, 0)), size());
+    const int right = std::min(field.x() + field.width(), controls::GetSystemMetrics(controls::SM_CXSCREEN));
+    const int left = std::max(0, right - controls::GetSystemMetrics(controls::SM_CXEDGE) - CVelDateComboPopup::kSide);
+    int top = field.y() + field.height();
+    if (top + m_popup->height() > controls::GetSystemMetrics(controls::SM_CYSCREEN))
+        top = field.y() - m_popup->height();
+    m_popup->move(left, top);
+    m_fields.SettleYear();
     if (m_fields.Empty())
         m_fields.Today();
-    m_fields.PullIntoRange();
-    m_saved = m_fields.Date();
     const DateFields::Ymd date = m_fields.Date();
-    m_popup->setSelectedDate(QDate(date.year, date.month, date.day));
-    m_popup->adjustSize();
-    m_popup->move(mapToGlobal(QPoint(width() - m_popup->width(), height())));
-    m_popup->show();
-    // The keys go to the pop-up's focus: its day view, which moves by them. This field sees them
-    // first, before any filter that came with the calendar's windows when they were shown.
-    for (QWidget* child : m_popup->findChildren<QWidget*>())
-        if (child->focusPolicy() != Qt::NoFocus)
-            child->installEventFilter(this);
-    m_popup->installEventFilter(this);
-    m_popup->setFocus(Qt::PopupFocusReason);
+    m_popup->SetDate(date.year, date.month, date.day);
+    m_popup->Show();
     Show();
 }
 
-void CVelDateCombo::CloseUp(bool keep)
+void CVelDateCombo::CloseUp()
 {
     if (!PoppedUp())
         return;
-    m_keepOnClose = keep;
-    m_popup->hide();
+    m_popup->Close();
+    SelectCurrent();
+}
+
+void CVelDateCombo::SelectedDay()
+{
+    int year = 0, month = 0, day = 0;
+    m_popup->GetDate(year, month, day);
+    m_fields.SetDate(year, month, day);
+    Show();
 }
 
 void CVelDateCombo::Spin(bool up)
@@ -141,80 +200,6 @@ void CVelDateCombo::Spin(bool up)
     Show();
 }
 
-namespace {
-
-bool withinYears(const QDate& date)
-{
-    return date.isValid() && date.year() >= DateFields::kMinimum.year && date.year() <= DateFields::kMaximum.year;
-}
-
-} // namespace
-
-bool CVelDateCombo::CalendarKey(const QKeyEvent& key)
-{
-    const QDate selected = m_popup->selectedDate();
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    QDate target;
-    switch (key.key()) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        if (modifiers != Qt::NoModifier)
-            return false;
-        // A year back or forward on the same day; 29 February has none and only beeps.
-        const int year = selected.year() + (key.key() == Qt::Key_PageUp ? -1 : 1);
-        if (year < DateFields::kMinimum.year || year > DateFields::kMaximum.year)
-            return true;
-        if (!QDate::isValid(year, selected.month(), selected.day())) {
-            QApplication::beep();
-            return true;
-        }
-        target = QDate(year, selected.month(), selected.day());
-        break;
-    }
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
-        const int step = key.key() == Qt::Key_Left ? -1 : 1;
-        if (modifiers == Qt::ControlModifier)
-            target = selected.addMonths(step);
-        else if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
-            target = selected.addYears(step);
-        else
-            return false;
-        break;
-    }
-    default: return false;
-    }
-    if (withinYears(target) && target >= m_popup->minimumDate() && target <= m_popup->maximumDate())
-        m_popup->setSelectedDate(target);
-    return true;
-}
-
-bool CVelDateCombo::eventFilter(QObject* watched, QEvent* event)
-{
-    // A key reaches the pop-up itself or its day view first, as the window system routes it.
-    const bool inPopup = watched == m_popup || m_popup->isAncestorOf(qobject_cast<QWidget*>(watched));
-    if (inPopup && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (CalendarKey(*key))
-            return true;
-        if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F4) {
-            CloseUp(key->key() == Qt::Key_F4);
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            CloseUp(true);
-            return true;
-        }
-    }
-    // A pop-up closed by a click outside it, or by the application losing its activation, cancels.
-    if (watched == m_popup && event->type() == QEvent::Hide && !m_popup->isVisible()) {
-        if (!std::exchange(m_keepOnClose, false))
-            m_fields.SetDate(m_saved.year, m_saved.month, m_saved.day);
-        Show();
-    }
-    return QLineEdit::eventFilter(watched, event);
-}
-
 void CVelDateCombo::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
@@ -225,7 +210,11 @@ void CVelDateCombo::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (key == Qt::Key_F4 || (alt && (key == Qt::Key_Up || key == Qt::Key_Down))) {
-        PoppedUp() ? CloseUp(true) : DropDown();
+        PoppedUp() ? CloseUp() : DropDown();
+        return;
+    }
+    if (PoppedUp()) {
+        m_popup->KeyDown(key, event->modifiers());
         return;
     }
     const bool readOnly = isReadOnly();
@@ -302,16 +291,28 @@ void CVelDateCombo::focusOutEvent(QFocusEvent* event)
 void CVelDateCombo::resizeEvent(QResizeEvent* event)
 {
     QLineEdit::resizeEvent(event);
-    const int side = height() - 4;
-    m_button->setGeometry(width() - side - 2, 2, side, side);
-    // The spin stands left of the button, its two arrows one above the other.
-    const int spinWidth = std::max(side * 2 / 3, 8);
-    m_spin->setGeometry(width() - side - 2 - spinWidth, 2, spinWidth, side);
+    // The button takes the client's right end, the spin stands left of it, full height; the text
+    // ends a little before the spin.
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const QRect client = rect().adjusted(frame, frame, -frame, -frame);
+    const int spinWidth = controls::GetSystemMetrics(controls::SM_CXVSCROLL);
+    m_button->setGeometry(client.right() + 1 - kButtonWidth, client.top(), kButtonWidth, client.height());
+    m_spin->setGeometry(m_button->x() - spinWidth, client.top(), spinWidth, client.height());
+    const int side = client.height();
     const QList<QToolButton*> arrows = m_spin->findChildren<QToolButton*>();
     for (QToolButton* arrow : arrows)
         arrow->setGeometry(0, arrow->objectName() == QStringLiteral("up") ? 0 : side / 2, spinWidth,
                            arrow->objectName() == QStringLiteral("up") ? side / 2 : side - side / 2);
-    setTextMargins(0, 0, side + 2 + spinWidth, 0);
+    setTextMargins(0, 0, kButtonWidth + spinWidth + controls::GetSystemMetrics(controls::SM_CXEDGE), 0);
+}
+
+void CVelDateCombo::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) {
+        m_fields.SetFormat(DateFields::LocaleFormat());
+        Show();
+    }
 }
 
 void RegisterDateComboClass()

@@ -47,8 +47,7 @@ DateFields::DateFields(Format format, Clock today) : m_format(std::move(format))
 
 DateFields::Format DateFields::LocaleFormat()
 {
-    // The user's locale is the Polish one, whatever the process was started with.
-    const QString pattern = QLocale(QLocale::Polish, QLocale::Poland).dateFormat(QLocale::ShortFormat);
+    const QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
     Format format;
     const qsizetype d = pattern.indexOf('d'), m = pattern.indexOf('M'), y = pattern.indexOf('y');
     format.order = y < m && y < d ? yearMonthDay : m < d ? monthDayYear : dayMonthYear;
@@ -240,6 +239,17 @@ bool DateFields::PullIntoRange()
     m_year = pulled.year;
     m_month = pulled.month;
     m_day = pulled.day;
+    return true;
+}
+
+bool DateFields::SettleYear()
+{
+    if (m_empty || (!m_format.twoDigitYear && m_year >= kMinimum.year && m_year <= kMaximum.year))
+        return false;
+    const int year = std::clamp(ExpandTwoDigitYear(m_year, TodayDate().year), kMinimum.year, kMaximum.year);
+    if (year == m_year || !Valid(year, m_month, m_day))
+        return false;
+    m_year = year;
     return true;
 }
 

@@ -34,7 +34,8 @@ public:
 
     DateFields();
     explicit DateFields(Format format, Clock today = {});
-    // The user's locale: its short date's order, separator and digit widths.
+    // The user's locale (the application's default one): its short date's order, separator and
+    // digit widths.
     static Format LocaleFormat();
     static bool Valid(int year, int month, int day);
     static int DaysInMonth(int year, int month);
@@ -67,6 +68,9 @@ public:
     void Decrement();
     // Into the allowed range; true when the date changed.
     bool PullIntoRange();
+    // A year left unfinished, or shown with two digits, read as a two-digit year and bounded to
+    // the allowed years; true when the date changed.
+    bool SettleYear();
     void Today();
     void AddDays(int days);
 

@@ -47,6 +47,7 @@ ui::DialogTemplate RamkiTemplate()
             {"Button", "N", D::idNone, {112, 48, 16, 14}, kButton},
             {"Button", "OK", IDOK, {142, 7, 50, 14}, kButton | BS_DEFPUSHBUTTON},
             {"Button", "Anuluj", IDCANCEL, {142, 24, 50, 14}, kButton},
+            {"Button", "Pomo&c", D::idHelp, {142, 41, 50, 14}, WS_CHILD | WS_TABSTOP},
         }};
 }
 

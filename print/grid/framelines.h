@@ -38,7 +38,7 @@ class MIRREL_EXPORT CVelRpPrintGridRamkiDlg : public ui::Dialog {
 public:
     enum : int {
         idLines = 6801, idRight = 6798, idMiddleVertical = 6797, idLeft = 6796, idTop = 6800, idMiddleHorizontal = 6794,
-        idBottom = 6795, idAll = 6803, idOuter = 6799, idNone = 6802,
+        idBottom = 6795, idAll = 6803, idOuter = 6799, idNone = 6802, idHelp = 57670,
     };
     CVelRpPrintGridRamkiDlg(int value, int allowed, int shown, QWidget* parent = nullptr);
     CVelFrameLinesCtrl* Lines() const;

@@ -246,12 +246,19 @@ bool CVelTabCtrl::UpdateDataOnAllPages()
 bool CVelTabCtrl::event(QEvent* event)
 {
     if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && count() > 0) {
-        const int step = qx::ui::ReadPageKey(*static_cast<QKeyEvent*>(event)).step;
-        if (step != 0) {
+        const qx::ui::PageKey key = qx::ui::ReadPageKey(*static_cast<QKeyEvent*>(event));
+        if (key.step != 0) {
+            // Asked first, the keys are the tab control's; pressed, Ctrl+Page Up and Down stay its own
+            // only when the page was changed, and go on to the dialog when the page refused to be left.
+            const int before = currentIndex();
             if (event->type() == QEvent::KeyPress)
-                step < 0 ? ActivatePrevPage() : ActivateNextPage();
-            event->accept();
-            return true;
+                key.step < 0 ? ActivatePrevPage() : ActivateNextPage();
+            if (event->type() == QEvent::ShortcutOverride || currentIndex() != before || key.consumedAnyway) {
+                event->accept();
+                return true;
+            }
+            event->ignore();
+            return false;
         }
     }
     return QTabWidget::event(event);

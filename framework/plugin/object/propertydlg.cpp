@@ -234,16 +234,12 @@ bool CFlgPropertyTab::CreatePage(CFlgDialog* page)
 bool CFlgPropertyTab::ActivatePage(int newIndex, int oldIndex)
 {
     CFlgDialog* old = GetPage(oldIndex);
-    if (old && old->isCreated()) {
-        NMHDR leave{old, static_cast<std::uintptr_t>(qx::ui::controlId(old)), PSN_KILLACTIVE};
-        if (qx::ui::sendMessage(old, WM_NOTIFY, leave.idFrom, qx::ui::toLParam(&leave)) == -1) return false;
-    }
+    if (old && old->isCreated() && SendPageNotification(old, PSN_KILLACTIVE) == -1) return false;
     if (!m_tabs || newIndex < 0 || newIndex >= m_tabs->count()) return false;
     auto* page = static_cast<CFlgDialog*>(m_tabs->tabData(newIndex).value<void*>());
     if (!page || !CreatePage(page)) return false;
     ShowPage(page, old && old->isCreated() ? old : nullptr);
-    NMHDR enter{page, static_cast<std::uintptr_t>(qx::ui::controlId(page)), PSN_SETACTIVE};
-    qx::ui::sendMessage(page, WM_NOTIFY, enter.idFrom, qx::ui::toLParam(&enter));
+    SendPageNotification(page, PSN_SETACTIVE);
     m_nCurPage = newIndex;
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "controls/dialogs/flgdialog.h"
 #include "framework/plugin/object/objectdlg.h"
+#include "framework/plugin/object/pagenotify.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QTabBar>
@@ -23,12 +24,6 @@ using qx::controls::CFlgDialog;
 inline constexpr UINT kPropertyTabId = 12320;
 // Sent to the dialog when a page's window was created (wParam the page).
 inline constexpr UINT WM_FLG_PAGECREATED = 0x8013;
-// What the tab control tells a page.
-inline constexpr UINT PSN_SETACTIVE = notifyCode(-200);
-inline constexpr UINT PSN_KILLACTIVE = notifyCode(-201);
-inline constexpr UINT PSN_APPLY = notifyCode(-202);
-inline constexpr UINT PSN_RESET = notifyCode(-203);
-inline constexpr UINT PSN_HELP = notifyCode(-205);
 
 // Puts `window` just over its sibling: painted after it, under whatever was painted over it.
 void StackJustAbove(QWidget* window, QWidget* sibling);

@@ -73,27 +73,8 @@ bool CFlgPageT<Base>::onInitDialog()
 template <class Base>
 bool CFlgPageT<Base>::AnswerNotification(qx::ui::CommandMessage& message)
 {
-    if (!message.notify || !message.notifyResult) return false;
-    QWidget* from = message.notify->hwndFrom;
-    if (from != this && from != this->parentWidget()) return false;
-    LRESULT& result = *message.notifyResult;
-    switch (message.notify->code) {
-    case PSN_SETACTIVE:
-        result = OnSetActive() ? 0 : -1;
-        return true;
-    case PSN_KILLACTIVE:
-        result = OnKillActive() ? 0 : -1;
-        return true;
-    case PSN_APPLY:
-        SavePage();
-        result = 0;
-        return true;
-    case PSN_HELP:
-        qx::ui::sendMessage(this, WM_COMMAND, MAKEWPARAM(qx::controls::ID_HELP, 0), 0);
-        return true;
-    default:
-        return false;
-    }
+    return AnswerPageNotification(this, message, {[this] { return OnSetActive(); }, [this] { return OnKillActive(); },
+                                                  [this] { SavePage(); }});
 }
 
 template <class Base>

@@ -4,7 +4,6 @@
 #include "controls/core/state.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/base/paths.h"
-#include "platform/com/connection_point.h"
 #include "platform/ui/messagebox.h"
 
 #include <QtWidgets/QApplication>
@@ -88,16 +87,6 @@ CFlgSvcApp& FlgApp()
         return made;
     }();
     return app;
-}
-
-CAdviseHolder::CAdviseHolder(IUnknown* source, IUnknown* sink, REFIID iid) : m_pSource(source), m_iid(iid)
-{
-    m_bConnected = source && SUCCEEDED(qx::com::advise(source, sink, iid, &m_dwCookie));
-}
-
-CAdviseHolder::~CAdviseHolder()
-{
-    if (m_bConnected) qx::com::unadvise(m_pSource.get(), m_iid, m_dwCookie);
 }
 
 } // namespace qx::flg

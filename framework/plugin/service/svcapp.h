@@ -6,6 +6,7 @@
 // A plug-in is a library of its own with hidden symbols, so its resources, windows and statics never
 // mix with the caller's: no module state has to be entered on every call.
 
+#include "framework/plugin/service/adviseholder.h"
 #include "interfaces/host.h"
 #include "platform/base/profile.h"
 #include "platform/com/com_ptr.h"
@@ -52,22 +53,5 @@ private:
 // The plug-in's application part, one in each plug-in library (whose statics are its own), named
 // after the library's file. Every plain message box of a plug-in goes through its DoMessageBox.
 CFlgSvcApp& FlgApp();
-
-// Advises a sink on the source's connection point for `iid` and unadvises when destroyed.
-class CAdviseHolder {
-public:
-    CAdviseHolder(IUnknown* source, IUnknown* sink, REFIID iid);
-    ~CAdviseHolder();
-    CAdviseHolder(const CAdviseHolder&) = delete;
-    CAdviseHolder& operator=(const CAdviseHolder&) = delete;
-
-    bool IsConnected() const { return m_bConnected; }
-
-private:
-    DWORD m_dwCookie = 0;
-    qx::com::ComPtr<IUnknown> m_pSource;
-    bool m_bConnected = false;
-    IID m_iid;
-};
 
 } // namespace qx::flg

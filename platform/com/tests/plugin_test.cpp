@@ -1,6 +1,7 @@
 #include "platform/base/paths.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
+#include "platform/com/plugin.h"
 #include "platform/com/plugin_manifest.h"
 #include "platform/com/tests/plugin/test_plugin.h"
 #include "platform/com/tests/test_support.h"
@@ -81,6 +82,31 @@ TEST_F(Plugins, CreatesAPluginClassByProgIdAndUnloadsThePluginOnceUnused)
     freeUnusedLibraries();
     EXPECT_FALSE(isLoaded(library));
     EXPECT_TRUE(ComPtr<ITestGreeter>::create(CLSID_TestGreeter));
+}
+
+// A class is served by one class object for as long as its library is loaded; that object alone
+// does not keep the library loaded.
+TEST_F(Plugins, AClassObjectAskedTwiceIsTheSameOneAndKeepsNothingLoaded)
+{
+    void* handle = dlopen((testData() / "qx_com_test_plugin.so").c_str(), RTLD_NOW);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    const auto classObject = reinterpret_cast<DllGetClassObjectEntry>(dlsym(handle, "DllGetClassObject"));
+    const auto canUnload = reinterpret_cast<DllCanUnloadNowEntry>(dlsym(handle, "DllCanUnloadNow"));
+    ASSERT_TRUE(classObject && canUnload);
+    ComPtr<IClassFactory> first, second;
+    ASSERT_EQ(classObject(CLSID_TestGreeter, IClassFactory::iid, first.putVoid()), S_OK);
+    ASSERT_EQ(classObject(CLSID_TestGreeter, IClassFactory::iid, second.putVoid()), S_OK);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(canUnload(), S_OK);
+    {
+        ComPtr<ITestGreeter> greeter;
+        ASSERT_EQ(first->CreateInstance(nullptr, ITestGreeter::iid, greeter.putVoid()), S_OK);
+        EXPECT_EQ(canUnload(), S_FALSE) << "an object it made keeps it";
+    }
+    first = {};
+    second = {};
+    EXPECT_EQ(canUnload(), S_OK);
+    dlclose(handle);
 }
 
 TEST_F(Plugins, CarryErrorInformationAcrossTheCall)

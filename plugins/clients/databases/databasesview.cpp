@@ -576,7 +576,10 @@ void CBazySvcView::BackupManyClients(const std::shared_ptr<ado::Recordset>& rows
     const auto log = OpenLog("Archiwizacja", entry);
     if (!log)
         return;
-    CMultiBackupDlg dialog(this);
+    QWidget* frameWindow = nullptr;
+    if (Frame())
+        Frame()->GetWindow(&frameWindow);
+    CMultiBackupDlg dialog(frameWindow);
     dialog.SetInstance(Instance());
     dialog.m_pBackupMan = manager;
     dialog.m_pRaport = log;

@@ -5,6 +5,7 @@
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
 #include "print/engine/previewdlg.h"
+#include "print/grid/datecombo.h"
 #include "print/grid/framelines.h"
 #include "print/grid/gridsettings.h"
 #include "print/grid/gridtemplate.h"
@@ -81,6 +82,24 @@ int main(int argc, char** argv)
                 shown.Tabs()->SetActivePage(page);
                 if (page == 2)
                     shown.ColumnsPage().Select(3);
+            });
+        }
+        {
+            // The print date's calendar, dropped down from its field on "Nagłówek i stopka".
+            PRINT_GRID_PARAMS copy(options);
+            copy.m_bShowHeaderDate = 1;
+            CVelRpPrintGridUstawieniaDlg settings(&copy, grid.get(), 1, 1, 2, 2);
+            session.shootModal(settings, "grid-date-calendar" + suffix, [&session, look, suffix](ui::Dialog& dialog) {
+                Look(dialog, look);
+                auto& shown = static_cast<CVelRpPrintGridUstawieniaDlg&>(dialog);
+                shown.Tabs()->SetActivePage(0);
+                auto* date = dynamic_cast<CVelDateCombo*>(shown.TitlesPage().item(CVelRpPrintGridTytulyPage::idDate));
+                if (!date)
+                    return;
+                date->SetDate(2006, 3, 15);
+                date->DropDown();
+                session.save(*date->Calendar(), "grid-date-calendar-open" + suffix);
+                date->CloseUp();
             });
         }
         CVelRpPrintGridSumowaneDlg summed(&options.m_aColInfo);

@@ -4,6 +4,7 @@
 
 #include "print/engine/dialogcontrols.h"
 #include "print/grid/columnlayout.h"
+#include "controls/views/sysinfo.h"
 #include "print/grid/datecombo.h"
 #include "print/grid/datefields.h"
 #include "print/grid/framelines.h"
@@ -18,7 +19,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
-#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtGui/QShortcutEvent>
@@ -148,7 +150,8 @@ TEST(FrameLines, HitTest)
     EXPECT_EQ(lines.value, 0x54);
 }
 
-// Each button of "Ramki" shows the lines it sets; the letter stays its name.
+// Each button of "Ramki" shows the lines it sets; the letter stays its name. The help button is
+// there, hidden.
 TEST(FrameLines, TheDialogsButtonsPictureTheirLines)
 {
     using D = CVelRpPrintGridRamkiDlg;
@@ -168,6 +171,10 @@ TEST(FrameLines, TheDialogsButtonsPictureTheirLines)
             << id << " looks like another button";
     }
     EXPECT_EQ(qobject_cast<QAbstractButton*>(dialog.item(D::idTop))->accessibleName(), "T");
+    auto* help = qobject_cast<QAbstractButton*>(dialog.item(D::idHelp));
+    ASSERT_NE(help, nullptr) << "the help button is in the dialog";
+    EXPECT_EQ(help->text(), QStringLiteral("Pomo&c"));
+    EXPECT_TRUE(help->isHidden());
 }
 
 namespace {
@@ -294,6 +301,236 @@ TEST(DateCombo, TheSpinStepsTheFieldOnceTheControlHasTheFocus)
     EXPECT_EQ(combo->Fields().Date(), (DateFields::Ymd{2006, 3, 16}));
 }
 
+namespace {
+
+// A date field with the focus in a shown window; the calendar keeps it there while it is open.
+struct ComboWindow {
+    QWidget window;
+    CVelDateCombo* combo = new CVelDateCombo(&window, [] { return DateFields::Ymd{2006, 3, 15}; });
+    QPushButton* other = new QPushButton(QStringLiteral("Inny"), &window);
+
+    ComboWindow()
+    {
+        window.resize(300, 120);
+        combo->setGeometry(10, 10, 160, 22);
+        other->setGeometry(10, 60, 80, 24);
+        window.show();
+        window.activateWindow();
+        combo->setFocus();
+        QCoreApplication::processEvents();
+    }
+    QDate Selected() const
+    {
+        int year = 0, month = 0, day = 0;
+        combo->Calendar()->GetDate(year, month, day);
+        return QDate(year, month, day);
+    }
+};
+
+QString Row(const CVelDateComboPopup& calendar, int row)
+{
+    QStringList days;
+    for (int column = 0; column < 7; ++column)
+        days << QString::number(calendar.Cell(column, row).day);
+    return days.join(' ');
+}
+
+} // namespace
+
+// The month in the grid from the locale's first day of the week (Monday): a month that starts on
+// it is preceded by a whole week; today, the selected day and the month's own days are marked;
+// days beyond the allowed dates are out of range.
+TEST(DateCombo, TheCalendarFillsTheMonthFromTheFirstDayOfTheWeek)
+{
+    ComboWindow shown;
+    CVelDateComboPopup& calendar = *shown.combo->Calendar();
+    const struct {
+        DateFields::Ymd date;
+        const char* firstRow;
+        const char* lastRow;
+    } cases[] = {
+        {{2006, 5, 10}, "24 25 26 27 28 29 30", "29 30 31 1 2 3 4"},
+        {{2006, 3, 15}, "27 28 1 2 3 4 5", "3 4 5 6 7 8 9"},
+        {{1900, 1, 1}, "25 26 27 28 29 30 31", "29 30 31 1 2 3 4"},
+    };
+    for (const auto& test : cases) {
+        shown.combo->SetDate(test.date.year, test.date.month, test.date.day);
+        shown.combo->DropDown();
+        ASSERT_TRUE(shown.combo->PoppedUp());
+        EXPECT_EQ(Row(calendar, 0), test.firstRow) << test.date.year << "-" << test.date.month;
+        EXPECT_EQ(Row(calendar, 5), test.lastRow) << test.date.year << "-" << test.date.month;
+        shown.combo->CloseUp();
+    }
+    shown.combo->SetDate(2006, 3, 15);
+    shown.combo->DropDown();
+    using P = CVelDateComboPopup;
+    EXPECT_EQ(calendar.Cell(0, 0).flags, 0) << "27 February";
+    EXPECT_EQ(calendar.Cell(2, 0).flags, P::cellShownMonth) << "1 March";
+    EXPECT_EQ(calendar.Cell(2, 2).flags, P::cellShownMonth | P::cellToday | P::cellSelected) << "15 March";
+    shown.combo->CloseUp();
+    shown.combo->SetDate(1900, 1, 1);
+    shown.combo->DropDown();
+    EXPECT_EQ(calendar.Cell(0, 0).flags, P::cellOutOfRange) << "25 December 1899";
+    EXPECT_EQ(calendar.Cell(0, 1).flags, P::cellShownMonth | P::cellSelected) << "1 January 1900";
+    shown.combo->CloseUp();
+    QString header;
+    for (int column = 0; column < 7; ++column)
+        header += calendar.HeaderLetter(column);
+    EXPECT_EQ(header, QStringLiteral("PWŚCPSN"));
+    EXPECT_EQ(calendar.Title(), QStringLiteral("styczeń 1900")) << "the month named on its own, no day";
+}
+
+// The combo keeps the focus while the calendar is open and hands it its keys; the field follows
+// each move; Enter takes the day, Escape brings back the day from before the drop-down.
+TEST(DateCombo, TheCalendarsKeysMoveByDayWeekMonthAndYear)
+{
+    ComboWindow shown;
+    if (!shown.combo->hasFocus())
+        GTEST_SKIP() << "the window system gave the window no focus";
+    const auto C = Qt::ControlModifier;
+    const auto CS = Qt::ControlModifier | Qt::ShiftModifier;
+    const struct {
+        DateFields::Ymd start;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        DateFields::Ymd end;
+    } cases[] = {
+        {{2006, 3, 15}, Qt::Key_PageUp, {}, {2005, 3, 15}},
+        {{2006, 3, 15}, Qt::Key_PageDown, {}, {2007, 3, 15}},
+        {{2004, 2, 29}, Qt::Key_PageDown, {}, {2004, 2, 29}},
+        {{2100, 5, 1}, Qt::Key_PageDown, {}, {2100, 5, 1}},
+        {{2006, 1, 31}, Qt::Key_Right, C, {2006, 2, 28}},
+        {{2006, 3, 15}, Qt::Key_Left, C, {2006, 2, 15}},
+        {{2004, 2, 29}, Qt::Key_Right, CS, {2005, 2, 28}},
+        {{2006, 3, 15}, Qt::Key_Left, CS, {2005, 3, 15}},
+        {{2006, 3, 2}, Qt::Key_Up, {}, {2006, 2, 23}},
+        {{2006, 3, 30}, Qt::Key_Down, {}, {2006, 4, 6}},
+        {{2006, 3, 1}, Qt::Key_Left, {}, {2006, 2, 28}},
+        {{2006, 3, 31}, Qt::Key_Right, {}, {2006, 4, 1}},
+        {{2006, 3, 19}, Qt::Key_Right, {}, {2006, 3, 20}},
+        {{1900, 1, 1}, Qt::Key_Left, {}, {1900, 1, 1}},
+    };
+    for (const auto& test : cases) {
+        shown.combo->SetDate(test.start.year, test.start.month, test.start.day);
+        QTest::keyClick(shown.combo, Qt::Key_F4);
+        ASSERT_TRUE(shown.combo->PoppedUp());
+        QTest::keyClick(shown.combo, test.key, test.modifiers);
+        EXPECT_TRUE(shown.combo->hasFocus());
+        EXPECT_EQ(shown.combo->Fields().Date(), test.end)
+            << test.start.year << "-" << test.start.month << "-" << test.start.day << " key " << test.key;
+        EXPECT_EQ(shown.combo->selectedText(), shown.combo->text()) << "the whole text while the calendar is open";
+        QTest::keyClick(shown.combo, Qt::Key_Return);
+        EXPECT_FALSE(shown.combo->PoppedUp()) << "Enter takes the date";
+        EXPECT_EQ(shown.combo->Fields().Date(), test.end);
+    }
+    shown.combo->SetDate(2006, 3, 15);
+    QTest::keyClick(shown.combo, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(shown.combo, Qt::Key_Down);
+    QTest::keyClick(shown.combo, Qt::Key_Down);
+    EXPECT_EQ(shown.combo->Fields().Date(), (DateFields::Ymd{2006, 3, 29}));
+    QTest::keyClick(shown.combo, Qt::Key_Escape);
+    EXPECT_FALSE(shown.combo->PoppedUp());
+    EXPECT_EQ(shown.combo->Fields().Date(), (DateFields::Ymd{2006, 3, 15})) << "Escape cancels";
+    EXPECT_TRUE(shown.window.isVisible());
+}
+
+// A press anywhere outside the open calendar cancels it and reaches nothing; a click on a day
+// takes it; a day beyond the allowed dates takes nothing.
+TEST(DateCombo, TheCalendarsMouse)
+{
+    ComboWindow shown;
+    CVelDateComboPopup& calendar = *shown.combo->Calendar();
+    bool clicked = false;
+    QObject::connect(shown.other, &QPushButton::clicked, [&clicked] { clicked = true; });
+    const bool focused = QApplication::focusWidget() == shown.combo;
+    shown.combo->SetDate(2006, 3, 15);
+    shown.combo->DropDown();
+    QTest::keyClick(shown.combo, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(shown.combo->Fields().Date(), (DateFields::Ymd{2006, 4, 15})) << "the field follows the calendar";
+    QTest::mouseClick(shown.other, Qt::LeftButton);
+    EXPECT_FALSE(shown.combo->PoppedUp());
+    EXPECT_FALSE(clicked) << "the closing click is not delivered";
+    EXPECT_EQ(QApplication::focusWidget() == shown.combo, focused) << "nor does it move the focus";
+    EXPECT_EQ(shown.combo->Fields().Date(), (DateFields::Ymd{2006, 3, 15}));
+    EXPECT_EQ(shown.combo->text().toStdString(), shown.combo->Fields().Text());
+
+    shown.combo->DropDown();
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.Cell(0, 0).rect.center() + QPoint(1, 1));
+    EXPECT_FALSE(shown.combo->PoppedUp());
+    EXPECT_EQ(shown.combo->Fields().Date(), (DateFields::Ymd{2006, 2, 27})) << "a day of the month before";
+
+    shown.combo->SetDate(2100, 12, 20);
+    shown.combo->DropDown();
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.Cell(6, 5).rect.center() + QPoint(1, 1));
+    EXPECT_TRUE(shown.combo->PoppedUp()) << "a day after 2100 is out of range";
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.Cell(1, 1).rect.center() + QPoint(1, 1));
+    EXPECT_EQ(shown.combo->Fields().Date(), (DateFields::Ymd{2100, 12, 7}));
+    EXPECT_FALSE(shown.combo->PoppedUp());
+}
+
+// The year bar shows other months and years without choosing a day.
+TEST(DateCombo, TheYearBarLeafsThroughMonthsAndYears)
+{
+    ComboWindow shown;
+    CVelDateComboPopup& calendar = *shown.combo->Calendar();
+    shown.combo->SetDate(2006, 3, 15);
+    shown.combo->DropDown();
+    auto* bar = qobject_cast<QScrollBar*>(ui::dialogItem(&calendar, CVelDateComboPopup::idYearBar));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->value(), 2006);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(calendar.ShownMonth(), QDate(2006, 2, 28));
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(calendar.ShownMonth(), QDate(2007, 2, 1));
+    EXPECT_EQ(bar->value(), 2007);
+    EXPECT_EQ(shown.Selected(), QDate(2006, 3, 15));
+    QTest::keyClick(shown.combo, Qt::Key_Left);
+    EXPECT_EQ(calendar.ShownMonth(), QDate(2006, 3, 1)) << "Left first shows the selected day's month again";
+    EXPECT_EQ(shown.Selected(), QDate(2006, 3, 15));
+    shown.combo->CloseUp();
+}
+
+// The drop-down: below the field or above it where the screen ends, a year left unfinished read as
+// a two-digit year, the button with its calendar page; the field's format follows a change of the
+// locale.
+TEST(DateCombo, DropDownPlaceYearButtonAndLocale)
+{
+    ComboWindow shown;
+    CVelDateCombo& combo = *shown.combo;
+    combo.SetDate(2006, 3, 15);
+    combo.Fields().SelectField(DateFields::year);
+    combo.Fields().Digit(5);
+    combo.Fields().Digit(7);
+    EXPECT_EQ(combo.Fields().Date().year, 57);
+    combo.DropDown();
+    EXPECT_EQ(combo.Fields().Date(), (DateFields::Ymd{1957, 3, 15}));
+    EXPECT_EQ(combo.text(), QStringLiteral("15.03.1957"));
+    const QRect field(combo.mapToGlobal(QPoint(0, 0)), combo.size());
+    EXPECT_EQ(combo.Calendar()->y(), field.bottom() + 1);
+    combo.CloseUp();
+    const int screenHeight = controls::GetSystemMetrics(controls::SM_CYSCREEN);
+    shown.window.move(shown.window.x(), screenHeight - 60);
+    QCoreApplication::processEvents();
+    combo.DropDown();
+    EXPECT_EQ(combo.Calendar()->y(), combo.mapToGlobal(QPoint(0, 0)).y() - combo.Calendar()->height());
+    combo.CloseUp();
+
+    EXPECT_FALSE(QPixmap(QStringLiteral(":/mirrel/8162")).isNull());
+    combo.setReadOnly(true);
+    combo.DropDown();
+    EXPECT_FALSE(combo.PoppedUp()) << "a read-only field drops nothing down";
+    combo.setReadOnly(false);
+
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(&combo, &change);
+    const std::string american = combo.text().toStdString();
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    QCoreApplication::sendEvent(&combo, &change);
+    EXPECT_EQ(american, "3/15/57");
+    EXPECT_EQ(combo.text(), QStringLiteral("15.03.1957"));
+}
+
 // As the program's window chains do once a widget is shown: a filter that takes the widget's key
 // presses and shortcuts and hands them to the widget's own handler, past any filter before it.
 class HandingOn : public QObject {
@@ -311,73 +548,6 @@ public:
         return true;
     }
 };
-
-// The calendar closed from outside (a click beside it, another application activated) cancels:
-// the date from before the drop-down comes back.
-TEST(DateCombo, ACalendarClosedFromOutsideCancels)
-{
-    QWidget window;
-    auto* combo = new CVelDateCombo(&window, [] { return DateFields::Ymd{2006, 3, 15}; });
-    combo->resize(160, 22);
-    window.show();
-    combo->SetDate(2006, 3, 15);
-    combo->DropDown();
-    ASSERT_TRUE(combo->PoppedUp());
-    combo->Calendar()->setSelectedDate(QDate(2006, 7, 1));
-    EXPECT_EQ(combo->Fields().Date(), (DateFields::Ymd{2006, 7, 1})) << "the field follows the calendar";
-    combo->Calendar()->close();
-    EXPECT_FALSE(combo->PoppedUp());
-    EXPECT_EQ(combo->Fields().Date(), (DateFields::Ymd{2006, 3, 15}));
-    EXPECT_EQ(combo->text().toStdString(), Shown(combo->Fields()));
-}
-
-TEST(DateCombo, TheCalendarsKeysMoveByYearMonthAndWeek)
-{
-    QWidget window;
-    auto* combo = new CVelDateCombo(&window, [] { return DateFields::Ymd{2006, 3, 15}; });
-    combo->resize(160, 22);
-    window.show();
-    const struct {
-        DateFields::Ymd start;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        DateFields::Ymd end;
-    } cases[] = {
-        {{2006, 3, 15}, Qt::Key_PageUp, Qt::NoModifier, {2005, 3, 15}},
-        {{2006, 3, 15}, Qt::Key_PageDown, Qt::NoModifier, {2007, 3, 15}},
-        {{2004, 2, 29}, Qt::Key_PageDown, Qt::NoModifier, {2004, 2, 29}},
-        {{2100, 5, 1}, Qt::Key_PageDown, Qt::NoModifier, {2100, 5, 1}},
-        {{2006, 1, 31}, Qt::Key_Right, Qt::ControlModifier, {2006, 2, 28}},
-        {{2006, 3, 15}, Qt::Key_Left, Qt::ControlModifier, {2006, 2, 15}},
-        {{2004, 2, 29}, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, {2005, 2, 28}},
-        {{2006, 3, 15}, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, {2005, 3, 15}},
-        {{2006, 3, 2}, Qt::Key_Up, Qt::NoModifier, {2006, 2, 23}},
-        {{2006, 3, 30}, Qt::Key_Down, Qt::NoModifier, {2006, 4, 6}},
-    };
-    // The program's window chains filter a widget's events from its first showing on and hand them
-    // to the widget themselves: the calendar's own keys come before them.
-    HandingOn chains;
-    for (QWidget* widget : combo->Calendar()->findChildren<QWidget*>())
-        widget->installEventFilter(&chains);
-    combo->Calendar()->installEventFilter(&chains);
-    for (const auto& test : cases) {
-        combo->SetDate(test.start.year, test.start.month, test.start.day);
-        combo->DropDown();
-        ASSERT_TRUE(combo->PoppedUp());
-        // Keys go where the window system sends them while a pop-up is open: to its focus.
-        QWidget* popup = QApplication::activePopupWidget();
-        ASSERT_EQ(popup, combo->Calendar());
-        const auto key = [popup](Qt::Key which, Qt::KeyboardModifiers modifiers) {
-            QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, which, modifiers);
-        };
-        key(test.key, test.modifiers);
-        EXPECT_EQ(combo->Fields().Date(), test.end) << test.start.year << "-" << test.start.month << "-"
-                                                    << test.start.day << " key " << test.key;
-        key(Qt::Key_Return, Qt::NoModifier);
-        EXPECT_FALSE(combo->PoppedUp()) << "Enter takes the date";
-        EXPECT_EQ(combo->Fields().Date(), test.end);
-    }
-}
 
 TEST(DateCombo, FieldsInTheText)
 {
@@ -532,6 +702,47 @@ TEST(GridPrintSettings, APrintDateThatIsNoDateStopsTheSaving)
     EXPECT_EQ(shown, QStringLiteral("Wprowadź datę i/lub godzinę."));
     EXPECT_EQ(dialog.Tabs()->GetActivePage(), &dialog.TitlesPage());
     EXPECT_EQ(options.m_dtPrintDate.day(), 5) << "nothing saved";
+    dialog.destroyWindow();
+}
+
+// A page that refuses to be left keeps Ctrl+Page Up and Down from the tab control: they go on to the
+// dialog; Ctrl+Tab stays the tab control's all the same. A page that lets go takes the key.
+TEST(GridPrintSettings, PageKeysThePageRefusesGoOnToTheDialog)
+{
+    PRINT_GRID_PARAMS options;
+    options.m_aColInfo.resize(1);
+    options.m_aRowInfo.resize(1);
+    options.m_dtPrintDate = com::OleDateTime(2026, 3, 5, 14, 30, 15);
+    CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
+    ASSERT_TRUE(dialog.create(nullptr));
+    auto* date = dynamic_cast<CVelDateCombo*>(dialog.TitlesPage().item(CVelRpPrintGridTytulyPage::idDate));
+    ASSERT_NE(date, nullptr);
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(dialog.Tabs(), &event);
+        return event.isAccepted();
+    };
+    const struct {
+        bool refuses;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool taken;
+    } cases[] = {
+        {true, Qt::Key_PageDown, Qt::ControlModifier, false},
+        {true, Qt::Key_PageUp, Qt::ControlModifier, false},
+        {true, Qt::Key_Tab, Qt::ControlModifier, true},
+        {false, Qt::Key_PageDown, Qt::ControlModifier, true},
+    };
+    for (const auto& test : cases) {
+        dialog.Tabs()->SetActivePage(0);
+        date->SetDate(test.refuses ? 0 : 2026, test.refuses ? 0 : 3, test.refuses ? 0 : 5);
+        EXPECT_EQ(press(test.key, test.modifiers), test.taken) << test.key;
+        EXPECT_EQ(dialog.Tabs()->GetActivePage() == &dialog.TitlesPage(), test.refuses) << test.key;
+    }
     dialog.destroyWindow();
 }
 

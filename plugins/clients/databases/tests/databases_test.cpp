@@ -493,6 +493,28 @@ TEST_F(DatabasesView, RestoreIsOfferedForSeveralSelectedClientsAndRestoresTheFir
     EXPECT_EQ(log(), first == 1 ? "1|Dearchiwizacja|NULL|NULL|\n" : "1|Dearchiwizacja|2|OPERACJA NIEUDANA|\n");
 }
 
+// Several clients are backed up in a progress dialog over the frame's window.
+TEST_F(DatabasesView, SeveralClientsAreBackedUpInADialogOverTheFramesWindow)
+{
+    struct ParentOfTheProgress : QObject {
+        QWidget* parent = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && dynamic_cast<CMultiBackupDlg*>(watched))
+                parent = static_cast<QWidget*>(watched)->parentWidget();
+            return false;
+        }
+    } seen;
+    qApp->installEventFilter(&seen);
+    select({1, 2});
+    {
+        const login::testing::ArchiveDialogs chosen(login::testing::ArchiveDialogAnswers::Folder(archives.string()));
+        view_->OnArchiwizacjaPodmiotu();
+    }
+    qApp->removeEventFilter(&seen);
+    EXPECT_EQ(seen.parent, &frame_->window);
+}
+
 // The list is rebuilt when the log announces an entry (every backup writes one) and on a refresh:
 // the clients selected stay selected, so that the next command hits them again.
 TEST_F(DatabasesView, TheSelectedClientsStaySelectedWhenTheListIsRebuilt)
