@@ -11,7 +11,6 @@
 #include "controls/grid/gridcommands.h"
 #include "controls/grid/headertracker.h"
 #include "controls/grid/scrolltip.h"
-#include "controls/grid/statuslists.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ado/error.h"
 #include "platform/ui/guard.h"
@@ -299,8 +298,7 @@ HRESULT CBaseGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellSt
         std::vector<QPixmap>& images = m_aImageLists[static_cast<std::size_t>(list)];
         images.clear();
         if (IFlgSkin* skin = m_pCnt->GetSkin();
-            record->nImageListID == kNoSkinImages || !skin ||
-            FAILED(skin->GetImageList(static_cast<UINT>(record->nImageListID), width, &images)))
+            !skin || FAILED(skin->GetImageList(static_cast<UINT>(record->nImageListID), width, &images)))
             images.clear();
         columnStyle.control = kCtrlImage;
         columnStyle.userAttributes[kAttrImageList] = std::to_string(list);

@@ -55,16 +55,17 @@ TEST(Skin, ThePicturesTheFrameDrawsItselfExist)
     EXPECT_EQ(skin->GetBitmap(132, -1, &none), E_FAIL);
 }
 
-TEST(Skin, TheStateImageListsOfTheClientListsHaveAPicturePerValue)
+TEST(Skin, TheStateImageListsOfTheListsHaveAPicturePerValue)
 {
     testing::FrameTestApp host;
     auto skin = qx::com::makeObject<CRtSkin>(ProductSkinTable(), ProductSkinSecondTable());
-    // Activity, bookkeeping form, payroll form, the office's own company, database link status.
+    // Activity, bookkeeping form, payroll form, the office's own company, database link status, the
+    // company's telephone or fax.
     const struct {
         UINT index;
         int width;
         std::size_t pictures;
-    } lists[] = {{66, 15, 2}, {108, 18, 4}, {109, 18, 3}, {110, 18, 2}, {10000, 15, 4}};
+    } lists[] = {{66, 15, 2}, {108, 18, 4}, {109, 18, 3}, {110, 18, 2}, {10000, 15, 4}, {10011, 15, 2}};
     for (const auto& list : lists) {
         std::vector<QPixmap> images;
         ASSERT_EQ(skin->GetImageList(list.index, list.width, &images), S_OK) << list.index;

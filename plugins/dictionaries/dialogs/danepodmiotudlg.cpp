@@ -103,6 +103,8 @@ std::string companyDatabaseName(CCoQvDanePodmiotu& company)
 }
 
 // The phones' list: data set 1 of the company shown as it stands.
+// The skin's strip of a telephone's and a fax's picture, in the order of the kind's values.
+constexpr std::int32_t kTelFaxImages = 10011;
 const ctl::CVelListInfo kPhonesList = ListInfo("Ewidencja", 0);
 const ctl::CVelTableInfo kPhonesTable{0, 0, 0, "TelEwid", "qtel__Ewid", "qtel_Id", nullptr, nullptr, 0, 0};
 
@@ -111,7 +113,7 @@ const std::vector<ctl::CVelColInfo>& phoneColumns()
     static const std::vector<ctl::CVelColInfo> columns = [] {
         ctl::CVelColInfo kind = CellColumn(ListColumn(3, "qtel_Faks", "Rodzaj", 20, true), ctl::vftImage,
                                            ctl::strake_lpszStatusTelFax, "cx=15\ncy=15\nval=0\n1");
-        kind.nImageListIndex = ctl::kNoSkinImages;
+        kind.nImageListIndex = kTelFaxImages;
         kind.szHeaderCaption = "R";
         ctl::CVelColInfo primary = CellColumn(ListColumn(7, "qtel_Podstawowy", "Podstawowy", 20, true), ctl::vftCheck,
                                               nullptr, "cx=15\ncy=15\nval=0\n1");
@@ -120,7 +122,8 @@ const std::vector<ctl::CVelColInfo>& phoneColumns()
             ListColumn(1, "qtel_Id", "id (1)", 0, false),
             ListColumn(2, "qtel_IdObiektu", "Adres", 0, false),
             kind,
-            CellColumn(ListColumn(4, "qtel_Rodzaj", "Typ", 65, true), ctl::vftText,
+            // A text column would show the number, not the word its value list gives it.
+            CellColumn(ListColumn(4, "qtel_Rodzaj", "Typ", 65, true), ctl::vftComboBox,
                        "E1\tsłużbowy\n2\tdomowy\n3\tkomórkowy"),
             ListColumn(5, "qtel_Nazwa", "Nazwa", 100, true),
             ListColumn(6, "qtel_Numer", "Numer", 100, true),

@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/dictionaries/common/classes.h"
+#include "plugins/dictionaries/dialogs/listcolumns.h"
 #include "plugins/dictionaries/dialogs/templates.h"
 #include "plugins/dictionaries/records/personel.h"
 
@@ -18,6 +19,7 @@
 
 namespace qx::dellora {
 
+using qx::com::ComPtr;
 using qx::com::Variant;
 namespace ctl = qx::controls;
 
@@ -31,12 +33,20 @@ constexpr int kCtlNoweHaslo = 5074;
 constexpr int kCtlPotwierdzenie = 5075;
 constexpr int kMaxPassword = 100;
 
-// The program filters of the sibling rights: check box and program bit.
+// The sibling programs: filter check box, program bit, and the list's column of the program.
 struct ProgramFilter {
     int control;
     long bit;
+    const char* field;
+    const char* name;
+    const char* shortName;
 };
-constexpr ProgramFilter kPrograms[] = {{5080, 1}, {5081, 2}, {5082, 4}, {5083, 8}, {5084, 16}, {5085, 256}};
+constexpr ProgramFilter kPrograms[] = {{5080, 1, "DRV", "Dravo QX", "Drv"},       {5081, 2, "TMR", "Tammer QX", "Tamm"},
+                                       {5082, 4, "BRS", "Brisel QX", "Brisl"},    {5083, 8, "KLV", "Kelvex QX", "Klv"},
+                                       {5084, 16, "SLV", "Solvane QX", "Solv"},   {5085, 256, "NMX", "Nummet QX", "Nmt"}};
+
+// Both rights lists: no configuration of their own, no list name.
+const ctl::CVelListInfo kRightsList = ListInfo("", 0);
 
 std::shared_ptr<qx::ado::Recordset> openRights(qx::ado::Connection& connection, const std::string& sql,
                                          const std::vector<Variant>& inputs)
@@ -63,8 +73,6 @@ std::string firstLetter(const std::string& text)
 CSlPersonelRightsPage::CSlPersonelRightsPage(CCoQvSlPersonel* user, long which, long templateId)
     : CFlgObjectPropertyPage(user, DelloraTemplate(templateId)), m_pUser(user), m_nWhich(which)
 {
-    // The rights of a user only shown are read by scrolling the list: it keeps its ticks itself.
-    AddCtrlNoDisable(kIdLista);
 }
 
 void CSlPersonelRightsPage::AddFlexConstraints()
@@ -73,14 +81,20 @@ void CSlPersonelRightsPage::AddFlexConstraints()
     m_FlexPlugin->AddFlexConstraint(kIdLista, ctl::FLX_EXPANDRIGHT, ctl::FLX_EXPANDDOWN);
 }
 
-void CSlPersonelRightsPage::Requery()
+ctl::CChoiceGrid* CSlPersonelRightsPage::Choices() const
 {
-    try {
-        m_list.SetRows(ReadRights(*interfaces::RequireOfficeConnection(m_pUser->DataFactory())));
-    } catch (const qx::base::Error& e) {
-        // The list keeps its rows and the page says nothing; the cause goes to the program's log.
-        qWarning("Lista uprawnień nie została odczytana: %s", e.what());
-    }
+    return m_pList ? dynamic_cast<ctl::CChoiceGrid*>(m_pList->Grid()) : nullptr;
+}
+
+void CSlPersonelRightsPage::CreateList(const std::vector<ctl::CVelColInfo>& columns, const ctl::CVelTableInfo& table,
+                                       std::shared_ptr<qx::ado::Recordset> rows)
+{
+    m_pList = m_pUser->IsHeadUser() ? new ctl::CListCnt(this) : new ctl::CChoiceCnt(this);
+    ComPtr<IFlgInstance> instance;
+    if (IFlgDataFactory* factory = m_pUser->DataFactory()) factory->QueryInterface(IFlgInstance::iid, instance.putVoid());
+    m_pList->SetConfig(&kRightsList, columns.data(), static_cast<int>(columns.size()), &table, 1, instance.get(), nullptr);
+    if (rows) m_pList->SetMainRecordset(std::move(rows));
+    m_pList->Init(item(kIdLista));
 }
 
 CSlPersonelPP_UprawQv::CSlPersonelPP_UprawQv(CCoQvSlPersonel* user)
@@ -90,16 +104,11 @@ CSlPersonelPP_UprawQv::CSlPersonelPP_UprawQv(CCoQvSlPersonel* user)
 
 void CSlPersonelPP_UprawQv::SubclassControls()
 {
-    // The head of the office holds every right: his list only shows them.
-    m_list.SetReadOnly(m_bReadOnly);
-    m_list.CreateInPlaceOf(this, kIdLista, {{"qupr_Modul", "Grupa"}, {"qupr_Nazwa", "Nazwa"}}, !m_pUser->IsHeadUser());
-    Requery();
-}
-
-std::shared_ptr<qx::ado::Recordset> CSlPersonelPP_UprawQv::ReadRights(qx::ado::Connection& connection)
-{
-    return openRights(connection, "SELECT qupr_Id, qupr_Modul, qupr_Nazwa FROM qpd_Uprawnienie ORDER BY qupr_Modul, qupr_Nazwa",
-                      {});
+    static const std::vector<ctl::CVelColInfo> columns{ListColumn(1, "qupr_Id", "id", 0, false),
+                                                       ListColumn(2, "qupr_Modul", "Grupa", 60, true),
+                                                       ListColumn(3, "qupr_Nazwa", "Nazwa", 100, true)};
+    static const ctl::CVelTableInfo table{0, 0, 0, "uprawnienia", "qpd_Uprawnienie", "qupr_Id", nullptr, nullptr, 0, 0};
+    CreateList(columns, table, nullptr);
 }
 
 CSlPersonelPP_UprawQX::CSlPersonelPP_UprawQX(CCoQvSlPersonel* user)
@@ -120,46 +129,75 @@ void CSlPersonelPP_UprawQX::SubclassControls()
 {
     for (const ProgramFilter& program : kPrograms)
         if (auto* box = qobject_cast<QAbstractButton*>(item(program.control))) box->setChecked(true);
-    m_list.SetReadOnly(m_bReadOnly);
-    m_list.CreateInPlaceOf(this, kIdLista,
-                           {{"DRV", "Drv", true}, {"TMR", "Tamm", true}, {"BRS", "Brisl", true}, {"KLV", "Klv", true},
-                            {"SLV", "Solv", true}, {"NMX", "Nmt", true}, {"Modul", "Grupa"}, {"Nazwa", "Nazwa"}},
-                           !m_pUser->IsHeadUser());
-    Requery();
+    static const std::vector<ctl::CVelColInfo> columns = [] {
+        std::vector<ctl::CVelColInfo> all{ListColumn(1, "Id", "Id", 0, false)};
+        for (std::size_t i = 0; i < std::size(kPrograms); ++i) {
+            const ProgramFilter& program = kPrograms[i];
+            ctl::CVelColInfo column = CellColumn(ListColumn(static_cast<std::int32_t>(2 + i), program.field, program.name, 15, true),
+                                                 ctl::vftCheck, nullptr, "cx=15\ncy=15\nval=0\n1");
+            column.szHeaderCaption = program.shortName;
+            all.push_back(column);
+        }
+        all.push_back(ListColumn(8, "Modul", "Grupa", 35, true));
+        all.push_back(ListColumn(9, "Nazwa", "Nazwa", 80, true));
+        return all;
+    }();
+    static const ctl::CVelTableInfo table{0, 0, 0, "uprawnienia", "qpd_UprawnienieQX", "Id", nullptr, nullptr, 0, 0};
+    try {
+        CreateList(columns, table, ReadRights());
+    } catch (const qx::base::Error& e) {
+        // Without its rows the page has no list, and saving leaves the user's rights as they are.
+        qWarning("Lista uprawnień nie została odczytana: %s", e.what());
+    }
 }
 
-std::shared_ptr<qx::ado::Recordset> CSlPersonelPP_UprawQX::ReadRights(qx::ado::Connection& connection)
+void CSlPersonelPP_UprawQX::Requery()
 {
+    try {
+        if (ctl::CListCnt* list = List()) list->ReplaceMainRecordset(ReadRights(), 1);
+    } catch (const qx::base::Error& e) {
+        // The list keeps its rows and the page says nothing; the cause goes to the program's log.
+        qWarning("Lista uprawnień nie została odczytana: %s", e.what());
+    }
+}
+
+std::shared_ptr<qx::ado::Recordset> CSlPersonelPP_UprawQX::ReadRights()
+{
+    // The columns in the list's order: the list binds a field by its place.
     std::string sql = "SELECT qugt_Id AS Id";
-    constexpr const char* aliases[] = {"DRV", "TMR", "BRS", "KLV", "SLV", "NMX"};
-    for (std::size_t i = 0; i < std::size(kPrograms); ++i)
-        sql += ", CASE WHEN qugt_Program & " + std::to_string(kPrograms[i].bit) + " = 0 THEN 0 ELSE 1 END AS " + aliases[i];
-    sql += ", qugt_Modul AS Modul, qugt_Nazwa AS Nazwa, qugt_Program AS Program FROM qpd_UprawnienieQX"
+    for (const ProgramFilter& program : kPrograms)
+        sql += ", CASE WHEN qugt_Program & " + std::to_string(program.bit) + " = 0 THEN 0 ELSE 1 END AS " + program.field;
+    sql += ", qugt_Modul AS Modul, qugt_Nazwa AS Nazwa FROM qpd_UprawnienieQX"
            " WHERE (qugt_Program & ?) > 0 ORDER BY qugt_Modul, qugt_Nazwa";
-    return openRights(connection, sql, {Variant(static_cast<std::int32_t>(ProgramMask()))});
+    return openRights(*interfaces::RequireOfficeConnection(m_pUser->DataFactory()), sql,
+                      {Variant(static_cast<std::int32_t>(ProgramMask()))});
 }
 
 void CSlPersonelRightsPage::OnLoadData(ctl::CFlgDataExchange&)
 {
-    if (m_pUser->IsHeadUser()) return;
+    ctl::CChoiceGrid* choices = Choices();
+    if (!choices) return;
     // A new user is offered every right; the head unticks what he withholds.
     if (m_pUser->IsFreshUser()) {
-        m_list.CheckAll();
+        choices->SelectAll();
         return;
     }
     const char* column = m_nWhich == kUprawnienia ? "quup_IdUprawnienie" : "quug_IdUprawnienie";
     const auto rows = m_pUser->Rows(m_nWhich)->clone(qx::ado::adLockReadOnly);
     for (; !rows->eof(); rows->moveNext()) {
         const Variant right = rows->fields()[column].value();
-        if (right.vt() == VT_I4) m_list.SetChecked(right.get<VT_I4>(), true);
+        if (right.vt() == VT_I4) choices->AddId(right.get<VT_I4>(), 0);
     }
 }
 
 void CSlPersonelRightsPage::OnSaveData(ctl::CFlgDataExchange&)
 {
-    if (m_pUser->IsHeadUser()) return;
+    ctl::CChoiceGrid* choices = Choices();
+    if (!choices) return;
     qx::com::check(m_pUser->RightsClear(m_nWhich));
-    for (const std::int32_t right : m_list.Checked()) qx::com::check(m_pUser->RightsGrant(Variant(right), m_nWhich));
+    long right = 0;
+    for (BOOL more = choices->GetFirstCheckedID(right, 0); more; more = choices->GetNextCheckedID(right, 0))
+        qx::com::check(m_pUser->RightsGrant(Variant(static_cast<std::int32_t>(right)), m_nWhich));
 }
 
 CSlPersonelDlg::CSlPersonelDlg(CCoQvSlPersonel* user, QWidget* parent)

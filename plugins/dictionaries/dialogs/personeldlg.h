@@ -2,34 +2,41 @@
 // The dialog of a program user: names, identifier, the active box, the password, and two pages of
 // rights (this program's and the sibling programs'), and the dialog that changes the password.
 
+#include "controls/grid/choicecnt.h"
 #include "framework/plugin/object/objpropertydlg.h"
-#include "plugins/dictionaries/dialogs/rightslist.h"
+
+#include <QtCore/QPointer>
 
 #include <memory>
+#include <vector>
 
 namespace qx::dellora {
 
 class CCoQvSlPersonel;
 
-// What both pages of rights share: the list in the place of the placeholder, which the head of the
-// office only reads, and the user's rights of the page's data set ticked in it and saved from it.
+// What both pages of rights share: the list in the place of the placeholder (a choice list, or a
+// plain one for the head of the office, who holds every right), and the user's rights of the page's
+// data set ticked in it and saved from it.
 class CSlPersonelRightsPage : public qx::flg::CFlgObjectPropertyPage {
 public:
-    CRightsList& List() { return m_list; }
+    qx::controls::CListCnt* List() const { return m_pList.data(); }
+    // The choice list's grid; none in the head's plain list.
+    qx::controls::CChoiceGrid* Choices() const;
 
 protected:
     CSlPersonelRightsPage(CCoQvSlPersonel* user, long which, long templateId);
     void AddFlexConstraints() override;
     void OnLoadData(qx::controls::CFlgDataExchange& dx) override;
     void OnSaveData(qx::controls::CFlgDataExchange& dx) override;
-    // Reads the page's rights into the list; a failure leaves the list as it was.
-    void Requery();
-    virtual std::shared_ptr<qx::ado::Recordset> ReadRights(qx::ado::Connection& connection) = 0;
+    // The list of the description in the placeholder's place, showing the rows given, or reading
+    // its own when none are.
+    void CreateList(const std::vector<qx::controls::CVelColInfo>& columns, const qx::controls::CVelTableInfo& table,
+                    std::shared_ptr<qx::ado::Recordset> rows);
 
     CCoQvSlPersonel* m_pUser;
-    CRightsList m_list;
 
 private:
+    QPointer<qx::controls::CListCnt> m_pList;
     long m_nWhich;
 };
 
@@ -41,7 +48,6 @@ public:
 
 protected:
     void SubclassControls() override;
-    std::shared_ptr<qx::ado::Recordset> ReadRights(qx::ado::Connection& connection) override;
 };
 
 // The rights in the sibling programs, filtered by the programs ticked above the list.
@@ -54,7 +60,11 @@ public:
 
 protected:
     void SubclassControls() override;
-    std::shared_ptr<qx::ado::Recordset> ReadRights(qx::ado::Connection& connection) override;
+
+private:
+    // The rights of the ticked programs; a failure leaves the list as it was.
+    void Requery();
+    std::shared_ptr<qx::ado::Recordset> ReadRights();
 };
 
 class CSlPersonelDlg : public qx::flg::CFlgObjectPropertyDlg {

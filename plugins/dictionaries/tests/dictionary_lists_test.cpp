@@ -273,9 +273,12 @@ TEST(DictionaryLists, APhoneGoesAtOnceAndAPrimaryOneItsKindNeedsStays)
         auto* phones = page.Phones();
         ASSERT_NE(phones, nullptr);
         EXPECT_EQ(phones->GetTitle(), "Telefony i faksy");
-        const auto* cfg = dynamic_cast<qx::controls::CMapCustGridCfg*>(phones->GetCfg());
+        auto* cfg = dynamic_cast<qx::controls::CMapCustGridCfg*>(phones->GetCfg());
         ASSERT_NE(cfg, nullptr);
         EXPECT_EQ(cfg->listInfo().strListName, "Ewidencja");
+        const auto* kind = cfg->GetColumnInfo(cfg->GetColumnIndexFromColumnID(3));
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->nImageListID, 10011) << "the kind is drawn from the skin's telephone and fax strip";
         const QList<QLabel*> labels = page.findChildren<QLabel*>();
         const auto heading = std::find_if(labels.begin(), labels.end(),
                                           [](QLabel* label) { return label->text() == "&Telefony, faksy:"; });

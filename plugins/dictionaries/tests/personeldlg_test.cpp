@@ -5,6 +5,7 @@
 #include "dellora_test_support.h"
 
 #include "controls/core/hooksupp.h"
+#include "controls/grid/mapcustgridcfg.h"
 #include "controls/testing/loggedwarnings.h"
 #include "controls/views/balloonhelp.h"
 #include "framework/plugin/object/propertydlg.h"
@@ -22,24 +23,43 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
-#include <QtWidgets/QTableWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace qx::dellora::testing {
 namespace {
 
 using qx::com::Variant;
 
-// The row of a right in a rights list.
-QTableWidgetItem* rightItem(CRightsList& list, std::int32_t right)
+// The rights a page's list has ticked, in the order of their identifiers.
+std::vector<std::int32_t> ticked(const CSlPersonelRightsPage& page)
 {
-    QTableWidget* table = list.Window();
-    for (int row = 0; row < table->rowCount(); ++row)
-        if (table->item(row, 0)->data(Qt::UserRole).toInt() == right) return table->item(row, 0);
-    return nullptr;
+    std::vector<std::int32_t> rights;
+    qx::controls::CChoiceGrid* choices = page.Choices();
+    if (!choices) return rights;
+    long right = 0;
+    for (BOOL more = choices->GetFirstCheckedID(right, 0); more; more = choices->GetNextCheckedID(right, 0))
+        rights.push_back(static_cast<std::int32_t>(right));
+    return rights;
+}
+
+// The list of a page as a copy of it reads.
+std::string shown(const CSlPersonelRightsPage& page)
+{
+    qx::controls::CBaseGrid* grid = page.List() ? page.List()->Grid() : nullptr;
+    if (!grid) return "(no grid)";
+    grid->SetClipboardFlags(1);
+    return grid->ClipboardText(false).toStdString();
+}
+
+// Makes the right the list's current and only selected row.
+void moveTo(const CSlPersonelRightsPage& page, std::int32_t right)
+{
+    qx::controls::CBaseGrid* grid = page.List()->Grid();
+    ASSERT_TRUE(grid->MoveToID(Variant(right), 1, 1)) << right;
 }
 
 // Types the text into the widget key by key, Polish letters too.
@@ -104,17 +124,16 @@ TEST_F(UserDialog, ANewUserIsOfferedEveryRightAndOkGrantsWhatStaysTicked)
     ASSERT_EQ(user->New(db.factory(), Variant()), S_OK);
     CSlPersonelDlg dialog(user.get(), nullptr);
     ASSERT_TRUE(dialog.CreateModeless());
-    CRightsList& program = dialog.RightsPage(kUprawnienia).List();
-    EXPECT_EQ(std::to_string(program.Checked().size()), db.value("SELECT count(*) FROM qpd_Uprawnienie"));
-    EXPECT_EQ(program.Checked().size(), static_cast<std::size_t>(program.RowCount()));
+    CSlPersonelRightsPage& program = dialog.RightsPage(kUprawnienia);
+    ASSERT_NE(program.Choices(), nullptr);
+    EXPECT_EQ(std::to_string(ticked(program).size()), db.value("SELECT count(*) FROM qpd_Uprawnienie"));
+    EXPECT_EQ(static_cast<long>(ticked(program).size()), program.Choices()->OnGetRecordCount());
 
-    // The head takes the tax declarations away, the keyboard on the right's name; the sibling
+    // The head takes the tax declarations away, the keyboard on the right's row; the sibling
     // programs' page he never opens.
-    QTableWidgetItem* taxes = rightItem(program, 1401);
-    ASSERT_NE(taxes, nullptr);
-    program.Window()->setFocus();
-    program.Window()->setCurrentCell(taxes->row(), 1);
-    QTest::keyClick(program.Window(), Qt::Key_Space);
+    moveTo(program, 1401);
+    program.Choices()->setFocus();
+    QTest::keyClick(program.Choices(), Qt::Key_Space);
     qx::ui::setWindowText(dialog.item(kCtlNazwisko), "Wiśniewska");
     qx::ui::setWindowText(dialog.item(kCtlIdentyfikator), "EW");
     ASSERT_TRUE(dialog.HandleApply());
@@ -128,15 +147,16 @@ TEST_F(UserDialog, ACopyStartsWithTheRightsOfTheUserCopied)
     ASSERT_EQ(copy->NewCopy(db.factory(), Variant(std::int32_t{2})), S_OK);
     CSlPersonelDlg dialog(copy.get(), nullptr);
     ASSERT_TRUE(dialog.CreateModeless());
-    EXPECT_EQ(dialog.RightsPage(kUprawnienia).List().Checked(), (std::vector<std::int32_t>{1200, 1401}));
+    EXPECT_EQ(ticked(dialog.RightsPage(kUprawnienia)), (std::vector<std::int32_t>{1200, 1401}));
     dialog.DestroyWindow();
 }
 
 TEST_F(UserDialog, TheRightsOfAUserOnlyShownScrollButKeepTheirTicks)
 {
     const auto dialog = ShownDialogOfJan();
-    CRightsList& program = dialog->RightsPage(kUprawnienia).List();
-    QTableWidget* table = program.Window();
+    CSlPersonelRightsPage& program = dialog->RightsPage(kUprawnienia);
+    qx::controls::CChoiceGrid* table = program.Choices();
+    ASSERT_NE(table, nullptr);
     ASSERT_TRUE(table->isEnabled());
     ASSERT_GT(table->verticalScrollBar()->maximum(), 0) << "more rights than the list shows";
 
@@ -146,11 +166,10 @@ TEST_F(UserDialog, TheRightsOfAUserOnlyShownScrollButKeepTheirTicks)
     QApplication::sendEvent(table->viewport(), &wheel);
     EXPECT_GT(table->verticalScrollBar()->value(), 0) << "the wheel scrolls the list";
 
+    moveTo(program, 1200);
     table->setFocus();
-    table->setCurrentItem(rightItem(program, 1200));
     QTest::keyClick(table, Qt::Key_Space);
-    EXPECT_TRUE(program.IsChecked(1200)) << "a tick of a user only shown stays";
-    EXPECT_EQ(program.Checked(), (std::vector<std::int32_t>{1200, 1401}));
+    EXPECT_EQ(ticked(program), (std::vector<std::int32_t>{1200, 1401})) << "a tick of a user only shown stays";
     dialog->DestroyWindow();
 }
 
@@ -161,7 +180,7 @@ TEST_F(UserDialog, ResizedItsTabsAndListsGrowAndItsButtonsMove)
     const auto shown = ShownDialogOfJan();
     CSlPersonelDlg& dialog = *shown;
     const auto placeOf = [&dialog](QWidget* widget) { return QRect(widget->mapTo(&dialog, QPoint()), widget->size()); };
-    const auto list = [&dialog](long which) -> QWidget* { return dialog.RightsPage(which).List().Window(); };
+    const auto list = [&dialog](long which) -> QWidget* { return dialog.RightsPage(which).List(); };
     QWidget* tabs = dialog.item(static_cast<int>(qx::flg::kPropertyTabId));
     ASSERT_NE(tabs, nullptr);
     const QSize first = dialog.size();
@@ -204,7 +223,8 @@ TEST_F(UserDialog, TabLeavesTheRightsList)
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    QTableWidget* table = dialog.RightsPage(kUprawnienia).List().Window();
+    QWidget* table = dialog.RightsPage(kUprawnienia).Choices();
+    ASSERT_NE(table, nullptr);
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
         SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
         table->setFocus(Qt::OtherFocusReason);
@@ -238,36 +258,71 @@ TEST_F(UserDialog, EachFieldHasALabelWhoseLetterReachesIt)
     dialog.DestroyWindow();
 }
 
-// The sibling programs' rights show the programs each belongs to as ticks, not as 0 and 1: Kadry
-// (7) belongs to Solvane QX alone, Zamknięcie miesiąca (8) to Tammer QX alone.
-TEST_F(UserDialog, TheSiblingRightsShowTheirProgramsAsTicks)
+// Each rights list names its table and its columns as the office's other lists do; the sibling programs' rights show the programs each belongs to as ticks, not as 0 and 1:
+// Kadry (7) belongs to Solvane QX alone, Zamknięcie miesiąca (8) to Tammer QX alone.
+TEST_F(UserDialog, TheRightsListsShowTheirColumnsAndTheSiblingProgramsAsTicks)
 {
     auto user = qx::com::makeObject<CCoQvSlPersonel>();
     ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
     CSlPersonelDlg dialog(user.get(), nullptr);
     ASSERT_TRUE(dialog.CreateModeless());
     dialog.m_wndTab.SelectPage(1);
-    CRightsList& sibling = dialog.RightsPage(kUprawnieniaQX).List();
-    QTableWidget* table = sibling.Window();
-    ASSERT_NE(table, nullptr);
-    const auto column = [table](const char* heading) {
-        for (int c = 0; c < table->columnCount(); ++c)
-            if (table->horizontalHeaderItem(c)->text() == heading) return c;
-        return -1;
-    };
+    using Column = std::pair<std::string, std::string>;
+    const std::vector<Column> program{{"qupr_Modul", "Grupa"}, {"qupr_Nazwa", "Nazwa"}};
+    const std::vector<Column> sibling{{"DRV", "Dravo QX"},   {"TMR", "Tammer QX"}, {"BRS", "Brisel QX"},
+                                      {"KLV", "Kelvex QX"},  {"SLV", "Solvane QX"}, {"NMX", "Nummet QX"},
+                                      {"Modul", "Grupa"},    {"Nazwa", "Nazwa"}};
+    for (const auto& [which, columns, table, key] :
+         {std::tuple{kUprawnienia, program, "qpd_Uprawnienie", "qupr_Id"}, std::tuple{kUprawnieniaQX, sibling, "qpd_UprawnienieQX", "Id"}}) {
+        SCOPED_TRACE(table);
+        CSlPersonelRightsPage& page = dialog.RightsPage(which);
+        ASSERT_NE(page.Choices(), nullptr);
+        auto* cfg = dynamic_cast<qx::controls::CMapCustGridCfg*>(page.List()->GetCfg());
+        ASSERT_NE(cfg, nullptr);
+        EXPECT_EQ(cfg->tables()[0].strAlias, "uprawnienia");
+        EXPECT_EQ(cfg->tables()[0].strTableName, table);
+        EXPECT_EQ(cfg->tables()[0].strKeyField, key);
+        std::vector<Column> shownColumns;
+        for (unsigned long c = 0; c < cfg->GetColumnsCount(); ++c)
+            if (const auto* column = cfg->GetColumnInfo(static_cast<int>(c)); column->shown())
+                shownColumns.emplace_back(column->strDBField, column->strDefCaption);
+        EXPECT_EQ(shownColumns, columns);
+    }
+    CSlPersonelRightsPage& page = dialog.RightsPage(kUprawnieniaQX);
+    EXPECT_EQ(shown(page).substr(0, shown(page).find("\r\n")), "Drv\tTamm\tBrisl\tKlv\tSolv\tNmt\tGrupa\tNazwa");
+    qx::controls::CChoiceGrid* grid = page.Choices();
+    std::vector<std::string> ticks;
+    for (const qx::controls::GridColumn& column : grid->Model().columns())
+        if (column.style.control == qx::controls::kCtrlCheckBox) ticks.push_back(column.caption);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"Drv", "Tamm", "Brisl", "Klv", "Solv", "Nmt"}));
     struct Case {
         std::int32_t right;
-        const char* heading;
-        Qt::CheckState shown;
+        const char* field;
+        std::int32_t value;
     };
-    for (const Case& c : {Case{7, "Solv", Qt::Checked}, Case{7, "Tamm", Qt::Unchecked}, Case{8, "Tamm", Qt::Checked},
-                          Case{8, "Drv", Qt::Unchecked}}) {
-        SCOPED_TRACE(std::to_string(c.right) + " " + c.heading);
-        const QTableWidgetItem* item = table->item(rightItem(sibling, c.right)->row(), column(c.heading));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->text(), "");
-        EXPECT_EQ(item->data(Qt::CheckStateRole).toInt(), c.shown);
-        EXPECT_FALSE(item->flags() & Qt::ItemIsUserCheckable) << "a program tick is not the user's to change";
+    for (const Case& c : {Case{7, "SLV", 1}, Case{7, "TMR", 0}, Case{8, "TMR", 1}, Case{8, "DRV", 0}}) {
+        SCOPED_TRACE(std::to_string(c.right) + " " + c.field);
+        Variant value;
+        ASSERT_EQ(page.List()->GetValueFromID(Variant(c.right), Variant(std::string(c.field)), value), S_OK);
+        EXPECT_EQ(value.converted(VT_I4).get<VT_I4>(), c.value);
+    }
+    dialog.DestroyWindow();
+}
+
+// The head of the office holds every right: his lists are plain, without ticks, and his rights
+// are neither cleared nor granted on saving.
+TEST_F(UserDialog, TheHeadsRightsListsArePlain)
+{
+    auto head = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(head->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
+    CSlPersonelDlg dialog(head.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.m_wndTab.SelectPage(1);
+    for (const long which : {kUprawnienia, kUprawnieniaQX}) {
+        CSlPersonelRightsPage& page = dialog.RightsPage(which);
+        ASSERT_NE(page.List(), nullptr);
+        EXPECT_EQ(page.Choices(), nullptr);
+        EXPECT_NE(shown(page).find("\r\n"), std::string::npos);
     }
     dialog.DestroyWindow();
 }
@@ -284,39 +339,20 @@ TEST_F(UserDialog, AFailedReadingOfTheSiblingRightsKeepsTheListAndGoesToTheLog)
     ASSERT_TRUE(dialog.CreateModeless());
     dialog.m_wndTab.SelectPage(1);
     CSlPersonelRightsPage& page = dialog.RightsPage(kUprawnieniaQX);
-    const int rows = page.List().RowCount();
-    ASSERT_GT(rows, 0);
+    const std::string rows = shown(page);
+    ASSERT_NE(rows.find("Kadry"), std::string::npos);
     db.exec("ALTER TABLE qpd_UprawnienieQX RENAME TO qpd_UprawnienieQX_stara");
     auto* solvane = qobject_cast<QAbstractButton*>(page.item(5084));
     ASSERT_NE(solvane, nullptr);
     solvane->click();
     QApplication::processEvents();
-    EXPECT_EQ(page.List().RowCount(), rows);
+    EXPECT_EQ(shown(page), rows);
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(dynamic_cast<qx::controls::CBalloonHelp*>(window) && window->isVisible()) << "no balloon";
     EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& text) {
         return text.starts_with("Lista uprawnień nie została odczytana: ") && text.find("qpd_uprawnienieqx") != std::string::npos;
     })) << (warnings.empty() ? "" : warnings.back());
     db.exec("ALTER TABLE qpd_UprawnienieQX_stara RENAME TO qpd_UprawnienieQX");
-    dialog.DestroyWindow();
-}
-
-// The sibling rights list the six programs first, then the group and the name of the right.
-TEST_F(UserDialog, TheSiblingRightsListTheProgramsBeforeTheGroupAndTheName)
-{
-    auto user = qx::com::makeObject<CCoQvSlPersonel>();
-    ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
-    CSlPersonelDlg dialog(user.get(), nullptr);
-    ASSERT_TRUE(dialog.CreateModeless());
-    dialog.m_wndTab.SelectPage(1);
-    QTableWidget* table = dialog.RightsPage(kUprawnieniaQX).List().Window();
-    ASSERT_NE(table, nullptr);
-    std::vector<std::string> headings;
-    for (int c = 0; c < table->columnCount(); ++c)
-        if (const std::string heading = table->horizontalHeaderItem(c)->text().toStdString(); !heading.empty())
-            headings.push_back(heading);
-    EXPECT_EQ(headings, (std::vector<std::string>{"Drv", "Tamm", "Brisl", "Klv", "Solv", "Nmt", "Grupa", "Nazwa"}));
-    EXPECT_NE(dialog.item(IDHELP), nullptr) << "Pomoc";
     dialog.DestroyWindow();
 }
 
