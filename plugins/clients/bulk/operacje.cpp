@@ -129,6 +129,13 @@ public:
         }
         return m_readings[index];
     }
+    // Once nothing lands any more: the readings of the clients before the first one left unread.
+    std::vector<TimePointReading> Walked()
+    {
+        std::lock_guard lock(m_lock);
+        const auto unread = std::find(m_landed.begin(), m_landed.end(), false);
+        return {m_readings.begin(), m_readings.begin() + (unread - m_landed.begin())};
+    }
 
 private:
     // The waiting main thread hears of a landing through its event queue.
@@ -252,15 +259,28 @@ private:
                 refresh.onMain([display = &refresh.m_display] { display->reset(); });
             }
         } shown{*this};
-        const auto readings = ReadTimePoints(clients, DefaultRefreshParallelism(), &m_stop,
-                                             [this](std::size_t, const TimePointReading&) {
-                                                 onMain([this] {
-                                                     if (m_display)
-                                                         m_display->Step();
-                                                 });
-                                             });
-        if (!WriteStatuses(office, clients, readings).empty())
+        // As in the run in the foreground, the readers' failure ends the refresh after the statuses
+        // of the clients taken before the first one left unread are written.
+        LandedReadings landed(clients.size());
+        std::vector<TimePointReading> readings;
+        std::exception_ptr failure;
+        try {
+            readings = ReadTimePoints(clients, DefaultRefreshParallelism(), &m_stop,
+                                      [this, &landed](std::size_t index, const TimePointReading& reading) {
+                                          landed.Land(index, reading);
+                                          onMain([this] {
+                                              if (m_display)
+                                                  m_display->Step();
+                                          });
+                                      });
+        } catch (...) {
+            failure = std::current_exception();
+            readings = landed.Walked();
+        }
+        if (!WriteStatuses(office, std::span(clients.data(), readings.size()), readings).empty())
             announce(host);
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
     // Windows are touched on the main thread alone. The call is addressed to an object of this
