@@ -580,7 +580,7 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
 
     // Opened again, the task whose password was never given asks for it on OK.
     offered.clear();
-    CTaskDlg asking(cron, *cron.Find("Nocna"), session, nullptr);
+    CTaskDlg asking(*manager, cron, *cron.Find("Nocna"), session, nullptr);
     endLateIfStillOpen(asking);
     prepare(asking);
     QTimer::singleShot(0, &asking, [&] {
