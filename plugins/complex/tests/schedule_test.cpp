@@ -658,13 +658,17 @@ TEST_F(CronTasks, TaskDialogRefusesFoldersBeforeTheAccountAndTheAccountBeforeThe
         ok();
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(messages.texts, (std::vector<std::string>{"Musisz wybrać folder archiwum.", "Musisz wybrać folder roboczy.",
-                                                        "Musisz wybrać przynajmniej jeden podmiot z listy"}));
-    EXPECT_EQ(messages.icons, std::vector<QMessageBox::Icon>(3, QMessageBox::Warning));
+    std::vector<std::string> expected{"Musisz wybrać folder archiwum.", "Musisz wybrać folder roboczy.",
+                                      "Musisz wybrać przynajmniej jeden podmiot z listy"};
+    // The saved task is told to wait for a cron daemon where none runs.
+    if (!cronDaemonRunning())
+        expected.push_back(cronDaemonMissingMessage());
+    EXPECT_EQ(messages.texts, expected);
+    EXPECT_EQ(messages.icons, std::vector<QMessageBox::Icon>(expected.size(), QMessageBox::Warning));
     ASSERT_EQ(steps.size(), 4u);
     const int askedAt[] = {0, 0, 1, 2};
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        EXPECT_EQ(steps[i].messages, std::min<std::size_t>(i + 1, 3)) << "OK " << i;
+        EXPECT_EQ(steps[i].messages, i < 3 ? i + 1 : expected.size()) << "OK " << i;
         EXPECT_EQ(steps[i].asked, askedAt[i]) << "OK " << i;
     }
     EXPECT_EQ(readTaskParameters(parameters).clients.size(), 1u);
