@@ -90,7 +90,8 @@ private:
 // The readings of a refresh as they land, waited for one by one in the list's order.
 class LandedReadings {
 public:
-    explicit LandedReadings(std::size_t count) : m_readings(count), m_landed(count, false) {}
+    // `mainWaits`: the main thread waits for the readings, and is woken through its event queue.
+    LandedReadings(std::size_t count, bool mainWaits) : m_readings(count), m_landed(count, false), m_mainWaits(mainWaits) {}
 
     void Land(std::size_t index, const TimePointReading& reading)
     {
@@ -142,6 +143,8 @@ private:
     void Wake()
     {
         m_changed.notify_all();
+        if (!m_mainWaits)
+            return;
         if (auto* application = QCoreApplication::instance())
             QMetaObject::invokeMethod(application, [] {}, Qt::QueuedConnection);
     }
@@ -150,6 +153,7 @@ private:
     std::condition_variable m_changed;
     std::vector<TimePointReading> m_readings;
     std::vector<bool> m_landed;
+    const bool m_mainWaits;
     std::exception_ptr m_failure;
 };
 
@@ -157,7 +161,7 @@ private:
 // readers are stopped and waited for however the caller leaves.
 class BackgroundReaders {
 public:
-    explicit BackgroundReaders(const std::vector<ClientLinkRow>& clients) : m_landed(clients.size())
+    explicit BackgroundReaders(const std::vector<ClientLinkRow>& clients) : m_landed(clients.size(), true)
     {
         m_thread = std::thread([this, &clients] {
             try {
@@ -261,7 +265,8 @@ private:
         } shown{*this};
         // As in the run in the foreground, the readers' failure ends the refresh after the statuses
         // of the clients taken before the first one left unread are written.
-        LandedReadings landed(clients.size());
+        // Nobody waits on the main thread here: its queue is left alone, which may be ending with the program.
+        LandedReadings landed(clients.size(), false);
         std::vector<TimePointReading> readings;
         std::exception_ptr failure;
         try {
