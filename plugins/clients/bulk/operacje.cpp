@@ -264,8 +264,8 @@ private:
             }
         } shown{*this};
         // As in the run in the foreground, the readers' failure ends the refresh after the statuses
-        // of the clients taken before the first one left unread are written.
-        // Nobody waits on the main thread here: its queue is left alone, which may be ending with the program.
+        // of the clients taken before the first one left unread are written. Nobody waits on the main
+        // thread here: its queue, which may be ending with the program, is left alone.
         LandedReadings landed(clients.size(), false);
         std::vector<TimePointReading> readings;
         std::exception_ptr failure;

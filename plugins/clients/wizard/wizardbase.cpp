@@ -34,8 +34,8 @@ void registerSheetTemplate()
     static const bool registered = controls::RegisterDialogTemplate(
         kSheetTemplate,
         {"", {330, 226}, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 8,
-         // The pages hide the standard header, and its strip with them.
-        {{"Static", "", static_cast<int>(kWizHeaderLine), {0, 0, 330, 1}, WS_CHILD | SS_ETCHEDHORZ},
+         {// The pages hide the standard header, and its strip with them.
+          {"Static", "", static_cast<int>(kWizHeaderLine), {0, 0, 330, 1}, WS_CHILD | SS_ETCHEDHORZ},
           {"Static", "", static_cast<int>(kWizLine), {0, 198, 330, 1}, kChild | SS_ETCHEDHORZ},
           {"Button", "< &Wstecz", static_cast<int>(kWizBack), {108, 206, 50, 14}, kButton},
           {"Button", "&Dalej >", static_cast<int>(kWizNext), {158, 206, 50, 14}, kButton | BS_DEFPUSHBUTTON},
