@@ -51,9 +51,22 @@ void CVelFlexConstraint::SetBasePosition(int left, int top, int right, int botto
     m_base = {left, top, right, bottom};
 }
 
+CVelFlexConstraint::CVelFlexConstraint(QWidget* control, const CVelFlexHorizontalConstraint& horizontal,
+                                       const CVelFlexVerticalConstraint& vertical)
+    : m_id(0), m_control(control), m_bHeld(true), m_horizontal(horizontal.CopyMe()), m_vertical(vertical.CopyMe())
+{
+}
+
+QWidget* CVelFlexConstraint::Control(QWidget* container) const
+{
+    if (m_bHeld)
+        return m_control;
+    return container ? qx::ui::findDescendant(container, static_cast<int>(m_id)) : nullptr;
+}
+
 bool CVelFlexConstraint::Init(QWidget* container, int baseWidth, int baseHeight)
 {
-    QWidget* control = container ? qx::ui::findDescendant(container, static_cast<int>(m_id)) : nullptr;
+    QWidget* control = container ? Control(container) : nullptr;
     if (!control)
         return false;
     const QPoint topLeft = control->mapTo(container, QPoint(0, 0));
@@ -76,6 +89,12 @@ void CVelFlexConstraintList::AddConstraint(UINT id, const CVelFlexHorizontalCons
                                            const CVelFlexVerticalConstraint& vertical)
 {
     m_constraints.emplace_back(id, horizontal, vertical);
+}
+
+void CVelFlexConstraintList::AddConstraint(QWidget* control, const CVelFlexHorizontalConstraint& horizontal,
+                                           const CVelFlexVerticalConstraint& vertical)
+{
+    m_constraints.emplace_back(control, horizontal, vertical);
 }
 
 CVelFlexConstraint* CVelFlexConstraintList::GetConstraint(UINT id)
@@ -107,7 +126,7 @@ void CVelFlexConstraintList::PositionControls(int width, int height)
     const int dx = std::max(0, width - m_nBaseWidth);
     const int dy = std::max(0, height - m_nBaseHeight);
     for (const CVelFlexConstraint& c : m_constraints) {
-        QWidget* control = qx::ui::findDescendant(m_container, static_cast<int>(c.GetControlID()));
+        QWidget* control = c.Control(m_container);
         if (!control || !c.IsInitialized())
             continue;
         const int left = moved(c.GetBaseLeft(), c.GetLeftLocator(), dx);
@@ -134,6 +153,12 @@ void CVelFlexPlugin::AddFlexConstraint(UINT id, const CVelFlexHorizontalConstrai
                                        const CVelFlexVerticalConstraint& vertical)
 {
     m_list.AddConstraint(id, horizontal, vertical);
+}
+
+void CVelFlexPlugin::AddFlexConstraint(QWidget* control, const CVelFlexHorizontalConstraint& horizontal,
+                                       const CVelFlexVerticalConstraint& vertical)
+{
+    m_list.AddConstraint(control, horizontal, vertical);
 }
 
 QWidget* CVelFlexPlugin::Grip() const

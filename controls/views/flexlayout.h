@@ -84,6 +84,9 @@ QV_EXPORT extern const CVelFlexVerticalConstraint FLX_EXPANDDOWN;           // (
 class QV_EXPORT CVelFlexConstraint {
 public:
     CVelFlexConstraint(UINT id, const CVelFlexHorizontalConstraint& horizontal, const CVelFlexVerticalConstraint& vertical);
+    // For a control without an id of its own (id 0), held by the window that made it.
+    CVelFlexConstraint(QWidget* control, const CVelFlexHorizontalConstraint& horizontal,
+                       const CVelFlexVerticalConstraint& vertical);
 
     void SetBasePosition(int left, int top, int right, int bottom);
     int GetBaseLeft() const { return m_base.left; }
@@ -95,6 +98,8 @@ public:
     double GetTopLocator() const { return m_vertical->GetTop(); }
     double GetBottomLocator() const { return m_vertical->GetBottom(); }
     UINT GetControlID() const { return m_id; }
+    // The control in the container; null when it has none.
+    QWidget* Control(QWidget* container) const;
     bool IsInitialized() const { return m_bInitialized; }
     // Takes the control's current rectangle in the container as its base; false when the
     // container has no such control.
@@ -105,6 +110,8 @@ private:
         int left = 0, top = 0, right = 0, bottom = 0;
     };
     UINT m_id;
+    QPointer<QWidget> m_control;
+    bool m_bHeld = false;
     bool m_bInitialized = false;
     Edges m_base;
     std::unique_ptr<CVelFlexHorizontalConstraint> m_horizontal;
@@ -120,6 +127,8 @@ public:
     void SetClientBaseSize(int width, int height);
     QSize GetSizeVel() const { return QSize(m_nBaseWidth, m_nBaseHeight); }
     void AddConstraint(UINT id, const CVelFlexHorizontalConstraint& horizontal, const CVelFlexVerticalConstraint& vertical);
+    void AddConstraint(QWidget* control, const CVelFlexHorizontalConstraint& horizontal,
+                       const CVelFlexVerticalConstraint& vertical);
     // The first constraint of the id; null when none.
     CVelFlexConstraint* GetConstraint(UINT id);
     // Takes the base of the first constraint of the id (for a control made or made again later).
@@ -143,6 +152,8 @@ public:
     ~CVelFlexPlugin() override;
 
     void AddFlexConstraint(UINT id, const CVelFlexHorizontalConstraint& horizontal,
+                           const CVelFlexVerticalConstraint& vertical);
+    void AddFlexConstraint(QWidget* control, const CVelFlexHorizontalConstraint& horizontal,
                            const CVelFlexVerticalConstraint& vertical);
     // Attaches to the window (constraints are added first), takes its size as the minimum and its
     // client size as the base, and restores its saved placement.

@@ -90,7 +90,8 @@ private:
 // The readings of a refresh as they land, waited for one by one in the list's order.
 class LandedReadings {
 public:
-    explicit LandedReadings(std::size_t count) : m_readings(count), m_landed(count, false) {}
+    // `mainWaits`: the main thread waits for the readings, and is woken through its event queue.
+    LandedReadings(std::size_t count, bool mainWaits) : m_readings(count), m_landed(count, false), m_mainWaits(mainWaits) {}
 
     void Land(std::size_t index, const TimePointReading& reading)
     {
@@ -129,12 +130,21 @@ public:
         }
         return m_readings[index];
     }
+    // Once nothing lands any more: the readings of the clients before the first one left unread.
+    std::vector<TimePointReading> Walked()
+    {
+        std::lock_guard lock(m_lock);
+        const auto unread = std::find(m_landed.begin(), m_landed.end(), false);
+        return {m_readings.begin(), m_readings.begin() + (unread - m_landed.begin())};
+    }
 
 private:
     // The waiting main thread hears of a landing through its event queue.
     void Wake()
     {
         m_changed.notify_all();
+        if (!m_mainWaits)
+            return;
         if (auto* application = QCoreApplication::instance())
             QMetaObject::invokeMethod(application, [] {}, Qt::QueuedConnection);
     }
@@ -143,6 +153,7 @@ private:
     std::condition_variable m_changed;
     std::vector<TimePointReading> m_readings;
     std::vector<bool> m_landed;
+    const bool m_mainWaits;
     std::exception_ptr m_failure;
 };
 
@@ -150,7 +161,7 @@ private:
 // readers are stopped and waited for however the caller leaves.
 class BackgroundReaders {
 public:
-    explicit BackgroundReaders(const std::vector<ClientLinkRow>& clients) : m_landed(clients.size())
+    explicit BackgroundReaders(const std::vector<ClientLinkRow>& clients) : m_landed(clients.size(), true)
     {
         m_thread = std::thread([this, &clients] {
             try {
@@ -252,15 +263,29 @@ private:
                 refresh.onMain([display = &refresh.m_display] { display->reset(); });
             }
         } shown{*this};
-        const auto readings = ReadTimePoints(clients, DefaultRefreshParallelism(), &m_stop,
-                                             [this](std::size_t, const TimePointReading&) {
-                                                 onMain([this] {
-                                                     if (m_display)
-                                                         m_display->Step();
-                                                 });
-                                             });
-        if (!WriteStatuses(office, clients, readings).empty())
+        // As in the run in the foreground, the readers' failure ends the refresh after the statuses
+        // of the clients taken before the first one left unread are written. Nobody waits on the main
+        // thread here: its queue, which may be ending with the program, is left alone.
+        LandedReadings landed(clients.size(), false);
+        std::vector<TimePointReading> readings;
+        std::exception_ptr failure;
+        try {
+            readings = ReadTimePoints(clients, DefaultRefreshParallelism(), &m_stop,
+                                      [this, &landed](std::size_t index, const TimePointReading& reading) {
+                                          landed.Land(index, reading);
+                                          onMain([this] {
+                                              if (m_display)
+                                                  m_display->Step();
+                                          });
+                                      });
+        } catch (...) {
+            failure = std::current_exception();
+            readings = landed.Walked();
+        }
+        if (!WriteStatuses(office, std::span(clients.data(), readings.size()), readings).empty())
             announce(host);
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
     // Windows are touched on the main thread alone. The call is addressed to an object of this

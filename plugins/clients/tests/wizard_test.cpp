@@ -14,6 +14,7 @@
 #include "plugins/clients/common/dialogcontrols.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/wizard/podmiotwiz.h"
+#include "plugins/clients/wizard/wizardbase.h"
 #include "sim/admin/admin.h"
 #include "sim/companydb/companydb.h"
 
@@ -400,6 +401,29 @@ TEST_F(WizardTest, TheCompanysNameIsTakenWhole)
     const QString typed(300, QChar(u'ż'));
     name->setText(typed);
     EXPECT_EQ(name->text(), typed);
+}
+
+// A larger sheet keeps its buttons at the bottom right, widens the header strip along its top and
+// gives the page the whole of the page area.
+TEST_F(WizardTest, ResizingTheSheetWidensTheHeaderStripAndThePage)
+{
+    CPodmiotWizDlg wizard(db.host.instance(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenOnTheLocalServer(wizard));
+    wizard.show();
+    QWidget* strip = ui::findDescendant(&wizard, kWizHeaderLine);
+    QWidget* next = ui::findDescendant(&wizard, kWizNext);
+    ASSERT_TRUE(strip && next && wizard.PageArea());
+    const QRect stripBefore = strip->geometry();
+    const QRect pageBefore = wizard.GetActivePage()->geometry();
+    const QRect nextBefore = next->geometry();
+    wizard.resize(wizard.width() + 40, wizard.height() + 30);
+    EXPECT_EQ(strip->geometry(), stripBefore.adjusted(0, 0, 40, 0)) << "wider, in its place and height";
+    EXPECT_FALSE(strip->isVisible()) << "the pages hide the standard header";
+    EXPECT_EQ(wizard.GetActivePage()->geometry(), pageBefore.adjusted(0, 0, 40, 30));
+    EXPECT_EQ(wizard.PageArea()->geometry(), wizard.GetActivePage()->geometry());
+    EXPECT_EQ(ui::controlId(wizard.PageArea()), 0);
+    EXPECT_EQ(next->geometry(), nextBefore.translated(40, 30));
+    wizard.DestroyWindow();
 }
 
 // Both modes keep the wizard's place and size for the user under one name.

@@ -8,6 +8,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QPixmap>
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -33,7 +34,8 @@ void registerSheetTemplate()
     static const bool registered = controls::RegisterDialogTemplate(
         kSheetTemplate,
         {"", {330, 226}, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 8,
-         {{"Static", "", static_cast<int>(kWizPageArea), {0, 0, kPageSize.width(), kPageSize.height()}, WS_CHILD},
+         {// The pages hide the standard header, and its strip with them.
+          {"Static", "", static_cast<int>(kWizHeaderLine), {0, 0, 330, 1}, WS_CHILD | SS_ETCHEDHORZ},
           {"Static", "", static_cast<int>(kWizLine), {0, 198, 330, 1}, kChild | SS_ETCHEDHORZ},
           {"Button", "< &Wstecz", static_cast<int>(kWizBack), {108, 206, 50, 14}, kButton},
           {"Button", "&Dalej >", static_cast<int>(kWizNext), {158, 206, 50, 14}, kButton | BS_DEFPUSHBUTTON},
@@ -140,25 +142,32 @@ bool CQvPropertySheet::onInitDialog()
 {
     setWindowTitle(QString::fromStdString(m_strSheetCaption));
     CFlgDialog::onInitDialog();
-    if (QWidget* area = item(static_cast<int>(kWizPageArea)))
-        area->hide();
     if (!m_pages.empty())
         SetActivePage(0);
     return false;
+}
+
+// The page area has no id (id 0 names no control), so the sheet holds it.
+void CQvPropertySheet::SubclassControls()
+{
+    m_pageArea = new QWidget(this);
+    m_pageArea->setGeometry(units().toPixels({0, 0, kPageSize.width(), kPageSize.height()}));
+    m_pageArea->hide();
 }
 
 void CQvPropertySheet::AddFlexConstraints()
 {
     for (UINT id : {kWizBack, kWizNext, kWizFinish, static_cast<UINT>(IDCANCEL), kWizHelp})
         m_FlexPlugin->AddFlexConstraint(id, FLX_SHIFTRIGHT, FLX_SHIFTDOWN);
-    m_FlexPlugin->AddFlexConstraint(kWizPageArea, FLX_EXPANDRIGHT, FLX_EXPANDDOWN);
+    m_FlexPlugin->AddFlexConstraint(m_pageArea, FLX_EXPANDRIGHT, FLX_EXPANDDOWN);
+    m_FlexPlugin->AddFlexConstraint(kWizHeaderLine, FLX_EXPANDRIGHT, FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(kWizLine, FLX_EXPANDRIGHT, FLX_SHIFTDOWN);
 }
 
 void CQvPropertySheet::PlacePage(CQvPropertyPage* page)
 {
-    if (QWidget* area = item(static_cast<int>(kWizPageArea)))
-        page->setGeometry(area->geometry());
+    if (m_pageArea)
+        page->setGeometry(m_pageArea->geometry());
 }
 
 bool CQvPropertySheet::SetActivePage(int index)
@@ -271,6 +280,10 @@ void CQvPropertySheet::HandleCancel() { EndDialog(IDCANCEL); }
 void CQvPropertySheet::resizeEvent(QResizeEvent* event)
 {
     CFlgDialog::resizeEvent(event);
+    // The flexible layout moves the controls only once this handler is done: the page area is
+    // placed now, so that the page does not lag a resize behind it.
+    if (m_FlexPlugin)
+        m_FlexPlugin->GetConstraintList().PositionControls(event->size().width(), event->size().height());
     if (CQvPropertyPage* page = GetActivePage())
         PlacePage(page);
 }

@@ -6,6 +6,8 @@
 
 #include "controls/dialogs/flgdialog.h"
 
+#include <QtCore/QPointer>
+
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ inline constexpr UINT kWizBack = 12323;
 inline constexpr UINT kWizNext = 12324;
 inline constexpr UINT kWizFinish = 12325;
 inline constexpr UINT kWizLine = 12326;
-inline constexpr UINT kWizPageArea = 12327;
+inline constexpr UINT kWizHeaderLine = 12327;
 inline constexpr UINT kWizHelp = 9;
 
 // The buttons a page offers (the property sheet's PSWIZB_ flags).
@@ -90,8 +92,12 @@ public:
     void HandleOK() override;
     void HandleCancel() override;
 
+    // Where the active page lies; a control without an id.
+    QWidget* PageArea() const { return m_pageArea; }
+
 protected:
     bool onInitDialog() override;
+    void SubclassControls() override;
     void AddFlexConstraints() override;
     // The active page follows the page area.
     void resizeEvent(QResizeEvent* event) override;
@@ -102,6 +108,7 @@ private:
 
     std::string m_strSheetCaption;
     std::vector<CQvPropertyPage*> m_pages;
+    QPointer<QWidget> m_pageArea;
     int m_current = -1;
 };
 

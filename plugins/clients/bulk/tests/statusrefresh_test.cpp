@@ -2,6 +2,7 @@
 
 #include "bulk_test_support.h"
 
+#include "controls/testing/loggedwarnings.h"
 #include "framework/app/tests/test_support.h"
 #include "interfaces/adminqx.h"
 #include "interfaces/testing/adminstandin.h"
@@ -381,6 +382,27 @@ TEST_F(ScriptedRefresh, TheRefreshAfterALogInShowsItsProgress)
     QCoreApplication::processEvents();
     EXPECT_EQ(progress->Calls(), "Start, Aktualizacja danych, Init 1-3, Krok×3, Clear, Update, Stop");
     EXPECT_EQ(statuses(), "1=2 2=2 3=2");
+}
+
+// So does the refresh after a log-in, in the background: the failure goes to the error log, and the
+// clients before the one that failed keep the statuses written for them.
+TEST_F(ScriptedRefresh, AFailureOfTheReadersAfterALogInKeepsTheStatusesOfTheClientsBeforeIt)
+{
+    clients(1, 2, "alfa");
+    clients(3, 3, "awaria");
+    clients(4, 5, "omega");
+    script.failing = script.held = "awaria";
+    script.release = [&] { return script.attempts["alfa"] == 2; };
+    const controls::testing::LoggedWarnings warnings;
+    auto operations = com::makeObject<CCoOperacjeQv>();
+    ASSERT_EQ(operations->ZbiorczaAktualizacjaDanych(db.host.instance(), VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE), S_OK);
+    WaitForStatusRefresh();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script.releasedInTime);
+    EXPECT_EQ(statuses(), "1=2 2=2");
+    ASSERT_EQ(warnings.collected().size(), 1u);
+    EXPECT_NE(warnings.collected()[0].find("bad_alloc"), std::string::npos) << warnings.collected()[0];
+    EXPECT_TRUE(progress->Calls().ends_with("Clear, Update, Stop")) << progress->Calls();
 }
 
 TEST_F(StatusRefreshTest, UserWithoutTheRightToAllClientsRefreshesOnlyHis)
