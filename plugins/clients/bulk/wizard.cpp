@@ -80,15 +80,6 @@ void fillMonths(QComboBox* combo, long month)
     selectData(combo, month);
 }
 
-// The wait cursor for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // A folder typed or chosen with "...": a label, the folder's edit and the button, in one row.
 class FolderChoice {
 public:
@@ -777,7 +768,7 @@ protected:
         if (parameterSet) {
             Refresh();
             const HRESULT hr = [&] {
-                const WaitCursor wait;
+                const flg::FlgWaitCursor wait;
                 return Engine().PobierzParametry(Engine().m_aKlienci.front());
             }();
             if (hr == S_FALSE)
@@ -968,7 +959,7 @@ private:
         case okParameters: RunParameters(Engine(), &log, *this); break;
         default: {
             // Restored however the transfer ends.
-            const WaitCursor wait;
+            const flg::FlgWaitCursor wait;
             RunPersonnel(Engine(), m_chosen, &log, *this);
             break;
         }
