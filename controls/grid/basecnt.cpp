@@ -320,7 +320,7 @@ long CBaseCnt::Init(QWidget* placeholder)
 }
 
 // Widgets given a parent join the end of the focus chain: Tab would reach the list after the
-// dialog's last control. The list goes after the last control before its placeholder that Tab reaches.
+// dialog's last control. The list goes after the last control before its placeholder that takes the focus.
 void CBaseCnt::TakeTabPlaceAfter(QWidget* before)
 {
     if (!before)
@@ -338,8 +338,9 @@ long CBaseCnt::InitCntWindow(QWidget* placeholder)
     QWidget* parent = placeholder ? placeholder->parentWidget() : nullptr;
     if (!parent)
         return E_FAIL;
+    // Click focus counts too: an option button not chosen still stands in its group's place.
     QWidget* before = placeholder->previousInFocusChain();
-    while (before != placeholder->window() && !(before->focusPolicy() & Qt::TabFocus))
+    while (before != placeholder->window() && before->focusPolicy() == Qt::NoFocus)
         before = before->previousInFocusChain();
     setParent(parent);
     setGeometry(placeholder->geometry());

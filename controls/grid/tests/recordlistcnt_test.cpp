@@ -88,27 +88,34 @@ TEST(RecordList, RefusesColumnsTheRowsCannotBind)
     }
 }
 
-// Tab reaches the list where its placeholder stood among the dialog's controls, not after the last.
+// Tab reaches the list where its placeholder stood among the dialog's controls, not after the last;
+// a control before it that takes the focus by a click only (an option button not chosen) keeps its
+// place before the list as well.
 TEST(RecordList, TabReachesTheListInThePlaceOfItsPlaceholder)
 {
-    QWidget window;
-    auto* before = new QLineEdit(&window);
-    auto* placeholder = new QWidget(&window);
-    ui::setControlId(placeholder, kPlaceholder);
-    auto* after = new QPushButton("OK", &window);
-    auto* list = new CRecordListCnt(&window, {{"Ul_Nazwa", "Ulica"}});
-    ASSERT_TRUE(list->CreateInPlaceOf(kPlaceholder, streets));
-    const auto nextTabStop = [&window](QWidget* from) {
-        for (QWidget* w = from->nextInFocusChain(); w != from; w = w->nextInFocusChain())
-            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&window)) return w;
-        return from;
-    };
-    const auto inList = [list](const QWidget* w) { return w == list || list->isAncestorOf(w); };
-    QWidget* reached = nextTabStop(before);
-    EXPECT_TRUE(inList(reached)) << "Tab from the field before the list";
-    while (inList(reached) && reached != before)
-        reached = nextTabStop(reached);
-    EXPECT_EQ(reached, after) << "Tab from the list";
+    for (const Qt::FocusPolicy policy : {Qt::StrongFocus, Qt::ClickFocus}) {
+        QWidget window;
+        auto* first = new QLineEdit(&window);
+        auto* before = new QLineEdit(&window);
+        before->setFocusPolicy(policy);
+        auto* placeholder = new QWidget(&window);
+        ui::setControlId(placeholder, kPlaceholder);
+        auto* after = new QPushButton("OK", &window);
+        auto* list = new CRecordListCnt(&window, {{"Ul_Nazwa", "Ulica"}});
+        ASSERT_TRUE(list->CreateInPlaceOf(kPlaceholder, streets));
+        const auto nextStop = [&window](QWidget* from, Qt::FocusPolicy taking) {
+            for (QWidget* w = from->nextInFocusChain(); w != from; w = w->nextInFocusChain())
+                if ((w->focusPolicy() & taking) == taking && w->isVisibleTo(&window)) return w;
+            return from;
+        };
+        const auto inList = [list](const QWidget* w) { return w == list || list->isAncestorOf(w); };
+        EXPECT_EQ(nextStop(first, Qt::ClickFocus), before) << policy;
+        QWidget* reached = nextStop(before, Qt::TabFocus);
+        EXPECT_TRUE(inList(reached)) << "Tab from the field before the list " << policy;
+        while (inList(reached) && reached != before)
+            reached = nextStop(reached, Qt::TabFocus);
+        EXPECT_EQ(reached, after) << "Tab from the list " << policy;
+    }
 }
 
 } // namespace
