@@ -66,7 +66,7 @@ public:
     void IncludeRangeList();
     // A click on the check box of a row. A tick the user changes (here or by ToggleRangeList)
     // tells the parent, as an edit in an edit grid does (0x8028), so the dialog counts it a change.
-    void OnCheckClicked(ROWCOL row);
+    virtual void OnCheckClicked(ROWCOL row);
 
 protected:
     BOOL DoGetNextCheckedID(long& id, BYTE subset);

@@ -134,9 +134,9 @@ login::ArchiveSettings loadComplexSettings(const std::filesystem::path& profile,
 // ---- databases
 
 CComplexDatabasesPage::CComplexDatabasesPage(const WizardSession& session, std::string title, std::string info,
-                                             bool withOfficeRow, std::vector<std::string> detailColumns)
+                                             bool withOfficeRow, std::span<const controls::CVelColInfo> columns)
     : CComplexTaskPage(kDatabasesTemplate, std::move(title), std::move(info)), m_session(session),
-      m_bWithOffice(withOfficeRow), m_detailColumns(std::move(detailColumns))
+      m_bWithOffice(withOfficeRow), m_columns(columns)
 {
     registerBackupTemplates();
     onCommand(IDC_DATABASES_ALL, [this] {
@@ -152,7 +152,8 @@ CComplexDatabasesPage::CComplexDatabasesPage(const WizardSession& session, std::
 bool CComplexDatabasesPage::onInitDialog()
 {
     CComplexTaskPage::onInitDialog();
-    m_selection = std::make_unique<DatabaseSelection>(this, IDC_DATABASES_LIST, m_bWithOffice, m_detailColumns);
+    m_selection = std::make_unique<DatabaseSelection>(this, IDC_DATABASES_LIST, m_bWithOffice,
+                                                      m_session.instance.get(), m_columns);
     bool loaded = true;
     try {
         m_selection->Show(LoadList());

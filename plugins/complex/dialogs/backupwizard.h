@@ -29,7 +29,7 @@ struct WizardSession {
 class CComplexDatabasesPage : public CComplexTaskPage {
 public:
     CComplexDatabasesPage(const WizardSession& session, std::string title, std::string info, bool withOfficeRow,
-                          std::vector<std::string> detailColumns = {});
+                          std::span<const controls::CVelColInfo> columns = databaseChoiceColumns());
 
     std::vector<DatabaseRow> Chosen() const { return m_chosen; }
     DatabaseSelection* Selection() { return m_selection.get(); }
@@ -50,7 +50,7 @@ protected:
 
 private:
     bool m_bWithOffice;
-    std::vector<std::string> m_detailColumns;
+    std::span<const controls::CVelColInfo> m_columns;
     std::unique_ptr<DatabaseSelection> m_selection;
     std::vector<DatabaseRow> m_chosen;
 };

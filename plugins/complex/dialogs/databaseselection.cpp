@@ -1,18 +1,19 @@
 #include "plugins/complex/dialogs/databaseselection.h"
 
-#include "controls/dialogs/listcontrol.h"
+#include "controls/grid/choicecnt.h"
 #include "controls/views/infobtn.h"
 #include "login/archive/scrambler.h"
 #include "platform/ado/command.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
+#include "platform/ui/window.h"
+#include "plugins/clients/common/textcolumn.h"
+#include "plugins/complex/dialogs/databaseschoicegrid.h"
 
-#include <QtGui/QBrush>
-#include <QtGui/QKeyEvent>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QMenu>
-#include <QtWidgets/QTableWidget>
+
+#include <algorithm>
 
 namespace qx::complex {
 
@@ -33,7 +34,7 @@ std::vector<ListedDatabase> listDatabases(ado::Connection& connection, const Dat
 {
     std::vector<ListedDatabase> list;
     if (office)
-        list.push_back({*office, kOfficeShortName, {}});
+        list.push_back({*office, kOfficeShortName});
     const auto command = ado::Command::create();
     command->setActiveConnection(connection.shared_from_this());
     std::string sql = "SELECT qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_SQLUzytkownik, qkh_SQLHaslo, "
@@ -87,181 +88,203 @@ std::optional<long> restrictedUser(IFlgInstance* instance)
 
 namespace {
 
-// The short name is listed hidden; the full name carries the row's check box.
-constexpr int kShortNameColumn = 0;
-constexpr int kCheckColumn = 1;
+// The office's own database in the list.
+constexpr std::int32_t kOfficeRowId = -1;
 
-QStringList headers(const std::vector<std::string>& detailColumns)
+const controls::CVelListInfo kChoiceList{1, 0, nullptr, 0, 1, 1, 1, 1, 1, 0, 1, 16, 16, 0, "Podmioty",
+                                         controls::kDefaultColor, controls::kDefaultColor, nullptr, nullptr, 1,
+                                         nullptr, 0};
+const controls::CVelTableInfo kChoiceTable{0, 0, 0, "qkh_Kontrahent", "qkh_Kontrahent", "qkh_Id", "", "", 0, 0};
+
+// The list's values of a listed database by field; its password is not among them.
+com::Variant listValue(const ListedDatabase& database, bool office, const std::string& field)
 {
-    QStringList all{"Nazwa skrócona", "Nazwa pełna"};
-    for (const std::string& column : detailColumns)
-        all << QString::fromStdString(column);
-    return all;
+    const DatabaseRow& row = database.row;
+    if (field == "qkh_Id")
+        return com::Variant(std::int32_t(row.id));
+    if (field == "sort_order")
+        return com::Variant(std::int32_t(office ? 0 : 1));
+    if (field == "qkh_SQLAutWindows")
+        return com::Variant(row.loginSecure);
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"qkh_Nazwa", &database.shortName}, {"qkh_NazwaPelna", &row.fullName}, {"qkh_Serwer", &row.server},
+        {"qkh_SQLUzytkownik", &row.sqlUser}, {"qkh_BazaPodmiotu", &row.database}, {"WERSJA_BD", &database.version}};
+    for (const auto& [name, text] : texts)
+        if (field == name)
+            return com::Variant(*text);
+    return {};
 }
 
-// The header's context menu shows or hides each column but the one with the check boxes.
-void offerColumns(QTableWidget* table)
+// The columns' fields first, in the columns' order (the grid binds its columns to the fields by
+// their place), then the rest of a listed row.
+std::vector<std::string> listFields(std::span<const controls::CVelColInfo> columns)
 {
-    QHeaderView* header = table->horizontalHeader();
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(header, &QHeaderView::customContextMenuRequested, table, [table, header](const QPoint& at) {
-        QMenu menu(table);
-        for (int column = 0; column < table->columnCount(); ++column) {
-            if (column == kCheckColumn)
-                continue;
-            QAction* action = menu.addAction(table->horizontalHeaderItem(column)->text());
-            action->setCheckable(true);
-            action->setChecked(!table->isColumnHidden(column));
-            QObject::connect(action, &QAction::toggled, table,
-                             [table, column](bool shown) { table->setColumnHidden(column, !shown); });
-        }
-        menu.exec(header->mapToGlobal(at));
-    });
+    std::vector<std::string> fields;
+    for (const controls::CVelColInfo& column : columns)
+        fields.emplace_back(column.szField);
+    for (const char* field : {"qkh_Id", "qkh_Nazwa", "qkh_NazwaPelna", "sort_order", "qkh_Serwer",
+                              "qkh_SQLUzytkownik", "qkh_BazaPodmiotu", "qkh_SQLAutWindows"})
+        if (std::find(fields.begin(), fields.end(), field) == fields.end())
+            fields.emplace_back(field);
+    return fields;
 }
 
-// Space and a double click on a row act on every row of the selection at once.
-class RangeToggle : public QObject {
-public:
-    RangeToggle(DatabaseSelection& choice, QTableWidget* table) : QObject(table), choice_(choice), table_(table)
-    {
-        table->installEventFilter(this);
-        table->viewport()->installEventFilter(this);
-    }
+void appendField(ado::Fields& fields, const std::string& name)
+{
+    if (name == "qkh_Id" || name == "sort_order")
+        fields.append(name, ado::adInteger, 4, ado::adFldMayBeNull);
+    else if (name == "qkh_SQLAutWindows")
+        fields.append(name, ado::adBoolean, 1, ado::adFldMayBeNull);
+    else if (name == "WERSJA_BD")
+        fields.append(name, ado::adVarChar, 20, ado::adFldMayBeNull);
+    else
+        fields.append(name, ado::adVarChar, 255, ado::adFldMayBeNull);
+}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == table_ && event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() != Qt::Key_Space || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-                return false;
-            choice_.ToggleSelected();
-            return true;
-        }
-        if (watched == table_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-            const int row = table_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row();
-            if (row < 0)
-                return false;
-            if (!choice_.IsOfficeRow(row))
-                choice_.ToggleSelected();
-            return true;
-        }
-        return false;
+// The rows in memory, in their order.
+std::shared_ptr<ado::Recordset> listRecordset(const std::vector<std::string>& names,
+                                              const std::vector<ListedDatabase>& databases, bool withOffice)
+{
+    auto rs = ado::Recordset::create();
+    rs->setCursorLocation(ado::adUseClient);
+    ado::Fields& fields = rs->fields();
+    for (const std::string& name : names)
+        appendField(fields, name);
+    rs->open();
+    for (std::size_t row = 0; row < databases.size(); ++row) {
+        rs->addNew();
+        for (const std::string& name : names)
+            fields[name].setValue(listValue(databases[row], withOffice && row == 0, name));
+        rs->update();
     }
+    if (!databases.empty())
+        rs->moveFirst();
+    return rs;
+}
 
-private:
-    DatabaseSelection& choice_;
-    QTableWidget* table_;
-};
+controls::CVelColInfo choiceColumn(std::int32_t id, const char* field, const char* caption, std::int32_t width,
+                                   bool forced, bool mayShow, bool shown)
+{
+    controls::CVelColInfo column = entara::textColumn(id, field, caption, width, shown);
+    column.bForceInSQL = forced;
+    column.bAllowShow = mayShow;
+    column.bAllowSort = 0;
+    return column;
+}
 
 } // namespace
 
-DatabaseSelection::DatabaseSelection(QWidget* dialog, int placeholderId, bool withOfficeRow,
-                                     const std::vector<std::string>& detailColumns)
-    : table_(controls::RowListInPlaceOf(dialog, placeholderId, headers(detailColumns))), withOffice_(withOfficeRow)
+std::span<const controls::CVelColInfo> databaseChoiceColumns()
 {
-    if (!table_)
-        return;
-    table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setColumnHidden(kShortNameColumn, true);
-    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    offerColumns(table_);
+    static const controls::CVelColInfo columns[] = {
+        choiceColumn(1, "qkh_Id", "id (1)", 0, true, false, false),
+        choiceColumn(2, "qkh_Nazwa", "Nazwa skrócona", 0, true, true, false),
+        choiceColumn(3, "qkh_NazwaPelna", "Nazwa pełna", 145, false, true, true),
+    };
+    return columns;
+}
+
+DatabaseSelection::DatabaseSelection(QWidget* dialog, int placeholderId, bool withOfficeRow, IFlgInstance* instance,
+                                     std::span<const controls::CVelColInfo> columns)
+    : dialog_(dialog), placeholderId_(placeholderId), withOffice_(withOfficeRow), list_(new controls::CChoiceCnt(dialog)),
+      fields_(listFields(columns))
+{
+    // Placed over the placeholder when the rows are first shown; until then nothing of it shows.
+    list_->hide();
+    list_->SetUseCfgFlag(0);
+    list_->SetConfig(&kChoiceList, columns.data(), static_cast<int>(columns.size()), &kChoiceTable, 1, instance,
+                     nullptr);
+    // After the configuration, which lets go of any grid attached before it. Without the office's
+    // row the container makes its own choice grid.
+    if (withOffice_) {
+        auto* grid = new CDatabasesChoiceGrid(list_);
+        list_->AttachGrid(grid);
+    }
     // An empty choice is marked beside the list, as errors are beside every control.
-    (new controls::CInfoBtnImpl)->HookWindow(table_);
-    // After the mark's hook, which hands the list's events on itself: the keys and clicks come here first.
-    new RangeToggle(*this, table_);
+    (new controls::CInfoBtnImpl)->HookWindow(list_);
+}
+
+DatabaseSelection::~DatabaseSelection()
+{
+    delete list_.data();
+}
+
+controls::CChoiceGrid* DatabaseSelection::Grid() const
+{
+    return list_ && placed_ ? dynamic_cast<controls::CChoiceGrid*>(list_->Grid()) : nullptr;
 }
 
 void DatabaseSelection::Show(std::vector<ListedDatabase> databases)
 {
     databases_ = std::move(databases);
-    if (!table_)
+    if (!list_)
         return;
-    table_->setRowCount(static_cast<int>(databases_.size()));
-    for (int row = 0; row < table_->rowCount(); ++row) {
-        const ListedDatabase& database = databases_[static_cast<std::size_t>(row)];
-        auto* item = new QTableWidgetItem(QString::fromStdString(database.row.fullName));
-        // A click on the office's own row does not untick it; only Space on a wider selection does.
-        const bool office = IsOfficeRow(row);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (office ? Qt::NoItemFlags : Qt::ItemIsUserCheckable));
-        if (office)
-            item->setForeground(QBrush(QColor(144, 144, 144)));
-        item->setCheckState(Qt::Checked);
-        table_->setItem(row, kCheckColumn, item);
-        auto* shortName = new QTableWidgetItem(QString::fromStdString(database.shortName));
-        if (office)
-            shortName->setForeground(QBrush(QColor(144, 144, 144)));
-        table_->setItem(row, kShortNameColumn, shortName);
-        for (std::size_t column = 0; column < database.details.size(); ++column)
-            if (const int at = kCheckColumn + 1 + int(column); at < table_->columnCount())
-                table_->setItem(row, at, new QTableWidgetItem(QString::fromStdString(database.details[column])));
+    list_->ReplaceMainRecordset(listRecordset(fields_, databases_, withOffice_), TRUE);
+    if (!placed_) {
+        QWidget* placeholder = dialog_ ? ui::dialogItem(dialog_, placeholderId_) : nullptr;
+        placed_ = placeholder && list_->Init(placeholder) == S_OK;
     }
-    if (table_->columnCount() > kCheckColumn + 1)
-        table_->resizeColumnsToContents();
+    ChooseSome();
     ChooseAll();
 }
 
 void DatabaseSelection::ChooseAll()
 {
     all_ = true;
-    if (!table_)
-        return;
-    for (int row = 0; row < table_->rowCount(); ++row)
-        table_->item(row, kCheckColumn)->setCheckState(Qt::Checked);
-    table_->setEnabled(false);
+    if (list_)
+        list_->SelectAll();
+    EnableList(false);
 }
 
 void DatabaseSelection::ChooseSome()
 {
     all_ = false;
-    if (!table_)
+    if (!list_)
         return;
-    for (int row = 0; row < table_->rowCount(); ++row)
-        table_->item(row, kCheckColumn)->setCheckState(withOffice_ && row == 0 ? Qt::Checked : Qt::Unchecked);
-    table_->setEnabled(true);
+    list_->RemoveAll();
+    if (withOffice_)
+        list_->AddId(kOfficeRowId, 0);
+    EnableList(true);
+}
+
+void DatabaseSelection::EnableList(bool enable)
+{
+    if (!list_ || !placed_)
+        return;
+    list_->setEnabled(enable);
+    list_->update();
+    if (controls::CChoiceGrid* grid = Grid())
+        grid->verticalHeader()->viewport()->update();
 }
 
 void DatabaseSelection::Check(const std::set<std::int32_t>& ids)
 {
-    if (!table_)
+    controls::CChoiceGrid* grid = Grid();
+    if (!grid)
         return;
-    for (int row = 0; row < table_->rowCount(); ++row)
-        if (ids.contains(databases_[static_cast<std::size_t>(row)].row.id))
-            table_->item(row, kCheckColumn)->setCheckState(Qt::Checked);
-}
-
-bool DatabaseSelection::IsOfficeRow(int row) const
-{
-    return withOffice_ && row == 0;
-}
-
-void DatabaseSelection::ToggleSelected()
-{
-    if (!table_)
-        return;
-    const QList<QTableWidgetSelectionRange> ranges = table_->selectedRanges();
-    // A selection that begins with the office's row alone leaves the ticks as they are.
-    if (ranges.isEmpty() || (IsOfficeRow(ranges.front().topRow()) && ranges.front().rowCount() == 1))
-        return;
-    bool allTicked = true;
-    for (const QTableWidgetSelectionRange& range : ranges)
-        for (int row = range.topRow(); row <= range.bottomRow() && allTicked; ++row)
-            allTicked = table_->item(row, kCheckColumn)->checkState() == Qt::Checked;
-    for (const QTableWidgetSelectionRange& range : ranges)
-        for (int row = range.topRow(); row <= range.bottomRow(); ++row)
-            table_->item(row, kCheckColumn)->setCheckState(allTicked ? Qt::Unchecked : Qt::Checked);
+    for (const std::int32_t id : ids)
+        if (!grid->IsSelected(id, 0))
+            grid->AddId(id, 0);
+    grid->verticalHeader()->viewport()->update();
 }
 
 std::vector<DatabaseRow> DatabaseSelection::Collect(std::string& error) const
 {
-    std::vector<DatabaseRow> chosen;
-    for (std::size_t row = 0; row < databases_.size(); ++row) {
-        const bool checked = all_ || (table_ && table_->item(int(row), kCheckColumn)->checkState() == Qt::Checked);
-        if (checked)
-            chosen.push_back(databases_[row].row);
+    std::vector<long> checked;
+    if (controls::CChoiceGrid* grid = Grid()) {
+        long id = 0;
+        for (BOOL more = grid->GetFirstCheckedID(id, 0); more; more = grid->GetNextCheckedID(id, 0))
+            if (withOffice_ || id != kOfficeRowId)
+                checked.push_back(id);
     }
-    if (chosen.empty())
+    if ((all_ && databases_.empty()) || (!all_ && checked.empty())) {
         error = "Musisz wybrać przynajmniej jeden podmiot z listy";
+        return {};
+    }
+    std::vector<DatabaseRow> chosen;
+    for (const ListedDatabase& database : databases_)
+        if (std::find(checked.begin(), checked.end(), database.row.id) != checked.end())
+            chosen.push_back(database.row);
     return chosen;
 }
 

@@ -2,18 +2,26 @@
 // The choice of the databases a complex task works on: the clients of the office (only the user's own
 // and nobody's without the right to all clients), optionally preceded by the office's own database,
 // chosen again at every switch of mode. Two modes: all databases (the list is disabled, every row
-// checked) and chosen databases.
+// checked) and chosen databases. The list is a choice grid over the rows read, kept in memory; its
+// layout is fixed and no user's list configuration is read or saved for it.
 
+#include "controls/grid/gridinfo.h"
 #include "interfaces/host.h"
 #include "platform/ado/connection.h"
 #include "plugins/complex/backup/complexbackup.h"
 
+#include <QtCore/QPointer>
+
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
-class QTableWidget;
+namespace qx::controls {
+class CChoiceCnt;
+class CChoiceGrid;
+} // namespace qx::controls
 
 namespace qx::complex {
 
@@ -23,8 +31,8 @@ inline constexpr long kRightAllClients = 101;
 struct ListedDatabase {
     DatabaseRow row; // the client's password unscrambled
     std::string shortName;
-    // The texts of the list's columns after the full name.
-    std::vector<std::string> details;
+    // The version the database reports, for the conversion's list; empty when not read.
+    std::string version;
     // The scrambler could not read the stored password: the row carries it as it was stored.
     bool passwordAsStored = false;
 };
@@ -40,33 +48,46 @@ std::vector<std::string> fullNames(const std::vector<DatabaseRow>& rows);
 // The user whose clients alone are listed for the host's user: nullopt with the right to all.
 std::optional<long> restrictedUser(IFlgInstance* instance);
 
+// The list's columns: the identifier, the short name (hidden until the user shows it), the full name.
+std::span<const controls::CVelColInfo> databaseChoiceColumns();
+
 class DatabaseSelection {
 public:
-    // Takes the place of the dialog's placeholder control. Columns: "Nazwa skrócona" (hidden until
-    // the header's menu shows it), "Nazwa pełna" with the check boxes, then each row's details.
-    DatabaseSelection(QWidget* dialog, int placeholderId, bool withOfficeRow,
-                      const std::vector<std::string>& detailColumns = {});
+    // The list takes the place of the dialog's placeholder control when it is first shown. The
+    // columns' fields are among "qkh_Id", "qkh_Nazwa", "qkh_NazwaPelna", "qkh_BazaPodmiotu" and
+    // "WERSJA_BD" (the version).
+    DatabaseSelection(QWidget* dialog, int placeholderId, bool withOfficeRow, IFlgInstance* instance,
+                      std::span<const controls::CVelColInfo> columns = databaseChoiceColumns());
+    ~DatabaseSelection();
+    DatabaseSelection(const DatabaseSelection&) = delete;
+    DatabaseSelection& operator=(const DatabaseSelection&) = delete;
 
+    // Shows the rows, every one checked and the list disabled, whatever the mode was.
     void Show(std::vector<ListedDatabase> databases);
     // Every row checked and the list disabled.
     void ChooseAll();
     // Only the office's row checked, the list enabled.
     void ChooseSome();
     void Check(const std::set<std::int32_t>& ids);
-    // Ticks every selected row, or unticks them all when all are ticked; Space and a double click.
-    void ToggleSelected();
-    bool IsOfficeRow(int row) const;
     bool AllChosen() const { return all_; }
 
     // The checked databases in list order; empty with `error` set when none is checked.
     std::vector<DatabaseRow> Collect(std::string& error) const;
 
-    QTableWidget* Table() const { return table_; }
+    // The list; its grid exists once the rows were first shown.
+    controls::CChoiceCnt* List() const { return list_; }
+    controls::CChoiceGrid* Grid() const;
 
 private:
-    QTableWidget* table_ = nullptr;
+    void EnableList(bool enable);
+
+    QPointer<QWidget> dialog_;
+    int placeholderId_;
     bool withOffice_;
     bool all_ = true;
+    bool placed_ = false;
+    QPointer<controls::CChoiceCnt> list_;
+    std::vector<std::string> fields_;
     std::vector<ListedDatabase> databases_;
 };
 

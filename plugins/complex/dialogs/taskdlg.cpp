@@ -182,7 +182,7 @@ CTaskDlg::CTaskDlg(IComplexBackupTaskManager& manager, CronTable& cron, CronTask
 
 bool CTaskDlg::onInitDialog()
 {
-    m_selection = std::make_unique<DatabaseSelection>(this, IDC_TASK_LIST, true);
+    m_selection = std::make_unique<DatabaseSelection>(this, IDC_TASK_LIST, true, m_session.instance.get());
     if (auto* kinds = qobject_cast<QComboBox*>(item(IDC_KIND)))
         for (const char* name : kKindNames)
             kinds->addItem(QString::fromUtf8(name));

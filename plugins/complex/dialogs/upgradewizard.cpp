@@ -10,6 +10,7 @@
 
 #include <QtWidgets/QLineEdit>
 
+#include <array>
 #include <mutex>
 
 namespace qx::complex {
@@ -42,11 +43,27 @@ void registerUpgradeTemplates()
 
 // ---- databases
 
+std::span<const controls::CVelColInfo> upgradeChoiceColumns()
+{
+    static const std::array<controls::CVelColInfo, 5> columns = [] {
+        const std::span<const controls::CVelColInfo> choice = databaseChoiceColumns();
+        controls::CVelColInfo shortName = choice[1], fullName = choice[2];
+        shortName.nWidth = 60;
+        fullName.nWidth = 90;
+        controls::CVelColInfo database = fullName, version = fullName;
+        database.nColumnID = 4, database.szField = "qkh_BazaPodmiotu", database.szCaption = "Baza danych";
+        version.nColumnID = 5, version.szField = "WERSJA_BD", version.szCaption = "Wersja baza danych";
+        version.nWidth = 50;
+        return std::array<controls::CVelColInfo, 5>{choice[0], shortName, fullName, database, version};
+    }();
+    return columns;
+}
+
 CComplexUpgradeDatabasesPP::CComplexUpgradeDatabasesPP(const WizardSession& session)
     : CComplexDatabasesPage(session, "Konwersja - wybór podmiotów",
                             "Ten kreator umożliwia zbiorczą konwersję podmiotów do aktualnie zainstalowanej wersji "
                             "systemu Velmora QX.",
-                            false, {"Baza danych", "Wersja baza danych"})
+                            false, upgradeChoiceColumns())
 {
 }
 
@@ -59,7 +76,7 @@ std::vector<ListedDatabase> CComplexUpgradeDatabasesPP::LoadList()
         DatabaseRow login = listed.row;
         if (listed.passwordAsStored)
             login.sqlPassword.clear();
-        listed.details = {listed.row.database, admins.Version(login)};
+        listed.version = admins.Version(login);
     }
     return list;
 }

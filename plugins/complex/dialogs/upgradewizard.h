@@ -8,6 +8,9 @@
 
 namespace qx::complex {
 
+// The conversion's list: the columns of the database choice, then the database's name and version.
+std::span<const controls::CVelColInfo> upgradeChoiceColumns();
+
 class CComplexUpgradeDatabasesPP : public CComplexDatabasesPage {
 public:
     explicit CComplexUpgradeDatabasesPP(const WizardSession& session);

@@ -3,6 +3,7 @@
 // checks before it starts.
 
 #include "controls/cells/gridcombo.h"
+#include "controls/grid/choicecnt.h"
 #include "controls/views/balloonhelp.h"
 #include "controls/views/infobtn.h"
 #include "controls/views/subclassfind.h"
@@ -19,6 +20,7 @@
 #include "plugins/complex/backup/databaserows.h"
 #include "plugins/complex/com/cocomplexbackup.h"
 #include "plugins/complex/dialogs/backupwizard.h"
+#include "plugins/complex/dialogs/databaseschoicegrid.h"
 #include "plugins/complex/dialogs/restoredlg.h"
 #include "plugins/complex/dialogs/upgradewizard.h"
 #include "plugins/complex/testing/complexbackupstandin.h"
@@ -186,35 +188,72 @@ TEST_F(OfficeWindows, TheChoiceListsTheOfficeFirstThenTheClientsTheUserMaySeeByF
     }
 }
 
+// The rows the grid shows, by a field, in its order.
+std::vector<std::string> shownValues(controls::CChoiceGrid& grid, const char* field)
+{
+    std::vector<std::string> values;
+    for (long row = 1; row <= grid.Model().records(); ++row) {
+        com::Variant value;
+        EXPECT_EQ(grid.GetValueFromRow(static_cast<controls::ROWCOL>(row), com::Variant(field), value), S_OK);
+        values.push_back(value.toText());
+    }
+    return values;
+}
+
+std::vector<std::string> shownHeadings(controls::CChoiceGrid& grid)
+{
+    std::vector<std::string> headings;
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        if (!grid.isColumnHidden(column))
+            headings.push_back(grid.model()->headerData(column, Qt::Horizontal).toString().toStdString());
+    return headings;
+}
+
 TEST_F(OfficeWindows, TheChoiceKeepsTheOfficeRowChosenInBothModesAndRefusesAnEmptyChoice)
 {
     QWidget page;
     ui::setControlId(new QWidget(&page), 1238);
-    DatabaseSelection choice(&page, 1238, true);
+    DatabaseSelection choice(&page, 1238, true, host_.app.Instance());
+    EXPECT_EQ(choice.Grid(), nullptr) << "the list takes its place when its rows are first shown";
     choice.Show(listDatabases(*office_, &session_.office, std::nullopt));
-    QTableWidget* table = choice.Table();
-    ASSERT_TRUE(table);
-    EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "Nazwa skrócona");
-    EXPECT_TRUE(table->isColumnHidden(0)) << "the short name is listed hidden";
-    EXPECT_EQ(table->item(0, 0)->text(), "Quillon QX");
-    EXPECT_EQ(table->item(0, 1)->text(), "Biuro „Łąka”");
+    ASSERT_NE(choice.Grid(), nullptr);
+    EXPECT_EQ(ui::dialogItem(&page, 1238), choice.List()) << "the grid's container stands in the placeholder's place";
+    controls::CChoiceGrid& grid = *choice.Grid();
+    EXPECT_NE(dynamic_cast<CDatabasesChoiceGrid*>(&grid), nullptr);
+    EXPECT_EQ(shownHeadings(grid), std::vector<std::string>{"Nazwa pełna"}) << "the short name is listed hidden";
+    EXPECT_EQ(shownValues(grid, "qkh_Nazwa").front(), "Quillon QX");
+    EXPECT_EQ(shownValues(grid, "qkh_NazwaPelna"),
+              (std::vector<std::string>{"Biuro „Łąka”", "Alfa O'Brien", "Bez bazy", "Cicha Woda", "Żuraw Sp. z o.o."}));
+    EXPECT_EQ(grid.selectionMode(), QAbstractItemView::ExtendedSelection) << "several rows are selected at once";
+    EXPECT_EQ(choice.List()->GetCfg()->GetRowHeight(), 16);
+    controls::CellStyle office, client;
+    grid.GetStyleRowCol(1, 1, office);
+    grid.GetStyleRowCol(2, 1, client);
+    EXPECT_EQ(office.textColour, controls::RGB(144, 144, 144)) << "the office row is grey";
+    EXPECT_NE(client.textColour, controls::RGB(144, 144, 144));
 
     std::string error;
-    EXPECT_FALSE(table->isEnabled()) << "all databases: the list is only shown";
+    EXPECT_FALSE(choice.List()->isEnabled()) << "all databases: the list is only shown";
     EXPECT_EQ(ids(choice.Collect(error)), (std::vector<std::int32_t>{kOfficeGroupId, 2, 4, 3, 1}));
 
     choice.ChooseSome();
-    EXPECT_TRUE(table->isEnabled());
-    EXPECT_FALSE(table->item(0, 1)->flags() & Qt::ItemIsUserCheckable) << "the office row cannot be unticked";
+    EXPECT_TRUE(choice.List()->isEnabled());
     EXPECT_EQ(ids(choice.Collect(error)), (std::vector<std::int32_t>{kOfficeGroupId}));
-    choice.Check({1});
-    EXPECT_EQ(ids(choice.Collect(error)), (std::vector<std::int32_t>{kOfficeGroupId, 1}));
+    grid.OnCheckClicked(1);
+    EXPECT_EQ(ids(choice.Collect(error)), (std::vector<std::int32_t>{kOfficeGroupId})) << "a click does not untick the office row";
+    grid.OnCheckClicked(5);
+    EXPECT_EQ(ids(choice.Collect(error)), (std::vector<std::int32_t>{kOfficeGroupId, 1})) << "a click ticks a client";
+    choice.Check({3});
+    EXPECT_EQ(ids(choice.Collect(error)), (std::vector<std::int32_t>{kOfficeGroupId, 3, 1})) << "in the list's order";
     EXPECT_EQ(error, "");
 
     QWidget otherPage;
     ui::setControlId(new QWidget(&otherPage), 1238);
-    DatabaseSelection clientsOnly(&otherPage, 1238, false);
+    DatabaseSelection clientsOnly(&otherPage, 1238, false, host_.app.Instance());
     clientsOnly.Show(listDatabases(*office_, nullptr, std::nullopt));
+    ASSERT_NE(clientsOnly.Grid(), nullptr);
+    EXPECT_EQ(dynamic_cast<CDatabasesChoiceGrid*>(clientsOnly.Grid()), nullptr) << "the container's own choice grid";
+    EXPECT_EQ(ids(clientsOnly.Collect(error)), (std::vector<std::int32_t>{2, 4, 3, 1}));
     clientsOnly.ChooseSome();
     EXPECT_TRUE(clientsOnly.Collect(error).empty());
     EXPECT_EQ(error, "Musisz wybrać przynajmniej jeden podmiot z listy");
@@ -227,16 +266,18 @@ TEST_F(OfficeWindows, TheChoiceKeepsTheOfficeRowChosenInBothModesAndRefusesAnEmp
 TEST_F(OfficeWindows, SpaceAndADoubleClickTickTheWholeSelectionButNotTheOfficeRowAlone)
 {
     QWidget page;
+    page.resize(420, 320);
     ui::setControlId(new QWidget(&page), 1238);
-    DatabaseSelection choice(&page, 1238, true);
+    ui::findDescendant(&page, 1238)->setGeometry(0, 0, 400, 300);
+    DatabaseSelection choice(&page, 1238, true, host_.app.Instance());
     choice.Show(listDatabases(*office_, &session_.office, std::nullopt)); // the office, 2, 4, 3, 1
-    QTableWidget* table = choice.Table();
-    table->resize(400, 300);
     page.show();
     choice.ChooseSome();
-    const auto select = [table](int top, int bottom) {
-        table->clearSelection();
-        table->setRangeSelected(QTableWidgetSelectionRange(top, 0, bottom, table->columnCount() - 1), true);
+    controls::CChoiceGrid& grid = *choice.Grid();
+    const auto select = [&grid](int top, int bottom) {
+        grid.clearSelection();
+        grid.selectionModel()->select(QItemSelection(grid.model()->index(top, 0), grid.model()->index(bottom, 0)),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     };
     const auto chosen = [&choice] {
         std::string error;
@@ -244,26 +285,37 @@ TEST_F(OfficeWindows, SpaceAndADoubleClickTickTheWholeSelectionButNotTheOfficeRo
     };
 
     select(0, 0);
-    QTest::keyClick(table, Qt::Key_Space);
+    QTest::keyClick(&grid, Qt::Key_Space);
     EXPECT_EQ(chosen(), (std::vector<std::int32_t>{kOfficeGroupId})) << "the office row alone is left as it is";
 
     select(0, 2);
-    QTest::keyClick(table, Qt::Key_Space);
+    QTest::keyClick(&grid, Qt::Key_Space);
     EXPECT_EQ(chosen(), (std::vector<std::int32_t>{kOfficeGroupId, 2, 4})) << "some unticked: all are ticked";
-    QTest::keyClick(table, Qt::Key_Space);
+    QTest::keyClick(&grid, Qt::Key_Space);
     EXPECT_EQ(chosen(), std::vector<std::int32_t>{}) << "all ticked: all are unticked, the office row too";
 
     // A user's double click: the first click selects the row.
-    const auto doubleClick = [table](int row) {
-        const QPoint at = table->visualItemRect(table->item(row, 1)).center();
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    const auto doubleClick = [&grid](int row) {
+        const QPoint at = grid.visualRect(grid.model()->index(row, 0)).center();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
     };
     doubleClick(3);
     EXPECT_EQ(chosen(), (std::vector<std::int32_t>{3})) << "a double click ticks the client's row";
     doubleClick(0);
     EXPECT_EQ(chosen(), (std::vector<std::int32_t>{3})) << "a double click on the office row does nothing";
-    EXPECT_TRUE(table->item(0, 1)->flags() & Qt::ItemIsSelectable);
+    EXPECT_TRUE(grid.selectionModel()->isRowSelected(0)) << "the office row is selected as any other";
+
+    // The check boxes of the row headings.
+    const auto clickBox = [&grid](int row) {
+        QHeaderView* header = grid.verticalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->width() / 2, header->sectionViewportPosition(row) + header->sectionSize(row) / 2));
+    };
+    clickBox(0);
+    EXPECT_EQ(chosen(), (std::vector<std::int32_t>{3})) << "the office row's box is not the user's";
+    clickBox(1);
+    EXPECT_EQ(chosen(), (std::vector<std::int32_t>{2, 3}));
 
     choice.ChooseSome();
     EXPECT_EQ(chosen(), (std::vector<std::int32_t>{kOfficeGroupId})) << "a switch of mode ticks the office row again";
@@ -316,7 +368,7 @@ TEST_F(OfficeWindows, AnEmptyChoiceIsToldBesideTheListAndAnUnreadListSaysNothing
     chosen->click();
     EXPECT_FALSE(page.Leave());
     EXPECT_EQ(texts(page), std::vector<std::string>{"1238 Musisz wybrać przynajmniej jeden podmiot z listy"});
-    const auto* mark = controls::FindSubclass<controls::CInfoBtnImpl>(page.Selection()->Table());
+    const auto* mark = controls::FindSubclass<controls::CInfoBtnImpl>(page.Selection()->List());
     ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(mark->IsShown()) << "the error is marked beside the list";
     page.DestroyWindow();
@@ -328,7 +380,7 @@ TEST_F(OfficeWindows, AnEmptyChoiceIsToldBesideTheListAndAnUnreadListSaysNothing
     ASSERT_TRUE(failing.CreateModeless());
     QCoreApplication::processEvents();
     ASSERT_NE(failing.Selection(), nullptr);
-    EXPECT_EQ(failing.Selection()->Table()->rowCount(), 0);
+    EXPECT_EQ(failing.Selection()->Grid(), nullptr) << "no rows were shown";
     failing.DestroyWindow();
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
 }
@@ -666,8 +718,8 @@ TEST_F(OfficeWindows, BackupWizardTabsRoundItsControlsAndEnterClosesItOnceTheRun
     });
     EXPECT_EQ(wizard.DoModal(), IDCANCEL);
     // "< Wstecz" is disabled on the first page.
-    EXPECT_EQ(forward, (std::vector<std::string>{"QTableWidget", "&Dalej >", "Anuluj", "Pomoc"})) << "one stop for the list";
-    EXPECT_EQ(backward, (std::vector<std::string>{"Anuluj", "&Dalej >", "QTableWidget", "Wybrane podmioty"}));
+    EXPECT_EQ(forward, (std::vector<std::string>{"QTableView", "&Dalej >", "Anuluj", "Pomoc"})) << "one stop for the list";
+    EXPECT_EQ(backward, (std::vector<std::string>{"Anuluj", "&Dalej >", "QTableView", "Wybrane podmioty"}));
     EXPECT_EQ(backup->backups, 1) << "Enter on the run page runs the backup";
     EXPECT_EQ(closeButton, "Zamknij");
     // After the run only closing and help are left.

@@ -10,6 +10,7 @@
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/dbsrv/testing/server_fixture.h"
+#include "controls/grid/choicecnt.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/complex/backup/databaserows.h"
@@ -652,7 +653,7 @@ TEST_F(CronTasks, TaskDialogRefusesFoldersBeforeTheAccountAndTheAccountBeforeThe
         ok();
         setText(dialog, 1256, (folder_ / "praca").string());
         qobject_cast<QAbstractButton*>(ui::findDescendant(&dialog, 1288))->click(); // chosen: the office row
-        dialog.Selection()->Table()->item(0, 1)->setCheckState(Qt::Unchecked);
+        dialog.Selection()->Grid()->RemoveId(-1, 0);
         ok();
         dialog.Selection()->Check({4});
         ok();

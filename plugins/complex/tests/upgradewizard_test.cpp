@@ -2,6 +2,7 @@
 // at the next main progress event, and the stopped run ends the wizard as finished; any other outcome
 // stays shown until "Zamknij".
 
+#include "controls/grid/choicecnt.h"
 #include "framework/app/tests/test_support.h"
 #include "interfaces/adminqx.h"
 #include "login/archive/scrambler.h"
@@ -15,7 +16,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -203,13 +203,14 @@ TEST(UpgradeWizard, TheDatabasesListNamesTheirVersions)
     std::vector<std::string> headings;
     QTimer::singleShot(0, &wizard, [&] {
         if (DatabaseSelection* selection = wizard.DatabasesPage().Selection())
-            for (int column = 0; column < selection->Table()->columnCount(); ++column)
-                if (const QTableWidgetItem* heading = selection->Table()->horizontalHeaderItem(column))
-                    headings.push_back(heading->text().toStdString());
+            if (controls::CChoiceGrid* grid = selection->Grid())
+                for (int column = 0; column < grid->model()->columnCount(); ++column)
+                    if (!grid->isColumnHidden(column))
+                        headings.push_back(grid->model()->headerData(column, Qt::Horizontal).toString().toStdString());
         wizard.EndDialog(IDCANCEL);
     });
     wizard.DoModal();
-    EXPECT_EQ(std::count(headings.begin(), headings.end(), "Wersja baza danych"), 1) << ::testing::PrintToString(headings);
+    EXPECT_EQ(headings, (std::vector<std::string>{"Nazwa pełna", "Baza danych", "Wersja baza danych"}));
 }
 
 // An administration object that writes down the passwords it is given and reads no database.
