@@ -5,6 +5,7 @@
 // checked) and chosen databases. The list is a choice grid over the rows read, kept in memory; its
 // layout is fixed and no user's list configuration is read or saved for it.
 
+#include "controls/grid/choicecnt.h"
 #include "controls/grid/gridinfo.h"
 #include "interfaces/host.h"
 #include "platform/ado/connection.h"
@@ -17,11 +18,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-namespace qx::controls {
-class CChoiceCnt;
-class CChoiceGrid;
-} // namespace qx::controls
 
 namespace qx::complex {
 
