@@ -121,7 +121,10 @@ void CFlgDialog::IndicateErrorControl(const std::string& dialogKey, QWidget* dia
     QWidget* control = qx::ui::dialogItem(target, static_cast<int>(controlId));
     if (!control)
         return;
-    if (QApplication::focusWidget() != control && control->isEnabled())
+    // A control whose child has the keyboard (a list's grid in its container) has it already: focusing
+    // it again would bring no focus event to open the tip.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != control && !control->isAncestorOf(focus) && control->isEnabled())
         control->setFocus(Qt::OtherFocusReason);
     else
         qx::ui::sendMessage(control, WM_FLG_ERRORTIP, 1, 0);

@@ -371,6 +371,16 @@ TEST_F(OfficeWindows, AnEmptyChoiceIsToldBesideTheListAndAnUnreadListSaysNothing
     const auto* mark = controls::FindSubclass<controls::CInfoBtnImpl>(page.Selection()->List());
     ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(mark->IsShown()) << "the error is marked beside the list";
+    // Refused again while the list's grid has the keyboard (the user pressed Alt+D in it), the
+    // error opens its balloon all the same.
+    QApplication::setActiveWindow(&page);
+    page.Selection()->Grid()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page.Selection()->Grid()->hasFocus());
+    EXPECT_FALSE(page.Leave());
+    const auto* icon = mark->FrameWindow() ? controls::FindSubclass<controls::CInfoFrameImpl>(mark->FrameWindow()) : nullptr;
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NE(icon->Balloon(), nullptr) << "the balloon of the list's error is open";
     page.DestroyWindow();
 
     WizardSession unread = session_;
