@@ -404,6 +404,30 @@ TEST_F(WizardTest, AParameterSetReadsTheClientListAgainBeforeAskingTheModel)
     EXPECT_EQ(wizard.Engine().m_aKlienci, (std::vector<long>{1})) << "the run keeps the clients ticked on Next";
 }
 
+// The model's values are edited in the program's own window, where its user works: the wizard puts
+// no wait cursor over it.
+TEST_F(WizardTest, TheModelsWindowIsLeftToItsUserWithoutAWaitCursor)
+{
+    db.client(1, db.company("a"), 3, 0);
+    CAkcjaWizard wizard(WizardKind::parameters, db.host.instance());
+    auto* clients = openOnClients(wizard);
+    wizard.Engine().m_nOperacja = 17;
+    ASSERT_NE(clients, nullptr);
+    ASSERT_TRUE(followLinkByKeyboard(wizard, "Zaznacz wszystkich"));
+    bool opened = false;
+    std::optional<Qt::CursorShape> over;
+    sim::setParameterWindow([&] {
+        opened = true;
+        if (const QCursor* cursor = QApplication::overrideCursor())
+            over = cursor->shape();
+        return 0L;
+    });
+    messagesShownBy([&] { wizard.next(); });
+    sim::setParameterWindow({});
+    EXPECT_TRUE(opened) << "the model client's window was asked for";
+    EXPECT_EQ(over, std::nullopt);
+}
+
 // The wizard on its client page reached with Next from its first page, as a user reaches it, so
 // that "Wstecz" is there too.
 void reachClientsWithNext(CAkcjaWizard& wizard)
