@@ -143,10 +143,6 @@ void CVelDateCombo::Show()
 
 void CVelDateCombo::SelectCurrent()
 {
-    if (PoppedUp()) {
-        selectAll();
-        return;
-    }
     const auto [first, last] = m_fields.FieldSpan(m_fields.Current());
     setSelection(first, last - first);
 }
@@ -170,6 +166,8 @@ void CVelDateCombo::DropDown()
     m_popup->SetDate(date.year, date.month, date.day);
     m_popup->Show();
     Show();
+    // The whole text as the calendar opens; each day the calendar then gives selects the field again.
+    selectAll();
 }
 
 void CVelDateCombo::CloseUp()

@@ -363,8 +363,8 @@ void CVelDateComboPopup::mouseReleaseEvent(QMouseEvent* event)
         return;
     Select(CellDate(index));
     SetHot(-1);
-    Close();
     Notify();
+    Close();
 }
 
 void CVelDateComboPopup::showEvent(QShowEvent* event)

@@ -62,7 +62,6 @@ public:
     std::int32_t GetFactor() const { return m_factor; }
     int GetDigits() const { return m_digits; }
     void FormatAsCurrency(int on) { m_currency = on; }
-    int IsCurrency() const { return m_currency; }
 
     std::int64_t GetCompatibleNumber(const ov_number& other) const;
     std::int64_t GetCompatibleNumber(double d) const;

@@ -576,7 +576,7 @@ public:
     {
         if (!result)
             return E_POINTER;
-        *result = 0;
+        *result = parameterWindowAnswer();
         return S_OK;
     }
     HRESULT Zapisz() override

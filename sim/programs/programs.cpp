@@ -61,6 +61,12 @@ std::atomic<unsigned>& installed()
     return flags;
 }
 
+EditWindowAnswer& parameterWindow()
+{
+    static EditWindowAnswer answer;
+    return answer;
+}
+
 HRESULT storeText(std::string& target, const char* value)
 {
     target = value ? value : "";
@@ -239,6 +245,10 @@ const ProgramKind* programKind(long code)
 
 unsigned installedPrograms() { return installed().load(); }
 void setInstalledPrograms(unsigned flags) { installed() = flags; }
+
+void setParameterWindow(EditWindowAnswer answer) { parameterWindow() = std::move(answer); }
+
+long parameterWindowAnswer() { return parameterWindow() ? parameterWindow()() : 0; }
 
 long parameterCount(long row) { return row >= 17 && row <= 23 ? kParameterCounts[static_cast<std::size_t>(row - 17)] : 0; }
 

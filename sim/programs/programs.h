@@ -14,6 +14,7 @@
 #include "plugins/clients/bulk/siblingqx.h"
 #include "platform/com/error_info.h"
 
+#include <functional>
 #include <string>
 
 namespace qx::sim {
@@ -39,6 +40,12 @@ void setInstalledPrograms(unsigned flags);
 
 // The values of the parameter set of row 17 to 23 (0 for another row).
 long parameterCount(long row);
+
+// What a parameter set's edit window returns: 0 when its user confirms the values. The stand-in
+// confirms at once; a test may play the user's part instead (an empty function gives that back).
+using EditWindowAnswer = std::function<long()>;
+void setParameterWindow(EditWindowAnswer answer);
+long parameterWindowAnswer();
 
 // A program could not start: no program of that code, or it is not installed.
 inline constexpr HRESULT E_QX_PROGRAM_MISSING = static_cast<HRESULT>(0x800401F5u);

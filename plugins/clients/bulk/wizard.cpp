@@ -767,10 +767,7 @@ protected:
                                   (Engine().m_nRodzaj == okPersonnel && Engine().m_nOperacja != kRowPersonnel);
         if (parameterSet) {
             Refresh();
-            const HRESULT hr = [&] {
-                const flg::FlgWaitCursor wait;
-                return Engine().PobierzParametry(Engine().m_aKlienci.front());
-            }();
+            const HRESULT hr = Engine().PobierzParametry(Engine().m_aKlienci.front());
             if (hr == S_FALSE)
                 return " "; // the model's window was not confirmed: stay, nothing to say
             if (hr != S_OK)

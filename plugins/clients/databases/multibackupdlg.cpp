@@ -117,7 +117,9 @@ CMultiBackupDlg::CMultiBackupDlg(QWidget* parent) : CFlgDialog(kTemplate, parent
     registerMultiBackupTemplate();
     SetColorWindowBkgnd(IDC_BAND);
     m_pEvents = com::ComPtr<IDbBackupManEvents>(com::makeObject<Events>(*this).get());
-    onCommand(IDC_ABORT, [this] { HandleCancel(); });
+    // The window ends itself after the last database; closing it sooner would hide a run that goes on.
+    m_bDisableCancel = true;
+    onCommand(IDC_ABORT, [this] { OnAbort(); });
 }
 
 CMultiBackupDlg::~CMultiBackupDlg() = default;
@@ -192,7 +194,7 @@ void CMultiBackupDlg::Pump()
     QCoreApplication::processEvents();
 }
 
-void CMultiBackupDlg::HandleCancel()
+void CMultiBackupDlg::OnAbort()
 {
     if (m_pBackupMan)
         m_pBackupMan->Abort(TRUE);

@@ -70,12 +70,12 @@ protected:
     bool onInitDialog() override;
     void OnLoadData(controls::CFlgDataExchange& dx) override;
     void AddFlexConstraints() override;
-    // Escape and the window's close button interrupt as "Przerwij" does: the window closes with the run.
-    void HandleCancel() override;
 
 private:
     class Events;
 
+    // "Przerwij": the backup manager asks first and stops the step at work.
+    void OnAbort();
     void Run();
     // One database; its failure's cause, or empty when it was backed up. `unstamped` gets why the date
     // of the archive was not recorded in the database.

@@ -142,8 +142,6 @@ std::unique_ptr<OperationLog> CoComplexBackup::MakeLog()
             const com::ComPtr<IDispatch> connection(ado::wrapConnection(written));
             BeginOperation(connection.get(), userId_, name);
         }
-    }, [this](const std::string& text) {
-        point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
     });
 }
 

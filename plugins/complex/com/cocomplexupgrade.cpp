@@ -98,15 +98,10 @@ HRESULT CoComplexUpgrade::Upgrade(IDispatch* databases)
 {
     abort_ = false;
     SetCurrent({});
-    RunLog log(
-        *this,
-        [this](const std::string& name) {
-            if (instance_)
-                BeginOperation(instance_.get(), name);
-        },
-        [this](const std::string& text) {
-            point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
-        });
+    RunLog log(*this, [this](const std::string& name) {
+        if (instance_)
+            BeginOperation(instance_.get(), name);
+    });
     log.Open(kOperation);
     std::vector<DatabaseRow> rows;
     std::vector<std::string> failed;

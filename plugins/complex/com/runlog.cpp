@@ -2,6 +2,9 @@
 
 #include "platform/base/format.h"
 #include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
+
+#include <QtCore/QtGlobal>
 
 namespace qx::complex {
 
@@ -41,12 +44,15 @@ void RunLog::AddRow(std::int32_t clientId, const std::string& status)
 
 void RunLog::TellUnwritten(std::int32_t clientId, const std::string& status, HRESULT failure)
 {
-    if (!tell_)
-        return;
     const std::string row = clientId == kOfficeDatabaseClient ? std::string("bazy danych biura")
                                                               : "podmiotu nr " + std::to_string(clientId);
-    tell_("Nie można zapisać w dzienniku operacji wiersza " + row + " (" + base::inQuotes(status) + ") operacji " +
-          base::inQuotes(operation_) + ": " + com::errorText(failure));
+    const std::string text = "Nie można zapisać w dzienniku operacji wiersza " + row + " (" + base::inQuotes(status) +
+                             ") operacji " + base::inQuotes(operation_) + ": " +
+                             com::ComError(failure, com::takeErrorInfo()).description();
+    if (tell_)
+        tell_(text);
+    else
+        qWarning("%s", text.c_str());
 }
 
 void RunLog::OfficeDatabaseReplaced()

@@ -2,6 +2,7 @@
 // a database that fails to convert, one out of reach, the stop, the rows of the operation log, and
 // the versions each client's own log-in reads.
 
+#include "controls/testing/loggedwarnings.h"
 #include "framework/app/tests/test_support.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/connection_string.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -24,9 +26,10 @@ namespace {
 
 class RecordedTaskEvents : public com::Implements<IComplexTaskEvents> {
 public:
-    HRESULT Message(const char*) override
+    HRESULT Message(const char* text) override
     {
         ++messages;
+        texts.emplace_back(text);
         return S_OK;
     }
     HRESULT PercentComplete(long) override
@@ -54,6 +57,7 @@ public:
     }
 
     std::vector<std::string> sequence;
+    std::vector<std::string> texts;
     int messages = 0;
     std::function<void()> onProgress;
     std::function<void()> onOverall;
@@ -260,6 +264,42 @@ TEST_F(ComplexUpgrade, OperationLogRowsPerDatabaseAndTheEarlyEndMarksTheOperatio
                           "JOIN qrp_RaportSzczegol s ON s.qrs_IdRaport = r.qrp_Id) AS wpisy",
                           "qrp_Id, qrs_IdKontrahent"),
               "1|Konwersja|1|OK|\n1|Konwersja|2|OPERACJA NIEUDANA|\n2|Konwersja|3|OPERACJA NIEUDANA|\n");
+}
+
+// A row the operation log refuses costs that row alone: the run goes on and its events say nothing
+// of the log; the cause goes to the error log.
+TEST_F(ComplexUpgrade, ALogRowThatCannotBeWrittenGoesToTheErrorLog)
+{
+    app::testing::OfficeDatabase office;
+    office.database.exec("CREATE FUNCTION odrzuc_wiersz() RETURNS trigger LANGUAGE plpgsql AS "
+                         "$$ BEGIN RAISE EXCEPTION 'wiersz odrzucony'; END $$");
+    office.database.exec("CREATE TRIGGER odrzuc_wiersz BEFORE INSERT ON qrp_RaportSzczegol FOR EACH ROW "
+                         "WHEN (NEW.qrs_IdKontrahent = 2) EXECUTE FUNCTION odrzuc_wiersz()");
+    app::testing::TestHost host;
+    ASSERT_EQ(host.factory().SetConnection(ado::wrapConnection(office.connect()).get()), S_OK);
+    const auto upgrade = com::makeObject<CoComplexUpgrade>();
+    ASSERT_EQ(upgrade->Init(host.app.Instance()), S_OK);
+    ASSERT_EQ(upgrade.as<IReportCreator>()->EnableReport(TRUE), S_OK);
+    const auto events = com::makeObject<RecordedTaskEvents>();
+    DWORD cookie = 0;
+    ASSERT_EQ(com::advise(upgrade->identity(), events.get(), IComplexTaskEvents::iid, &cookie), S_OK);
+    const controls::testing::LoggedWarnings warnings;
+    EXPECT_EQ(upgrade->Upgrade(ado::wrapRecordset(databasesRecordset({row(1, "_a", "Alfa"), row(2, "_b", "Beta")})).get()),
+              S_OK);
+    com::unadvise(upgrade->identity(), IComplexTaskEvents::iid, cookie);
+    for (const std::string& text : events->texts)
+        EXPECT_EQ(text.find("dzienniku"), std::string::npos) << text;
+    const auto& logged = controls::testing::LoggedWarnings::collected();
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                            [](const std::string& text) {
+                                return text.starts_with("Nie można zapisać w dzienniku operacji wiersza podmiotu nr 2") &&
+                                       text.find("wiersz odrzucony") != std::string::npos;
+                            }),
+              1);
+    EXPECT_EQ(office.rows("(SELECT r.qrp_Operacja, s.qrs_IdKontrahent, s.qrs_Opis FROM qrp_Raport r "
+                          "JOIN qrp_RaportSzczegol s ON s.qrs_IdRaport = r.qrp_Id) AS wpisy",
+                          "qrs_IdKontrahent"),
+              "Konwersja|1|OK|\n");
 }
 
 } // namespace

@@ -37,7 +37,7 @@ void registerTemplate()
               {"Static", "", kRaportDate, {70, 31, 243, 9}, child},
               {"Static", "Użytkownik:", 7113, {7, 43, 60, 9}, child},
               {"Static", "", kRaportUser, {70, 43, 243, 9}, child},
-              {"Static", "Wyniki operacji dla podmiotów:", kRaportRowsLabel, {7, 62, 306, 9}, child},
+              {"Static", "", kRaportRowsLabel, {7, 62, 306, 9}, child},
               {"Static", "", kRaportRows, {7, 73, 306, 118}, child},
               {"Button", "Zamknij", IDCANCEL, {209, 199, 50, 14}, tab | BS_DEFPUSHBUTTON},
               {"Button", "Pomoc", 9, {263, 199, 50, 14}, tab}}});
@@ -75,7 +75,6 @@ CRaportDlg::CRaportDlg(flg::CComFlgObject* record, QWidget* parent) : CFlgObject
     SetFlxProfileSection("RaportDlg");
     // The log's page tells its entries too.
     m_strHelpTopic = "Raporty";
-    m_bSizeGrip = true;
 }
 
 void CRaportDlg::AddFlexConstraints()

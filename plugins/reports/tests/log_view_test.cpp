@@ -15,6 +15,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QSizeGrip>
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,8 @@ protected:
         CRaportDlg dialog(entry.get(), nullptr);
         std::vector<std::string> texts, rows;
         QTimer::singleShot(0, [&] {
-            for (UINT item : std::initializer_list<UINT>{kRaportOperation, kRaportPeriod, kRaportDate, kRaportUser, IDHELP})
+            for (UINT item : std::initializer_list<UINT>{kRaportOperation, kRaportPeriod, kRaportDate, kRaportUser,
+                                                         kRaportRowsLabel, IDHELP})
                 texts.push_back(ui::windowText(ui::dialogItem(&dialog, item)));
             auto* grid = dialog.m_pRows->Grid();
             for (int r = 0; r < int(grid->OnGetRecordCount()); ++r)
@@ -246,7 +248,9 @@ TEST_F(LogView, AWiderEntryDialogWidensItsTextsButNotTheBand)
     ASSERT_EQ(static_cast<IFlgItem*>(entry.get())->Load(db.instance(), Variant(std::int32_t(2))), S_OK);
     CRaportDlg dialog(entry.get(), nullptr);
     std::vector<int> grown;
+    bool grip = true;
     QTimer::singleShot(0, [&] {
+        grip = !dialog.findChildren<QSizeGrip*>().isEmpty();
         const std::vector<UINT> ids{kRaportBand, kRaportOperation, kRaportUser, kRaportRowsLabel};
         std::vector<int> before;
         for (UINT id : ids)
@@ -259,12 +263,13 @@ TEST_F(LogView, AWiderEntryDialogWidensItsTextsButNotTheBand)
     });
     dialog.DoModal();
     EXPECT_EQ(grown, (std::vector<int>{0, 120, 120, 120}));
+    EXPECT_FALSE(grip) << "the dialog is resized by its frame; it has no size grip of its own";
 }
 
 TEST_F(LogView, TheEntryDialogShowsTheHeaderTheRowsOfTheEntryAndItsHelp)
 {
     const auto [texts, rows] = shownEntry(2);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Deklaracje VAT-7", "luty 2008", "10.03.2008 09:00:00", "O'Neill Zofia", "Pomoc"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Deklaracje VAT-7", "luty 2008", "10.03.2008 09:00:00", "O'Neill Zofia", "", "Pomoc"}));
     EXPECT_EQ(rows, (std::vector<std::string>{"Alfa Sp. z o.o.|Błąd 'połączenia'", "Baza Tarvika|OK"}));
 }
 

@@ -414,11 +414,14 @@ TEST(DateCombo, TheCalendarsKeysMoveByDayWeekMonthAndYear)
         shown.combo->SetDate(test.start.year, test.start.month, test.start.day);
         QTest::keyClick(shown.combo, Qt::Key_F4);
         ASSERT_TRUE(shown.combo->PoppedUp());
+        EXPECT_EQ(shown.combo->selectedText(), shown.combo->text()) << "the whole text as the calendar opens";
         QTest::keyClick(shown.combo, test.key, test.modifiers);
         EXPECT_TRUE(shown.combo->hasFocus());
         EXPECT_EQ(shown.combo->Fields().Date(), test.end)
             << test.start.year << "-" << test.start.month << "-" << test.start.day << " key " << test.key;
-        EXPECT_EQ(shown.combo->selectedText(), shown.combo->text()) << "the whole text while the calendar is open";
+        const auto [first, last] = shown.combo->Fields().FieldSpan(shown.combo->Fields().Current());
+        EXPECT_EQ(shown.combo->selectedText(), shown.combo->text().mid(first, last - first))
+            << "the field again once the calendar gave its day";
         QTest::keyClick(shown.combo, Qt::Key_Return);
         EXPECT_FALSE(shown.combo->PoppedUp()) << "Enter takes the date";
         EXPECT_EQ(shown.combo->Fields().Date(), test.end);

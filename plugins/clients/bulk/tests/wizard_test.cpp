@@ -387,7 +387,8 @@ TEST_F(WizardTest, ClientPageListsTheFilteredClientsAndRunsTheTickedByTheirForms
 }
 
 // Before the model client's parameter set is read, the list is read again: a client made active
-// meanwhile shows up.
+// meanwhile shows up. The model's values are then edited in the program's own window, where its user
+// works: the wizard puts no wait cursor over it.
 TEST_F(WizardTest, AParameterSetReadsTheClientListAgainBeforeAskingTheModel)
 {
     db.client(1, db.company("a"), 3, 0);
@@ -399,9 +400,20 @@ TEST_F(WizardTest, AParameterSetReadsTheClientListAgainBeforeAskingTheModel)
     ASSERT_EQ(listed(clients).size(), 1u);
     ASSERT_TRUE(followLinkByKeyboard(wizard, "Zaznacz wszystkich"));
     db.client(2, "b", 3, 0);
+    bool opened = false;
+    std::optional<Qt::CursorShape> over;
+    sim::setParameterWindow([&] {
+        opened = true;
+        if (const QCursor* cursor = QApplication::overrideCursor())
+            over = cursor->shape();
+        return 0L;
+    });
     messagesShownBy([&] { wizard.next(); });
+    sim::setParameterWindow({});
     EXPECT_EQ(listed(clients), (std::vector<std::string>{"Firma 1 sp. z o.o.", "Firma 2 sp. z o.o."}));
     EXPECT_EQ(wizard.Engine().m_aKlienci, (std::vector<long>{1})) << "the run keeps the clients ticked on Next";
+    EXPECT_TRUE(opened) << "the model client's window was asked for";
+    EXPECT_EQ(over, std::nullopt) << "no wait cursor over the model's window";
 }
 
 // The wizard on its client page reached with Next from its first page, as a user reaches it, so

@@ -939,38 +939,47 @@ TEST_F(MultiBackup, ARunBrokenOffEndsWithItsLastStepsResult)
     }
 }
 
-// Escape while the work runs is "Przerwij": it asks first. Answered No, the run goes on to its end
-// in a window that stays open; answered Yes, the database at work is not backed up and logged as not
-// made, and the run goes on with the next one.
-TEST_F(MultiBackup, EscapeDuringTheRunAsksToInterruptAndAYesStopsTheDatabaseAtWork)
+// "Przerwij" while the work runs asks first. Answered No, the run goes on to its end; answered Yes,
+// the database at work is not backed up and logged as not made, and the run goes on with the next
+// one. Escape interrupts nothing: the window stays until the run has ended.
+TEST_F(MultiBackup, PrzerwijDuringTheRunAsksAndAYesStopsTheDatabaseAtWork)
 {
+    constexpr int kPrzerwij = 11046;
     const struct {
-        bool yes;
+        bool escape, yes;
+        std::vector<std::string> questions;
         const char* log;
         std::size_t failed;
     } cases[] = {
-        {false, "1|Archiwizacja|1|OK|\n", 0},
-        {true, "2|Archiwizacja|1|OPERACJA NIEUDANA|\n2|Archiwizacja|2|OK|\n", 1},
+        {true, true, {}, "1|Archiwizacja|1|OK|\n", 0},
+        {false, false, {"Czy na pewno przerwać archiwizację ?"}, "2|Archiwizacja|1|OK|\n", 0},
+        {false, true, {"Czy na pewno przerwać archiwizację ?"},
+         "3|Archiwizacja|1|OPERACJA NIEUDANA|\n3|Archiwizacja|2|OK|\n", 1},
     };
     for (const auto& c : cases) {
         CMultiBackupDlg dialog(nullptr);
-        if (c.yes)
+        if (c.failed)
             prepare(dialog, {1, 2});
         else
             prepare(dialog, {1});
         login::testing::ArchiveDialogs answers(login::testing::ArchiveDialogAnswers::File("", c.yes));
         bool pressed = false;
-        QTimer escape;
-        QObject::connect(&escape, &QTimer::timeout, [&] {
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
             if (!pressed && dialog.isVisible() && QApplication::activeModalWidget() == &dialog) {
                 pressed = true;
-                QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+                QTimer::singleShot(0, &dialog, [&] {
+                    if (c.escape)
+                        QTest::keyClick(&dialog, Qt::Key_Escape);
+                    else
+                        QTest::mouseClick(ui::dialogItem(&dialog, kPrzerwij), Qt::LeftButton);
+                });
             }
         });
-        escape.start(0);
+        press.start(0);
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_TRUE(pressed);
-        EXPECT_EQ(answers.questions, std::vector<std::string>{"Czy na pewno przerwać archiwizację ?"});
+        EXPECT_EQ(answers.questions, c.questions);
         EXPECT_EQ(dialog.Failed().size(), c.failed);
         EXPECT_TRUE(log().ends_with(c.log)) << log();
     }
