@@ -30,6 +30,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -458,6 +459,28 @@ TEST(LoginWizard, TheErrorPageAddsTheCauseWhereItHasRoom)
         EXPECT_EQ(shown, c.shown) << c.cause;
         wizard.DestroyWindow();
     }
+}
+
+// Next takes the page's answers under the wait cursor, up to the information page the wizard then shows.
+TEST(LoginWizard, NextTakesTheAnswersUnderTheWaitCursor)
+{
+    LoginSettings settings(testing::profileFile());
+    QWidget frame;
+    CLoginManDlg wizard(settings);
+    frame.resize(640, 480);
+    wizard.Create(&frame);
+    frame.show();
+    bool waited = false;
+    QObject::connect(&wizard, &QWidget::windowTitleChanged, [&](const QString& title) {
+        if (title == "Trwa logowanie, proszę czekać")
+            waited = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    wizard.values.upgradeQuestion = "Struktura bazy danych jest starsza. Czy przeprowadzić aktualizację?";
+    QTimer::singleShot(0, &wizard, [&] { qobject_cast<QPushButton*>(wizard.item(IDOK))->click(); });
+    EXPECT_EQ(wizard.ShowUpgrade(), StepEnd::Next);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor goes with the step";
+    wizard.DestroyWindow();
 }
 
 // Each step shows the icon the host's skin gives for it; without a skin, or where the skin has none, the place

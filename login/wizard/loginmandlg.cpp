@@ -1,5 +1,6 @@
 #include "login/wizard/loginmandlg.h"
 
+#include "framework/plugin/service/flgutil.h"
 #include "framework/plugin/service/svcapp.h"
 #include "login/wizard/busyindicator.h"
 #include "login/wizard/wizardtemplates.h"
@@ -240,6 +241,8 @@ void CLoginManDlg::OnNext()
 {
     if (!m_pStepLoop)
         return;
+    // Taking a page's answers may ask the server (a new company's database name).
+    const flg::FlgWaitCursor wait;
     if (m_pCurrent == &m_serverPage || m_pCurrent == &m_serverExPage) {
         auto& page = static_cast<CServerPage&>(*m_pCurrent);
         page.TakeAnswers();
