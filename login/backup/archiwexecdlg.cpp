@@ -405,6 +405,10 @@ bool CArchiwExecDlg::preTranslateMessage(QEvent* event)
             if (m_current != before || key.consumedAnyway)
                 return true;
         }
+        if (const int index = ui::ReadPageDigit(*static_cast<QKeyEvent*>(event)); index >= 0 && index < kPageCount) {
+            SelectPage(index);
+            return true;
+        }
     }
     return CFlgDialog::preTranslateMessage(event);
 }

@@ -262,7 +262,8 @@ TEST(ArchiveParametersSheet, OkRefusesOnlyATypedNameThatLeavesTheArchiveFolder)
 }
 
 // The sheet's pages step with the keys of every property sheet, round past either end.
-TEST(ArchiveParametersSheet, CtrlPageKeysAndCtrlTabStepThePages)
+// Ctrl+Page keys and Ctrl+Tab step the pages; Alt+digit goes to the page of that number, when there is one.
+TEST(ArchiveParametersSheet, ThePageKeysStepThePagesAndAltDigitsChooseThem)
 {
     CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
     sheet.SetProfile(testing::profileFile());
@@ -273,7 +274,9 @@ TEST(ArchiveParametersSheet, CtrlPageKeysAndCtrlTabStepThePages)
         const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
             {Qt::Key_PageDown, Qt::ControlModifier}, {Qt::Key_Tab, Qt::ControlModifier},
             {Qt::Key_Tab, Qt::ControlModifier},      {Qt::Key_PageUp, Qt::ControlModifier},
-            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}};
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+            {Qt::Key_3, Qt::AltModifier},            {Qt::Key_1, Qt::AltModifier},
+            {Qt::Key_4, Qt::AltModifier}};
         for (const auto& [key, modifiers] : keys) {
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &sheet, key, modifiers);
             shown.push_back(tabs->currentIndex());
@@ -281,7 +284,7 @@ TEST(ArchiveParametersSheet, CtrlPageKeysAndCtrlTabStepThePages)
         sheet.EndDialog(IDCANCEL);
     });
     sheet.DoModal();
-    EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 2, 1}));
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 2, 1, 2, 0, 0}));
 }
 
 // A page answers the sheet's notifications from itself or its parent: leaving and entering by its

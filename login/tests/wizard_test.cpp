@@ -30,6 +30,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <map>
 
@@ -455,6 +457,88 @@ TEST(LoginWizard, TheErrorPageAddsTheCauseWhereItHasRoom)
         });
         wizard.ShowError("Nie można uzyskać połączenia z serwerem 'SERWER'.", text, c.cause);
         EXPECT_EQ(shown, c.shown) << c.cause;
+        wizard.DestroyWindow();
+    }
+}
+
+// Next takes the page's answers under the wait cursor, up to the information page the wizard then shows.
+TEST(LoginWizard, NextTakesTheAnswersUnderTheWaitCursor)
+{
+    LoginSettings settings(testing::profileFile());
+    QWidget frame;
+    CLoginManDlg wizard(settings);
+    frame.resize(640, 480);
+    wizard.Create(&frame);
+    frame.show();
+    bool waited = false;
+    QObject::connect(&wizard, &QWidget::windowTitleChanged, [&](const QString& title) {
+        if (title == "Trwa logowanie, proszę czekać")
+            waited = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    wizard.values.upgradeQuestion = "Struktura bazy danych jest starsza. Czy przeprowadzić aktualizację?";
+    QTimer::singleShot(0, &wizard, [&] { qobject_cast<QPushButton*>(wizard.item(IDOK))->click(); });
+    EXPECT_EQ(wizard.ShowUpgrade(), StepEnd::Next);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor goes with the step";
+    wizard.DestroyWindow();
+}
+
+// Each step shows the icon the host's skin gives for it; without a skin, or where the skin has none, the place
+// stays empty.
+TEST(LoginWizard, TheStepIconComesFromTheSkinAlone)
+{
+    class IconSkin : public com::Implements<IFlgSkin> {
+    public:
+        explicit IconSkin(HRESULT answer) : answer_(answer) {}
+        std::vector<UINT> asked;
+        HRESULT GetBitmap(UINT, int, QPixmap*) override { return E_NOTIMPL; }
+        HRESULT GetIcon(UINT index, QIcon* icon) override
+        {
+            asked.push_back(index);
+            if (SUCCEEDED(answer_)) {
+                QPixmap picture(16, 16);
+                picture.fill(Qt::red);
+                *icon = QIcon(picture);
+            }
+            return answer_;
+        }
+        HRESULT Reserved5(UINT, std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+        HRESULT GetImageList(UINT, int, std::vector<QPixmap>*) override { return E_NOTIMPL; }
+        HRESULT Reserved7(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+        HRESULT Reserved8(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+        HRESULT Reserved9(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+
+    private:
+        HRESULT answer_;
+    };
+    const struct {
+        const char* skin;
+        std::optional<HRESULT> answer;
+        bool shown;
+    } cases[] = {{"none", std::nullopt, false}, {"with the icon", S_OK, true}, {"without it", E_FAIL, false}};
+    for (const auto& c : cases) {
+        LoginSettings settings(testing::profileFile());
+        QWidget frame;
+        CLoginManDlg wizard(settings);
+        com::ComPtr<IconSkin> skin;
+        if (c.answer) {
+            skin = com::makeObject<IconSkin>(*c.answer);
+            wizard.SetHostSkin(skin);
+        }
+        frame.resize(640, 480);
+        wizard.Create(&frame);
+        frame.show();
+        bool shown = false;
+        QTimer::singleShot(0, &wizard, [&] {
+            auto* icon = qobject_cast<QLabel*>(wizard.item(IDC_STEP_ICON));
+            ASSERT_NE(icon, nullptr);
+            shown = !icon->pixmap().isNull();
+            wizard.OnGiveUp();
+        });
+        wizard.ShowError("Należy podać nazwę serwera!", "");
+        EXPECT_EQ(shown, c.shown) << c.skin;
+        if (skin)
+            EXPECT_EQ(skin->asked, std::vector<UINT>{53}) << c.skin;
         wizard.DestroyWindow();
     }
 }

@@ -1,5 +1,6 @@
 #include "login/wizard/loginmandlg.h"
 
+#include "framework/plugin/service/flgutil.h"
 #include "framework/plugin/service/svcapp.h"
 #include "login/wizard/busyindicator.h"
 #include "login/wizard/wizardtemplates.h"
@@ -13,7 +14,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
-#include <QtWidgets/QStyle>
 
 namespace qx::login {
 
@@ -26,27 +26,13 @@ constexpr int kGiveUpButton = IDC_GIVE_UP;
 constexpr int kStepNext = 1;
 constexpr int kStepGaveUp = 2;
 
-// Icons of the host's skin for the pages, and what stands in without a skin.
+// Icons of the host's skin for the pages.
 constexpr int kErrorIcon = 53;
 constexpr int kDatabaseIcon = 54;
 constexpr int kServerIcon = 57;
 constexpr int kOperatorIcon = 58;
 
 bool g_statusPauses = true;
-
-QStyle::StandardPixmap fallbackIcon(int index)
-{
-    switch (index) {
-    case kErrorIcon:
-        return QStyle::SP_MessageBoxWarning;
-    case kDatabaseIcon:
-        return QStyle::SP_DriveHDIcon;
-    case kServerIcon:
-        return QStyle::SP_DriveNetIcon;
-    default:
-        return QStyle::SP_DialogApplyButton;
-    }
-}
 
 } // namespace
 
@@ -151,11 +137,12 @@ void CLoginManDlg::ShowPage(CFlgDialog& page)
 void CLoginManDlg::SetStepIcon(int index)
 {
     auto* label = qobject_cast<QLabel*>(item(IDC_STEP_ICON));
-    if (!label)
+    if (!m_pHostSkin || !label)
         return;
+    // An icon the skin cannot give leaves the place empty.
     QIcon icon;
-    if (!m_pHostSkin || FAILED(m_pHostSkin->GetIcon(static_cast<UINT>(index), &icon)) || icon.isNull())
-        icon = style()->standardIcon(fallbackIcon(index));
+    if (const HRESULT hr = m_pHostSkin->GetIcon(static_cast<UINT>(index), &icon); FAILED(hr))
+        qWarning("Skórka nie podała ikony %d kroku logowania (0x%08X).", index, static_cast<unsigned>(hr));
     label->setPixmap(icon.pixmap(label->size()));
 }
 
@@ -254,6 +241,8 @@ void CLoginManDlg::OnNext()
 {
     if (!m_pStepLoop)
         return;
+    // Taking a page's answers may ask the server (a new company's database name).
+    const flg::FlgWaitCursor wait;
     if (m_pCurrent == &m_serverPage || m_pCurrent == &m_serverExPage) {
         auto& page = static_cast<CServerPage&>(*m_pCurrent);
         page.TakeAnswers();

@@ -26,4 +26,13 @@ inline PageKey ReadPageKey(const QKeyEvent& key)
     return {};
 }
 
+// The page a key names directly: Alt+1 to Alt+9 of the main keyboard give pages 0 to 8; -1 for any other key.
+inline int ReadPageDigit(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers();
+    if (!(mods & Qt::AltModifier) || (mods & Qt::KeypadModifier) || key.key() < Qt::Key_1 || key.key() > Qt::Key_9)
+        return -1;
+    return key.key() - Qt::Key_1;
+}
+
 } // namespace qx::ui

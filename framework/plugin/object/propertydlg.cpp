@@ -311,14 +311,10 @@ bool CFlgPropertyTab::PreTranslateKeys(QEvent* event)
         const bool changed = step.step > 0 ? SelectNextPage() : step.step < 0 && SelectPrevPage();
         return changed || step.consumedAnyway;
     }
-    if ((mods & Qt::AltModifier) && !(mods & Qt::KeypadModifier) && key->key() >= Qt::Key_1 &&
-        key->key() <= Qt::Key_9) {
-        const int index = key->key() - Qt::Key_1;
-        if (index >= GetPageCount()) return false;
-        SetActivePageIndex(index);
-        return true;
-    }
-    return false;
+    const int index = ui::ReadPageDigit(*key);
+    if (index < 0 || index >= GetPageCount()) return false;
+    SetActivePageIndex(index);
+    return true;
 }
 
 // ---- the plain tabbed dialog

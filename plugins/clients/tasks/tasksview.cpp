@@ -127,7 +127,8 @@ long initialPerformer(IFlgInstance* instance)
 CZadaniaFilterDlg::CZadaniaFilterDlg(IFlgInstance* instance, bool clientShown, QWidget* parent)
     : CFlgFilterDlg(kTasksFilterTemplate, parent),
       m_state(TaskFilterState::initial(initialPerformer(instance), workingYear(instance), OleDateTime::now())),
-      m_bClientShown(clientShown), m_pInstance(instance), m_pConnection(interfaces::OfficeConnectionIfAny(instance))
+      m_bClientShown(clientShown), m_pInstance(instance), m_pConnection(interfaces::OfficeConnectionIfAny(instance)),
+      m_nUserRestriction(GetUserRestriction(instance))
 {
     registerTasksTemplates();
     static const CTRL_ID_TO_CMD modifiers[] = {{kTasksPerformerCombo, controls::HLN_COMMAND},
@@ -220,9 +221,12 @@ void CZadaniaFilterDlg::OnLoadData(CFlgDataExchange& dx)
                 control->hide();
         return;
     }
+    // A user who may not see every client chooses among his own and nobody's.
+    std::string sql = "SELECT qkh_Id, qkh_NazwaPelna FROM qkh__Kontrahent";
+    if (m_nUserRestriction != kNoneId)
+        sql += " WHERE " + GetUserClientsWhere(m_nUserRestriction);
     QWidget* clients = ui::dialogItem(this, kTasksClientCombo);
-    fillLinkList(clients, m_pConnection, "SELECT qkh_Id, qkh_NazwaPelna FROM qkh__Kontrahent ORDER BY qkh_NazwaPelna",
-                 {"qkh_Id", "%1!ls!", {"qkh_NazwaPelna"}});
+    fillLinkList(clients, m_pConnection, sql + " ORDER BY qkh_NazwaPelna", {"qkh_Id", "%1!ls!", {"qkh_NazwaPelna"}});
     addLinkEntry(clients, "(dowolny)", kNoneId, 0);
     selectLinkEntry(clients, m_state.client);
 }

@@ -44,6 +44,7 @@ private:
     void ShowPeriodText(QWidget* combo);
     com::ComPtr<IFlgInstance> m_pInstance;
     std::shared_ptr<ado::Connection> m_pConnection;
+    std::int32_t m_nUserRestriction;
 };
 
 class CZadaniaSvcView : public flg::CFlgGridView {

@@ -115,10 +115,10 @@ std::string CZadaniaWzorceFilterDlg::GetWhere()
 }
 
 CZadaniaWzorceSvcView::CZadaniaWzorceSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    // "Dodaj", "Popraw", "Usuń" and "Pokaż" of a task; the task prints nothing, so "Drukuj" is not offered.
+    // "Dodaj", "Popraw", "Usuń", "Pokaż" and "Drukuj" of a task.
     : CFlgGridView(service, frame, instance,
                    {flg::RecordCommand::Add, flg::RecordCommand::Edit, flg::RecordCommand::Delete,
-                    flg::RecordCommand::Show}),
+                    flg::RecordCommand::Print, flg::RecordCommand::Show}),
       m_wndFilter(instance, nullptr)
 {
     m_aItem[0].clsid = kZadanie.clsid;

@@ -152,9 +152,9 @@ TEST_F(TasksView, AUserWithoutTheRightSeesOnlyHisAndNobodysClients)
     EXPECT_EQ(rows({"Id", "IdKontrahent"}), "100|1| 100|3| ");
 }
 
-// A user who may not see every client still finds every client in the filter; the occurrences
-// listed keep to his own clients and nobody's.
-TEST_F(TasksView, TheClientFilterOffersEveryClient)
+// A user who may not see every client finds in the filter, as in the list, only his own clients and
+// nobody's.
+TEST_F(TasksView, TheClientFilterOffersAUserWithoutTheRightHisOwnAndNobodysClients)
 {
     office_.host.denyRight(kRightAllClients);
     service_->Destroy();
@@ -163,10 +163,13 @@ TEST_F(TasksView, TheClientFilterOffersEveryClient)
     ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
     view_ = service_->view();
     view_->m_wndFilter.LoadData();
-    const auto offered = linkEntryIds(ui::dialogItem(&view_->m_wndFilter, kTasksClientCombo));
-    ASSERT_EQ(long(offered.size()), 1 + std::stol(office_.column("SELECT count(*) FROM qkh__Kontrahent")));
-    EXPECT_EQ(offered.front(), kNoneId);
-    EXPECT_EQ(std::count(offered.begin(), offered.end(), 2L), 1) << "another user's client";
+    std::string offered;
+    for (const long id : linkEntryIds(ui::dialogItem(&view_->m_wndFilter, kTasksClientCombo)))
+        offered += std::to_string(id) + " ";
+    EXPECT_EQ(offered, std::to_string(kNoneId) + " " +
+                           office_.column("SELECT qkh_Id FROM qkh__Kontrahent WHERE qkh_IdUzytkownik IS NULL "
+                                          "OR qkh_IdUzytkownik = 2 ORDER BY qkh_NazwaPelna"));
+    EXPECT_EQ(offered.find(" 2 "), std::string::npos) << "client 2 is the head user's own";
 }
 
 // A month or span of the user's own shows on the link; the entries of the list keep their words.

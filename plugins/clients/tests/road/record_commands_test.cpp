@@ -49,7 +49,7 @@ const ViewCase kViews[] = {
     {"Tarvik.Bazy.1", 0},
     // "Zrealizuj" is the tasks' own command; a task is deleted among the templates.
     {"Tarvik.Zadania.1", kAdd | kEdit | kShow},
-    {"Tarvik.WzorceZadan.1", kAdd | kEdit | kDelete | kShow},
+    {"Tarvik.WzorceZadan.1", kAdd | kEdit | kDelete | kPrint | kShow},
     // Enter opens the chosen entry of the hubs.
     {"Tarvik.Administracja.1", kEdit},
     {"Tarvik.ParametryQX.1", 0},
