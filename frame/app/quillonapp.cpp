@@ -345,19 +345,20 @@ void CQuillonApp::RestoreDefaultModules()
 {
     if (qx::ui::messageBox(MainFrame(), "Przywrócić domyślne ustawienia modułów?", m_strProgramName, MB_YESNO) != IDYES)
         return;
-    if (SUCCEEDED(GetFrameConfig().RestoreDefaults())) {
+    const HRESULT hr = GetFrameConfig().RestoreDefaults();
+    if (SUCCEEDED(hr)) {
         qx::ui::messageBox(MainFrame(),
                            "Domyślne ustawienia modułów zostały przywrócone.\n"
                            "Aby zmiany były widoczne, należy ponownie uruchomić program.",
                            m_strProgramName, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    // The user hears why, for instance that the file beside the program cannot be written.
-    std::string text = "Domyślne ustawienia modułow nie zostały przywrócone.";
+    // The cause, for instance that the file beside the program cannot be written, goes to the log.
+    constexpr const char* kNotRestored = "Domyślne ustawienia modułow nie zostały przywrócone.";
     qx::com::Bstr cause;
-    if (const auto info = qx::com::takeErrorInfo(); info && SUCCEEDED(info->GetDescription(&cause)) && !cause.empty())
-        text += "\n" + cause.str();
-    qx::ui::messageBox(MainFrame(), text, m_strProgramName, MB_OK | MB_ICONEXCLAMATION);
+    if (const auto info = qx::com::takeErrorInfo(); info) info->GetDescription(&cause);
+    LogError(kNotRestored, hr, cause.str().c_str());
+    qx::ui::messageBox(MainFrame(), kNotRestored, m_strProgramName, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CQuillonApp::ShowAboutBox()
