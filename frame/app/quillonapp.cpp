@@ -294,11 +294,6 @@ void CQuillonApp::RegisterProductCommands()
     commands.onCommand(ID_DECLARATIONS_ZUS, [this] { RunBulkOperation(&IOperacjeQv::DeklaracjeZUS); });
     commands.onCommand(ID_LEDGER_PRINTOUT, [this] { RunBulkOperation(&IOperacjeQv::WydrukKPiR); });
     commands.onCommand(ID_PARAMETERS_DICTIONARIES, [this] { RunBulkOperation(&IOperacjeQv::ParametrySlowniki); });
-    // The bulk operations work on the office's clients: before a log-in there is no office to work on.
-    for (UINT id : {ID_DECLARATIONS_TAX, ID_DECLARATIONS_ZUS, ID_LEDGER_PRINTOUT, ID_PARAMETERS_DICTIONARIES})
-        commands.onUpdate(id, [this](qx::ui::CommandUpdate& update) {
-            update.enable(m_pDataFactory && m_pDataFactory->MainConnection());
-        });
     commands.onCommand(ID_COMPANY_DATA, [this] { EditCompanyData(); });
     commands.onCommand(ID_RESTORE_DEFAULT_MODULES, [this] { RestoreDefaultModules(); });
     commands.onCommand(ID_APP_ABOUT, [this] { ShowAboutBox(); });
