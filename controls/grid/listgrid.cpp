@@ -66,9 +66,6 @@ bool CListGrid::preTranslateMessage(QEvent* event)
     for (const ListKey& entry : kListKeys) {
         if (entry.key != key->key() || entry.ctrl != ctrl)
             continue;
-        // A list without a default action leaves Enter to the window around it: in a dialog, its OK.
-        if (entry.command == 0 && !container->HasDefaultAction())
-            break;
         if (entry.command == 0)
             container->DoDefaultAction();
         else if (QWidget* view = GetParentWnd())

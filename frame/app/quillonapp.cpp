@@ -142,9 +142,9 @@ ComPtr<IFlgSkin> CQuillonApp::CreateSkin()
 std::unique_ptr<qx::app::CRtInfo> CQuillonApp::CreateInfo()
 {
     auto session = CRtFrameApp::CreateInfo();
-    const auto profile = qx::base::Profile::named(m_strProfileName);
-    session->m_strSqlLogin = profile.readString(kLoginSection, kSqlLoginEntry, "sa");
-    session->m_strSqlPassword = profile.readString(kLoginSection, kSqlPasswordEntry, "");
+    // The SQL login before any login; the login manager asks for the real one.
+    session->m_strSqlLogin = "sa";
+    session->m_strSqlPassword.clear();
     session->m_nProductCode = kProductCode;
     return session;
 }
@@ -294,11 +294,6 @@ void CQuillonApp::RegisterProductCommands()
     commands.onCommand(ID_DECLARATIONS_ZUS, [this] { RunBulkOperation(&IOperacjeQv::DeklaracjeZUS); });
     commands.onCommand(ID_LEDGER_PRINTOUT, [this] { RunBulkOperation(&IOperacjeQv::WydrukKPiR); });
     commands.onCommand(ID_PARAMETERS_DICTIONARIES, [this] { RunBulkOperation(&IOperacjeQv::ParametrySlowniki); });
-    // The bulk operations work on the office's clients: before a log-in there is no office to work on.
-    for (UINT id : {ID_DECLARATIONS_TAX, ID_DECLARATIONS_ZUS, ID_LEDGER_PRINTOUT, ID_PARAMETERS_DICTIONARIES})
-        commands.onUpdate(id, [this](qx::ui::CommandUpdate& update) {
-            update.enable(m_pDataFactory && m_pDataFactory->MainConnection());
-        });
     commands.onCommand(ID_COMPANY_DATA, [this] { EditCompanyData(); });
     commands.onCommand(ID_RESTORE_DEFAULT_MODULES, [this] { RestoreDefaultModules(); });
     commands.onCommand(ID_APP_ABOUT, [this] { ShowAboutBox(); });
@@ -345,19 +340,20 @@ void CQuillonApp::RestoreDefaultModules()
 {
     if (qx::ui::messageBox(MainFrame(), "Przywrócić domyślne ustawienia modułów?", m_strProgramName, MB_YESNO) != IDYES)
         return;
-    if (SUCCEEDED(GetFrameConfig().RestoreDefaults())) {
+    const HRESULT hr = GetFrameConfig().RestoreDefaults();
+    if (SUCCEEDED(hr)) {
         qx::ui::messageBox(MainFrame(),
                            "Domyślne ustawienia modułów zostały przywrócone.\n"
                            "Aby zmiany były widoczne, należy ponownie uruchomić program.",
                            m_strProgramName, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    // The user hears why, for instance that the file beside the program cannot be written.
-    std::string text = "Domyślne ustawienia modułow nie zostały przywrócone.";
+    // The cause, for instance that the file beside the program cannot be written, goes to the log.
+    constexpr const char* kNotRestored = "Domyślne ustawienia modułow nie zostały przywrócone.";
     qx::com::Bstr cause;
-    if (const auto info = qx::com::takeErrorInfo(); info && SUCCEEDED(info->GetDescription(&cause)) && !cause.empty())
-        text += "\n" + cause.str();
-    qx::ui::messageBox(MainFrame(), text, m_strProgramName, MB_OK | MB_ICONEXCLAMATION);
+    if (const auto info = qx::com::takeErrorInfo(); info) info->GetDescription(&cause);
+    LogError(kNotRestored, hr, cause.str().c_str());
+    qx::ui::messageBox(MainFrame(), kNotRestored, m_strProgramName, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CQuillonApp::ShowAboutBox()

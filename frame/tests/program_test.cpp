@@ -279,10 +279,11 @@ TEST(Program, GivingUpTheLoginEndsTheProgram)
     ASSERT_TRUE(program.InitInstance());
     auto* frame = dynamic_cast<qx::frame::CRtFrameWnd*>(program.MainFrame());
     ASSERT_NE(frame, nullptr);
-    // Nothing to work on before the log-in: the bulk operations, which would open on no office, stay off.
+    // The bulk commands are offered whenever their handler is there; what keeps them from a user who
+    // has not logged in is the login's page, which hides the menu, and the frame ignoring their keys.
     for (UINT id : {qx::frame::ID_DECLARATIONS_TAX, qx::frame::ID_DECLARATIONS_ZUS, qx::frame::ID_LEDGER_PRINTOUT,
                     qx::frame::ID_PARAMETERS_DICTIONARIES})
-        EXPECT_FALSE(offered(*frame, id)) << id;
+        EXPECT_TRUE(offered(*frame, id)) << id;
     // The login's "Anuluj" (control 1003) pressed as soon as it can be.
     constexpr int kGiveUpButton = 1003;
     {

@@ -1,5 +1,5 @@
 // Restoring the default modules into the configuration file beside the program: when the file
-// cannot be written the user hears why, not only that it failed.
+// cannot be written the user is told so in the program's own words and the log keeps why.
 
 #include "frame/app/quillonapp.h"
 #include "frame/config/commandids.h"
@@ -21,7 +21,7 @@ using qx::frame::testing::ModalAnswerer;
 using qx::frame::testing::ProgramArguments;
 using qx::frame::testing::ShownProgram;
 
-TEST(RestoreDefaultModules, AFileThatCannotBeWrittenIsReportedWithItsCause)
+TEST(RestoreDefaultModules, AFileThatCannotBeWrittenIsToldPlainlyAndLoggedWithItsCause)
 {
     ConfigFolder settings;
     std::string folder = (std::filesystem::temp_directory_path() / "qx-konfiguracja-XXXXXX").string();
@@ -39,9 +39,11 @@ TEST(RestoreDefaultModules, AFileThatCannotBeWrittenIsReportedWithItsCause)
     qx::ui::sendMessage(program.MainFrame(), WM_COMMAND, qx::frame::ID_RESTORE_DEFAULT_MODULES, 0);
     ASSERT_EQ(reader.texts.size(), 2u);
     EXPECT_EQ(reader.texts[0], "Przywrócić domyślne ustawienia modułów?");
-    const std::string failed = "Domyślne ustawienia modułow nie zostały przywrócone.\n";
-    EXPECT_EQ(reader.texts[1].substr(0, failed.size()), failed) << reader.texts[1];
-    EXPECT_GT(reader.texts[1].size(), failed.size()) << "the cause follows";
+    const std::string failed = "Domyślne ustawienia modułow nie zostały przywrócone.";
+    EXPECT_EQ(reader.texts[1], failed);
+    const std::string& logged = program.m_pErrorRepository->LatestEntry();
+    EXPECT_EQ(logged.rfind(failed + "\n", 0), 0u) << logged;
+    EXPECT_FALSE(logged.substr(logged.rfind('\n') + 1).empty()) << "the cause: " << logged;
     program.MainFrame()->hide();
     program.ExitInstance();
     std::filesystem::remove_all(folder);

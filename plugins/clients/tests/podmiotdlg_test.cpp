@@ -124,22 +124,26 @@ TEST_F(ZurawDialog, AnEtchedLinePartsTheHeaderFromThePages)
     dialog.DestroyWindow();
 }
 
-TEST_F(ZurawDialog, EnterInATickListConfirmsTheDialog)
+// Enter belongs to the list even when the list has no default action: the dialog stays open with its
+// tick, and only OK stores it.
+TEST_F(ZurawDialog, EnterInATickListStaysWithTheList)
 {
-    QTimer::singleShot(0, [this] {
+    bool openAfterEnter = false;
+    QTimer::singleShot(0, [this, &openAfterEnter] {
         ASSERT_TRUE(dialog.m_wndTab.SelectPage(3));
         QWidget* processes = dialog.m_atrybuty.m_pChoice->Grid();
         processes->setFocus();
         QTest::keyClick(processes, Qt::Key_Space);
         QTest::keyClick(processes, Qt::Key_Return);
-        // A dialog that Enter left open is given up, so the test ends.
-        QTimer::singleShot(0, [this] {
-            if (dialog.isVisible())
+        QTimer::singleShot(0, [this, &openAfterEnter] {
+            openAfterEnter = dialog.isVisible();
+            if (openAfterEnter)
                 dialog.endDialog(IDCANCEL);
         });
     });
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_Atrybut"), "1");
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_Atrybut"), "0");
 }
 
 // A pasted NUL, which the database cannot hold, is refused beside its control under the control's
