@@ -4,7 +4,6 @@
 #include "controls/core/errorinfo.h"
 #include "frame/app/component.h"
 #include "frame/app/quillonapp.h"
-#include "frame/window/servicequeue.h"
 #include "frame/window/stkframewnd.h"
 #include "framework/app/cmdline.h"
 #include "framework/app/info.h"
@@ -64,10 +63,6 @@ int CQuillonApp::ArchiveOnExit()
 // ends without the questions of closing.
 void CQuillonApp::LaunchRestore(QWidget* serviceWindow)
 {
-    // Unsaved work of the visible service is not thrown away unasked.
-    if (qx::frame::CRtService* current = ServiceQueue().GetCurrent();
-        current && current->View() && current->View()->CanClose() != S_OK)
-        return;
     const qx::app::CRtInfo& session = *m_pInfo;
     const std::vector<std::string> arguments = {
         "/usrid", std::to_string(session.m_nUserId), "/srw", session.m_strServer, "/db", session.m_strDatabase,
