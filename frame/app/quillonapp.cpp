@@ -142,9 +142,9 @@ ComPtr<IFlgSkin> CQuillonApp::CreateSkin()
 std::unique_ptr<qx::app::CRtInfo> CQuillonApp::CreateInfo()
 {
     auto session = CRtFrameApp::CreateInfo();
-    // The SQL login before any login; the login manager asks for the real one.
-    session->m_strSqlLogin = "sa";
-    session->m_strSqlPassword.clear();
+    const auto profile = qx::base::Profile::named(m_strProfileName);
+    session->m_strSqlLogin = profile.readString(kLoginSection, kSqlLoginEntry, "sa");
+    session->m_strSqlPassword = profile.readString(kLoginSection, kSqlPasswordEntry, "");
     session->m_nProductCode = kProductCode;
     return session;
 }

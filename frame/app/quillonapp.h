@@ -17,6 +17,12 @@ class CInstanceDlg;
 
 class CQuillonApp : public qx::frame::CRtFrameApp {
 public:
+    // The session's SQL login before any login: "sa" with an empty password unless the profile sets
+    // another (the login manager asks for it otherwise).
+    static constexpr const char* kLoginSection = "Logowanie";
+    static constexpr const char* kSqlLoginEntry = "LoginSql";
+    static constexpr const char* kSqlPasswordEntry = "HasloSql";
+
     CQuillonApp(int& argc, char** argv);
     ~CQuillonApp() override;
 

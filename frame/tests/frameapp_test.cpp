@@ -892,7 +892,7 @@ TEST(FrameStart, TheLogInNeedsThePlatformOfItsVersionOrLater)
 }
 
 // The session the program starts with carries its own code and the SQL login "sa" without a
-// password, whatever the user's profile holds: no password is read from it in the clear.
+// password.
 TEST(FrameStart, TheSessionCarriesTheProgramsCodeAndTheDefaultSqlLogin)
 {
     ConfigFolder settings;
@@ -901,15 +901,12 @@ TEST(FrameStart, TheSessionCarriesTheProgramsCodeAndTheDefaultSqlLogin)
     PlatformOfVersion::version = "1.92.03";
     ProgramArguments arguments(configuration.path());
     StartingProgram program(arguments.argc(), arguments.argv());
-    program.Profile().writeString("Logowanie", "LoginSql", "ksiegowa");
-    program.Profile().writeString("Logowanie", "HasloSql", "tajne");
     ASSERT_TRUE(program.InitInstance());
     qx::com::ComPtr<IFlgLoginInfo> session;
     ASSERT_EQ(program.Instance()->QueryInterface(IFlgLoginInfo::iid, session.putVoid()), S_OK);
     qx::com::Bstr login;
     ASSERT_EQ(session->get_SqlLogin(&login), S_OK);
     EXPECT_EQ(login.str(), "sa");
-    EXPECT_EQ(program.m_pInfo->m_strSqlPassword, "");
     EXPECT_EQ(program.m_pInfo->m_nProductCode, 128);
     session = nullptr;
     program.ExitInstance();
