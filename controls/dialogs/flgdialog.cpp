@@ -35,7 +35,7 @@ ReporterSlot& reporterSlot()
     return slot;
 }
 
-void reportRunFailure(QWidget* parent, const std::string& text)
+void reportSaveFailure(QWidget* parent, const std::string& text)
 {
     CFlgDialog::FailureReporter reporter;
     {
@@ -148,16 +148,12 @@ int CFlgDialog::doModal()
 {
     if (!ResolveTemplate())
         return -1;
-    m_strRunFailure.clear();
-    const int result = Dialog::doModal();
-    if (!m_strRunFailure.empty())
-        reportRunFailure(parentWidget(), std::exchange(m_strRunFailure, {}));
-    return result;
+    return Dialog::doModal();
 }
 
+// The window framework logs the cause; the caller learns of the failure from the result alone.
 int CFlgDialog::modalResultForException(std::exception_ptr error)
 {
-    m_strRunFailure = std::string("Okno zostało zamknięte z powodu błędu:\n") + qx::ui::describeException(error);
     try {
         std::rethrow_exception(error);
     } catch (const qx::base::Error&) {
@@ -274,8 +270,8 @@ bool CFlgDialog::HandleApply()
     } catch (const std::exception&) {
         // A save that cannot read or write its data (a database error, a value without a text)
         // must not take the user's entries with it: the dialog stays open and says why.
-        reportRunFailure(this, std::string("Nie można zapisać danych:\n") +
-                                   qx::ui::describeException(std::current_exception()));
+        reportSaveFailure(this, std::string("Nie można zapisać danych:\n") +
+                                    qx::ui::describeException(std::current_exception()));
         return false;
     }
     if (HasErrors()) {

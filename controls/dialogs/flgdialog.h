@@ -189,8 +189,8 @@ public:
     virtual void UndoData() {}
     virtual void EndDialog(int result) { endDialog(result); }
 
-    // Reports a dialog run that an error ended to the user; tests replace it. The default shows
-    // the cause in a message box over the parent.
+    // Tells the user why a save failed while the dialog stays open; tests replace it. The default
+    // shows the cause in a message box over the dialog.
     using FailureReporter = std::function<void(QWidget* parent, const std::string& text)>;
     static void SetFailureReporter(FailureReporter reporter);
 
@@ -261,7 +261,6 @@ private:
 
     std::string m_strTemplate;
     std::string m_strTipText;
-    std::string m_strRunFailure;
 };
 
 } // namespace qx::controls

@@ -5,6 +5,7 @@
 #include "controls/dialogs/flgdialog.h"
 #include "controls/dialogs/helpplugin.h"
 #include "controls/dialogs/viewcfg.h"
+#include "controls/testing/loggedwarnings.h"
 #include "controls/core/ctlcolor.h"
 #include "controls/core/subclasswnd.h"
 #include "controls/views/balloonhelp.h"
@@ -363,10 +364,12 @@ TEST(FlgDialog, DisabledCancelKeepsTheDialogOnEscape)
     EXPECT_EQ(result, IDCANCEL);
 }
 
-TEST(FlgDialog, AnErrorDuringTheRunEndsItAndReachesTheUser)
+// An error that ends the run is a cancel to the caller; the user gets no box, the log the cause.
+TEST(FlgDialog, AnErrorDuringTheRunEndsItWithItsCauseInTheLogAndNoMessage)
 {
     std::vector<std::string> reported;
     CFlgDialog::SetFailureReporter([&](QWidget*, const std::string& text) { reported.push_back(text); });
+    const LoggedWarnings logged;
     TestDialog database;
     database.subclassHook = [](TestDialog&) { throw com::ComError(static_cast<HRESULT>(0x80040E37u)); };
     EXPECT_EQ(database.DoModal(), IDCANCEL);
@@ -374,8 +377,10 @@ TEST(FlgDialog, AnErrorDuringTheRunEndsItAndReachesTheUser)
     other.subclassHook = [](TestDialog&) { throw std::runtime_error("coś innego"); };
     EXPECT_EQ(other.DoModal(), -1);
     CFlgDialog::SetFailureReporter({});
-    ASSERT_EQ(reported.size(), 2u);
-    EXPECT_NE(reported[1].find("coś innego"), std::string::npos);
+    EXPECT_EQ(reported.size(), 0u);
+    const auto& warnings = LoggedWarnings::collected();
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                            [](const std::string& text) { return text.find("coś innego") != std::string::npos; }));
 }
 
 TEST(FlgDialog, AFailingSaveKeepsTheDialogOpenWithTheEntriesAndTheCause)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace qx::controls {
@@ -138,11 +140,10 @@ TEST(ObjDetails, AnEmptyObjectShowsNothing)
 }
 
 // An object without the data set-up (or none at all) stops the tree at once with a null-pointer
-// error, which ends the dialog's run and reaches the user.
+// error, which ends the dialog's run; the cause goes to the log.
 TEST(ObjDetails, AnObjectWithoutItsDataSetUpEndsTheRunWithANullPointerError)
 {
-    std::vector<std::string> reported;
-    CFlgDialog::SetFailureReporter([&](QWidget*, const std::string& text) { reported.push_back(text); });
+    const LoggedWarnings logged;
     CObjDetailsDlg dialog(nullptr, com::ComPtr<IUnknown>(), nullptr);
     bool ran = false;
     QTimer::singleShot(0, &dialog, [&] {
@@ -150,10 +151,11 @@ TEST(ObjDetails, AnObjectWithoutItsDataSetUpEndsTheRunWithANullPointerError)
         dialog.EndDialog(IDOK);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    CFlgDialog::SetFailureReporter({});
     EXPECT_FALSE(ran) << "the dialog never ran";
-    ASSERT_EQ(reported.size(), 1u);
-    EXPECT_NE(reported[0].find(com::ComError(E_POINTER).what()), std::string::npos) << reported[0];
+    const auto& warnings = LoggedWarnings::collected();
+    const std::string cause = com::ComError(E_POINTER).what();
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                            [&](const std::string& text) { return text.find(cause) != std::string::npos; }));
 }
 
 TEST(ObjDetails, TemplateFilesGoToTheChosenFolderUnderSafeNames)

@@ -7,6 +7,7 @@
 #include "controls/dialogs/paramdlg.h"
 #include "controls/dialogs/paramlistdlg.h"
 #include "controls/dialogs/paramsview.h"
+#include "controls/testing/loggedwarnings.h"
 #include "controls/testing/testhost.h"
 #include "controls/tests/controlstesting.h"
 #include "platform/ado/testing/test_database.h"
@@ -26,6 +27,7 @@
 #include <QtWidgets/QLabel>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace qx::controls {
@@ -491,18 +493,23 @@ TEST_F(ParamDatabase, ListsFromSqlRecordTheirChoices)
     });
     EXPECT_EQ(texts.m_bNoValue, 1) << "the any word from the query counts too";
 
+    // A list whose query fails ends the run as a cancel; its cause goes to the log.
     std::vector<std::string> reported;
     CFlgDialog::SetFailureReporter([&](QWidget*, const std::string& text) { reported.push_back(text); });
+    const testing::LoggedWarnings logged;
     ZEST_PARAMS2 broken = row(ZP_DB_IDENT, 0, "SELECT id, nazwa FROM brak");
     broken.m_strValueText = "bez zmian";
     CParamDlg_ComboDb failing(&broken, 1, connection_, nullptr);
     EXPECT_EQ(failing.DoModal(), IDCANCEL);
     EXPECT_EQ(broken.m_strValueText, "bez zmian");
-    EXPECT_EQ(reported.size(), 1u);
+    const auto& warnings = testing::LoggedWarnings::collected();
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                            [](const std::string& text) { return text.find("brak") != std::string::npos; }));
     ZEST_PARAMS2 unknown = row(ZP_INSTYNKT, 0, "Nieznany.Slownik.1");
     CParamDlg_Instynkt typeAhead(&unknown, 1, nullptr, nullptr);
     EXPECT_EQ(typeAhead.DoModal(), IDCANCEL);
     CFlgDialog::SetFailureReporter({});
+    EXPECT_EQ(reported.size(), 0u);
 }
 
 TEST_F(ParamDatabase, ConditionsSelectTheRowsTheValuesName)
