@@ -410,6 +410,7 @@ TEST(LoginWizard, TheCompanyGridPreselectsTheRememberedCompanyAndARowActivatedIs
                 // Grid rows count from 1 and from the heading; the model's own from 0.
                 const int modelRow = c.activatedRow - static_cast<int>(row) + grid->currentIndex().row();
                 const QRect cell = grid->visualRect(grid->model()->index(modelRow, grid->currentIndex().column()));
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
                 QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
             } else {
                 QTest::keyClick(grid, Qt::Key_Return);

@@ -12,6 +12,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QWidget>
 
 #include <iostream>
@@ -44,6 +45,20 @@ bool isKeyForWidget(const QObject* receiver, const QEvent* event)
 {
     return (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && receiver->isWidgetType();
 }
+
+// Presses the user made, not those the program sends itself: only those count towards a double click.
+bool isUserPressForWidget(const QObject* receiver, const QEvent* event)
+{
+    return (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+           event->spontaneous() && receiver->isWidgetType();
+}
+
+// The second press of a double click, delivered as the plain press it is for a widget that did not
+// get the first; a copy keeps the press's place, buttons, time and origin.
+class FirstPress : public QMouseEvent {
+public:
+    explicit FirstPress(const QMouseEvent& doubleClick) : QMouseEvent(doubleClick) { t = QEvent::MouseButtonPress; }
+};
 
 // Alt with a key makes a system key, which types no character: a field takes text under Alt only
 // from AltGr, which the X server reports as the group switch.
@@ -184,6 +199,21 @@ bool Application::dispatchKey(QWidget* target, QKeyEvent* key)
     return handled;
 }
 
+// Qt pairs two presses into a double click by time and distance alone, whichever widgets they hit;
+// the platform pairs them only within one window. Without this, the second press of a click that
+// opened a window would double-click whatever of the new window lies under the pointer.
+bool Application::dispatchPress(QWidget* target, QMouseEvent* press)
+{
+    const bool elsewhere = press->type() == QEvent::MouseButtonDblClick && lastPressed_ != target;
+    lastPressed_ = target;
+    if (!elsewhere)
+        return QApplication::notify(target, press);
+    FirstPress first(*press);
+    const bool handled = QApplication::notify(target, &first);
+    press->setAccepted(first.isAccepted());
+    return handled;
+}
+
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     // What idle processing itself sends does not count as activity.
@@ -192,6 +222,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         if (isKeyForWidget(receiver, event))
             return dispatchKey(static_cast<QWidget*>(receiver), static_cast<QKeyEvent*>(event));
+        if (isUserPressForWidget(receiver, event))
+            return dispatchPress(static_cast<QWidget*>(receiver), static_cast<QMouseEvent*>(event));
         return QApplication::notify(receiver, event);
     } catch (...) {
         handleEscapedException(receiver, std::current_exception());

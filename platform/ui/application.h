@@ -3,14 +3,16 @@
 // exitInstance. Idle processing starts when the event queue runs dry after user input or a
 // window message and goes on, one onIdle call per pass, while onIdle asks for more. The object
 // also dispatches keys as the platform's message loop does (keyboard hooks, then the system's
-// windows' pre-translation, then the widget; a key under Alt types no text) and keeps exceptions
-// from crossing Qt's event dispatch.
+// windows' pre-translation, then the widget; a key under Alt types no text), counts a double click
+// only when both presses hit the same widget, and keeps exceptions from crossing Qt's event dispatch.
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
 
 #include <exception>
 
 class QKeyEvent;
+class QMouseEvent;
 
 namespace qx::ui {
 
@@ -51,8 +53,11 @@ protected:
 private:
     bool preTranslate(QWidget* target, QEvent* event);
     bool dispatchKey(QWidget* target, QKeyEvent* key);
+    bool dispatchPress(QWidget* target, QMouseEvent* press);
 
     QWidget* mainWindow_ = nullptr;
+    // The widget the user's last press went to; a double click elsewhere is a first press there.
+    QPointer<QWidget> lastPressed_;
     long idleCount_ = 0;
     bool idleDue_ = true;
     bool inIdle_ = false;

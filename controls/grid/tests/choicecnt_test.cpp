@@ -107,6 +107,7 @@ TEST_F(ChoiceList, ClicksSpaceAndDoubleClicksTickTheRows)
 
     selectRows({5});
     const QRect cell = grid().visualRect(grid().model()->index(4, 0));
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(walk(0), (std::vector<long>{1}));
 }
@@ -127,7 +128,9 @@ TEST_F(ChoiceList, AListOnlyShownKeepsItsTicks)
     selectRows({1, 2});
     grid().setFocus();
     QTest::keyClick(&grid(), Qt::Key_Space);
-    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(grid().model()->index(4, 0)).center());
+    const QPoint fifth = grid().visualRect(grid().model()->index(4, 0)).center();
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, fifth);
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, fifth);
     EXPECT_EQ(walk(0), (std::vector<long>{6}));
 
     ui::sendMessage(choice_, WM_VEL_SETREADONLY, 0, 0);

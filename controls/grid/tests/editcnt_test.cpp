@@ -633,6 +633,7 @@ TEST_F(EditContainer, ADoubleClickOnTheAppendRowRunsNoDefaultAction)
     edit_->SetIDDefaultAction(kOpen);
     const auto doubleClickRow = [&](int row) {
         const QPoint point = grid().visualRect(grid().model()->index(row - 1, 1)).center();
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, point);
         QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, point);
         QCoreApplication::processEvents();
         return std::count(dialog_->commands.begin(), dialog_->commands.end(), kOpen);

@@ -215,6 +215,7 @@ TEST_F(ZurawDialog, EnterOrADoubleClickOnAContactOpensNoPerson)
     ASSERT_NE(contacts, nullptr);
     ASSERT_EQ(contacts->OnGetRecordCount(), 1);
     const QRect cell = contacts->visualRect(contacts->currentIndex());
+    QTest::mouseClick(contacts->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(contacts->viewport(), Qt::LeftButton, {}, cell.center());
     QCoreApplication::processEvents();
     EXPECT_TRUE(client->shown.empty()) << "a double click opened the person's dialog";
