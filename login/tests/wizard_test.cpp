@@ -465,12 +465,8 @@ TEST(LoginWizard, TheErrorPageAddsTheCauseWhereItHasRoom)
 // Next takes the page's answers under the wait cursor, up to the information page the wizard then shows.
 TEST(LoginWizard, NextTakesTheAnswersUnderTheWaitCursor)
 {
-    LoginSettings settings(testing::profileFile());
-    QWidget frame;
-    CLoginManDlg wizard(settings);
-    frame.resize(640, 480);
-    wizard.Create(&frame);
-    frame.show();
+    ActiveWizard active;
+    CLoginManDlg& wizard = active.wizard;
     bool waited = false;
     QObject::connect(&wizard, &QWidget::windowTitleChanged, [&](const QString& title) {
         if (title == "Trwa logowanie, proszę czekać")
@@ -481,7 +477,6 @@ TEST(LoginWizard, NextTakesTheAnswersUnderTheWaitCursor)
     EXPECT_EQ(wizard.ShowUpgrade(), StepEnd::Next);
     EXPECT_TRUE(waited);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor goes with the step";
-    wizard.DestroyWindow();
 }
 
 // Each step shows the icon the host's skin gives for it; without a skin, or where the skin has none, the place
