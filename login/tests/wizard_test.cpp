@@ -5,6 +5,7 @@
 #include "controls/grid/listcnt.h"
 #include "interfaces/backup.h"
 #include "interfaces/testing/recordingcmdui.h"
+#include "interfaces/testing/skinstub.h"
 #include "framework/plugin/service/svcapp.h"
 #include "login/com/cologinman2.h"
 #include "login/manager/loginengine.h"
@@ -483,11 +484,10 @@ TEST(LoginWizard, NextTakesTheAnswersUnderTheWaitCursor)
 // stays empty.
 TEST(LoginWizard, TheStepIconComesFromTheSkinAlone)
 {
-    class IconSkin : public com::Implements<IFlgSkin> {
+    class IconSkin : public com::Implements<qx::interfaces::testing::SkinStub> {
     public:
         explicit IconSkin(HRESULT answer) : answer_(answer) {}
         std::vector<UINT> asked;
-        HRESULT GetBitmap(UINT, int, QPixmap*) override { return E_NOTIMPL; }
         HRESULT GetIcon(UINT index, QIcon* icon) override
         {
             asked.push_back(index);
@@ -498,11 +498,6 @@ TEST(LoginWizard, TheStepIconComesFromTheSkinAlone)
             }
             return answer_;
         }
-        HRESULT Reserved5(UINT, std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
-        HRESULT GetImageList(UINT, int, std::vector<QPixmap>*) override { return E_NOTIMPL; }
-        HRESULT Reserved7(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
-        HRESULT Reserved8(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
-        HRESULT Reserved9(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
 
     private:
         HRESULT answer_;
@@ -624,7 +619,7 @@ TEST(LoginWizard, StatusLinesFillFromTheBottomAndTheLastOneStopsTheAnimation)
 // The skin's pictures: the bases adapted to the screen's colours, the overlays as they are.
 TEST(LoginWindow, TakesTheSkinsOverlaysAsTheyAre)
 {
-    class RecordingSkin : public com::Implements<IFlgSkin> {
+    class RecordingSkin : public com::Implements<qx::interfaces::testing::SkinStub> {
     public:
         std::map<UINT, int> options;
         HRESULT GetBitmap(UINT index, int option, QPixmap* bitmap) override
@@ -635,11 +630,6 @@ TEST(LoginWindow, TakesTheSkinsOverlaysAsTheyAre)
             return S_OK;
         }
         HRESULT GetIcon(UINT, QIcon*) override { return E_FAIL; }
-        HRESULT Reserved5(UINT, std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
-        HRESULT GetImageList(UINT, int, std::vector<QPixmap>*) override { return E_NOTIMPL; }
-        HRESULT Reserved7(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
-        HRESULT Reserved8(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
-        HRESULT Reserved9(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
     };
     auto skin = com::makeObject<RecordingSkin>();
     CLoginManWnd window;

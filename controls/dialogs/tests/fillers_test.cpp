@@ -11,6 +11,7 @@
 #include "controls/dialogs/fillers_enum.h"
 #include "controls/dialogs/fillers_payment.h"
 #include "controls/dialogs/fillers_prices.h"
+#include "interfaces/testing/skinstub.h"
 #include "platform/com/com_error.h"
 #include "controls/dialogs/monthfill.h"
 #include "controls/testing/testhost.h"
@@ -183,11 +184,8 @@ public:
     }
 };
 
-class PlanSkin : public IFlgSkin {
+class PlanSkin : public qx::interfaces::testing::SkinStub {
 public:
-    HRESULT GetBitmap(UINT, int, QPixmap*) override { return E_NOTIMPL; }
-    HRESULT GetIcon(UINT, QIcon*) override { return E_NOTIMPL; }
-    HRESULT Reserved5(UINT, std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
     HRESULT GetImageList(UINT index, int, std::vector<QPixmap>* images) override
     {
         if (index != 46)
@@ -199,9 +197,6 @@ public:
         }
         return S_OK;
     }
-    HRESULT Reserved7(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
-    HRESULT Reserved8(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
-    HRESULT Reserved9(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
 };
 
 class FillerHost : public com::Implements<FillerFactory, FillerInstance, PlanSkin> {};

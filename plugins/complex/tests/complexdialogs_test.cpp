@@ -9,6 +9,7 @@
 #include "controls/views/subclassfind.h"
 #include "controls/views/sysinfo.h"
 #include "framework/app/tests/test_support.h"
+#include "interfaces/testing/skinstub.h"
 #include "login/archive/scrambler.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/error.h"
@@ -530,7 +531,7 @@ TEST_F(OfficeWindows, BackupWizardLocationWidensItsFoldersAndNameWithTheWizard)
 }
 
 // A skin that hands out a picture for every index and writes down the indexes asked for.
-class RecordingSkin : public com::Implements<IFlgSkin> {
+class RecordingSkin : public com::Implements<qx::interfaces::testing::SkinStub> {
 public:
     HRESULT GetBitmap(UINT index, int, QPixmap* bitmap) override
     {
@@ -539,12 +540,6 @@ public:
         bitmap->fill(Qt::darkGreen);
         return S_OK;
     }
-    HRESULT GetIcon(UINT, QIcon*) override { return E_NOTIMPL; }
-    HRESULT Reserved5(UINT, std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
-    HRESULT GetImageList(UINT, int, std::vector<QPixmap>*) override { return E_NOTIMPL; }
-    HRESULT Reserved7(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
-    HRESULT Reserved8(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
-    HRESULT Reserved9(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
     std::set<UINT> asked;
 };
 

@@ -3,6 +3,7 @@
 
 #include "bulk_test_support.h"
 
+#include "interfaces/testing/skinstub.h"
 #include "plugins/clients/bulk/wizard.h"
 #include "plugins/clients/common/helpers.h"
 
@@ -616,19 +617,13 @@ TEST_F(WizardTest, PersonnelPageListsTheOfficeUsersAsAGridAndStoresTheTicked)
 }
 
 // A skin whose picture of an index is as wide as the index past 9990, so a page shows which it asked for.
-class WidthSkin : public com::Implements<IFlgSkin> {
+class WidthSkin : public com::Implements<qx::interfaces::testing::SkinStub> {
 public:
     HRESULT GetBitmap(UINT index, int, QPixmap* bitmap) override
     {
         *bitmap = QPixmap(static_cast<int>(index) - 9990, 4);
         return S_OK;
     }
-    HRESULT GetIcon(UINT, QIcon*) override { return E_NOTIMPL; }
-    HRESULT Reserved5(UINT, std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
-    HRESULT GetImageList(UINT, int, std::vector<QPixmap>*) override { return E_NOTIMPL; }
-    HRESULT Reserved7(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
-    HRESULT Reserved8(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
-    HRESULT Reserved9(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
 };
 
 // Every page shows the skin's picture of its wizard's kind beside its description; the printer page that
