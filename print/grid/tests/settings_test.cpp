@@ -749,6 +749,40 @@ TEST(GridPrintSettings, PageKeysThePageRefusesGoOnToTheDialog)
     dialog.destroyWindow();
 }
 
+// Ctrl+Page Up and Down pressed in the print date field turn the sheet's page as from any other field;
+// the field's own keys stay its own.
+TEST(GridPrintSettings, PageKeysInTheDateFieldTurnThePage)
+{
+    PRINT_GRID_PARAMS options;
+    options.m_aColInfo.resize(1);
+    options.m_aRowInfo.resize(1);
+    options.m_bShowHeaderDate = 1;
+    options.m_dtPrintDate = com::OleDateTime(2026, 3, 5, 14, 30, 15);
+    CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
+    ASSERT_TRUE(dialog.create(nullptr));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto* date = dynamic_cast<CVelDateCombo*>(dialog.TitlesPage().item(CVelRpPrintGridTytulyPage::idDate));
+    ASSERT_NE(date, nullptr);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } cases[] = {
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {Qt::Key_PageUp, Qt::ControlModifier, 2},
+        {Qt::Key_PageDown, Qt::NoModifier, 0},
+    };
+    for (const auto& test : cases) {
+        dialog.Tabs()->SetActivePage(0);
+        date->setFocus();
+        QTest::keyClick(date, test.key, test.modifiers);
+        EXPECT_EQ(dialog.Tabs()->currentIndex(), test.page) << test.key;
+    }
+    EXPECT_EQ(date->Fields().Date(), (DateFields::Ymd{2026, 3, 5})) << "Page Down alone changes no date";
+    dialog.destroyWindow();
+}
+
 // Every label of the page reaches its control by its letter, the two lists included; the font
 // buttons show their icons; the controls stand where the page's layout puts them.
 TEST(ColumnLayoutPage, LettersIconsAndPlaces)
