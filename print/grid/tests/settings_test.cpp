@@ -678,15 +678,26 @@ TEST(GridPrintSettings, PagesSaveIntoTheOptions)
     dialog.destroyWindow();
 }
 
-// A print date field left without a date stops the saving with the standard date prompt, whether
-// the date prints or not, and the page stays in front.
-TEST(GridPrintSettings, APrintDateThatIsNoDateStopsTheSaving)
+namespace {
+
+// One column and one row, printed on 5 March 2026 at 14:30:15; the date shown in the header or not.
+PRINT_GRID_PARAMS DatedOptions(int showDate)
 {
     PRINT_GRID_PARAMS options;
     options.m_aColInfo.resize(1);
     options.m_aRowInfo.resize(1);
-    options.m_bShowHeaderDate = 0;
+    options.m_bShowHeaderDate = showDate;
     options.m_dtPrintDate = com::OleDateTime(2026, 3, 5, 14, 30, 15);
+    return options;
+}
+
+} // namespace
+
+// A print date field left without a date stops the saving with the standard date prompt, whether
+// the date prints or not, and the page stays in front.
+TEST(GridPrintSettings, APrintDateThatIsNoDateStopsTheSaving)
+{
+    PRINT_GRID_PARAMS options = DatedOptions(0);
     CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
     ASSERT_TRUE(dialog.create(nullptr));
     auto* date = dynamic_cast<CVelDateCombo*>(dialog.TitlesPage().item(CVelRpPrintGridTytulyPage::idDate));
@@ -712,10 +723,7 @@ TEST(GridPrintSettings, APrintDateThatIsNoDateStopsTheSaving)
 // dialog; Ctrl+Tab stays the tab control's all the same. A page that lets go takes the key.
 TEST(GridPrintSettings, PageKeysThePageRefusesGoOnToTheDialog)
 {
-    PRINT_GRID_PARAMS options;
-    options.m_aColInfo.resize(1);
-    options.m_aRowInfo.resize(1);
-    options.m_dtPrintDate = com::OleDateTime(2026, 3, 5, 14, 30, 15);
+    PRINT_GRID_PARAMS options = DatedOptions(1);
     CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
     ASSERT_TRUE(dialog.create(nullptr));
     auto* date = dynamic_cast<CVelDateCombo*>(dialog.TitlesPage().item(CVelRpPrintGridTytulyPage::idDate));
@@ -753,11 +761,7 @@ TEST(GridPrintSettings, PageKeysThePageRefusesGoOnToTheDialog)
 // the field's own keys stay its own.
 TEST(GridPrintSettings, PageKeysInTheDateFieldTurnThePage)
 {
-    PRINT_GRID_PARAMS options;
-    options.m_aColInfo.resize(1);
-    options.m_aRowInfo.resize(1);
-    options.m_bShowHeaderDate = 1;
-    options.m_dtPrintDate = com::OleDateTime(2026, 3, 5, 14, 30, 15);
+    PRINT_GRID_PARAMS options = DatedOptions(1);
     CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
     ASSERT_TRUE(dialog.create(nullptr));
     dialog.show();
