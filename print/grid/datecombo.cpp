@@ -2,6 +2,7 @@
 
 #include "controls/views/framedraw.h"
 #include "controls/views/sysinfo.h"
+#include "platform/ui/pagekeys.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QIcon>
@@ -213,6 +214,11 @@ void CVelDateCombo::keyPressEvent(QKeyEvent* event)
     }
     if (PoppedUp()) {
         m_popup->KeyDown(key, event->modifiers());
+        return;
+    }
+    // Ctrl+Page Up and Down step through the pages of the sheet the field stands on.
+    if (ui::ReadPageKey(*event).step != 0) {
+        event->ignore();
         return;
     }
     const bool readOnly = isReadOnly();

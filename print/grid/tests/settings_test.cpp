@@ -678,15 +678,26 @@ TEST(GridPrintSettings, PagesSaveIntoTheOptions)
     dialog.destroyWindow();
 }
 
-// A print date field left without a date stops the saving with the standard date prompt, whether
-// the date prints or not, and the page stays in front.
-TEST(GridPrintSettings, APrintDateThatIsNoDateStopsTheSaving)
+namespace {
+
+// One column and one row, printed on 5 March 2026 at 14:30:15; the date shown in the header or not.
+PRINT_GRID_PARAMS DatedOptions(int showDate)
 {
     PRINT_GRID_PARAMS options;
     options.m_aColInfo.resize(1);
     options.m_aRowInfo.resize(1);
-    options.m_bShowHeaderDate = 0;
+    options.m_bShowHeaderDate = showDate;
     options.m_dtPrintDate = com::OleDateTime(2026, 3, 5, 14, 30, 15);
+    return options;
+}
+
+} // namespace
+
+// A print date field left without a date stops the saving with the standard date prompt, whether
+// the date prints or not, and the page stays in front.
+TEST(GridPrintSettings, APrintDateThatIsNoDateStopsTheSaving)
+{
+    PRINT_GRID_PARAMS options = DatedOptions(0);
     CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
     ASSERT_TRUE(dialog.create(nullptr));
     auto* date = dynamic_cast<CVelDateCombo*>(dialog.TitlesPage().item(CVelRpPrintGridTytulyPage::idDate));
@@ -712,10 +723,7 @@ TEST(GridPrintSettings, APrintDateThatIsNoDateStopsTheSaving)
 // dialog; Ctrl+Tab stays the tab control's all the same. A page that lets go takes the key.
 TEST(GridPrintSettings, PageKeysThePageRefusesGoOnToTheDialog)
 {
-    PRINT_GRID_PARAMS options;
-    options.m_aColInfo.resize(1);
-    options.m_aRowInfo.resize(1);
-    options.m_dtPrintDate = com::OleDateTime(2026, 3, 5, 14, 30, 15);
+    PRINT_GRID_PARAMS options = DatedOptions(1);
     CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
     ASSERT_TRUE(dialog.create(nullptr));
     auto* date = dynamic_cast<CVelDateCombo*>(dialog.TitlesPage().item(CVelRpPrintGridTytulyPage::idDate));
@@ -746,6 +754,36 @@ TEST(GridPrintSettings, PageKeysThePageRefusesGoOnToTheDialog)
         EXPECT_EQ(press(test.key, test.modifiers), test.taken) << test.key;
         EXPECT_EQ(dialog.Tabs()->GetActivePage() == &dialog.TitlesPage(), test.refuses) << test.key;
     }
+    dialog.destroyWindow();
+}
+
+// Ctrl+Page Up and Down pressed in the print date field turn the sheet's page as from any other field;
+// the field's own keys stay its own.
+TEST(GridPrintSettings, PageKeysInTheDateFieldTurnThePage)
+{
+    PRINT_GRID_PARAMS options = DatedOptions(1);
+    CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
+    ASSERT_TRUE(dialog.create(nullptr));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto* date = dynamic_cast<CVelDateCombo*>(dialog.TitlesPage().item(CVelRpPrintGridTytulyPage::idDate));
+    ASSERT_NE(date, nullptr);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } cases[] = {
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {Qt::Key_PageUp, Qt::ControlModifier, 2},
+        {Qt::Key_PageDown, Qt::NoModifier, 0},
+    };
+    for (const auto& test : cases) {
+        dialog.Tabs()->SetActivePage(0);
+        date->setFocus();
+        QTest::keyClick(date, test.key, test.modifiers);
+        EXPECT_EQ(dialog.Tabs()->currentIndex(), test.page) << test.key;
+    }
+    EXPECT_EQ(date->Fields().Date(), (DateFields::Ymd{2026, 3, 5})) << "Page Down alone changes no date";
     dialog.destroyWindow();
 }
 
