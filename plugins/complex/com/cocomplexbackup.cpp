@@ -14,6 +14,7 @@
 #include "plugins/complex/backup/databaserows.h"
 #include "plugins/complex/com/backupentry.h"
 #include "plugins/complex/com/comtext.h"
+#include "plugins/complex/com/journaledbackup.h"
 #include "plugins/complex/com/runlog.h"
 #include "plugins/complex/dialogs/complexdialogs.h"
 #include "plugins/complex/schedule/taskparameters.h"
@@ -224,16 +225,13 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         if (const auto office = OfficeConnection())
             dbman::databaseIdentity(*office, office_.database);
         SweepLeftovers();
-        // What only the archive makes true, kept where the sweep after a killed run finds it.
-        login::BackupJournal journal(fs::path(request.archiveFolder) / (request.archiveName + ".car"), office_.server,
-                                     office_.database);
-        request.journal = journal.path().string();
-        request.beforeOfficeDump = [this, &journal] {
-            NameBackupInOffice();
-            NoteOperation(journal);
-        };
+        request.beforeOfficeDump = [this] { NameBackupInOffice(); };
         log_ = MakeLog();
-        return Finish(StartEngine(interactive_ ? askYesNo : BackupQuestion{})->Backup(request));
+        const auto engine = StartEngine(interactive_ ? askYesNo : BackupQuestion{});
+        const auto tell = [this](const std::string& text) {
+            point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
+        };
+        return Finish(BackupWithJournal(*engine, std::move(request), office_.server, office_.database, *this, tell));
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }
@@ -252,20 +250,6 @@ void CoComplexBackup::NameBackupInOffice()
     } catch (const base::Error& e) {
         const std::string text = "Kopia bazy danych biura nie wskaże wpisu tej archiwizacji w dzienniku operacji: " +
                                  std::string(e.what());
-        point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
-    }
-}
-
-void CoComplexBackup::NoteOperation(login::BackupJournal& journal)
-{
-    const long entry = OperationId();
-    if (entry <= 0)
-        return;
-    try {
-        journal.NoteOperation(entry);
-    } catch (const base::Error& e) {
-        const std::string text = "Gdyby archiwizację przerwano, jej wpis w dzienniku operacji mógłby wskazywać "
-                                 "bazy danych, których nie ma w żadnym archiwum: " + std::string(e.what());
         point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
     }
 }

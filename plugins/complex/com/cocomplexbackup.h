@@ -4,7 +4,6 @@
 // wizard and the restore dialog of the interactive entry points.
 
 #include "interfaces/office.h"
-#include "login/backup/backupjournal.h"
 #include "login/backup/leftovers.h"
 #include "framework/plugin/service/reportcreator.h"
 #include "platform/ado/connection.h"
@@ -87,9 +86,6 @@ private:
     // The office database names the backup's log entry, which its copy then holds running; a failure
     // is told as a message.
     void NameBackupInOffice();
-    // The journal names the backup's log entry, for the sweep after a killed run; a failure is told
-    // as a message.
-    void NoteOperation(login::BackupJournal& journal);
 
     com::ConnectionPoint<IComplexTaskEvents> point_{*this};
     com::ComPtr<IFlgInstance> instance_;

@@ -19,6 +19,7 @@
 #include "plugins/complex/backup/complexbackup.h"
 #include "plugins/complex/backup/databaserows.h"
 #include "plugins/complex/com/cotaskmanager.h"
+#include "plugins/complex/com/journaledbackup.h"
 #include "plugins/complex/com/runlog.h"
 #include "plugins/complex/programs/commandlines.h"
 #include "plugins/complex/schedule/taskparameters.h"
@@ -128,15 +129,16 @@ int main(int argc, char** argv)
         qx::dbman::databaseIdentity(*office, officeLogin.database);
         const auto log = qx::com::makeObject<OfficeLog>();
         log->EnableReport(TRUE);
+        const auto tell = [&](const std::string& text) { events.lines += text + "\n"; };
         RunLog operations(
             *log,
             [&](const std::string& name) {
                 const qx::com::ComPtr<IDispatch> connection(qx::ado::wrapConnection(office));
                 log->BeginOperation(connection.get(), user, name);
             },
-            [&](const std::string& text) { events.lines += text + "\n"; });
+            tell);
         ComplexBackupEngine engine(qx::com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, &operations);
-        result = engine.Backup(request);
+        result = BackupWithJournal(engine, std::move(request), officeLogin.server, officeLogin.database, *log, tell);
     } catch (const qx::base::Error& e) {
         result = RunResult::Ended(e.hr(), e.what());
     }

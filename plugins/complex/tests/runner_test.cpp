@@ -1,12 +1,14 @@
 // The backup runner as a scheduled task starts it: no display, a parameter file, and a run that ends
 // with an exit code, a line in its own log and the rows of the office's operation log.
 
+#include "login/backup/leftovers.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
 #include "platform/base/utf8.h"
+#include "platform/dbsrv/testing/server_fixture.h"
 #include "plugins/complex/archive/complexarchive.h"
 #include "plugins/complex/schedule/taskparameters.h"
 #include "sql/schema.h"
@@ -277,6 +279,96 @@ TEST_F(BackupRunner, ARunKilledAtAnyStepLeavesNoHalfArchiveAndItsLeftoversGoWith
     }
 }
 
+// A run killed once it has stamped its databases and before its archive stands, held at each such
+// step by a lock, then the sweep of the next start: no database keeps the stamp of an archive that is
+// not there, so the exit question asks again, and no row of the killed run says "OK".
+TEST_F(BackupRunner, KilledBeforeItsArchiveStandsTheRunLeavesNoDatabaseStampedAfterTheNextSweep)
+{
+    const std::string earlier =
+        "UPDATE pd_Parametr SET pdp_ArchDataOst = '2020-01-02 03:04:05', pdp_ArchUzytkOst = 'jkowal'";
+    officeDatabase_.exec("INSERT INTO pd_Parametr (pdp_Id) VALUES (1); " + earlier +
+                         "; CREATE TABLE blokada (id integer)");
+    client_.exec("CREATE TABLE pd_Parametr (pdp_Id integer PRIMARY KEY, pdp_ArchDataOst timestamp, pdp_ArchUzytkOst "
+                 "text); INSERT INTO pd_Parametr (pdp_Id) VALUES (1); " + earlier);
+    const fs::path file = folder_ / "zadanie.cti";
+    writeTaskParameters(file, parameters(false, {{3, server_, "", "", client_.name(), "Klient „Łąka”", true}}));
+    const std::string office = officeDatabase_.name(), client = client_.name();
+    const auto stamps = [&] {
+        std::string both;
+        for (const auto& database : {office_, dbsrv::testing::connectTo(client)})
+            both += database->execute("SELECT pdp_ArchDataOst::text || ' ' || pdp_ArchUzytkOst FROM pd_Parametr")
+                        ->fields()[0]
+                        .value()
+                        .toText() + "; ";
+        return both;
+    };
+    const std::string before = stamps();
+    const auto server = dbsrv::testing::serverConnection();
+    const auto waits = [&](const std::string& database) {
+        return server->execute("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND datname = '" +
+                               database + "'")->fields()[0].value().toText() != "0";
+    };
+    // A table of the database locked in the test's own transaction, until the lock is reset.
+    std::shared_ptr<ado::Connection> officeLock, clientLock;
+    const auto lock = [](std::shared_ptr<ado::Connection> connection, const std::string& sql) {
+        connection->beginTrans();
+        connection->executeNoRecords(sql);
+        return connection;
+    };
+    const auto officeDone = [&] { return entries().find(":-1 OK") != std::string::npos; };
+
+    struct KillPoint {
+        const char* what;
+        bool officeWaits; // the office's dump waits for a lock
+        std::function<bool()> killWhen;
+    };
+    const KillPoint points[] = {
+        {"the office stamped, its dump waiting", true, [&] { return waits(office); }},
+        {"the office's row OK, the client stamped, its dump waiting", false,
+         [&] { return waits(client) && officeDone(); }},
+        {"every database dumped, the last row waiting to be written", false,
+         [&] {
+             if (clientLock && waits(client) && officeDone()) {
+                 officeLock =
+                     lock(dbsrv::testing::connectTo(office), "LOCK TABLE qrp_RaportSzczegol IN EXCLUSIVE MODE");
+                 clientLock.reset();
+             }
+             return !clientLock && waits(office);
+         }},
+    };
+    for (const KillPoint& point : points) {
+        SCOPED_TRACE(point.what);
+        if (point.officeWaits)
+            officeLock = lock(dbsrv::testing::connectTo(office), "LOCK TABLE blokada IN ACCESS EXCLUSIVE MODE");
+        else
+            clientLock = lock(client_.connect(), "LOCK TABLE dane IN ACCESS EXCLUSIVE MODE");
+        ASSERT_TRUE(runKilled({"-fp", file.string()}, point.killWhen));
+        officeLock.reset();
+        clientLock.reset();
+        EXPECT_NE(stamps(), before) << "killed before it stamped";
+        EXPECT_FALSE(fs::exists(archive()));
+
+        // As the next start does, once the killed run's sessions and the dump it started have ended.
+        const std::string own = office_->execute("SELECT pg_backend_pid()")->fields()[0].value().toText();
+        ASSERT_TRUE(dbsrv::testing::sessionsEnd("datname IN ('" + office + "', '" + client + "') AND pid <> " + own));
+        {
+            const ScopedVariable state("XDG_STATE_HOME", (folder_ / "stan").c_str());
+            const auto sweeping = openDatabase(parameters(false, {}).office);
+            for (const std::string& told : login::SweepLeftovers(sweeping, sweeping, kNoLogUser).Told())
+                EXPECT_EQ(told.find("Nie można"), std::string::npos) << told;
+        }
+        EXPECT_EQ(stamps(), before);
+        EXPECT_EQ(office_
+                      ->execute("SELECT count(*) FROM qrp_RaportSzczegol JOIN qrp_Raport ON qrp_Id = qrs_IdRaport "
+                                "WHERE qrp_Operacja LIKE 'Archiwizacja zbiorcza%' AND qrs_Opis = 'OK'")
+                      ->fields()[0]
+                      .value()
+                      .toText(),
+                  "0")
+            << entries();
+    }
+}
+
 // The next run works in other folders: it removes all the same what the killed one left, says so in
 // its log and the office's, and the killed run's operation is marked interrupted.
 TEST_F(BackupRunner, WhatAKilledRunLeftGoesWithTheNextRunElsewhereAndBothLogsSaySo)
@@ -307,7 +399,7 @@ TEST_F(BackupRunner, WhatAKilledRunLeftGoesWithTheNextRunElsewhereAndBothLogsSay
                                 (folder_ / "praca" / "qx-kopia-").string();
     EXPECT_NE(runnerLog().find(removed), std::string::npos) << runnerLog();
     const std::string logged = entries();
-    EXPECT_TRUE(logged.starts_with("Archiwizacja zbiorcza (przerwana):-1 OK / "
+    EXPECT_TRUE(logged.starts_with("Archiwizacja zbiorcza (przerwana):-1 OPERACJA NIEUDANA / "
                                    "Usunięcie pozostałości przerwanych operacji:-1 " + removed))
         << logged;
     EXPECT_TRUE(logged.ends_with(" / Archiwizacja zbiorcza:-1 OK,3 OK")) << logged;
