@@ -191,7 +191,14 @@ void CAtrybutyFilterDlg::FillProcesses(CFlgDataExchange& dx)
 {
     fillLinkList(ui::dialogItem(this, kProcessCombo), m_pConnection,
                  "SELECT qat_Id,qat_Nazwa FROM qsl_Atrybut ORDER BY qat_Nazwa", {"qat_Id", "%1!ls!", {"qat_Nazwa"}});
+    const long stored = m_nProcess;
     selectOrFallBack(ui::dialogItem(this, kProcessCombo), m_nProcess, false);
+    // States kept for another process (none at all in an office without processes, or one since
+    // deleted) say nothing of this one: its lists start from their defaults.
+    if (m_nProcess != stored) {
+        m_nLowerState = kAnyId;
+        m_nUpperState = kAnyId;
+    }
 }
 
 void CAtrybutyFilterDlg::FillStatesFrom(CFlgDataExchange& dx)
@@ -253,6 +260,9 @@ void CAtrybutyFilterDlg::OnFrameEvent(REFGUID id)
     FillProcesses(dx);
     FillStatesFrom(dx);
     FillStatesTo(dx);
+    // The links took new texts without a choice: each is made as wide as its text again (a link
+    // laid out while its list was empty would stay too narrow to show one).
+    LayOutLine(ui::dialogItem(this, kProcessCombo));
     SetModified(true);
 }
 

@@ -3,6 +3,7 @@
 
 #include "controls/dialogs/ddx.h"
 #include "controls/grid/basecustgridcfg.h"
+#include "controls/views/hyperlink.h"
 #include "framework/app/tests/test_support.h"
 #include "framework/plugin/service/titlewnd.h"
 #include "interfaces/office.h"
@@ -177,6 +178,44 @@ TEST_F(ProcessesView, AProcessOrStateAddedWhileTheViewIsOpenIsOfferedAtOnce)
         EXPECT_EQ(view_->m_wndFilter.m_nProcess, 20);
     }
     EXPECT_EQ(rows(), "1:0. (nieustalony) 2:1. złożony 3:0. (nieustalony) ");
+}
+
+// In an office without processes the filter holds nothing; the first process added to the
+// dictionary, with its states, is the filter's at once: its name, and the range up to its last state.
+TEST_F(ProcessesView, TheFirstProcessOfAnOfficeIsTheFiltersOnceAdded)
+{
+    service_->Destroy();
+    office_.exec("DELETE FROM qkh_AtrybutStan; DELETE FROM qkh_Atrybut; DELETE FROM qsl_AtrybutStan;"
+                 "DELETE FROM qsl_Atrybut");
+    service_ = com::makeObject<ProcessesService>();
+    ASSERT_EQ(service_->Init(office_.host.factory(), com::Variant()), S_OK);
+    ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
+    view_ = service_->view();
+    view_->show();
+    ASSERT_EQ(service_->SetActive(TRUE), S_OK);
+    QWidget* process = ui::dialogItem(&view_->m_wndFilter, kProcessCombo);
+    QWidget* upper = ui::dialogItem(&view_->m_wndFilter, kUpperStateCombo);
+    EXPECT_TRUE(linkEntryIds(process).empty());
+
+    office_.exec("INSERT INTO qsl_Atrybut (qat_Id, qat_Nazwa, qat_Okres) VALUES (50, 'Płace', 0);"
+                 "INSERT INTO qsl_AtrybutStan (qst_Id, qst_IdAtrybut, qst_Nazwa, qst_Pozycja) VALUES "
+                 "(51, 50, 'przyjęte', 1), (52, 50, 'wysłane', 2);"
+                 "INSERT INTO qkh_Atrybut VALUES (6, 1, 50)");
+    service_->OnRefresh(CLSID_CoQvSlAtrybuty, 1, com::Variant(std::int32_t(50)));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view_->m_wndFilter.m_nProcess, 50);
+    EXPECT_EQ(view_->m_wndFilter.m_nLowerState, kNoneId);
+    EXPECT_EQ(view_->m_wndFilter.m_nUpperState, 52);
+    const auto shown = [](QWidget* link) {
+        const std::string text = controls::VelGetWindowText(link);
+        return text.substr(0, text.find('\n'));
+    };
+    EXPECT_EQ(shown(process), "Płace");
+    EXPECT_EQ(shown(upper), "2. wysłane");
+    // Each link is as wide as its text.
+    for (QWidget* link : {process, upper})
+        EXPECT_GE(link->width(), int(ui::sendMessage(link, controls::HLM_GETWIDTH, 0, 0))) << shown(link);
+    EXPECT_EQ(rows(), "1:0. (nieustalony) ");
 }
 
 TEST_F(ProcessesView, RefreshKeepsTheCurrentClientAndFindsOneWhenTheListWasEmpty)
