@@ -550,7 +550,11 @@ HRESULT CAtrybutySvcView::OnFrameEvent(REFGUID id, long kind, const Variant& dat
         if (data.vt() == VT_I4)
             m_nClientKind = data.get<VT_I4>();
         RequestRefreshData();
-    } else if (id == kPodmiot.clsid || (id == GUID_NULL && kind == 0)) {
+    } else if (id == kPodmiot.clsid) {
+        // The base reaction below places the changed client on its row: the list must hold the
+        // row already, not only at the end of the round.
+        RefreshData();
+    } else if (id == GUID_NULL && kind == 0) {
         RequestRefreshData();
     } else if (id == IAtrybutStan::iid && kind == 0 && wholeNumber(data) == m_wndFilter.m_nProcess) {
         RebuildRows();

@@ -238,6 +238,28 @@ TEST_F(ProcessesView, RefreshKeepsTheCurrentClientAndFindsOneWhenTheListWasEmpty
     EXPECT_EQ(currentClient(), "1");
 }
 
+// A client whose record change gave it the filtered process is placed on its row, without the word
+// that the filter hides it.
+TEST_F(ProcessesView, AClientGivenTheProcessIsPlacedOnItsNewRow)
+{
+    office_.exec("DELETE FROM qkh_Atrybut WHERE qak_IdKontrahent = 1 AND qak_IdAtrybut = 20");
+    view_->OnFrameEvent(GUID_NULL, 0, com::Variant());
+    ASSERT_EQ(rows(), "2:1. złożony 3:0. (nieustalony) ");
+    auto recording = std::make_unique<app::testing::RecordingProgress>();
+    app::testing::RecordingProgress& progress = *recording;
+    office_.host.app.m_pProgress = std::move(recording);
+    ASSERT_EQ(service_->SetActive(TRUE), S_OK);
+    office_.exec("INSERT INTO qkh_Atrybut VALUES (5, 1, 20)");
+    service_->OnRefresh(kPodmiot.clsid, 2, com::Variant(std::int32_t(1)));
+    const auto tips = progress.tips;
+    office_.host.app.m_pProgress.reset();
+    EXPECT_TRUE(tips.empty()) << tips.front().second;
+    EXPECT_EQ(rows(), "1:0. (nieustalony) 2:1. złożony 3:0. (nieustalony) ");
+    com::Variant current;
+    ASSERT_TRUE(view_->m_wndList.Grid()->GetID(current));
+    EXPECT_EQ(current.toText(), "1");
+}
+
 TEST_F(ProcessesView, SetsAndRemovesTheStateOfTheSelectedClients)
 {
     ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
