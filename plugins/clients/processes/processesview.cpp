@@ -42,6 +42,7 @@ namespace {
 constexpr UINT kProcessesCaption = 1150;
 constexpr UINT kRunLink = 1320;
 constexpr const char* kUnsetState = "0. (nieustalony)";
+constexpr const char* kSetStateEntry = "Ustaw stan realizacji";
 
 // The template of the filter's line and of the title strip, registered once.
 void registerProcessesTemplates()
@@ -490,7 +491,9 @@ void CAtrybutySvcView::SetContextMenu()
         return;
     auto* states = new QMenu(commands->menu());
     CopyStatesMenu(*states);
-    ui::menuItemAt(commands->menu(), 0)->setMenu(states);
+    QAction* entry = ui::menuItemAt(commands->menu(), 0);
+    entry->setText(QString::fromUtf8(kSetStateEntry));
+    entry->setMenu(states);
     m_wndList.SetViewAppendMenu(commands->menu(), ID_PODMIOT_POPRAW);
 }
 
@@ -502,12 +505,13 @@ void CAtrybutySvcView::OnUpdateSetState(ui::CommandUpdate& update)
     if (!update.menu || update.id != ID_SET_PROCESS_STATE)
         return;
     QAction* entry = update.menu->actions().value(int(update.index));
-    if (!entry || !entry->isEnabled() ||
-        controls::StripMnemonicAmpersands(entry->text().toStdString()) != "Ustaw stan realizacji")
+    if (!entry || controls::StripMnemonicAmpersands(entry->text().toStdString()) != kSetStateEntry)
         return;
+    // The entry stands for its states, not for a command of its own: it loses its mnemonic.
+    entry->setText(QString::fromUtf8(kSetStateEntry));
     // Made once per menu: the menu asks again each time it opens, and the states follow their list
     // through SyncStatesMenu.
-    if (entry->menu())
+    if (!entry->isEnabled() || entry->menu())
         return;
     auto* states = new QMenu(update.menu);
     CopyStatesMenu(*states);

@@ -327,6 +327,8 @@ TEST_F(ProcessesView, AMenusSetStateEntryOpensTheStatesInsteadOfSettingTheFirst)
     QMenu* process = ui::menuItemAt(menu.get(), 0)->menu();
     ui::updateMenuCommands(process, *view_, true);
     QAction* entry = ui::menuItemAt(process, 0);
+    // The entry opens the states and is no command of its own: it keeps no mnemonic.
+    EXPECT_EQ(entry->text().toStdString(), "Ustaw stan realizacji");
     ASSERT_NE(entry->menu(), nullptr);
     const auto states = entry->menu()->actions();
     ASSERT_EQ(states.size(), 2);
@@ -336,9 +338,20 @@ TEST_F(ProcessesView, AMenusSetStateEntryOpensTheStatesInsteadOfSettingTheFirst)
     // So does the list's context menu.
     const std::unique_ptr<QMenu> context = view_->m_wndList.Grid()->BuildContextMenu();
     QAction* contextEntry = ui::menuItemAt(context.get(), 0);
-    EXPECT_EQ(contextEntry->text().toStdString(), "Ustaw &stan realizacji");
+    EXPECT_EQ(contextEntry->text().toStdString(), "Ustaw stan realizacji");
     ASSERT_NE(contextEntry->menu(), nullptr);
     EXPECT_EQ(contextEntry->menu()->actions().size(), 2);
+
+    // Without a current row the entry is a grey plain one, with the same text.
+    office_.exec("DELETE FROM qkh_AtrybutStan; DELETE FROM qkh_Atrybut");
+    view_->OnFrameEvent(GUID_NULL, 0, com::Variant());
+    std::unique_ptr<QMenu> emptyMenu = LoadEntaraMenu(kMenuAtrybuty);
+    QMenu* emptyProcess = ui::menuItemAt(emptyMenu.get(), 0)->menu();
+    ui::updateMenuCommands(emptyProcess, *view_, true);
+    QAction* grey = ui::menuItemAt(emptyProcess, 0);
+    EXPECT_FALSE(grey->isEnabled());
+    EXPECT_EQ(grey->menu(), nullptr);
+    EXPECT_EQ(grey->text().toStdString(), "Ustaw stan realizacji");
 }
 
 TEST_F(ProcessesView, AUserWithoutTheRightSetsNothing)
