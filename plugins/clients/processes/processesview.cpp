@@ -42,6 +42,7 @@ namespace {
 constexpr UINT kProcessesCaption = 1150;
 constexpr UINT kRunLink = 1320;
 constexpr const char* kUnsetState = "0. (nieustalony)";
+constexpr const char* kSetStateEntry = "Ustaw stan realizacji";
 
 // The template of the filter's line and of the title strip, registered once.
 void registerProcessesTemplates()
@@ -191,7 +192,14 @@ void CAtrybutyFilterDlg::FillProcesses(CFlgDataExchange& dx)
 {
     fillLinkList(ui::dialogItem(this, kProcessCombo), m_pConnection,
                  "SELECT qat_Id,qat_Nazwa FROM qsl_Atrybut ORDER BY qat_Nazwa", {"qat_Id", "%1!ls!", {"qat_Nazwa"}});
+    const long stored = m_nProcess;
     selectOrFallBack(ui::dialogItem(this, kProcessCombo), m_nProcess, false);
+    // States kept for another process (none at all in an office without processes, or one since
+    // deleted) say nothing of this one: its lists start from their defaults.
+    if (m_nProcess != stored) {
+        m_nLowerState = kAnyId;
+        m_nUpperState = kAnyId;
+    }
 }
 
 void CAtrybutyFilterDlg::FillStatesFrom(CFlgDataExchange& dx)
@@ -253,6 +261,9 @@ void CAtrybutyFilterDlg::OnFrameEvent(REFGUID id)
     FillProcesses(dx);
     FillStatesFrom(dx);
     FillStatesTo(dx);
+    // The links took new texts without a choice: each is made as wide as its text again (a link
+    // laid out while its list was empty would stay too narrow to show one).
+    LayOutLine(ui::dialogItem(this, kProcessCombo));
     SetModified(true);
 }
 
@@ -480,7 +491,9 @@ void CAtrybutySvcView::SetContextMenu()
         return;
     auto* states = new QMenu(commands->menu());
     CopyStatesMenu(*states);
-    ui::menuItemAt(commands->menu(), 0)->setMenu(states);
+    QAction* entry = ui::menuItemAt(commands->menu(), 0);
+    entry->setText(QString::fromUtf8(kSetStateEntry));
+    entry->setMenu(states);
     m_wndList.SetViewAppendMenu(commands->menu(), ID_PODMIOT_POPRAW);
 }
 
@@ -492,12 +505,13 @@ void CAtrybutySvcView::OnUpdateSetState(ui::CommandUpdate& update)
     if (!update.menu || update.id != ID_SET_PROCESS_STATE)
         return;
     QAction* entry = update.menu->actions().value(int(update.index));
-    if (!entry || !entry->isEnabled() ||
-        controls::StripMnemonicAmpersands(entry->text().toStdString()) != "Ustaw stan realizacji")
+    if (!entry || controls::StripMnemonicAmpersands(entry->text().toStdString()) != kSetStateEntry)
         return;
+    // The entry stands for its states, not for a command of its own: it loses its mnemonic.
+    entry->setText(QString::fromUtf8(kSetStateEntry));
     // Made once per menu: the menu asks again each time it opens, and the states follow their list
     // through SyncStatesMenu.
-    if (entry->menu())
+    if (!entry->isEnabled() || entry->menu())
         return;
     auto* states = new QMenu(update.menu);
     CopyStatesMenu(*states);
@@ -540,7 +554,11 @@ HRESULT CAtrybutySvcView::OnFrameEvent(REFGUID id, long kind, const Variant& dat
         if (data.vt() == VT_I4)
             m_nClientKind = data.get<VT_I4>();
         RequestRefreshData();
-    } else if (id == kPodmiot.clsid || (id == GUID_NULL && kind == 0)) {
+    } else if (id == kPodmiot.clsid) {
+        // The base reaction below places the changed client on its row: the list must hold the
+        // row already, not only at the end of the round.
+        RefreshData();
+    } else if (id == GUID_NULL && kind == 0) {
         RequestRefreshData();
     } else if (id == IAtrybutStan::iid && kind == 0 && wholeNumber(data) == m_wndFilter.m_nProcess) {
         RebuildRows();

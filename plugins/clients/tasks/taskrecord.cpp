@@ -43,14 +43,6 @@ IUnknown* CCoZadanie::findInterface(REFIID iid)
     return CComFlgObject::findInterface(iid);
 }
 
-HRESULT CCoZadanie::GetObjectTextSql(const Variant&, com::Bstr* sql)
-{
-    if (!sql)
-        return E_INVALIDARG;
-    *sql = com::Bstr("SELECT qzd_Tytul FROM qzd__Zadanie WHERE qzd_Id = ?");
-    return S_OK;
-}
-
 HRESULT CCoZadanie::OnNew(const Variant&)
 {
     const auto login = com::ComPtr<IUnknown>(DataFactory()).tryAs<IFlgLoginInfo>();

@@ -28,7 +28,6 @@ public:
     CCoZadanie();
 
     CLSID GetObjectClsid() const override { return clsid; }
-    HRESULT GetObjectTextSql(const com::Variant& key, com::Bstr* sql) override;
 
     // The checklist of clients: marks kept only in memory; validation drops the unchecked links.
     void UncheckAllClients();

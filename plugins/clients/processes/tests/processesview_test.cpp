@@ -3,6 +3,7 @@
 
 #include "controls/dialogs/ddx.h"
 #include "controls/grid/basecustgridcfg.h"
+#include "controls/views/hyperlink.h"
 #include "framework/app/tests/test_support.h"
 #include "framework/plugin/service/titlewnd.h"
 #include "interfaces/office.h"
@@ -179,6 +180,44 @@ TEST_F(ProcessesView, AProcessOrStateAddedWhileTheViewIsOpenIsOfferedAtOnce)
     EXPECT_EQ(rows(), "1:0. (nieustalony) 2:1. złożony 3:0. (nieustalony) ");
 }
 
+// In an office without processes the filter holds nothing; the first process added to the
+// dictionary, with its states, is the filter's at once: its name, and the range up to its last state.
+TEST_F(ProcessesView, TheFirstProcessOfAnOfficeIsTheFiltersOnceAdded)
+{
+    service_->Destroy();
+    office_.exec("DELETE FROM qkh_AtrybutStan; DELETE FROM qkh_Atrybut; DELETE FROM qsl_AtrybutStan;"
+                 "DELETE FROM qsl_Atrybut");
+    service_ = com::makeObject<ProcessesService>();
+    ASSERT_EQ(service_->Init(office_.host.factory(), com::Variant()), S_OK);
+    ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
+    view_ = service_->view();
+    view_->show();
+    ASSERT_EQ(service_->SetActive(TRUE), S_OK);
+    QWidget* process = ui::dialogItem(&view_->m_wndFilter, kProcessCombo);
+    QWidget* upper = ui::dialogItem(&view_->m_wndFilter, kUpperStateCombo);
+    EXPECT_TRUE(linkEntryIds(process).empty());
+
+    office_.exec("INSERT INTO qsl_Atrybut (qat_Id, qat_Nazwa, qat_Okres) VALUES (50, 'Płace', 0);"
+                 "INSERT INTO qsl_AtrybutStan (qst_Id, qst_IdAtrybut, qst_Nazwa, qst_Pozycja) VALUES "
+                 "(51, 50, 'przyjęte', 1), (52, 50, 'wysłane', 2);"
+                 "INSERT INTO qkh_Atrybut VALUES (6, 1, 50)");
+    service_->OnRefresh(CLSID_CoQvSlAtrybuty, 1, com::Variant(std::int32_t(50)));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view_->m_wndFilter.m_nProcess, 50);
+    EXPECT_EQ(view_->m_wndFilter.m_nLowerState, kNoneId);
+    EXPECT_EQ(view_->m_wndFilter.m_nUpperState, 52);
+    const auto shown = [](QWidget* link) {
+        const std::string text = controls::VelGetWindowText(link);
+        return text.substr(0, text.find('\n'));
+    };
+    EXPECT_EQ(shown(process), "Płace");
+    EXPECT_EQ(shown(upper), "2. wysłane");
+    // Each link is as wide as its text.
+    for (QWidget* link : {process, upper})
+        EXPECT_GE(link->width(), int(ui::sendMessage(link, controls::HLM_GETWIDTH, 0, 0))) << shown(link);
+    EXPECT_EQ(rows(), "1:0. (nieustalony) ");
+}
+
 TEST_F(ProcessesView, RefreshKeepsTheCurrentClientAndFindsOneWhenTheListWasEmpty)
 {
     controls::CBaseGrid* grid = view_->m_wndList.Grid();
@@ -197,6 +236,28 @@ TEST_F(ProcessesView, RefreshKeepsTheCurrentClientAndFindsOneWhenTheListWasEmpty
     view_->OnFrameEvent(GUID_NULL, 0, com::Variant());
     ASSERT_EQ(rows(), "1:0. (nieustalony) 2:0. (nieustalony) 3:0. (nieustalony) ");
     EXPECT_EQ(currentClient(), "1");
+}
+
+// A client whose record change gave it the filtered process is placed on its row, without the word
+// that the filter hides it.
+TEST_F(ProcessesView, AClientGivenTheProcessIsPlacedOnItsNewRow)
+{
+    office_.exec("DELETE FROM qkh_Atrybut WHERE qak_IdKontrahent = 1 AND qak_IdAtrybut = 20");
+    view_->OnFrameEvent(GUID_NULL, 0, com::Variant());
+    ASSERT_EQ(rows(), "2:1. złożony 3:0. (nieustalony) ");
+    auto recording = std::make_unique<app::testing::RecordingProgress>();
+    app::testing::RecordingProgress& progress = *recording;
+    office_.host.app.m_pProgress = std::move(recording);
+    ASSERT_EQ(service_->SetActive(TRUE), S_OK);
+    office_.exec("INSERT INTO qkh_Atrybut VALUES (5, 1, 20)");
+    service_->OnRefresh(kPodmiot.clsid, 2, com::Variant(std::int32_t(1)));
+    const auto tips = progress.tips;
+    office_.host.app.m_pProgress.reset();
+    EXPECT_TRUE(tips.empty()) << tips.front().second;
+    EXPECT_EQ(rows(), "1:0. (nieustalony) 2:1. złożony 3:0. (nieustalony) ");
+    com::Variant current;
+    ASSERT_TRUE(view_->m_wndList.Grid()->GetID(current));
+    EXPECT_EQ(current.toText(), "1");
 }
 
 TEST_F(ProcessesView, SetsAndRemovesTheStateOfTheSelectedClients)
@@ -266,6 +327,8 @@ TEST_F(ProcessesView, AMenusSetStateEntryOpensTheStatesInsteadOfSettingTheFirst)
     QMenu* process = ui::menuItemAt(menu.get(), 0)->menu();
     ui::updateMenuCommands(process, *view_, true);
     QAction* entry = ui::menuItemAt(process, 0);
+    // The entry opens the states and is no command of its own: it keeps no mnemonic.
+    EXPECT_EQ(entry->text().toStdString(), "Ustaw stan realizacji");
     ASSERT_NE(entry->menu(), nullptr);
     const auto states = entry->menu()->actions();
     ASSERT_EQ(states.size(), 2);
@@ -275,9 +338,20 @@ TEST_F(ProcessesView, AMenusSetStateEntryOpensTheStatesInsteadOfSettingTheFirst)
     // So does the list's context menu.
     const std::unique_ptr<QMenu> context = view_->m_wndList.Grid()->BuildContextMenu();
     QAction* contextEntry = ui::menuItemAt(context.get(), 0);
-    EXPECT_EQ(contextEntry->text().toStdString(), "Ustaw &stan realizacji");
+    EXPECT_EQ(contextEntry->text().toStdString(), "Ustaw stan realizacji");
     ASSERT_NE(contextEntry->menu(), nullptr);
     EXPECT_EQ(contextEntry->menu()->actions().size(), 2);
+
+    // Without a current row the entry is a grey plain one, with the same text.
+    office_.exec("DELETE FROM qkh_AtrybutStan; DELETE FROM qkh_Atrybut");
+    view_->OnFrameEvent(GUID_NULL, 0, com::Variant());
+    std::unique_ptr<QMenu> emptyMenu = LoadEntaraMenu(kMenuAtrybuty);
+    QMenu* emptyProcess = ui::menuItemAt(emptyMenu.get(), 0)->menu();
+    ui::updateMenuCommands(emptyProcess, *view_, true);
+    QAction* grey = ui::menuItemAt(emptyProcess, 0);
+    EXPECT_FALSE(grey->isEnabled());
+    EXPECT_EQ(grey->menu(), nullptr);
+    EXPECT_EQ(grey->text().toStdString(), "Ustaw stan realizacji");
 }
 
 TEST_F(ProcessesView, AUserWithoutTheRightSetsNothing)

@@ -148,6 +148,16 @@ TEST_F(Tasks, OnlyCheckedClientsStayWithTheTask)
     EXPECT_EQ(cleared->FindClientRow(2), S_FALSE);
 }
 
+// A task is asked about as any record is: by the general question, not by its title.
+TEST_F(Tasks, DeletingATaskAsksTheGeneralQuestion)
+{
+    office_.exec("INSERT INTO qzd__Zadanie (qzd_Id, qzd_Tytul, qzd_Typ, qzd_TerminWykonania) "
+                 "VALUES (500, 'Deklaracje', 0, '2024-01-25 10:00')");
+    auto task = com::makeObject<CCoZadanie>();
+    ASSERT_EQ(static_cast<IFlgItem*>(task.get())->Load(office_.host.factory(), Variant(std::int32_t{500})), S_OK);
+    EXPECT_EQ(task->DeleteQuestion(), "Czy na pewno usunąć wybraną pozycję?");
+}
+
 class TaskStates : public Tasks {
 protected:
     void SetUp() override
