@@ -192,16 +192,21 @@ QRect CComboboxSubclass::TextRect() const
 bool CComboboxSubclass::HookWindow(QWidget* window)
 {
     const bool result = CSubclassWnd::HookWindow(window);
+    if (!window || IsSimple())
+        return result;
     if (auto* combo = qobject_cast<QComboBox*>(window)) {
-        window->setMouseTracking(true);
         QObject::connect(combo, &QComboBox::highlighted, combo, [] { CVelTooltip::Update(); });
-        RegisterTools();
+        // A combo being made may not have its style yet: its tools come when it is shown, once a
+        // simple one is known to want none.
+        if (window->isVisible())
+            RegisterTools();
     }
     return result;
 }
 
 void CComboboxSubclass::RegisterTools()
 {
+    window()->setMouseTracking(true);
     CVelTooltip::DelTool(window());
     CVelTooltip::AddTool(window(), TextRect(), 0, LPSTR_TEXTCALLBACK);
     CVelTooltip::AddTool(window(), ButtonRect(), 1, "Rozwiń");
@@ -212,6 +217,7 @@ bool CComboboxSubclass::windowProc(QEvent* event)
     if (IsSimple())
         return CSubclassWnd::windowProc(event);
     switch (event->type()) {
+    case QEvent::Show:
     case QEvent::Resize: {
         const bool handled = CSubclassWnd::windowProc(event);
         RegisterTools();
@@ -269,9 +275,7 @@ void CComboboxSubclass::PaintOver(bool dotted)
     p.setBrush(colours.brush);
     p.setBackground(colours.background);
     const QRect r = w->rect();
-    // This frame covers the style's focus frame: a focused combo's frame takes the highlight colour,
-    // or nothing would show where the keys go.
-    const QColor frame = w->hasFocus() ? w->palette().color(QPalette::Highlight) : CVelStock::GetColor(VEL_COLOR_SHADOW);
+    const QColor frame = CVelStock::GetColor(VEL_COLOR_SHADOW);
     if (dotted) {
         p.setPen(frame);
         DrawDotFrame(p, r, 2, 2);
@@ -479,7 +483,7 @@ void CTabctrlSubclass::OnPaint()
                                        bottom ? r.bottomRight() : r.topRight(), bottom ? r.topRight() : r.bottomRight()};
             p.drawPolyline(corners, 4);
             const QRect text = r.adjusted(3, 0, -3, 0);
-            p.setPen(tabs->isEnabled() ? button.text : tabs->palette().color(QPalette::Disabled, QPalette::WindowText));
+            p.setPen(button.text);
             p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
                        p.fontMetrics().elidedText(tabs->tabText(i), Qt::ElideRight, text.width()));
             if (tabs->hasFocus() && i == selected) {

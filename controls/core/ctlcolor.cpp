@@ -1,11 +1,19 @@
 #include "controls/core/ctlcolor.h"
 
 #include "controls/views/stock.h"
+#include "platform/ui/window.h"
 
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QWidget>
 
 namespace qx::controls {
+
+bool IsGroupBox(const QWidget* control)
+{
+    return control && (qobject_cast<const QGroupBox*>(control) ||
+                       (qx::ui::windowClass(control) == "Button" && (qx::ui::windowStyle(control) & BS_TYPEMASK) == BS_GROUPBOX));
+}
 
 CtlColors QueryCtlColors(QWidget* control, UINT message, QWidget* askWindow)
 {

@@ -38,6 +38,9 @@ QV_EXPORT void ApplyCtlColors(QWidget* control, UINT message);
 // The same with the roles chosen: `windowRoles` puts the colours into Base and Text.
 QV_EXPORT void ApplyCtlColors(QWidget* control, UINT message, bool windowRoles);
 
+// A group box: a button of style BS_GROUPBOX, which asks for its colours as a button does.
+QV_EXPORT bool IsGroupBox(const QWidget* control);
+
 // Answer of a WM_CTLCOLOR* handler: sets the colours and returns the brush as the result.
 inline LRESULT CtlColorAnswer(WPARAM dc, const QBrush& brush, const QColor& background,
                               const std::optional<QColor>& text)

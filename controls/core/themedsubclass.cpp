@@ -104,7 +104,7 @@ bool CButtonSubclass::HookWindow(QWidget* window)
 {
     const bool result = CSubclassWnd::HookWindow(window);
     if (window) {
-        if ((qx::ui::windowStyle(window) & BS_TYPEMASK) == BS_GROUPBOX || qobject_cast<QGroupBox*>(window))
+        if (qx::controls::IsGroupBox(window))
             m_bGroupBox = true;
         else if (qx::ui::windowStyle(window) & BS_FLAT)
             CVisualStylesXP::SetWindowTheme(window, nullptr, "");

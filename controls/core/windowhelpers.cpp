@@ -73,6 +73,41 @@ void PldInsertMenu(QWidget* target, int position, const QWidget* source)
         qx::ui::copyMenuItems(target, position, source);
 }
 
+std::unique_ptr<QMenu> LoadSubMenuCopy(UINT id, int position)
+{
+    const std::unique_ptr<QMenu> loaded(LoadMenuA(id));
+    QAction* item = loaded ? qx::ui::menuItemAt(loaded.get(), position) : nullptr;
+    if (!item || !item->menu())
+        return nullptr;
+    auto copy = std::make_unique<QMenu>();
+    PldInsertMenu(copy.get(), 0, item->menu());
+    return copy;
+}
+
+namespace {
+
+bool insertSeparatorBefore(QMenu* menu, UINT id)
+{
+    for (QAction* item : menu->actions()) {
+        if (item->menu()) {
+            if (insertSeparatorBefore(item->menu(), id))
+                return true;
+        } else if (qx::ui::commandId(item) == id) {
+            menu->insertSeparator(item);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void InsertSeparatorByCommand(QMenu* menu, UINT id)
+{
+    if (menu && !insertSeparatorBefore(menu, id))
+        menu->addSeparator();
+}
+
 bool CompareClassName(const QWidget* window, const char* className)
 {
     return window && className &&

@@ -9,6 +9,7 @@
 #include <QtCore/QSize>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QMenu;
@@ -36,6 +37,12 @@ QV_EXPORT QMenu* LoadMenuA(UINT id);
 QV_EXPORT int GetMenuItemPos(const QWidget* menu, UINT id);
 // Copies every item of the source into the target from the position; pop-ups into new menus.
 QV_EXPORT void PldInsertMenu(QWidget* target, int position, const QWidget* source);
+// A new pop-up with a copy of the items of the pop-up at `position` of the menu resource `id`; null
+// when there is no such menu or pop-up.
+QV_EXPORT std::unique_ptr<QMenu> LoadSubMenuCopy(UINT id, int position);
+// Inserts a separator as a menu inserts by command: before the first item whose command id is `id`,
+// looked for depth first through the pop-ups (a separator's id is 0); at the end when none has it.
+QV_EXPORT void InsertSeparatorByCommand(QMenu* menu, UINT id);
 
 // The window's class name equals the name regardless of case; false for a null window.
 QV_EXPORT bool CompareClassName(const QWidget* window, const char* className);

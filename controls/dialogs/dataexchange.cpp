@@ -142,14 +142,14 @@ void CFlgDataExchange::AddError(QWidget* control, const char* text, const char* 
     AddError(static_cast<UINT>(ui::controlId(control)), text, caption, iconId);
 }
 
-void CFlgDataExchange::AddStringError(UINT controlId, UINT stringId)
+void CFlgDataExchange::AddError(UINT controlId, UINT stringId)
 {
     AddError(controlId, LoadStringResource(stringId).value_or("").c_str());
 }
 
-void CFlgDataExchange::AddStringError(QWidget* control, UINT stringId)
+void CFlgDataExchange::AddError(QWidget* control, UINT stringId)
 {
-    AddStringError(static_cast<UINT>(ui::controlId(control)), stringId);
+    AddError(static_cast<UINT>(ui::controlId(control)), stringId);
 }
 
 QWidget* CFlgDataExchange::Control(int controlId) const

@@ -65,8 +65,8 @@ public:
     void AddError(QWidget* control, const char* text);
     void AddError(QWidget* control, const char* text, const char* caption, UINT iconId);
     // The text of a string resource; an empty text when there is none.
-    void AddStringError(UINT controlId, UINT stringId);
-    void AddStringError(QWidget* control, UINT stringId);
+    void AddError(UINT controlId, UINT stringId);
+    void AddError(QWidget* control, UINT stringId);
     void AddError(UINT controlId, const std::string& text) { AddError(controlId, text.c_str()); }
 
     // The dialog's child with the id; null when there is none.

@@ -46,7 +46,6 @@ bool CErrorsWnd::Create(const char* title, const QRect& rect, QWidget* owner, UI
     m_ListBox->setFont(CVelStock::GetFont(VEL_FONT_NORMAL));
     QPalette palette = m_ListBox->palette();
     palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::ToolTipBase));
-    palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::ToolTipText));
     m_ListBox->setPalette(palette);
     QObject::connect(m_ListBox, &QListWidget::itemDoubleClicked, this, [this] {
         ui::postMessage(m_pOwnerDlg, WM_FLG_ERRORSELECTED, static_cast<WPARAM>(m_ListBox->currentRow()), 0);

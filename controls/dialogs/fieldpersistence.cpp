@@ -1,6 +1,7 @@
 #include "controls/dialogs/fieldpersistence.h"
 
 #include "platform/base/error.h"
+#include "platform/base/files.h"
 #include "platform/com/com_error.h"
 
 #include <cerrno>
@@ -196,32 +197,40 @@ HRESULT FileToRs(const std::filesystem::path& path, ado::Field* field)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return com::reportError(E_FAIL, base::describeErrno("Nie można otworzyć pliku " + path.string(), errno));
-    return com::guarded([&] {
-        std::vector<std::uint8_t> piece(kPiece);
-        for (;;) {
-            in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
-            const auto read = static_cast<std::size_t>(in.gcount());
-            if (read == 0)
-                break;
-            appendPiece(*field, piece.data(), read);
-        }
+    std::vector<std::uint8_t> piece(kPiece);
+    for (;;) {
+        // A failed read is the file layer's error and leaves as such; only the field's errors are answered.
+        errno = 0;
+        in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
         if (in.bad())
-            throw base::Error(STG_E_READFAULT, "Błąd odczytu pliku " + path.string() + ".");
-    });
+            throw base::systemError("Nie można odczytać pliku " + base::quotedPath(path), errno ? errno : EIO);
+        const auto read = static_cast<std::size_t>(in.gcount());
+        if (read == 0)
+            return S_OK;
+        if (const HRESULT hr = com::guarded([&] { appendPiece(*field, piece.data(), read); }); FAILED(hr))
+            return hr;
+    }
 }
 
 HRESULT RsToFile(const std::filesystem::path& path, ado::Field* field)
 {
-    return readField(field, [&](const std::vector<std::uint8_t>& bytes) -> HRESULT {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return com::reportError(E_FAIL, base::describeErrno("Nie można utworzyć pliku " + path.string(), errno));
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out)
-            return com::reportError(STG_E_WRITEFAULT, "Błąd zapisu pliku " + path.string() + ".");
+    std::vector<std::uint8_t> content;
+    const HRESULT hr = readField(field, [&](std::vector<std::uint8_t> bytes) -> HRESULT {
+        content = std::move(bytes);
         return S_OK;
     });
+    if (hr != S_OK)
+        return hr;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return com::reportError(E_FAIL, base::describeErrno("Nie można utworzyć pliku " + path.string(), errno));
+    errno = 0;
+    out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+    out.close();
+    // A failed write is the file layer's error and leaves as such.
+    if (!out)
+        throw base::systemError("Nie można zapisać pliku " + base::quotedPath(path), errno ? errno : EIO);
+    return S_OK;
 }
 
 void Into(xml::Document& document, xml::Node& parent, std::string_view name, std::uint32_t value)
@@ -256,6 +265,13 @@ void From(const xml::Node& parent, std::string_view name, std::uint32_t& value)
 void From(const xml::Node& parent, std::string_view name, com::Bstr& value)
 {
     value = com::Bstr(requiredElement(parent, name).text());
+}
+
+void From(const xml::Node& parent, std::string_view name, std::string& value)
+{
+    com::Bstr text;
+    From(parent, name, text);
+    value = text.str();
 }
 
 } // namespace qx::controls

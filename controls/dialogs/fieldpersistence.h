@@ -1,8 +1,9 @@
 #pragma once
 // One field of a recordset's current row to and from a byte stream, an XML document or a file (the
 // configuration blobs, rich texts and XML documents that live in single fields), and single typed
-// values as child elements of an XML node. The field functions answer an HRESULT and never throw;
-// Into and From let failures through.
+// values as child elements of an XML node. The field functions answer an HRESULT, except for the
+// file system's errors while a file is read or written, which leave as the file layer's
+// base::Error; Into and From let failures through.
 
 #include "controls/core/export.h"
 #include "controls/dialogs/adofunctions.h"
@@ -32,10 +33,10 @@ QV_EXPORT HRESULT XMLToRs(const xml::Document& document, RecordsetPtr recordset,
 // well-formed XML.
 QV_EXPORT HRESULT XMLFromRs(xml::Document& document, ado::Field* field);
 QV_EXPORT HRESULT XMLFromRs(xml::Document& document, RecordsetPtr recordset, std::string_view fieldName);
-// E_FAIL when the file cannot be opened; an empty file leaves the field as it was.
+// E_FAIL when the file cannot be opened; an empty file leaves the field as it was. A failed read throws.
 QV_EXPORT HRESULT FileToRs(const std::filesystem::path& path, ado::Field* field);
 // The tests of StreamFromRs, then the field's bytes into the file (replaced). E_FAIL when it cannot
-// be created; a failed write answers its own error.
+// be created; a failed write throws.
 QV_EXPORT HRESULT RsToFile(const std::filesystem::path& path, ado::Field* field);
 
 // A child element `name` of `parent` with a data type (dt:dt of urn:schemas-microsoft-com:datatypes)
@@ -48,5 +49,6 @@ QV_EXPORT void Into(xml::Document& document, xml::Node& parent, std::string_view
 QV_EXPORT void From(const xml::Node& parent, std::string_view name, int& value);
 QV_EXPORT void From(const xml::Node& parent, std::string_view name, std::uint32_t& value);
 QV_EXPORT void From(const xml::Node& parent, std::string_view name, com::Bstr& value);
+QV_EXPORT void From(const xml::Node& parent, std::string_view name, std::string& value);
 
 } // namespace qx::controls

@@ -9,6 +9,7 @@
 #include "controls/views/tooltip.h"
 #include "platform/base/error.h"
 #include "platform/base/textcase.h"
+#include "platform/ui/behaviour.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/window.h"
 
@@ -18,11 +19,33 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
 
+#include <functional>
 #include <mutex>
 
 namespace qx::controls {
 
 namespace {
+
+// Group boxes ask for their colours as buttons do, and the dialog subclass answers buttons before
+// the dialog sees them: on the band a group box takes what static text takes.
+class BandGroupBoxes : public qx::ui::Behaviour {
+public:
+    explicit BandGroupBoxes(std::function<LRESULT(WPARAM, QWidget*)> answer) : answer_(std::move(answer)) {}
+    bool windowProc(QEvent* event) override
+    {
+        auto* m = qx::ui::asMessage(event);
+        if (m && m->message == WM_CTLCOLORBTN)
+            if (auto* control = qx::ui::fromLParam<QWidget>(m->lParam); IsGroupBox(control))
+                if (const LRESULT brush = answer_(m->wParam, control)) {
+                    m->result = brush;
+                    return true;
+                }
+        return passOn(event);
+    }
+
+private:
+    std::function<LRESULT(WPARAM, QWidget*)> answer_;
+};
 
 struct ReporterSlot {
     std::mutex mutex;
@@ -206,6 +229,8 @@ bool CFlgDialog::onInitDialog()
     m_nLastCx = width();
     m_nLastCy = height();
     m_nBandBottom = height();
+    (new BandGroupBoxes([this](WPARAM dc, QWidget* control) { return OnCtlColor(WM_CTLCOLORBTN, dc, control); }))
+        ->hookWindow(this);
     if (m_nColorWindowBkgnd != 0 && m_nColorWindowBkgnd != static_cast<UINT>(-1))
         if (QWidget* marker = item(static_cast<int>(m_nColorWindowBkgnd))) {
             marker->hide();
@@ -492,9 +517,9 @@ void CFlgDialog::moveEvent(QMoveEvent* event)
     PlaceErrorsWnd();
 }
 
-LRESULT CFlgDialog::OnCtlColor(UINT, WPARAM dc, QWidget* control)
+LRESULT CFlgDialog::OnCtlColor(UINT message, WPARAM dc, QWidget* control)
 {
-    if (m_nColorWindowBkgnd == 0)
+    if (m_nColorWindowBkgnd == 0 || (message == WM_CTLCOLORBTN && !IsGroupBox(control)))
         return 0;
     const int color = bandColorIndex(this);
     const QColor text = control && !control->isEnabled()

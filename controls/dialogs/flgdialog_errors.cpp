@@ -8,13 +8,8 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QCursor>
-#include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
-#include <QtWidgets/QTextEdit>
 
 namespace qx::controls {
 
@@ -35,32 +30,6 @@ std::string oneLine(std::string text)
         for (std::size_t pos; (pos = text.find(brk)) != std::string::npos;)
             text.erase(pos, std::char_traits<char>::length(brk));
     return text;
-}
-
-// The user's correction of a marked control takes its mark away at once; the next save checks again.
-void takeMarkOffOnChange(QWidget* control)
-{
-    const auto off = [control = QPointer<QWidget>(control)] {
-        if (!control)
-            return;
-        qx::ui::sendMessage(control, WM_FLG_ERRORMARK, 0, 0);
-        qx::ui::sendMessage(control, WM_FLG_ERRORTIP, 0, 0);
-    };
-    auto* edit = qobject_cast<QLineEdit*>(control);
-    if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        QObject::connect(combo, &QComboBox::currentIndexChanged, control, off, Qt::SingleShotConnection);
-        edit = combo->lineEdit();
-    } else if (qobject_cast<QAbstractSpinBox*>(control)) {
-        // A spin box or a date and time picker changes its line edit's text as it is typed or stepped.
-        if (auto* field = control->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
-            QObject::connect(field, &QLineEdit::textChanged, control, off, Qt::SingleShotConnection);
-    }
-    if (edit)
-        QObject::connect(edit, &QLineEdit::textEdited, control, off, Qt::SingleShotConnection);
-    else if (auto* text = qobject_cast<QTextEdit*>(control))
-        QObject::connect(text, &QTextEdit::textChanged, control, off, Qt::SingleShotConnection);
-    else if (auto* button = qobject_cast<QAbstractButton*>(control))
-        QObject::connect(button, &QAbstractButton::toggled, control, off, Qt::SingleShotConnection);
 }
 
 } // namespace
@@ -108,7 +77,6 @@ void CFlgDialog::SendErrorMsgToCtrl(FLG_OBJECT_ERROR_INFO& info)
     qx::ui::sendMessage(control, WM_FLG_ERRORMARK, 1, 0);
     FLG_ERROR_TIP tip{info.strCaption.c_str(), info.strMessage.c_str(), static_cast<int>(info.nIconID)};
     qx::ui::sendMessage(control, WM_FLG_ERRORTIPTEXT, 0, qx::ui::toLParam(&tip));
-    takeMarkOffOnChange(control);
 }
 
 void CFlgDialog::IndicateErrorControl(const std::string& dialogKey, QWidget* dialog, UINT controlId)

@@ -212,6 +212,9 @@ public:
     void AddContextMenuEntry(UINT id, const char* caption);
     void AddContextMenuExtraElements(QMenu& menu);
     void RemoveExtraMenuEntrys();
+    // A copy of the pop-up at `subMenuPos` of the menu resource (none for 0), or of the menu, goes
+    // at the top of the record menu; `defaultAction` is the double click's command.
+    void SetViewAppendMenu(UINT menuResource, int subMenuPos, UINT defaultAction);
     void SetViewAppendMenu(const QMenu* menu, UINT defaultAction);
     void HtmlPreview(com::Variant& id, unsigned long mode);
     void CopyToClipboard(int selectedOnly);

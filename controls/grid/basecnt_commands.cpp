@@ -6,6 +6,7 @@
 
 #include "controls/core/errorinfo.h"
 #include "controls/grid/basesumgrid.h"
+#include "controls/core/windowhelpers.h"
 #include "controls/grid/mapcustgridcfg.h"
 #include "platform/ado/error.h"
 #include "platform/ui/commandupdate.h"
@@ -96,12 +97,14 @@ void CBaseCnt::OnRecordContextMenu(UINT command)
     case ID_GRID_CRPRINT:
         if (!PermitCR())
             break;
+        // At the container: the list may have no row to point at.
         if (EmptyCRTemplatesList())
-            TipMsgBox("Brak zdefiniowanych wzorców CR. Instrukcja jak przygotować i podłączyć własne wzorce CR jest "
-                      "dostępna w pomocy, w oknie 'Wydruk CR'",
-                      "Wydruki CR", MB_ICONINFORMATION);
+            controls::TipMsgBox(this, "Wydruki CR",
+                                "Brak zdefiniowanych wzorców CR. Instrukcja jak przygotować i podłączyć własne wzorce "
+                                "CR jest dostępna w pomocy, w oknie 'Wydruk CR'",
+                                MB_ICONINFORMATION);
         else if (!PrintCR())
-            TipMsgBox("Drukowanie zakończone niepowodzeniem", "Wydruki CR", MB_ICONHAND);
+            controls::TipMsgBox(this, "Wydruki CR", "Drukowanie zakończone niepowodzeniem", MB_ICONHAND);
         break;
     case ID_GRID_COLUMNS: ColumnsInGrid(); break;
     case ID_GRID_REFRESH: RefreshGrid(); break;
@@ -159,7 +162,7 @@ void CBaseCnt::AddContextMenuExtraElements(QMenu& menu)
 {
     if (!m_bExtraMenuEntries || m_aMenuEntries.empty())
         return;
-    ui::insertCommand(&menu, 0, 0, "")->setSeparator(true);
+    InsertSeparatorByCommand(&menu, 0);
     for (const auto& [id, caption] : m_aMenuEntries)
         ui::insertCommand(&menu, 0, id, caption);
     if (m_nIDDefaultAction != 0 && m_nIDDefaultAction != 0xFFFFFFFF)
@@ -174,6 +177,14 @@ void CBaseCnt::RemoveExtraMenuEntrys()
 {
     if (m_bExtraMenuEntries)
         m_aMenuEntries.clear();
+}
+
+void CBaseCnt::SetViewAppendMenu(UINT menuResource, int subMenuPos, UINT defaultAction)
+{
+    m_pAppendMenu.reset();
+    m_nIDDefaultAction = defaultAction;
+    if (menuResource != 0)
+        m_pAppendMenu = LoadSubMenuCopy(menuResource, subMenuPos);
 }
 
 void CBaseCnt::SetViewAppendMenu(const QMenu* menu, UINT defaultAction)

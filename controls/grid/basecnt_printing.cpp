@@ -4,6 +4,7 @@
 
 #include "controls/grid/basecnt.h"
 
+#include "controls/core/errorinfo.h"
 #include "controls/dialogs/crtemplates.h"
 #include "controls/grid/basegrid.h"
 #include "controls/grid/printtemplate.h"
@@ -77,7 +78,7 @@ BOOL CBaseCnt::PermitCR()
 {
     if (UseCR())
         return TRUE;
-    TipMsgBox("Wydruki CR są niedostępne dla tej listy.", "Wydruki CR", MB_ICONINFORMATION);
+    controls::TipMsgBox(this, "Wydruki CR", "Wydruki CR są niedostępne dla tej listy.", MB_ICONINFORMATION);
     return FALSE;
 }
 
@@ -95,14 +96,16 @@ RecordsetPtr CBaseCnt::OpenTemplateTypeQuery(const char* sql)
 
 BOOL CBaseCnt::EmptyCRTemplatesList()
 {
+    RecordsetPtr rows;
     try {
-        const RecordsetPtr rows = OpenTemplateTypeQuery(
+        rows = OpenTemplateTypeQuery(
             "SELECT wy_Wzorzec.wzw_Nazwa FROM wy_Wzorzec INNER JOIN wy_Typ ON wy_Wzorzec.wzw_Typ = wy_Typ.wtp_Id "
             "WHERE wy_Typ.wtp_Nazwa = ?");
-        return !rows || rows->eof() ? TRUE : FALSE;
     } catch (const base::Error&) {
-        return TRUE;
+        return TRUE; // a query that cannot be opened counts as a list without templates
     }
+    // Reading the rows is not guarded: its error reaches the caller.
+    return !rows || rows->eof() ? TRUE : FALSE;
 }
 
 BOOL CBaseCnt::PrintCR()

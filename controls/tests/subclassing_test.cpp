@@ -4,6 +4,7 @@
 #include "controls/core/themedsubclass.h"
 #include "controls/core/visualstyles.h"
 #include "controls/views/stock.h"
+#include "controls/views/tooltip.h"
 #include "controls/tests/controlstesting.h"
 #include "controls/views/infobtn.h"
 #include "platform/ui/dialog.h"
@@ -20,6 +21,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
 
@@ -354,24 +356,72 @@ TEST(ThemedEdits, AnEditThatCannotBeTypedIntoTakesTheStaticColours)
     EXPECT_EQ(background(), face) << "disabled";
 }
 
-// The combo paints its own frame over the style's, focus frame included: focused, the frame takes
-// the highlight colour, or nothing shows where the keys go.
-TEST(ThemedCombos, AFocusedComboShowsItsFocusInItsFrame)
+// The combo paints its own frame over the style's, in the library's shadow colour whether it has
+// the focus or not.
+TEST(ThemedCombos, TheFrameKeepsTheShadowColourWithTheFocus)
 {
     StandardDialog dialog;
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QWidget* combo = dialog.item(1002);
-    const QColor highlight = combo->palette().color(QPalette::Highlight);
+    const QRgb shadow = CVelStock::GetColor(VEL_COLOR_SHADOW).rgb();
     const auto frame = [combo] {
         const QImage picture = combo->grab().toImage();
-        return picture.pixelColor(0, picture.height() / 2);
+        return picture.pixel(0, picture.height() / 2);
     };
     dialog.item(1001)->setFocus();
-    EXPECT_NE(frame(), highlight) << "unfocused";
+    EXPECT_EQ(frame(), shadow) << "unfocused";
     combo->setFocus();
     ASSERT_TRUE(combo->hasFocus());
-    EXPECT_EQ(frame(), highlight) << "focused";
+    EXPECT_EQ(frame(), shadow) << "focused";
+}
+
+// A simple combo (its list always open) is left to its default processing: no tips, no own frame.
+TEST(ThemedCombos, ASimpleComboGetsNoTools)
+{
+    Dialog dialog(DialogTemplate{"Test",
+                                 {200, 120},
+                                 WS_POPUP | WS_CAPTION,
+                                 8,
+                                 {{"ComboBox", "", 1001, {5, 5, 100, 60}, kChild | CBS_SIMPLE},
+                                  {"ComboBox", "", 1002, {5, 70, 100, 60}, kChild | CBS_DROPDOWN}}});
+    dialog.create(nullptr);
+    dialog.show();
+    QCoreApplication::processEvents();
+    for (const UINT tool : {0u, 1u}) {
+        EXPECT_FALSE(CVelTooltip::HasTool(dialog.item(1001), tool)) << "simple, tool " << tool;
+        EXPECT_TRUE(CVelTooltip::HasTool(dialog.item(1002), tool)) << "drop-down, tool " << tool;
+    }
+}
+
+// The tab control draws its texts in the colour its parent gives for buttons, disabled or not.
+TEST(ThemedTabs, ADisabledTabControlKeepsItsTextColour)
+{
+    Dialog dialog(DialogTemplate{"Test",
+                                 {200, 60},
+                                 WS_POPUP | WS_CAPTION,
+                                 8,
+                                 {{"SysTabControl32", "", 1001, {5, 5, 150, 40}, kChild}}});
+    dialog.create(nullptr);
+    auto* tabs = qobject_cast<QTabBar*>(dialog.item(1001));
+    ASSERT_TRUE(tabs);
+    tabs->addTab("Ogólne");
+    tabs->addTab("Adresy");
+    dialog.show();
+    QCoreApplication::processEvents();
+    // The darkest pixel is the text's.
+    const auto darkest = [tabs] {
+        const QImage picture = tabs->grab().toImage();
+        QRgb dark = qRgb(255, 255, 255);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qGray(picture.pixel(x, y)) < qGray(dark))
+                    dark = picture.pixel(x, y);
+        return dark;
+    };
+    const QRgb enabled = darkest();
+    tabs->setEnabled(false);
+    EXPECT_EQ(darkest(), enabled);
 }
 
 // A combo with nothing chosen opens its list with no item current: the first Down there chooses

@@ -169,14 +169,8 @@ void CBasePlannerCnt::SetViewAppendMenu(UINT menuId, int subMenu, UINT defaultIt
 {
     m_hAppendMenu.reset();
     m_nDefaultMenuItem = defaultItem;
-    if (menuId == 0)
-        return;
-    std::unique_ptr<QMenu> loaded(LoadMenuA(menuId));
-    QAction* item = loaded ? qx::ui::menuItemAt(loaded.get(), subMenu) : nullptr;
-    if (!item || !item->menu())
-        return;
-    m_hAppendMenu = std::make_unique<QMenu>();
-    PldInsertMenu(m_hAppendMenu.get(), 0, item->menu());
+    if (menuId != 0)
+        m_hAppendMenu = LoadSubMenuCopy(menuId, subMenu);
 }
 
 void CBasePlannerCnt::OnContextMenuUpdate(QMenu& menu)

@@ -11,7 +11,9 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace qx::app {
@@ -29,6 +31,7 @@ char reportFolder[kPathCapacity];
 char programPath[kPathCapacity];
 char programName[256];
 char reportPath[kPathCapacity];
+char systemLogPath[sizeof(sockaddr_un::sun_path)] = "/dev/log";
 volatile std::sig_atomic_t crashing = 0;
 
 // A small text builder over a fixed buffer; truncates instead of overrunning.
@@ -121,7 +124,7 @@ void writeAll(int fd, const char* data, std::size_t size)
 }
 
 // Writes the report; its path stays in reportPath, which is empty when it could not be written.
-void writeReport(int signal)
+void WriteCrashDump(int signal)
 {
     reportPath[0] = '\0';
     if (!reportFolder[0]) return;
@@ -152,13 +155,37 @@ void writeReport(int signal)
     std::memcpy(reportPath, path, sizeof reportPath);
 }
 
-void RtCrashFilter(int signal, siginfo_t*, void*)
+void NotifyCrash(int signal)
 {
-    // A fault inside the filter's own work ends the process at once.
+    WriteCrashDump(signal);
+    if (crashHandler) crashHandler->OnUnhandledException(reportPath);
+}
+
+// The system's own record of faults is the system log: one critical line of the user facility.
+void ReportFaultToSystem(int signal)
+{
+    char line[kPathCapacity * 2 + 256];
+    Text text(line, sizeof line);
+    text.add("<10>").add(programName).add("[").add(static_cast<long>(::getpid())).add("]: ");
+    text.add(programPath).add(": sygnał ").add(static_cast<long>(signal)).add(" ").add(signalName(signal));
+    if (reportPath[0]) text.add(", raport: ").add(reportPath);
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, systemLogPath, sizeof address.sun_path);
+    ::sendto(fd, text.c_str(), text.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd);
+}
+
+void RtUnhandledExceptionFilter(int signal, siginfo_t*, void*)
+{
+    // A fault inside the filter's own work comes back here (the handler stays and the signal is not
+    // held back) and ends the process at once.
     if (crashing) ::_exit(1);
     crashing = 1;
-    writeReport(signal);
-    if (crashHandler) crashHandler->OnUnhandledException(reportPath);
+    NotifyCrash(signal);
+    ReportFaultToSystem(signal);
     ::_exit(1);
 }
 
@@ -208,10 +235,15 @@ void RtInstallCrashFilter()
 {
     prepare();
     struct sigaction action{};
-    action.sa_sigaction = RtCrashFilter;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    action.sa_sigaction = RtUnhandledExceptionFilter;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     sigemptyset(&action.sa_mask);
     for (const int signal : kFatalSignals) ::sigaction(signal, &action, nullptr);
+}
+
+void SetSystemLogSocket(const char* path)
+{
+    copyInto(systemLogPath, sizeof systemLogPath, path);
 }
 
 std::filesystem::path crashReportFolder()

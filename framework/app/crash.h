@@ -3,7 +3,8 @@
 // writes a report (program, signal, UTC time, backtrace) to the folder "Velmora QX" of the user's
 // data folder, named "<program>_<year>_<month>_<day>_<hour>_<minute>_<second>.txt" in UTC without
 // leading zeros ("…-2.txt", "…-3.txt" when other reports of that second exist: a report is never
-// overwritten), tells the registered handler where it is, and ends the process with exit code 1.
+// overwritten), tells the registered handler where it is, leaves a line about the fault in the system
+// log, and ends the process with exit code 1, also when a further fault comes inside that work.
 // Everything that runs after the fault is async-signal-safe: no allocation, no locks, no stdio.
 
 #include <cstddef>
@@ -26,6 +27,9 @@ void SetCrashHandler(IExceptionHandler* handler);
 // Installs the handlers of the fatal signals; again when a library may have replaced them. Prepares
 // the report's folder and name first, so that nothing needs to be prepared after the fault.
 void RtInstallCrashFilter();
+
+// The socket of the system log ("/dev/log" unless set; the tests give their own).
+void SetSystemLogSocket(const char* path);
 
 std::filesystem::path crashReportFolder();
 // "<folder>/<program>_<year>_<month>_<day>_<hour>_<minute>_<second>.txt" for a time in seconds since

@@ -9,6 +9,7 @@
 #include <QtCore/QCollator>
 #include <QtCore/QPointer>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QRegularExpressionValidator>
@@ -34,6 +35,7 @@
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
@@ -591,11 +593,80 @@ QWidget* createListView(QWidget* parent, DWORD)
     return view;
 }
 
-QWidget* createTreeView(QWidget* parent, DWORD)
+// A tree of the tree-view styles: expand buttons, dotted lines between the items, both also at the
+// top level, the selection shown without the focus, and the whole text of a cut-off item as its tip.
+class TreeView : public QTreeWidget {
+public:
+    TreeView(QWidget* parent, DWORD style) : QTreeWidget(parent), style_(style)
+    {
+        setHeaderHidden(true);
+        setRootIsDecorated(style & TVS_LINESATROOT);
+        if (!(style & TVS_SHOWSELALWAYS)) {
+            QPalette colours = palette();
+            colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Inactive, QPalette::Base));
+            colours.setColor(QPalette::Inactive, QPalette::HighlightedText, colours.color(QPalette::Inactive, QPalette::Text));
+            setPalette(colours);
+        }
+    }
+
+protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override
+    {
+        if (style_ & TVS_HASLINES)
+            drawLines(painter, rect, index);
+        if (style_ & TVS_HASBUTTONS)
+            QTreeWidget::drawBranches(painter, rect, index);
+    }
+
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip || !(style_ & TVS_INFOTIP))
+            return QTreeWidget::viewportEvent(event);
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.data().toString();
+        const QRect cell = visualRect(index);
+        if (index.isValid() && fontMetrics().horizontalAdvance(text) + 6 > cell.width())
+            QToolTip::showText(help->globalPos(), text, viewport(), cell);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    // A column of cells `indentation()` wide left of the item, its own level rightmost: a line from the
+    // parent down to the item and across to it, and the lines of the ancestors that have later siblings.
+    void drawLines(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+    {
+        const int step = indentation();
+        painter->save();
+        painter->setPen(QPen(palette().color(QPalette::Dark), 1, Qt::DotLine));
+        const int middle = rect.center().y();
+        int cell = rect.right() + 1 - step;
+        bool own = true;
+        for (QModelIndex level = index; level.isValid() && cell >= rect.left(); level = level.parent(), cell -= step) {
+            if (!level.parent().isValid() && !rootIsDecorated())
+                break;
+            const int x = cell + step / 2;
+            const bool later = level.sibling(level.row() + 1, 0).isValid();
+            if (own) {
+                const bool earlier = level.row() > 0 || level.parent().isValid();
+                painter->drawLine(x, earlier ? rect.top() : middle, x, later ? rect.bottom() : middle);
+                painter->drawLine(x, middle, cell + step - 1, middle);
+                own = false;
+            } else if (later) {
+                painter->drawLine(x, rect.top(), x, rect.bottom());
+            }
+        }
+        painter->restore();
+    }
+
+    DWORD style_;
+};
+
+QWidget* createTreeView(QWidget* parent, DWORD style)
 {
-    auto* view = new QTreeWidget(parent);
-    view->setHeaderHidden(true);
-    return view;
+    return new TreeView(parent, style);
 }
 
 template <class W>

@@ -3,6 +3,8 @@
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/fill.h"
 #include "controls/dialogs/listcontrol.h"
+#include "controls/views/resources.h"
+#include "platform/ui/window.h"
 #include "dialogfixture.h"
 
 #include <QtWidgets/QCheckBox>
@@ -37,6 +39,18 @@ TEST(ExchangeContext, ErrorsOfOneControlAndTemplateMerge)
     EXPECT_EQ(errors[0].nIconID, IDI_HAND);
     EXPECT_EQ(errors[1].lpszTemplate, "IDD_STRONA2");
     EXPECT_EQ(errors[2].strCaption, "Uwaga");
+
+    // The text of a string resource, by control id or window; an id without a string gives none.
+    RegisterStringResource(61001, "Błąd z tablicy tekstów.");
+    QWidget field;
+    qx::ui::setControlId(&field, 7);
+    page1.AddError(7u, 61001u);
+    page1.AddError(&field, 61001u);
+    page1.AddError(8u, 61999u);
+    ASSERT_EQ(errors.size(), 5u);
+    EXPECT_EQ(errors[3].strMessage, "Błąd z tablicy tekstów.");
+    EXPECT_EQ(errors[4].nCtrlID, 8u);
+    EXPECT_EQ(errors[4].strMessage, "");
 
     CFlgDataExchange dropping(nullptr, nullptr, "IDD_STRONA1", false);
     dropping.AddError(5, "Nikt tego nie zobaczy.");

@@ -99,9 +99,20 @@ TEST(FieldPersistence, FilesAndLongText)
     EXPECT_EQ(RsToFile(dir / "no" / "folder", &rs->fields()["memo"]), E_FAIL);
     EXPECT_EQ(RsToFile(dir / "none", &rs->fields()["data"]), S_FALSE);
     EXPECT_FALSE(std::filesystem::exists(dir / "none"));
-    // The system failing a read or a write is a failure result with its cause, never an exception.
-    EXPECT_EQ(FileToRs("/proc/self/mem", &rs->fields()["memo"]), STG_E_READFAULT);
-    EXPECT_EQ(RsToFile("/dev/full", &rs->fields()["memo"]), STG_E_WRITEFAULT);
+    // The system failing a read or a write leaves as the file layer's error, with its cause.
+    const auto fileError = [](auto&& call, const char* cause) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const com::ComError& e) {
+            ADD_FAILURE() << e.what();
+        } catch (const base::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(cause), std::string::npos) << e.what();
+            EXPECT_TRUE(FAILED(e.hr()));
+        }
+    };
+    fileError([&] { FileToRs("/proc/self/mem", &rs->fields()["memo"]); }, "Nie można odczytać pliku");
+    fileError([&] { RsToFile("/dev/full", &rs->fields()["memo"]); }, "Nie można zapisać pliku");
     std::filesystem::remove_all(dir);
 }
 
@@ -135,14 +146,17 @@ TEST(FieldPersistence, TypedElements)
     const auto reread = xml::Document::parse(document.serialize());
     std::uint32_t counter = 0;
     com::Bstr name;
+    std::string narrow;
     int two = -5;
     int one = -5;
     From(reread.root(), "licznik", counter);
     From(reread.root(), "nazwa", name);
+    From(reread.root(), "nazwa", narrow);
     From(reread.root(), "dwa", two);
     From(reread.root(), "jeden", one);
     EXPECT_EQ(counter, 4000000000u);
     EXPECT_EQ(name.str(), "Łódź");
+    EXPECT_EQ(narrow, "Łódź");
     EXPECT_EQ(two, 0);
     EXPECT_EQ(one, 1);
     try {

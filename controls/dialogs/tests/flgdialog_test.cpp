@@ -10,6 +10,7 @@
 #include "controls/core/subclasswnd.h"
 #include "controls/views/balloonhelp.h"
 #include "controls/views/menuxp.h"
+#include "controls/views/stock.h"
 #include "controls/views/sysinfo.h"
 #include "dialogfixture.h"
 #include "platform/ado/testing/test_database.h"
@@ -53,6 +54,9 @@ void registerTestTemplates()
     tabbed.items.push_back({"SysTabControl32", "", 310, {1, 1, 150, 12}, WS_CHILD | WS_VISIBLE});
     tabbed.items.push_back({"Edit", "", 320, {7, 130, 100, 24}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE});
     RegisterDialogTemplate("IDD_TEST_TABS", tabbed);
+    qx::ui::DialogTemplate grouped = fixtureTemplate();
+    grouped.items.push_back({"Button", "Adres", 330, {1, 1, 150, 40}, WS_CHILD | WS_VISIBLE | BS_GROUPBOX});
+    RegisterDialogTemplate("IDD_TEST_GROUP", grouped);
 }
 
 // A library control with a read-only state of its own (as grid containers have).
@@ -430,18 +434,19 @@ TEST(FlgDialog, ErrorsMarkTheirControlsAndTheFirstGetsTheFocus)
               "Druga linia\nciąg dalszy");
     EXPECT_EQ(dialog.focusWidget(), dialog.item(ID_EDIT));
 
-    // A correction typed into a control takes its mark away; the others keep theirs.
+    // The marks stay while the user types: only the next showing or removal of errors changes them.
     QTest::keyClicks(dialog.item(ID_EDIT2), "7");
-    EXPECT_FALSE(marked(ID_EDIT2));
+    EXPECT_TRUE(marked(ID_EDIT2));
     EXPECT_TRUE(marked(ID_EDIT));
-    QTest::keyClicks(dialog.item(ID_EDIT2), "8");
-    EXPECT_FALSE(marked(ID_EDIT2));
 
     // The errors window lists each record on one line; Ctrl+Shift+R creates, removes, creates it.
     QTest::keyClick(&dialog, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_NE(dialog.GetErrorsWnd(), nullptr);
     QListWidget* lines = dialog.GetErrorsWnd()->GetListBox();
     ASSERT_EQ(lines->count(), 2);
+    // The list takes the tip background and nothing else.
+    EXPECT_EQ(lines->palette().color(QPalette::Base), QApplication::palette().color(QPalette::ToolTipBase));
+    EXPECT_FALSE(lines->palette().isBrushSet(QPalette::Active, QPalette::Text));
     EXPECT_EQ(lines->item(1)->text().toStdString(), "Druga liniaciąg dalszy");
     EXPECT_EQ(dialog.GetErrorsWnd()->windowTitle().toStdString(), "Błędy");
     QTest::keyClick(&dialog, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
@@ -457,6 +462,9 @@ TEST(FlgDialog, ErrorsMarkTheirControlsAndTheFirstGetsTheFocus)
     EXPECT_FALSE(dialog.HandleApply());
     EXPECT_EQ(dialog.GetErrorsWnd()->GetListBox()->count(), 1);
     EXPECT_FALSE(marked(ID_EDIT));
+    EXPECT_TRUE(marked(ID_EDIT2));
+    dialog.RemoveErrors();
+    EXPECT_FALSE(marked(ID_EDIT2));
     dialog.DestroyWindow();
 }
 
@@ -597,6 +605,33 @@ TEST(FlgDialog, TheBandColoursEveryControlThatAsksForStaticColours)
         EXPECT_EQ(colours.brush.color(), band) << id;
     }
     dialog.DestroyWindow();
+}
+
+// A group box on the band takes the band's colours with the button text colour (grey when it is
+// disabled); a push button keeps the button face. Without a band the group box keeps it too.
+TEST(FlgDialog, GroupBoxesOnTheBandTakeTheBandColours)
+{
+    for (const UINT mode : {static_cast<UINT>(-1), 0u}) {
+        SCOPED_TRACE(mode);
+        TestDialog dialog("IDD_TEST_GROUP");
+        dialog.SetColorWindowBkgnd(mode);
+        ASSERT_TRUE(dialog.CreateModeless());
+        const CtlColors button = QueryCtlColors(dialog.item(IDOK), WM_CTLCOLORBTN);
+        const CtlColors box = QueryCtlColors(dialog.item(330), WM_CTLCOLORBTN);
+        if (mode == 0) {
+            EXPECT_EQ(box.background, button.background);
+        } else {
+            const QColor band = QueryCtlColors(dialog.item(ID_LABEL), WM_CTLCOLORSTATIC).background;
+            ASSERT_NE(band, button.background);
+            EXPECT_EQ(box.background, band);
+            EXPECT_EQ(box.brush.color(), band);
+            EXPECT_EQ(box.text, CVelStock::GetColor(VEL_COLOR_BTNTEXT));
+            dialog.item(330)->setEnabled(false);
+            EXPECT_EQ(QueryCtlColors(dialog.item(330), WM_CTLCOLORBTN).text,
+                      QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+        }
+        dialog.DestroyWindow();
+    }
 }
 
 TEST(FlgDialog, ItsPopUpMenusAreFlatAndChooseByTheirMnemonics)

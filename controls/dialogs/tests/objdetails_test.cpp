@@ -82,6 +82,9 @@ TEST(ObjDetails, TheWindowAsItsTemplateGivesIt)
         ASSERT_GT(tree->topLevelItemCount(), 0);
         EXPECT_GT(tree->topLevelItem(0)->childCount(), 0);
         EXPECT_FALSE(tree->topLevelItem(0)->isExpanded());
+        constexpr DWORD styles = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_INFOTIP;
+        EXPECT_EQ(qx::ui::windowStyle(tree) & styles, styles);
+        EXPECT_TRUE(tree->rootIsDecorated());
     });
     const auto layout = FindDialogTemplate("IDD_OBJ_DETAILS");
     ASSERT_TRUE(layout);

@@ -6,6 +6,8 @@
 #include "controls/cells/gridcell_delegate.h"
 #include "controls/cells/gridcell_texts.h"
 #include "controls/cells/gridcell_tip.h"
+#include "controls/core/errorinfo.h"
+#include "controls/core/windowhelpers.h"
 #include "controls/dialogs/crtemplates.h"
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/gridcommands.h"
@@ -41,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -1308,6 +1311,89 @@ TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
     EXPECT_EQ(std::vector<UINT>(extra.begin(), extra.begin() + 3), (std::vector<UINT>{1, 2, 3})) << "in the order added";
 }
 
+// The extra entries go to the top; their separator goes where an insertion by command 0 puts it:
+// before the first item of id 0 (a separator), depth first through the pop-ups, else at the end.
+TEST_F(GridKit, TheExtraEntriesSeparatorGoesWhereCommandZeroPutsIt)
+{
+    const auto shape = [](const QMenu& menu) {
+        std::string shown;
+        std::function<void(const QMenu&)> walk = [&](const QMenu& m) {
+            for (const QAction* item : m.actions()) {
+                if (item->menu()) {
+                    shown += "[";
+                    walk(*item->menu());
+                    shown += "]";
+                } else {
+                    shown += item->isSeparator() ? "-" : std::to_string(ui::commandId(item));
+                }
+                shown += " ";
+            }
+        };
+        walk(menu);
+        return shown;
+    };
+    open();
+    list_->AddContextMenuEntry(1, "A");
+    list_->AddContextMenuEntry(2, "B");
+    struct Case {
+        std::function<void(QMenu&)> build;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {[](QMenu& m) {
+             ui::appendCommand(&m, 10, "a");
+             QMenu* sub = ui::appendPopup(&m, "P");
+             ui::appendCommand(sub, 11, "b");
+             ui::appendSeparator(sub);
+             ui::appendCommand(sub, 12, "c");
+             ui::appendSeparator(&m);
+             ui::appendCommand(&m, 13, "d");
+         },
+         "1 2 10 [11 - - 12 ] - 13 "},
+        {[](QMenu& m) {
+             ui::appendCommand(&m, 10, "a");
+             ui::appendCommand(&m, 13, "d");
+         },
+         "1 2 10 13 - "},
+    };
+    for (const Case& c : cases) {
+        QMenu menu;
+        c.build(menu);
+        list_->AddContextMenuExtraElements(menu);
+        EXPECT_EQ(shape(menu), c.expected);
+    }
+}
+
+// The appended menu may come from a menu resource: a copy of its pop-up at the position goes to the
+// top of the record menu, the default action in bold; a resource of 0 appends nothing.
+TEST_F(GridKit, TheAppendedMenuComesFromAMenuResource)
+{
+    RegisterMenuResource(0x7A11, [](QMenu* m) {
+        ui::appendCommand(ui::appendPopup(m, "Pierwsze"), 500, "x");
+        QMenu* second = ui::appendPopup(m, "Drugie");
+        ui::appendCommand(second, 501, "Dodaj");
+        ui::appendCommand(second, 502, "Popraw");
+    });
+    open();
+    list_->SetViewAppendMenu(0x7A11, 1, 502);
+    QMenu menu;
+    ui::appendCommand(&menu, 18017, "Kopiuj");
+    list_->OnRecordContextMenuUpdate(menu);
+    ASSERT_GE(ui::menuItemCount(&menu), 4);
+    EXPECT_EQ(ui::commandId(ui::menuItemAt(&menu, 0)), 501u);
+    EXPECT_EQ(ui::commandId(ui::menuItemAt(&menu, 1)), 502u);
+    EXPECT_TRUE(ui::menuItemAt(&menu, 2)->isSeparator());
+    EXPECT_TRUE(ui::menuItemAt(&menu, 1)->font().bold());
+    EXPECT_FALSE(ui::menuItemAt(&menu, 0)->font().bold());
+
+    list_->SetViewAppendMenu(0u, 0, 7u);
+    QMenu plain;
+    ui::appendCommand(&plain, 18017, "Kopiuj");
+    list_->OnRecordContextMenuUpdate(plain);
+    EXPECT_EQ(ui::commandId(ui::menuItemAt(&plain, 0)), 18017u);
+    EXPECT_TRUE(list_->HasDefaultAction());
+}
+
 // Separators that follow each other collapse to one in the menu given; its submenus and a
 // separator at either end are left as they are.
 TEST(CollapseMenuSeparators, LeavesOneOfARunInTheMenuGivenOnly)
@@ -1685,6 +1771,27 @@ TEST_F(PrintTemplates, TheTemplatesAskNoRightToPrintTheList)
     list_->SetUseCR(false);
     list_->OnRecordContextMenu(ID_GRID_CRPRINT);
     EXPECT_EQ(balloons(unavailable), before + 1);
+}
+
+// The tips of "Drukuj CR" point at the container, also when the list is empty and has no row.
+TEST_F(PrintTemplates, TheTipsShowAtTheContainerAlsoOnAnEmptyList)
+{
+    const std::string none = "Brak zdefiniowanych wzorców CR. Instrukcja jak przygotować i podłączyć własne wzorce CR "
+                             "jest dostępna w pomocy, w oknie 'Wydruk CR'";
+    const std::string unavailable = "Wydruki CR są niedostępne dla tej listy.";
+    const auto tipAtContainer = [&](const std::string& text) {
+        return std::ranges::any_of(CBalloonHelp::OpenBalloons(), [&](CBalloonHelp* balloon) {
+            return balloon->Title() == "Wydruki CR" && balloon->Content() == text && balloon->Anchor() == TipAnchorOf(*list_);
+        });
+    };
+    database_.exec("DELETE FROM wy_Wzorzec");
+    open({}, "1 = 0");
+    ASSERT_EQ(grid().Model().rowCount(), 0);
+    list_->OnRecordContextMenu(ID_GRID_CRPRINT);
+    EXPECT_TRUE(tipAtContainer(none));
+    list_->SetUseCR(false);
+    list_->OnRecordContextMenu(ID_GRID_CRPRINT);
+    EXPECT_TRUE(tipAtContainer(unavailable));
 }
 
 TEST_F(PrintTemplates, AListWithoutTemplatesOrComponentPrintsNothing)

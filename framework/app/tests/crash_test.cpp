@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <sstream>
 
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace qx::app {
@@ -90,16 +92,55 @@ protected:
 
 TEST_F(CrashDeathTest, AFatalSignalWritesAReportTellsTheHandlerAndEndsWithOne)
 {
+    // The system log stands here as a socket of the test's own.
+    const std::string logPath = (folder_ / "log").string();
+    int log = -1;
+    if (!inChild_) {
+        log = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, logPath.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(log, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
     EXPECT_EXIT(
         {
             static Handler handler;
             SetCrashHandler(&handler);
+            SetSystemLogSocket(logPath.c_str());
             RtInstallCrashFilter();
             std::raise(SIGSEGV);
         },
         ::testing::ExitedWithCode(1), "handler:.*/Velmora QX/qx_app_tests_[0-9_]+\\.txt");
     const auto reports = folder_ / "Velmora QX";
     checkReports(reports, 1);
+    char line[8192];
+    const ssize_t size = ::recv(log, line, sizeof line, MSG_DONTWAIT);
+    ::close(log);
+    ASSERT_GT(size, 0) << "nothing reached the system log";
+    EXPECT_TRUE(std::regex_match(std::string(line, static_cast<std::size_t>(size)),
+                                 std::regex("<10>qx_app_tests\\[[0-9]+\\]: .*qx_app_tests: sygnał 11 SIGSEGV.*, "
+                                            "raport: .*/Velmora QX/qx_app_tests_[0-9_]+\\.txt")))
+        << std::string(line, static_cast<std::size_t>(size));
+}
+
+// A handler that faults in its turn: the process still ends with exit code 1, not by the signal.
+TEST_F(CrashDeathTest, AFaultInsideTheFilterEndsWithOne)
+{
+    class FaultingHandler : public IExceptionHandler {
+    public:
+        void OnUnhandledException(const char*) override { std::raise(SIGSEGV); }
+    };
+    for (const int signal : {SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(signal);
+        EXPECT_EXIT(
+            {
+                static FaultingHandler handler;
+                SetCrashHandler(&handler);
+                RtInstallCrashFilter();
+                std::raise(signal);
+            },
+            ::testing::ExitedWithCode(1), "");
+    }
 }
 
 // Crashes within one second: every report keeps its own file; none is cut or overwritten.

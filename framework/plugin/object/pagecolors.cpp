@@ -31,11 +31,6 @@ LRESULT AnswerPageColors(QWidget* page, WPARAM dc, QWidget* control)
 
 namespace {
 
-bool isGroupBox(const QWidget* control)
-{
-    return qx::ui::windowClass(control) == "Button" && (qx::ui::windowStyle(control) & BS_TYPEMASK) == BS_GROUPBOX;
-}
-
 // Sees the colour questions of the page's controls before the control library's dialog colours do:
 // whatever asks for static colours (labels, edits that cannot be typed into) and group boxes, which
 // ask as buttons here.
@@ -46,7 +41,7 @@ public:
         auto* message = qx::ui::asMessage(event);
         if (message && (message->message == WM_CTLCOLORSTATIC || message->message == WM_CTLCOLORBTN)) {
             auto* control = qx::ui::fromLParam<QWidget>(message->lParam);
-            if (control && (message->message == WM_CTLCOLORSTATIC || isGroupBox(control))) {
+            if (control && (message->message == WM_CTLCOLORSTATIC || qx::controls::IsGroupBox(control))) {
                 message->result = AnswerPageColors(window(), message->wParam, control);
                 return true;
             }

@@ -5,6 +5,7 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -12,6 +13,8 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolTip>
+#include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,53 @@ TEST(Dialogs, AnEtchedStaticDrawsALineAcrossItsWidth)
             drawn = drawn || image.pixel(x, y) != background;
         EXPECT_TRUE(drawn) << "x " << x;
     }
+}
+
+// A tree view takes its styles: the lines, the buttons and the root decoration each change what is
+// drawn; without "selection always shown" an inactive selection looks like the background; with
+// info tips a cut-off item shows its whole text as a tip, an item that fits none.
+TEST(Dialogs, ATreeViewFollowsItsStyles)
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    const auto tree = [&](DWORD style) {
+        auto* view = qobject_cast<QTreeWidget*>(
+            createWindow("SysTreeView32", "", WS_CHILD | WS_VISIBLE | style, 0, QRect(0, 0, 120, 120), &parent, 1));
+        auto* top = new QTreeWidgetItem(view, QStringList{"Klienci"});
+        new QTreeWidgetItem(top, QStringList{"Spółka"});
+        new QTreeWidgetItem(top, QStringList{"Zakład usługowy o bardzo długiej nazwie handlowej"});
+        new QTreeWidgetItem(view, QStringList{"Zadania"});
+        view->expandAll();
+        return view;
+    };
+    parent.show();
+    const DWORD all = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_INFOTIP;
+    QTreeWidget* full = tree(all);
+    EXPECT_TRUE(full->rootIsDecorated());
+    EXPECT_FALSE(tree(all & ~TVS_LINESATROOT)->rootIsDecorated());
+    const QImage drawn = full->grab().toImage();
+    for (const DWORD off : {TVS_HASBUTTONS, TVS_HASLINES})
+        EXPECT_NE(tree(all & ~off)->grab().toImage(), drawn) << "without " << off;
+
+    const QPalette& colours = tree(all & ~TVS_SHOWSELALWAYS)->palette();
+    EXPECT_EQ(colours.color(QPalette::Inactive, QPalette::Highlight), colours.color(QPalette::Inactive, QPalette::Base));
+    EXPECT_NE(full->palette().color(QPalette::Inactive, QPalette::Highlight),
+              full->palette().color(QPalette::Inactive, QPalette::Base));
+
+    // What the tip shows after asking at the item; a tip shown before stands as the mark of "none".
+    const auto tipAt = [](QTreeWidget* view, QTreeWidgetItem* item) {
+        const QPoint at = view->visualItemRect(item).center();
+        QToolTip::showText(view->viewport()->mapToGlobal(at), "znacznik", view->viewport());
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::text().toStdString();
+    };
+    const std::string whole = "Zakład usługowy o bardzo długiej nazwie handlowej";
+    EXPECT_EQ(tipAt(full, full->topLevelItem(0)->child(1)), whole);
+    EXPECT_NE(tipAt(full, full->topLevelItem(1)), "Zadania");
+    QTreeWidget* plain = tree(all & ~TVS_INFOTIP);
+    EXPECT_NE(tipAt(plain, plain->topLevelItem(0)->child(1)), whole);
+    QToolTip::hideText();
 }
 
 TEST(Dialogs, EnterEndsWithOkAndEscapeWithCancel)
