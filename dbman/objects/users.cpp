@@ -6,7 +6,6 @@
 #include "platform/ado/command.h"
 #include "platform/ado/error.h"
 #include "platform/base/error.h"
-#include "platform/base/format.h"
 
 namespace qx::dbman {
 
@@ -32,8 +31,7 @@ std::string UsersManager::userPassword(long userId) const
 {
     const auto rows = runStatement(connection(), "SELECT quz_Haslo FROM qpd_Uzytkownik WHERE quz_Id = ?", {idValue(userId)});
     if (rows->eof())
-        ado::fail(ado::ErrorClass::NoCurrentRecord,
-                  base::format("Nie ma użytkownika programu o identyfikatorze %ld.", userId));
+        ado::fail(ado::ErrorClass::NoCurrentRecord);
     return archive::DecodeStoredText(rows->fields()[0].value().toText());
 }
 

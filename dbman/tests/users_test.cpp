@@ -43,17 +43,18 @@ TEST_F(Users, PasswordsAreStoredScrambledAndComparedExactly)
     EXPECT_TRUE(users_.isPasswordCorrect(kHeadUserId, "")) << "the head user has none yet";
     EXPECT_TRUE(users_.isPasswordCorrect(3, "")) << "an inactive user is still found";
 
-    const auto failure = [](const auto& call) -> HRESULT {
+    // An unknown user is the database's missing record, in its own words, and no wrong password.
+    const std::string noRecord = ado::DbException(ado::makeError(ado::ErrorClass::NoCurrentRecord)).what();
+    const auto failure = [](const auto& call) -> std::pair<HRESULT, std::string> {
         try {
             call();
         } catch (const base::Error& e) {
-            return e.hr();
+            return {e.hr(), e.what()};
         }
-        return S_OK;
+        return {S_OK, {}};
     };
-    EXPECT_EQ(failure([&] { users_.userPassword(99); }), ado::hr::kNoCurrentRecord);
-    EXPECT_EQ(failure([&] { users_.isPasswordCorrect(99, ""); }), ado::hr::kNoCurrentRecord)
-        << "an unknown user is no wrong password";
+    EXPECT_EQ(failure([&] { users_.userPassword(99); }), std::make_pair(ado::hr::kNoCurrentRecord, noRecord));
+    EXPECT_EQ(failure([&] { users_.isPasswordCorrect(99, ""); }), std::make_pair(ado::hr::kNoCurrentRecord, noRecord));
     EXPECT_NO_THROW(users_.setUserPassword(99, "x")) << "an unknown user: nothing to change";
     EXPECT_EQ(scalar(*db_, "SELECT count(*) FROM qpd_Uzytkownik WHERE quz_Id = 99"), "0");
     EXPECT_THROW(users_.setUserPassword(2, "日本"), base::Error) << "not stored altered";

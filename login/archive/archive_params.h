@@ -11,8 +11,9 @@
 
 namespace qx::archive {
 
-// How long a job waits for a volume that cannot be opened, created or written before it gives up
-// with an error: attempts × pause, checking for an abort all the while.
+// How long a restore waits for a volume that is missing or not the one expected before it gives up
+// with an error: attempts × pause, checking for an abort all the while. A compression tries a volume
+// again until it is stopped.
 struct VolumeRetry {
     int attempts = 10;
     std::chrono::milliseconds pause{500};

@@ -20,10 +20,6 @@
 namespace qx::archive {
 
 inline constexpr std::size_t kQueueSlots = 3;
-// The compression stage takes a whole parse segment (1 MiB) at once and its parse workers keep every
-// processor busy: the reading and writing stages get their turn late, so they run well ahead of it.
-inline constexpr std::size_t kCompressionInputSlots = 64;
-inline constexpr std::size_t kCompressionOutputSlots = 16;
 inline constexpr std::size_t kFilePieceSize = 32768;
 // 73 sector payloads, so that three pieces fill one write of 219 sectors.
 inline constexpr std::size_t kStreamPieceSize = 37230;
@@ -39,8 +35,8 @@ struct CompressionJob : JobState {
     std::optional<std::string> password;  // windows-1250 bytes; none for an unprotected archive
     ArchiveHeader header;  // the volume byte is the output stage's alone
     FileRecordQueue records{kQueueSlots};
-    PieceQueue input{kCompressionInputSlots, kFilePieceSize, true};
-    PieceQueue output{kCompressionOutputSlots, kStreamPieceSize, true};
+    PieceQueue input{kQueueSlots, kFilePieceSize, true};
+    PieceQueue output{kQueueSlots, kStreamPieceSize, true};
 
     // A streamed file's size, known once it has ended, and where the stream holds its record's size
     // field: the output stage writes them into the volumes before the trailer. Set by the

@@ -11,7 +11,7 @@ namespace qx::archive {
 
 DecompressionJob::DecompressionJob(const ArchiveParams& parameters, JobControl* control)
     : JobState(parameters, control),
-      targetFolder(EnsureTrailingSeparator(parameters.sourceFolder, "folder docelowy"))
+      targetFolder(EnsureTrailingSeparator(parameters.sourceFolder))
 {
     if (params.password) {
         if (auto bytes = PasswordBytes(*params.password))

@@ -1,5 +1,7 @@
 #include "login/archive/file_enumeration.h"
 
+#include "login/archive/file_status.h"
+
 #include "platform/base/textcase.h"
 #include "platform/base/utf8.h"
 
@@ -54,12 +56,11 @@ struct Entry {
 };
 
 // The folder's entries in name order, without "." and "..", with their own (not followed) status.
+// The empty folder is the current one.
 std::vector<Entry> ReadFolder(const std::string& folder)
 {
     std::vector<Entry> entries;
-    if (folder.empty())
-        return entries;  // patterns are absolute; the current directory is never read
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
     if (!dir)
         return entries;
     while (const dirent* entry = ::readdir(dir.get())) {
@@ -83,7 +84,26 @@ bool WildcardMatch(std::string_view pattern, std::string_view text)
     return Match(UpperCodePoints(pattern), UpperCodePoints(text));
 }
 
-void FileEnumeration::Enumerate(const std::string& pattern) { Walk(std::string(), pattern); }
+void FileEnumeration::Enumerate(const std::string& pattern, std::uint8_t fileMask, std::uint8_t folderMask)
+{
+    CheckStop();
+    fileMask_ = fileMask & ~kAttributeDirectory;
+    folderMask_ = folderMask | kAttributeDirectory;
+    Walk(std::string(), pattern);
+}
+
+bool FileEnumeration::FileTaken(std::string_view name, const struct stat& status) const
+{
+    if (!S_ISREG(status.st_mode))
+        return false;
+    const std::uint8_t attributes = AttributesOf(name, status);
+    return attributes == kAttributeNormal || (attributes & ~fileMask_) == 0;
+}
+
+bool FileEnumeration::FolderEntered(std::string_view name, const struct stat& status) const
+{
+    return S_ISDIR(status.st_mode) && (AttributesOf(name, status) & ~folderMask_) == 0;
+}
 
 void FileEnumeration::Walk(const std::string& base, std::string_view pattern)
 {
@@ -93,12 +113,12 @@ void FileEnumeration::Walk(const std::string& base, std::string_view pattern)
         if (!HasWildcard(pattern)) {
             struct stat status {};
             const std::string path = base + std::string(pattern);
-            if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            if (::lstat(path.c_str(), &status) == 0 && FileTaken(pattern, status))
                 Found(path, status);
             return;
         }
         for (const Entry& entry : ReadFolder(base))
-            if (S_ISREG(entry.status.st_mode) && WildcardMatch(pattern, entry.name))
+            if (FileTaken(entry.name, entry.status) && WildcardMatch(pattern, entry.name))
                 Found(base + entry.name, entry.status);
         return;
     }
@@ -109,7 +129,7 @@ void FileEnumeration::Walk(const std::string& base, std::string_view pattern)
         WalkEveryFolder(base, rest);
     } else if (HasWildcard(component)) {
         for (const Entry& entry : ReadFolder(base))
-            if (S_ISDIR(entry.status.st_mode) && WildcardMatch(component, entry.name))
+            if (FolderEntered(entry.name, entry.status) && WildcardMatch(component, entry.name))
                 Walk(base + entry.name + '/', rest);
     } else {
         Walk(base + std::string(component) + '/', rest);
@@ -120,7 +140,7 @@ void FileEnumeration::WalkEveryFolder(const std::string& base, std::string_view 
 {
     CheckStop();
     for (const Entry& entry : ReadFolder(base)) {
-        if (!S_ISDIR(entry.status.st_mode))
+        if (!FolderEntered(entry.name, entry.status))
             continue;
         const std::string folder = base + entry.name + '/';
         Walk(folder, pattern);

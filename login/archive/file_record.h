@@ -10,6 +10,11 @@ namespace qx::archive {
 inline constexpr std::uint8_t kAttributeReadOnly = 0x01;
 inline constexpr std::uint8_t kAttributeHidden = 0x02;
 inline constexpr std::uint8_t kAttributeArchive = 0x20;
+inline constexpr std::uint8_t kAttributeSystem = 0x04;
+inline constexpr std::uint8_t kAttributeDirectory = 0x10;
+inline constexpr std::uint8_t kAttributeNormal = 0x80;
+// Every attribute an entry may have.
+inline constexpr std::uint8_t kEveryAttribute = 0xFF;
 
 struct FileRecord {
     std::string name;  // relative to the source or target folder, "/" between folders; empty ends the list

@@ -20,12 +20,18 @@ void ReadFileStatus(const std::string& path, const struct stat& status, FileReco
     if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &extended) == 0 &&
         (extended.stx_mask & STATX_BTIME))
         record.created = extended.stx_btime.tv_sec;
-    record.attributes = kAttributeArchive;
-    if (!(status.st_mode & S_IWUSR))
-        record.attributes |= kAttributeReadOnly;
     const auto slash = path.find_last_of('/');
-    if (path.compare(slash == std::string::npos ? 0 : slash + 1, 1, ".") == 0)
-        record.attributes |= kAttributeHidden;
+    record.attributes = AttributesOf(std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1), status);
+}
+
+std::uint8_t AttributesOf(std::string_view name, const struct stat& status)
+{
+    std::uint8_t attributes = S_ISDIR(status.st_mode) ? kAttributeDirectory : kAttributeArchive;
+    if (!(status.st_mode & S_IWUSR))
+        attributes |= kAttributeReadOnly;
+    if (name.starts_with('.'))
+        attributes |= kAttributeHidden;
+    return attributes;
 }
 
 void SetFileStatus(const std::string& path, const FileRecord& record)
@@ -47,14 +53,28 @@ void SetFileStatus(const std::string& path, const FileRecord& record)
         throw FileError(errno, "Ustawienie atrybutów pliku " + path);
 }
 
-std::string EnsureTrailingSeparator(std::string_view folder, std::string_view role)
+std::string EnsureTrailingSeparator(std::string_view folder)
 {
     if (folder.empty())
-        throw ArchiveError(ArchiveMessage::NoFolder, role);
+        return "./";
     std::string result(folder);
     if (result.back() != '/')
         result.push_back('/');
     return result;
+}
+
+bool CreateFolderPath(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return false;
+    const std::string folder = path.substr(0, slash + 1);
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0)
+        return S_ISDIR(status.st_mode);
+    if (folder == "/" || !CreateFolderPath(folder.substr(0, folder.size() - 1)))
+        return false;
+    return ::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
 bool CreateFoldersBelow(const std::string& target, const std::string& relativePath, std::string& fullPath)

@@ -9,6 +9,11 @@
 
 namespace qx::archive {
 
+// The attribute bits of an entry named `name`: a folder is a directory, a file is marked for the
+// archive; both are read-only without the owner's write right and hidden when the name begins with a
+// dot.
+std::uint8_t AttributesOf(std::string_view name, const struct stat& status);
+
 // Size, times and attributes of a file as the stream stores them. The creation time is the birth
 // time where the file system keeps one, else the modification time.
 void ReadFileStatus(const std::string& path, const struct stat& status, FileRecord& record);
@@ -17,9 +22,12 @@ void ReadFileStatus(const std::string& path, const struct stat& status, FileReco
 // is 0) and its read-only attribute. Linux keeps no settable creation time. Throws FileError.
 void SetFileStatus(const std::string& path, const FileRecord& record);
 
-// The folder with "/" at its end. An empty folder is refused (FileError EINVAL): nothing in the
-// engine falls back to the current directory.
-std::string EnsureTrailingSeparator(std::string_view folder, std::string_view role);
+// The folder with "/" at its end; the empty folder is the current one, "./".
+std::string EnsureTrailingSeparator(std::string_view folder);
+
+// Makes the folder that holds `path` (the part up to its last "/"), with its parents from the
+// outermost; true when it exists afterwards. A path without a folder part has none to make: false.
+bool CreateFolderPath(const std::string& path);
 
 // Creates the folders of relativePath below target (which must exist) and returns the full path of
 // the file. False when a part exists as something other than a folder, or is a symbolic link, so

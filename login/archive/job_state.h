@@ -33,8 +33,9 @@ public:
     // Progress: the bytes of all files, and those read (compression) or restored (decompression).
     std::atomic<std::uint64_t> totalSize{0};
     std::atomic<std::uint64_t> processed{0};
-    // The files the job wrote (volumes, or restored files); removed when it fails, since they make
-    // no whole archive and no verified restore. Kept by the output stage alone.
+    // The files a restore wrote; removed when it fails, since they make no verified restore. Kept by
+    // the output stage alone. The volumes of a compression are not among them: those written stay
+    // after a failure or an abort, and a restore tells them from a whole archive by its last volume.
     std::vector<std::string> createdFiles;
 
     JobControl& Control() { return control_; }
@@ -52,7 +53,7 @@ public:
 
     // Runs the stages on threads of their own and waits for them, reporting the percentage done at
     // every interval on the caller's thread. Once all stages have ended it throws the job's failure,
-    // or the abort, after removing the files the job wrote.
+    // or the abort, after removing the files a restore wrote.
     void Run(const std::function<void()> (&stages)[3], std::chrono::milliseconds interval,
              const ProgressCallback& progress);
 

@@ -1,5 +1,7 @@
 #include "login/archive/kompresja_compress_thread.h"
 
+#include "login/archive/file_status.h"
+
 #include "login/archive/archive_text.h"
 
 #include "platform/base/windows1250.h"
@@ -34,10 +36,8 @@ void CKompresjaCompressThread::Run()
         job_.CheckStop();
 
         // Only informative: a restore always names its target folder.
-        std::string folder = qx::base::utf8ToWindows1250(job_.params.sourceFolder);
+        std::string folder = qx::base::utf8ToWindows1250(EnsureTrailingSeparator(job_.params.sourceFolder));
         std::replace(folder.begin(), folder.end(), '/', '\\');
-        if (folder.empty() || folder.back() != '\\')
-            folder.push_back('\\');
         WritePlain({reinterpret_cast<const std::uint8_t*>(folder.c_str()), folder.size() + 1});
 
         for (;;) {

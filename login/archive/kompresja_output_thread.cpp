@@ -25,7 +25,7 @@ void CKompresjaOutputThread::Run()
 {
     try {
         job_.CheckStop();
-        volumesFolder_ = EnsureTrailingSeparator(job_.params.volumesFolder, "folder archiwum");
+        volumesFolder_ = EnsureTrailingSeparator(job_.params.volumesFolder);
         for (;;) {
             job_.output.ConsumerRelease();
             const std::uint8_t* piece = job_.output.ConsumerAcquire();
@@ -55,7 +55,7 @@ void CKompresjaOutputThread::Run()
         try {
             CloseVolume();
         } catch (...) {
-            // The job reports its first failure; the volume goes with the others it wrote.
+            // The job reports its first failure; the volumes written stay.
         }
     }
 }
@@ -108,7 +108,6 @@ void CKompresjaOutputThread::WriteBatch()
             batchFill_ -= used;
             streamWritten_ += used;
             sectorsInVolume_ += written;
-            failedAttempts_ = 0;
             return;
         }
         // Nothing fitted: a volume with data ends here and the stream goes on in the next one; an
@@ -116,12 +115,10 @@ void CKompresjaOutputThread::WriteBatch()
         const std::string path = volume_.GetFilePath();
         const bool empty = sectorsInVolume_ == 0;
         CloseVolume();
-        if (empty) {
+        if (empty)
             ::unlink(path.c_str());
-            std::erase(job_.createdFiles, path);
-        }
         advanceVolume_ = !empty;
-        WaitForRetry(ArchiveMessage::DiskFull, path);
+        RequestFolder();
     }
 }
 
@@ -150,12 +147,11 @@ std::size_t CKompresjaOutputThread::WriteSectors(const std::uint8_t* sectors, st
     return written;
 }
 
-void CKompresjaOutputThread::WaitForRetry(ArchiveMessage reason, const std::string& path, int systemError)
+// The request for another folder or medium: here only a stop check. A volume that cannot be made or
+// written is tried again until the caller stops the job.
+void CKompresjaOutputThread::RequestFolder()
 {
-    if (++failedAttempts_ >= job_.params.retry.attempts)
-        throw ArchiveError(reason, path, systemError);
-    if (!job_.Pause(job_.params.retry.pause))
-        throw JobStopped();
+    job_.CheckStop();
 }
 
 void CKompresjaOutputThread::CreateNextVolume()
@@ -165,36 +161,26 @@ void CKompresjaOutputThread::CreateNextVolume()
     advanceVolume_ = false;
     const std::string path =
         volumesFolder_ + job_.params.archiveName + VolumeExtension(job_.header.VolumeNumber() - 1);
-    for (;;) {
-        ArchiveMessage refusal = ArchiveMessage::VolumeNotCreated;
-        int error = 0;
-        if (TryCreateVolume(path, refusal, error))
-            return;
-        WaitForRetry(refusal, path, error);
-    }
+    while (!TryCreateVolume(path))
+        RequestFolder();
 }
 
-bool CKompresjaOutputThread::TryCreateVolume(const std::string& path, ArchiveMessage& refusal, int& systemError)
+bool CKompresjaOutputThread::TryCreateVolume(const std::string& path)
 {
     std::lock_guard creation(job_.creationLock);
     DeleteOldArchives(job_, volumesFolder_, job_.header, job_.params.retentionDays);
     if (!volume_.Open(path, CVelFile::modeReadWrite | CVelFile::modeCreate | CVelFile::modeNoTruncate |
-                                CVelFile::shareExclusive,
-                      &systemError)) {
-        refusal = ArchiveMessage::VolumeNotCreated;
+                                CVelFile::shareExclusive))
         return false;
-    }
     if (volume_.GetLength() != 0) {
         if (!job_.params.overwrite) {
             volume_.Close();
-            refusal = ArchiveMessage::VolumeExists;
             return false;
         }
         volume_.SetLength(0);
     }
     std::lock_guard guard(job_.volumeLock);
     job_.currentVolume = path;
-    job_.createdFiles.push_back(path);
     sectorsInVolume_ = 0;
     // A volume made again after it stayed empty starts where the first attempt would have.
     if (volumes_.empty() || volumes_.back().path != path)

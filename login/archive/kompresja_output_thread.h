@@ -32,7 +32,8 @@ private:
     // many sectors reached the volume.
     std::size_t WriteSectors(const std::uint8_t* sectors, std::size_t count);
     void CreateNextVolume();
-    bool TryCreateVolume(const std::string& path, ArchiveMessage& refusal, int& systemError);
+    // False when the volume cannot be opened, or holds data that may not be overwritten.
+    bool TryCreateVolume(const std::string& path);
     void CloseVolume();
     void WriteTrailer();
     // A streamed file's size into its record and the total into every data volume's header, each
@@ -40,16 +41,14 @@ private:
     void WriteStreamedSize(const CompressionJob::StreamedSize& streamed);
     // Rewrites one written sector of a data volume through `change` (on its 510 payload bytes).
     void AmendSector(std::size_t volume, std::uint64_t sector, const std::function<void(std::uint8_t*)>& change);
-    // Between two attempts at a volume: the pause, with the stop check; an error once the
-    // attempts are used up.
-    void WaitForRetry(ArchiveMessage reason, const std::string& path, int systemError = 0);
+    // Between two attempts at a volume: the stop check.
+    void RequestFolder();
 
     CompressionJob& job_;
     std::unique_ptr<std::uint8_t[]> batch_;
     std::unique_ptr<std::uint8_t[]> sectors_;
     std::size_t batchFill_ = 0;
     bool advanceVolume_ = true;
-    int failedAttempts_ = 0;
     std::string volumesFolder_;
     CVelFile volume_;
     std::uint64_t sectorsInVolume_ = 0;

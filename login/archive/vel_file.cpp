@@ -72,9 +72,9 @@ bool CVelFile::Open(const std::string& path, unsigned flags, int* error)
         return false;
     }
     const unsigned share = flags & 0x70;
-    const int lock = share == shareExclusive || share == shareDenyRead ? LOCK_EX
-                     : share == shareDenyWrite                          ? LOCK_SH
-                                                                         : 0;
+    const int lock = share == shareCompat || share == shareExclusive || share == shareDenyRead ? LOCK_EX
+                     : share == shareDenyWrite                                                ? LOCK_SH
+                                                                                              : 0;
     if (lock && !takeLock(fd, lock)) {
         if (error)
             *error = errno;
@@ -129,6 +129,51 @@ std::uint64_t CVelFile::Seek(std::int64_t offset, int origin)
     if (position < 0)
         Fail("Przesunięcie w pliku");
     return static_cast<std::uint64_t>(position);
+}
+
+std::uint64_t CVelFile::GetPosition() const
+{
+    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    if (position < 0)
+        Fail("Odczyt pozycji w pliku");
+    return static_cast<std::uint64_t>(position);
+}
+
+std::unique_ptr<CVelFile> CVelFile::Duplicate() const
+{
+    auto copy = std::make_unique<CVelFile>();
+    copy->fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (copy->fd_ < 0)
+        Fail("Powielenie uchwytu pliku");
+    copy->path_ = path_;
+    return copy;
+}
+
+void CVelFile::ChangeRangeLock(short type, std::uint64_t position, std::uint64_t count, const char* operation)
+{
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(position);
+    range.l_len = static_cast<off_t>(count);
+    if (::fcntl(fd_, F_OFD_SETLK, &range) != 0)
+        Fail(operation);
+}
+
+void CVelFile::LockRange(std::uint64_t position, std::uint64_t count)
+{
+    ChangeRangeLock(F_WRLCK, position, count, "Zablokowanie fragmentu pliku");
+}
+
+void CVelFile::UnlockRange(std::uint64_t position, std::uint64_t count)
+{
+    ChangeRangeLock(F_UNLCK, position, count, "Odblokowanie fragmentu pliku");
+}
+
+void CVelFile::Flush()
+{
+    if (fd_ >= 0 && ::fsync(fd_) != 0)
+        Fail("Zapis buforów pliku");
 }
 
 struct stat CVelFile::Status() const

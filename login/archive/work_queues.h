@@ -29,6 +29,7 @@ public:
     void ConsumerRelease();
     std::uint8_t* ConsumerAcquire();
     std::size_t ConsumerLength() const { return lengths_[consumer_]; }
+    std::size_t Slots() const { return lengths_.size(); }
 
     // Stop posts: wake a stage that waits on the other side without handing it a slot.
     void WakeConsumer() { full_.release(); }

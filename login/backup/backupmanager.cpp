@@ -180,9 +180,10 @@ fs::path DbBackupManager::GenerateTmpDir(const std::string& workingFolder)
 void DbBackupManager::SetArchive(const std::string& path, const std::string& password)
 {
     const fs::path archive(path);
-    if (path.empty() || archive.parent_path().empty() || archive.filename().empty())
-        throw base::Error(E_INVALIDARG, "Nie podano folderu i nazwy archiwum.");
-    archiveFolder_ = archive.parent_path();
+    if (path.empty())
+        throw base::Error(E_INVALIDARG, "Nie podano ścieżki archiwum.");
+    // A path without a folder names an archive in the current folder.
+    archiveFolder_ = archive.has_parent_path() ? archive.parent_path() : fs::path(".");
     archiveName_ = archive.stem().string();
     archiveExtension_ = archive.has_extension() ? archive.extension().string() : kDumpExtension;
     password_ = password;
@@ -396,7 +397,9 @@ public:
     void BeginFile(const std::string&, std::uint64_t) override
     {
         if (++files_ > 1)
-            throw NotADump();
+            Refuse();
+        if (refused_)
+            return;
         out_.open(file_, std::ios::binary | std::ios::trunc);
         if (!out_)
             throw NotWritten(errno);
@@ -404,12 +407,16 @@ public:
 
     void Write(std::span<const std::uint8_t> bytes) override
     {
+        if (refused_)
+            return;
         // Nothing reaches the server before the file shows itself a dump.
         if (head_.size() < kMagic.size()) {
             const std::size_t n = std::min(bytes.size(), kMagic.size() - head_.size());
             head_.append(reinterpret_cast<const char*>(bytes.data()), n);
-            if (head_ != kMagic.substr(0, head_.size()))
-                throw NotADump();
+            if (head_ != kMagic.substr(0, head_.size())) {
+                Refuse();
+                return;
+            }
         }
         out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!out_)
@@ -421,26 +428,42 @@ public:
 
     void EndFile() override
     {
-        if (head_.size() < kMagic.size())
-            throw NotADump();
+        if (refused_)
+            return;
+        if (head_.size() < kMagic.size()) {
+            Refuse();
+            return;
+        }
         out_.close();
         if (!out_)
             throw NotWritten(errno);
     }
 
     // After the job: an archive of no file holds no dump either.
-    void CheckWhole() const
+    void CheckWhole()
     {
         if (files_ != 1)
-            throw NotADump();
+            Refuse();
+    }
+
+    // Unpacked without a restore fed: an archive that holds no single dump unpacks, and the restore
+    // that follows fails with this.
+    bool Refused() const { return refused_; }
+    base::Error NotADump() const
+    {
+        return base::Error(E_FAIL, "Archiwum " + base::quotedPath(archive_) + " nie zawiera kopii bazy danych.");
     }
 
 private:
     static constexpr std::string_view kMagic = "PGDMP";
 
-    base::Error NotADump() const
+    // A restore fed as the archive unpacks stops at once; unpacking alone notes it and writes no more.
+    void Refuse()
     {
-        return base::Error(E_FAIL, "Archiwum " + base::quotedPath(archive_) + " nie zawiera kopii bazy danych.");
+        if (restore_)
+            throw NotADump();
+        refused_ = true;
+        out_.close();
     }
 
     base::Error NotWritten(int error) const
@@ -458,6 +481,7 @@ private:
     std::string head_;
     int files_ = 0;
     bool restoring_ = true;
+    bool refused_ = false;
 };
 
 
@@ -467,6 +491,7 @@ fs::path DbBackupManager::StartRestoreFrom(const std::string& archivePath, const
     // An archive whose replacement was killed among its renames takes its place before it is read.
     Report(RemoveAbandonedFolders(archiveFolder_, kArchiveStagingPrefix));
     restoreFile_.clear();
+    restoreRefusal_.reset();
     const fs::path target = EnsureTemporaryFolder() / kRestoredFolder;
     RemoveFolderTree(target);
     base::createFolders(target);
@@ -488,6 +513,8 @@ void DbBackupManager::Decompress(const std::string& archivePath, const std::stri
             archive::DecompressArchive(params, [this](int percent) { events_.PercentComplete(percent); },
                                        kPollInterval, &job_);
             writer.CheckWhole();
+            if (writer.Refused())
+                restoreRefusal_ = writer.NotADump();
         } else {
             std::error_code error;
             fs::copy_file(archivePath, dump, error);
@@ -496,7 +523,6 @@ void DbBackupManager::Decompress(const std::string& archivePath, const std::stri
                                             " do folderu roboczego " + base::quotedPath(WorkingFolderParent()),
                                         error.value());
         }
-        dbsrv::readDumpContents(dump); // a file that is not a dump stops here, before any database
     } catch (...) {
         std::error_code ignored;
         fs::remove(dump, ignored);
@@ -519,6 +545,9 @@ void DbBackupManager::Restore(const ServerLogin& login, const std::string& datab
             throw base::systemError("Nie można odczytać kopii bazy danych do odtworzenia, bo archiwum nie zostało "
                                     "rozpakowane",
                                     ENOENT);
+        if (restoreRefusal_)
+            throw *restoreRefusal_;
+        // A file that is not a dump stops here, before any database changes.
         contents = dbsrv::readDumpContents(restoreFile_);
         return database.empty() ? contents->databaseName : database;
     };

@@ -206,6 +206,9 @@ private:
     std::string archiveExtension_;
     std::string password_;
     std::filesystem::path restoreFile_; // the dump Decompress left
+    // Why the dump Decompress left cannot be restored (the archive held no single dump); Restore
+    // fails with it.
+    std::optional<base::Error> restoreRefusal_;
 
     std::atomic<bool> stop_{false};
     // An Abort stopped the running call: its working folder goes when the call ends.

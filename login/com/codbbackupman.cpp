@@ -164,7 +164,11 @@ HRESULT CoDbBackupMan::Restore(const char* server, const char* sqlUser, const ch
         return E_FAIL;
     if (!server || (!loginSecure && (!sqlUser || !sqlPassword)) || !dbName || !pdmName)
         return E_INVALIDARG;
-    return com::guarded([&] { manager_.Restore(loginOf(server, sqlUser, sqlPassword, loginSecure), dbName); });
+    const HRESULT result =
+        com::guarded([&] { manager_.Restore(loginOf(server, sqlUser, sqlPassword, loginSecure), dbName); });
+    // The failure's code alone: its error information is not handed on.
+    com::setErrorInfo(nullptr);
+    return result;
 }
 
 HRESULT CoDbBackupMan::BackupArchive(const char* server, const char* sqlUser, const char* sqlPassword,

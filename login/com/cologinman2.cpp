@@ -2,6 +2,7 @@
 
 #include "framework/plugin/service/cmdui.h"
 #include "framework/plugin/service/flgutil.h"
+#include "framework/plugin/service/svcapp.h"
 #include "interfaces/data.h"
 #include "login/wizard/changepwddlg.h"
 #include "platform/ado/com_objects.h"
@@ -22,6 +23,8 @@ constexpr UINT kPasswordIcon = 58;
 CoLoginMan2::CoLoginMan2() : engine_(settings_)
 {
     engine_.SetWaitCursor([] { return std::make_shared<flg::FlgWaitCursor>(); });
+    engine_.SetApplicationMessageBox(
+        [](const std::string& text, long flags) -> long { return flg::FlgApp().DoMessageBox(text, static_cast<UINT>(flags)); });
 }
 
 CoLoginMan2::~CoLoginMan2()

@@ -131,6 +131,7 @@ long CLoginEngine::SelectDatabaseStep(bool choose)
     VARIANT_BOOL single = 0;
     if (!progInfo_ || FAILED(progInfo_->SinglePdm(&single)))
         return 0;
+    state_.singleDatabase = single != 0;
     if (single) {
         com::Bstr company, database;
         if (FAILED(progInfo_->GetSinglePdmDbName(&company, &database)))
@@ -143,10 +144,8 @@ long CLoginEngine::SelectDatabaseStep(bool choose)
             state_.createNew = false;
             return 1;
         }
-        if (!WizardShown())
-            return 0;
-        if (wizard_->MessageBox("Podmiot dla tego programu nie istnieje na serwerze.\nCzy założyć nowy podmiot?",
-                                kMbYesNo | kMbIconQuestion) != kIdYes)
+        if (AskApplication("Podmiot dla tego programu nie istnieje na serwerze.\nCzy założyć nowy podmiot?",
+                           kMbYesNo | kMbIconQuestion) != kIdYes)
             return 0;
         state_.createNew = true;
         return 1;
@@ -174,22 +173,22 @@ long CLoginEngine::SelectDatabaseStep(bool choose)
     values.companyName = state_.companyName;
     values.dbName = state_.dbName;
     ShowLoginHeader(state_.server, "");
+    // The page, and each error page about its answers, comes back however it ended, while the
+    // window lives.
     while (WizardShown()) {
         if (wizard_->SelectDatabase() != StepEnd::Next)
-            return 0;
+            continue;
         settings_.WriteLastUsed(kLastCompany, values.companyName);
         state_.createNew = values.createNew;
         state_.companyName = values.companyName;
         state_.dbName = values.dbName;
         if (state_.createNew && state_.companyName.empty()) {
-            if (!ShowError("Należy podać nazwę podmiotu!", ""))
-                return 0;
+            ShowError("Należy podać nazwę podmiotu!", "");
             continue;
         }
         if (characters(state_.companyName) > kMaxCompanyName) {
-            if (!ShowError("Nieprawidłowa nazwa podmiotu.\n",
-                           base::format("Nazwa podmiotu nie może przekraczać %d znaków.", int(kMaxCompanyName))))
-                return 0;
+            ShowError("Nieprawidłowa nazwa podmiotu.\n",
+                      base::format("Nazwa podmiotu nie może przekraczać %d znaków.", int(kMaxCompanyName)));
             continue;
         }
         ShowLoginHeader(state_.server, state_.companyName);
@@ -200,17 +199,14 @@ long CLoginEngine::SelectDatabaseStep(bool choose)
 
 long CLoginEngine::OpenCompanyDatabase(bool choose)
 {
-    if (!connection_ || connection_->state() != ado::adStateOpen)
-        return E_FAIL;
     try {
-        bool retried = false;
         for (;;) {
-            // The choice, as the caller asked for it; a choice that failed (nothing to choose) has
-            // told the user why and ends the step.
-            if (const long chosen = SelectDatabaseStep(choose); chosen <= 0)
-                return chosen == 0 ? E_FAIL : chosen;
+            if (SelectDatabaseStep(choose) <= 0)
+                return E_FAIL;
             if (state_.createNew) {
                 state_.databaseOutcome = 1;
+                if (!connection_)
+                    throw base::Error(E_POINTER, "Brak połączenia z serwerem.");
                 dbsrv::useDatabase(*connection_, "master");
                 if (!MayCreateDatabases()) {
                     if (ShowError("Brak uprawnień.", "Bieżący użytkownik SQL nie ma uprawnień do tworzenia baz "
@@ -246,22 +242,15 @@ long CLoginEngine::OpenCompanyDatabase(bool choose)
                 if (IsProgramDatabase())
                     return kGoOn;
                 title = "Struktura bazy danych jest nieprawidłowa.";
-            } else if (!retried && CheckDatabaseState(false) >= 0) {
-                // Brought online, or there all along: one more try, not an endless round.
-                retried = true;
+            } else if (CheckDatabaseState(false) >= 0) {
                 continue;
-            } else if (retried) {
-                title = "Nie można otworzyć podmiotu.";
             } else {
                 title = "Podmiot nie istnieje.";
             }
-            retried = false;
-            if (opened < 0 && !lastFailure_.empty())
-                LogError(title, static_cast<HRESULT>(opened), lastFailure_);
-            // Without a way out here a program with one company database would ask for ever.
-            if (!ShowError(title, kChooseAnother))
+            // A program of one company database has no other to choose: the user may end the step
+            // here instead of being asked for ever.
+            if (!ShowError(title, kChooseAnother) && state_.singleDatabase)
                 return kGaveUp;
-            // The choice made here goes back to the start, which chooses again as the caller asked.
             if (SelectDatabaseStep(true) <= 0)
                 return E_FAIL;
         }

@@ -123,6 +123,13 @@ bool CLoginEngine::ShowError(const std::string& title, const std::string& text, 
     return WizardShown() && wizard_->ShowError(title, text, cause) == StepEnd::Next;
 }
 
+long CLoginEngine::AskApplication(const std::string& text, long flags)
+{
+    if (WizardShown())
+        return wizard_->MessageBox(text, flags);
+    return applicationMessageBox_ ? applicationMessageBox_(text, flags) : kIdNo;
+}
+
 void CLoginEngine::LogError(const std::string& text, HRESULT code, const std::string& cause)
 {
     if (const auto errors = loginInfo_.tryAs<IFlgErrorRepository>())

@@ -41,6 +41,7 @@ struct LoginState {
     bool askServer = false;     // the server page must be shown
     bool operatorChange = false;
     bool createNew = false;     // the user asked for a new company database
+    bool singleDatabase = false; // the program has one company database per server
     bool reopen = true;         // the server changed: the connection opens afresh
 
     std::string programVersion;
@@ -62,6 +63,10 @@ public:
     // the server hold one, on every road. Without it the engine shows none.
     using WaitCursorFactory = std::function<std::shared_ptr<void>()>;
     void SetWaitCursor(WaitCursorFactory show) { waitCursor_ = std::move(show); }
+    // The application's message box, for a question of a step that has no wizard window to ask in;
+    // it answers the button pressed. Without one such a question is answered No.
+    using MessageBoxFunction = std::function<long(const std::string& text, long flags)>;
+    void SetApplicationMessageBox(MessageBoxFunction box) { applicationMessageBox_ = std::move(box); }
 
     // The roads. `loginInfo` answers IFlgLoginInfo, IFlgDataFactory and ILoginParams2.
     HRESULT Login(IUnknown* loginInfo);
@@ -135,6 +140,8 @@ private:
     // The error page; false when it ended without Next (or there is no window). The cause, when
     // given, is the failure's own words, which the page shows where it has room for them.
     bool ShowError(const std::string& title, const std::string& text, const std::string& cause = {});
+    // A question in the wizard's window, else in the application's message box.
+    long AskApplication(const std::string& text, long flags);
     // An error into the host's error log, with its cause.
     void LogError(const std::string& text, HRESULT code, const std::string& cause);
     // The upgrade question and page: consent and the head's password.
@@ -149,6 +156,7 @@ private:
     LoginSettings settings_;
     LoginWizard* wizard_ = nullptr;
     WaitCursorFactory waitCursor_;
+    MessageBoxFunction applicationMessageBox_;
     LoginState state_;
     bool interactive_ = false;
     bool mayClose_ = true;

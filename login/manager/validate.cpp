@@ -49,7 +49,7 @@ long CLoginEngine::ReportValidationFailure(HRESULT code, const std::string& desc
         text = why;
     } else if (code == kUpgradeFailed) {
         title = "Nieudana aktualizacja";
-        text = upgradeText.empty() ? why : upgradeText;
+        text = upgradeText;
     } else {
         text = "Struktura bazy danych '" + state_.dbName + "' jest nieprawidłowa" + (why.empty() ? "" : ".\n" + why);
     }
@@ -66,9 +66,10 @@ long CLoginEngine::ValidateDatabase(bool interactive)
     if (FAILED(version))
         return version;
     Status("Kontrola struktury bazy danych...");
+    // Before the structure's own failures: a type the program cannot tell goes to the road's caller.
+    const std::string type = PdmType();
     std::string upgradeText;
     try {
-        const std::string type = PdmType();
         const auto connection = ado::wrapConnection(connection_);
         com::Bstr company;
         require(validator_ ? validator_->Validate(connection.get(), state_.server.c_str(), state_.dbName.c_str(),
@@ -82,11 +83,10 @@ long CLoginEngine::ValidateDatabase(bool interactive)
         if (needed) {
             state_.databaseOutcome = 2;
             if (interactive_) {
-                if (beta && (!WizardShown() ||
-                             wizard_->MessageBox("Program pracuje w wersji BETA.\nWersja bazy danych jest starsza od "
-                                                 "wersji programu. Konieczna jest aktualizacja.\nPo jej aktualizacji "
-                                                 "niemożliwa będzie praca z programem w wersji RTM.\nCzy kontynuować?",
-                                                 kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes))
+                if (beta && AskApplication("Program pracuje w wersji BETA.\nWersja bazy danych jest starsza od "
+                                           "wersji programu. Konieczna jest aktualizacja.\nPo jej aktualizacji "
+                                           "niemożliwa będzie praca z programem w wersji RTM.\nCzy kontynuować?",
+                                           kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
                     throw CallFailure(E_FAIL, {});
                 bool confirmed = false, passwordRight = false;
                 if (!AskUpgrade(current.str(), confirmed, passwordRight) || !confirmed)

@@ -13,6 +13,7 @@
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/testing/file_size_limit.h"
 #include "platform/base/error.h"
+#include "platform/com/error_info.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/sessions.h"
 #include "platform/dbsrv/testing/server_fixture.h"
@@ -210,7 +211,13 @@ TEST_F(Backups, APlainDumpGoesBesideTheArchivesAndIsCopiedNotTakenWhenRestored)
     const std::string copy = source_.name() + "_zwykla";
     dbsrv::testing::DropAtEnd drop({copy});
     DbBackupManager restorer(events_, {});
-    restorer.Decompress(plain.string(), "");
+    {
+        // A path without a folder is the current folder's file.
+        const fs::path previous = fs::current_path();
+        fs::current_path(archives_.path());
+        restorer.Decompress("zwykla.bak", "");
+        fs::current_path(previous);
+    }
     EXPECT_TRUE(fs::exists(plain)) << "the user's file stays";
     restorer.Restore(login_, copy);
     EXPECT_EQ(contents(copy), contents(source_.name()));
@@ -422,18 +429,38 @@ TEST_F(Backups, CancelDuringARestoreInOneStepLeavesNoDatabase)
     EXPECT_FALSE(stagingLeft(name));
 }
 
-TEST_F(Backups, AnArchiveOfSomethingElseIsNotRestored)
+// A file or an archive that holds no single dump unpacks; the restore that follows fails on it, says
+// so, and makes no database.
+TEST_F(Backups, WhatHoldsNoSingleDumpUnpacksAndIsNotRestored)
 {
-    const auto other = archives_.path() / "notatka.txt";
-    std::ofstream(other) << "To nie jest kopia bazy danych.";
-    DbBackupManager restorer(events_, {});
-    EXPECT_THAT(failureText([&] { restorer.Decompress(other.string(), ""); }), HasSubstr("nie jest kopią bazy danych"));
-    // A caller that goes on all the same: the restore starts and fails on the missing dump, and says so.
-    events_.messages.clear();
-    EXPECT_EQ(failureOf([&] { restorer.Restore(login_, "nic"); }), base::hresultFromErrno(ENOENT));
-    EXPECT_EQ(events_.started, 1);
-    EXPECT_EQ(events_.completed, 1);
-    EXPECT_THAT(events_.messages, ::testing::ElementsAre("Dearchiwizacja danych...", "Dearchiwizacja nie powiodła się!"));
+    const auto other = work_.path() / "inne";
+    fs::create_directories(other);
+    std::ofstream(other / "notatka.txt") << "To nie jest kopia bazy danych.";
+    std::ofstream(other / "druga.txt") << "Druga.";
+    archive::ArchiveParams params;
+    params.sourceFolder = other.string();
+    params.patterns = {"*.txt"};
+    params.volumesFolder = archives_.path().string();
+    params.archiveName = "notatki";
+    archive::CompressArchive(params);
+    const struct {
+        fs::path unpacked;
+        const char* why;
+    } cases[] = {
+        {other / "notatka.txt", "nie jest kopią bazy danych"},
+        {archives_.path() / "notatki.iar", "nie zawiera kopii bazy danych"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unpacked.string());
+        DbBackupManager restorer(events_, {});
+        restorer.PutWorkingFolder(work_.path().string());
+        EXPECT_EQ(failureOf([&] { restorer.Decompress(c.unpacked.string(), ""); }), S_OK);
+        events_.messages.clear();
+        const std::string name = source_.name() + "_notatka";
+        EXPECT_THAT(failureText([&] { restorer.Restore(login_, name); }), HasSubstr(c.why));
+        EXPECT_EQ(events_.messages.back(), "Dearchiwizacja nie powiodła się!");
+        EXPECT_FALSE(dbsrv::databaseExists(*dbsrv::testing::serverConnection(), name));
+    }
 }
 
 // Through the interface a restore needs a working folder, asked for first, and every name; then,
@@ -446,6 +473,7 @@ TEST_F(Backups, ARestoreThroughTheInterfaceNeedsAWorkingFolderAndEveryName)
     ASSERT_EQ(manager->PutWorkingFolder(work_.path().string().c_str()), S_OK);
     EXPECT_EQ(manager->Restore("(local)", nullptr, nullptr, "nic", nullptr, 1), E_INVALIDARG);
     EXPECT_EQ(manager->Restore("(local)", nullptr, nullptr, "nic", "Firma", 1), base::hresultFromErrno(ENOENT));
+    EXPECT_FALSE(com::takeErrorInfo()) << "the code alone, no error information";
 }
 
 // Without a working folder, put or left empty, nothing is backed up or unpacked: the calls refuse

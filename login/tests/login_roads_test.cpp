@@ -192,10 +192,9 @@ TEST_F(LoginRoads, ADatabaseHeldExclusivelyByAnotherProgramIsRefused)
 
     wizard_.GiveUp("błąd: Inny program zablokował podmiot na wyłączność.");
     EXPECT_EQ(throughWizard(), kGaveUp);
-    // The page says what to do; why the database could not be had goes to the log.
+    // The page says what to do, and nothing goes to the error log.
     EXPECT_THAT(wizard_.errorTexts, ElementsAre("Wybierz inny podmiot z listy i spróbuj ponownie."));
-    EXPECT_THAT(host_->loggedErrors,
-                ::testing::Contains(::testing::StartsWith("Inny program zablokował podmiot na wyłączność.: ")));
+    EXPECT_THAT(host_->loggedErrors, ::testing::Not(::testing::Contains(HasSubstr("zablokował"))));
 
     held.reset();
     EXPECT_EQ(silent(), S_OK) << "free again";
@@ -261,6 +260,94 @@ TEST_F(LoginRoads, AnOldDatabaseIsUpgradedThroughTheWizardOnlyWithConsentAndTheH
     EXPECT_EQ(host_->outcome, 2);
     EXPECT_EQ(db_.scalar("SELECT count(*) FROM pd_SkryptSchematu WHERE sks_Nazwa = '040_szef.sql'"), "1");
     EXPECT_GT(wizard_.processes, 0) << "the upgrade's progress reached the wizard";
+}
+
+// The product's validator, except that its upgrade fails with no words of its own.
+class UpgradeFailingSilently : public com::Implements<IDbValidator2> {
+public:
+    explicit UpgradeFailingSilently(com::ComPtr<IDbValidator2> product) : product_(std::move(product)) {}
+    HRESULT IsVelPdm(IDispatch* c, const char* db, const char* type, long* result) override
+    {
+        return product_->IsVelPdm(c, db, type, result);
+    }
+    HRESULT Validate(IDispatch* c, const char* server, const char* db, const char* version, const char* user,
+                     const char* password, const char* type, com::Bstr* name) override
+    {
+        return product_->Validate(c, server, db, version, user, password, type, name);
+    }
+    HRESULT IsUpgradeNeeded(IDispatch* c, const char* version, VARIANT_BOOL* needed, VARIANT_BOOL* beta,
+                            com::Bstr* current) override
+    {
+        return product_->IsUpgradeNeeded(c, version, needed, beta, current);
+    }
+    HRESULT UpdateDb(IDispatch*, const char*, const char*, const char*, VARIANT_BOOL, const char*, const char*,
+                     const char*, com::Bstr* message) override
+    {
+        *message = com::Bstr("");
+        return kUpgradeFailed;
+    }
+    HRESULT PostUpdate() override { return product_->PostUpdate(); }
+
+private:
+    com::ComPtr<IDbValidator2> product_;
+};
+
+struct HostOfASilentUpgrade : TestHost {
+    HRESULT GetDbValidator(IDbValidator2** out) override
+    {
+        com::ComPtr<IDbValidator2> product;
+        if (const HRESULT hr = TestHost::GetDbValidator(product.put()); FAILED(hr))
+            return hr;
+        *out = com::makeObject<UpgradeFailingSilently>(product).detach();
+        return S_OK;
+    }
+};
+
+TEST_F(LoginRoads, AFailedUpgradeShowsTheUpgradesOwnMessageEvenAnEmptyOne)
+{
+    db_.makeOlder();
+    auto host = com::makeObject<HostOfASilentUpgrade>();
+    host->server = "(local)";
+    host->database = db_.name();
+    wizard_.Next("aktualizacja", [](WizardValues& v) {
+        v.upgradeConfirmed = true;
+        v.headPassword = "";
+        return StepEnd::Next;
+    });
+    wizard_.Next("błąd: Nieudana aktualizacja");
+    engine_.SetWizard(&wizard_);
+    EXPECT_EQ(engine_.Login(host->identity()), kUpgradeFailed);
+    EXPECT_THAT(wizard_.errorTexts, ElementsAre(""));
+}
+
+// A product that cannot name its company databases' type: the road's caller gets the failure, the
+// structure is not blamed.
+class ProductWithoutType : public ProductOfManyCompanies {
+public:
+    using ProductOfManyCompanies::ProductOfManyCompanies;
+    HRESULT GetPdmType(com::Bstr*) override { return kNoType; }
+    static constexpr HRESULT kNoType = static_cast<HRESULT>(0x80040F55u);
+};
+
+struct HostOfProductWithoutType : TestHost {
+    HRESULT GetProgInfo(IProgInfo2** out) override
+    {
+        com::ComPtr<IProgInfo2> product;
+        if (const HRESULT hr = TestHost::GetProgInfo(product.put()); FAILED(hr))
+            return hr;
+        *out = com::makeObject<ProductWithoutType>(product, true, false).detach();
+        return S_OK;
+    }
+};
+
+TEST_F(LoginRoads, ATypeTheProductCannotTellIsNoFaultOfTheStructure)
+{
+    auto host = com::makeObject<HostOfProductWithoutType>();
+    host->server = "(local)";
+    host->database = db_.name();
+    engine_.SetWizard(&wizard_);
+    EXPECT_EQ(engine_.Login(host->identity()), ProductWithoutType::kNoType);
+    EXPECT_THAT(wizard_.pages, ::testing::IsEmpty()) << "no page about the structure";
 }
 
 TEST_F(LoginRoads, ADatabaseOfAPreReleaseProgramIsRefused)
@@ -477,6 +564,91 @@ TEST_F(LoginRoads, ACompanyThatCannotBeOpenedIsChosenAgainAsTheRoadAsked)
     EXPECT_THAT(wizard_.errorTexts, ElementsAre("Wybierz inny podmiot z listy i spróbuj ponownie."));
     EXPECT_TRUE(wizard_.script.empty());
     EXPECT_EQ(host->database, db_.name());
+}
+
+// A database that keeps going offline while it is opened: each time it is there (brought online),
+// the company step begins again, until it opens; no limit of tries ends the login.
+TEST_F(LoginRoads, ACompanyDatabaseThatIsThereIsOpenedAgainEachTime)
+{
+    auto server = dbsrv::testing::serverConnection();
+    int offlineAgain = 10;
+    engine_.SetWaitCursor([&] {
+        if (offlineAgain > 0) {
+            --offlineAgain;
+            dbsrv::setOnline(*server, db_.name(), false);
+        }
+        return std::shared_ptr<void>();
+    });
+    EXPECT_EQ(throughWizard(), S_OK);
+    EXPECT_EQ(offlineAgain, 0);
+    EXPECT_THAT(wizard_.pages, ::testing::IsEmpty());
+}
+
+// The company page, and the error page about its answer, come back however they ended while the
+// window lives; once it is gone, the step ends as no choice (0x80004005), not as given up.
+TEST_F(LoginRoads, TheCompanyListComesBackUntilAChoiceOrTheWindowGoes)
+{
+    auto host = com::makeObject<HostOfManyCompanies>();
+    host->listed = true;
+    const auto serverPage = [](WizardValues& v) {
+        v.server = "(local)";
+        return StepEnd::Next;
+    };
+    const auto choose = [](const std::string& database, bool createNew) {
+        return [database, createNew](WizardValues& v) {
+            v.createNew = createNew;
+            v.dbName = database;
+            v.companyName = createNew ? "" : "Firma " + database;
+            return StepEnd::Next;
+        };
+    };
+    wizard_.Next("serwer i hasło", serverPage);
+    wizard_.GiveUp("podmiot");
+    wizard_.Next("podmiot", choose("", true));
+    wizard_.GiveUp("błąd: Należy podać nazwę podmiotu!");
+    wizard_.Next("podmiot", choose(db_.name(), false));
+    wizard_.Next("operator");
+    engine_.SetWizard(&wizard_);
+    EXPECT_EQ(engine_.Login(host->identity()), S_OK);
+    EXPECT_TRUE(wizard_.script.empty());
+    EXPECT_EQ(host->database, db_.name());
+
+    ScriptedWizard closing;
+    closing.Next("serwer i hasło", serverPage);
+    closing.Next("podmiot", choose(db_.name() + "_brak", false));
+    closing.script.emplace_back("błąd: Podmiot nie istnieje.", [&closing](WizardValues&) {
+        closing.exists = false;
+        return StepEnd::GaveUp;
+    });
+    CLoginEngine engine{LoginSettings(profile_)};
+    engine.SetWizard(&closing);
+    auto another = com::makeObject<HostOfManyCompanies>();
+    another->listed = true;
+    EXPECT_EQ(engine.Login(another->identity()), kFailed);
+}
+
+// The program's one company database is missing and the wizard's window went: the question comes in
+// the application's message box.
+TEST_F(LoginRoads, WithoutTheWindowTheMissingDatabaseIsAskedAboutInTheApplicationsBox)
+{
+    struct ClosingWizard : ScriptedWizard {
+        void ShowStatus(const std::string& text, int pause) override
+        {
+            ScriptedWizard::ShowStatus(text, pause);
+            if (text == "Połączenie otwarte")
+                exists = false;
+        }
+    } wizard;
+    std::vector<std::string> asked;
+    engine_.SetApplicationMessageBox([&](const std::string& text, long) {
+        asked.push_back(text);
+        return kIdNo;
+    });
+    host_->database = db_.name() + "_nowa";
+    engine_.SetWizard(&wizard);
+    EXPECT_EQ(engine_.Login(host_->identity()), kFailed);
+    EXPECT_THAT(asked, ElementsAre("Podmiot dla tego programu nie istnieje na serwerze.\nCzy założyć nowy podmiot?"));
+    EXPECT_FALSE(dbsrv::databaseExists(*dbsrv::testing::serverConnection(), host_->database));
 }
 
 TEST_F(LoginRoads, ChangingTheOperatorAlwaysAsks)

@@ -134,8 +134,9 @@ TEST(LoginWizard, TheUserNamesTheServerAndTheOperatorAndIsLoggedIn)
         auto* servers = qobject_cast<QComboBox*>(page.item(IDC_SERVER));
         ASSERT_TRUE(servers);
         EXPECT_EQ(servers->itemText(0).toStdString(), "(local)") << "the local server first";
-        EXPECT_EQ(servers->currentText().toStdString(), "(local)") << "chosen already on the first start";
+        EXPECT_EQ(servers->currentText().toStdString(), "") << "nothing remembered on the first start: no server";
         EXPECT_TRUE(ui::windowStyle(servers) & CBS_SORT) << "a sorted box, filled in the list's order";
+        servers->setEditText(servers->itemText(0));
     };
     user.onPage[kUserPageTemplate] = [](controls::CFlgDialog& page) {
         auto* operators = qobject_cast<QComboBox*>(page.item(IDC_OPERATOR));

@@ -78,9 +78,6 @@ bool CServerPage::onInitDialog()
     }
     if (m_strServer.empty())
         m_strServer = m_wizard.Settings().ReadLastUsed(kLastServer);
-    // On the first start the list's first server (the local one) is the choice, not an empty field.
-    if (m_strServer.empty() && box && box->count() > 0)
-        m_strServer = box->itemText(0).toStdString();
     if (box)
         box->setEditText(qt(m_strServer));
     if (m_bCredentials) {

@@ -39,6 +39,26 @@ HRESULT CompressResult(const ArchiveParams& params, JobControl* control = nullpt
     }
 }
 
+// A compression whose volume is refused: it is tried again, far longer than any limit of tries, until
+// the caller aborts; what the job answered then.
+HRESULT KeptTryingUntilAborted(const ArchiveParams& params)
+{
+    JobControl control;
+    int polls = 0;
+    return CompressResult(params, &control, [&](int) {
+        if (++polls == 40)
+            control.Abort();
+    });
+}
+
+// A restore of what a compression left that never ended: it fails, whatever the volumes hold.
+void ExpectNoWholeArchive(const ArchiveFolder& folder, const std::string& what)
+{
+    ArchiveParams restore = folder.DecompressParams();
+    restore.overwrite = true;
+    EXPECT_NE(DecompressResult(restore), S_OK) << what << ": an unfinished archive restored as a whole one";
+}
+
 TEST(ArchivePassword, OnlyTheRightPasswordOpensAProtectedArchive)
 {
     ArchiveFolder folder;
@@ -164,7 +184,7 @@ TEST(ExistingFiles, AnExistingArchiveIsReplacedOnlyWhenAsked)
     const Bytes first = ReadFile(folder.Volume(0));
 
     WriteFile(folder.Source() + "baza.bak", Text(7000, 2));
-    EXPECT_EQ(CompressResult(folder.CompressParams()), STG_E_ACCESSDENIED);
+    EXPECT_EQ(KeptTryingUntilAborted(folder.CompressParams()), E_ABORT);
     EXPECT_EQ(ReadFile(folder.Volume(0)), first) << "the refused job must leave the old archive whole";
     EXPECT_EQ(DecompressResult(folder.DecompressParams()), S_OK);
     EXPECT_EQ(ReadFile(folder.Target() + "baza.bak"), Text(5000, 1));
@@ -273,19 +293,14 @@ TEST(VolumeNames, EachDataVolumeHoldsTheSectorLimitExceptTheLast)
     EXPECT_EQ(header.VolumeNumber(), static_cast<int>(volumes.size()));
 }
 
-TEST(VolumeNames, AVolumeThatCannotBeCreatedEndsTheJobWithItsCause)
+TEST(VolumeNames, AVolumeThatCannotBeCreatedIsTriedAgainUntilTheJobIsStopped)
 {
     ArchiveFolder folder;
     WriteFile(folder.Source() + "baza.bak", Text(100, 1));
     ArchiveParams params = folder.CompressParams();
     params.volumesFolder = folder.Root().string() + "/brak/";
-    try {
-        CompressArchive(params);
-        ADD_FAILURE() << "wrote into a folder that does not exist";
-    } catch (const qx::base::Error& error) {
-        EXPECT_EQ(error.hr(), STG_E_WRITEFAULT);
-        EXPECT_NE(std::string(error.what()).find("nie istnieje"), std::string::npos) << error.what();
-    }
+    EXPECT_EQ(KeptTryingUntilAborted(params), E_ABORT);
+    EXPECT_FALSE(fs::exists(params.volumesFolder));
 }
 
 TEST(Retention, OtherArchivesGoWhenTheyAreOldEnoughAndWritable)
@@ -319,20 +334,22 @@ TEST(Retention, OtherArchivesGoWhenTheyAreOldEnoughAndWritable)
     }
 }
 
-TEST(Abort, StopsAllStagesAndLeavesNoVolumes)
+TEST(Abort, StopsAllStagesAndLeavesTheVolumesWrittenWhichMakeNoArchive)
 {
     ArchiveFolder folder;
-    WriteFile(folder.Source() + "duzy.bin", Text(30'000'000, 1));
+    WriteFile(folder.Source() + "duzy.bin", Noise(8'000'000, 1));
     JobControl control;
     bool asked = false;
     const HRESULT result = CompressResult(folder.CompressParams(), &control, [&](int) {
-        if (!asked)
+        std::error_code ignored;
+        if (!asked && fs::file_size(folder.Volume(0), ignored) > 0 && !ignored)
             asked = control.Abort();
     });
     EXPECT_TRUE(asked);
     EXPECT_EQ(result, E_ABORT);
-    EXPECT_TRUE(folder.VolumeFiles().empty());
+    EXPECT_FALSE(folder.VolumeFiles().empty()) << "the volumes written stay";
     EXPECT_FALSE(control.Abort()) << "a second abort finds the job stopped";
+    ExpectNoWholeArchive(folder, "aborted");
 }
 
 TEST(Abort, WaitingForAVolumeEndsWhenAborted)
@@ -386,7 +403,8 @@ TEST(Abort, RestoreStopsMidStreamAndLeavesNoFiles)
 }
 
 // A stage that fails in the middle of a large file, while the compression stage's workers are busy
-// with it, ends the whole job with its own reason and leaves no volume.
+// with it, ends the whole job with its own reason; the volumes written stay, and make no archive a
+// restore takes.
 TEST(StageFailures, EndTheWholeJobMidStream)
 {
     const struct {
@@ -414,7 +432,10 @@ TEST(StageFailures, EndTheWholeJobMidStream)
             message = error.what();
         }
         EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
-        EXPECT_TRUE(folder.VolumeFiles().empty()) << c.what;
+        if (c.maxSectorsPerVolume != 0) {
+            EXPECT_EQ(folder.VolumeFiles().size(), 100u) << c.what << ": every volume written stays";
+        }
+        ExpectNoWholeArchive(folder, c.what);
     }
 }
 
