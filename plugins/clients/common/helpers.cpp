@@ -65,6 +65,21 @@ std::string DateToSql(const com::OleDateTime& date)
     return "CAST('" + date.format("%Y-%m-%d %H:%M:%S") + "' AS timestamp)";
 }
 
+std::string GetGroupFeatureWhere(std::int32_t group, std::int32_t feature)
+{
+    std::string where;
+    if (group == kNoneId)
+        where = "qkh_IdGrupa IS NULL";
+    else if (group != kAnyId)
+        where = base::format("qkh_IdGrupa=%d", int(group));
+    if (feature == kNoneId)
+        AppendWhere(where, "qkh_Id NOT IN(SELECT DISTINCT qck_IdKontrahent FROM qkh_Cecha)");
+    else if (feature != kAnyId)
+        AppendWhere(where, base::format("qkh_Id IN(SELECT DISTINCT qck_IdKontrahent FROM qkh_Cecha WHERE qck_IdCecha=%d)",
+                                        int(feature)));
+    return where;
+}
+
 com::Bstr DateToSqlBstr(const com::OleDateTime& date) { return com::Bstr(DateToSql(date)); }
 
 int QuarterFirstMonth(int month)

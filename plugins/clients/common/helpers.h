@@ -43,6 +43,8 @@ std::string GetUserClientsWhere(std::int32_t userId);
 com::Bstr GetUserClientsWhereBstr(std::int32_t userId);
 // Joins with " AND "; an empty condition changes nothing. No parentheses are added.
 void AppendWhere(std::string& where, std::string_view condition);
+// The clients of a group and with a feature (kAnyId: any, kNoneId: none set), group first.
+std::string GetGroupFeatureWhere(std::int32_t group, std::int32_t feature);
 
 // A timestamp literal of the date, or NULL for a date that is not valid.
 std::string DateToSql(const com::OleDateTime& date);

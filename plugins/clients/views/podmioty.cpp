@@ -202,14 +202,6 @@ void fillDictionaryLink(QWidget* link, IFlgInstance* instance, const char* sql, 
     }
 }
 
-// A column of the list filtered by a choice: nothing for "any", IS NULL for "none".
-void appendChoice(std::string& where, const char* column, std::int32_t value)
-{
-    if (value == kAnyId)
-        return;
-    AppendWhere(where, value == kNoneId ? base::format("%s IS NULL", column) : base::format("%s=%d", column, int(value)));
-}
-
 } // namespace
 
 std::string PodmiotyFilter::Where() const
@@ -218,12 +210,7 @@ std::string PodmiotyFilter::Where() const
     if (status != kAnyId)
         AppendWhere(where, status == kNoneId ? std::string("qkh_Aktywny IS NULL")
                                              : std::string(status ? "qkh_Aktywny" : "NOT qkh_Aktywny"));
-    appendChoice(where, "qkh_IdGrupa", group);
-    if (feature == kNoneId)
-        AppendWhere(where, "qkh_Id NOT IN(SELECT DISTINCT qck_IdKontrahent FROM qkh_Cecha)");
-    else if (feature != kAnyId)
-        AppendWhere(where, base::format("qkh_Id IN(SELECT DISTINCT qck_IdKontrahent FROM qkh_Cecha WHERE qck_IdCecha=%d)",
-                                        int(feature)));
+    AppendWhere(where, GetGroupFeatureWhere(group, feature));
     if (program != kAnyId)
         AppendWhere(where, GetClientKindWhere(static_cast<unsigned>(program)));
     AppendWhere(where, GetUserClientsWhere(user));
