@@ -29,20 +29,6 @@ private:
     com::Variant filter_;
 };
 
-void copyFields(ado::Recordset& source, ado::Recordset& target)
-{
-    if (target.state() & ado::adStateOpen)
-        target.close();
-    ado::Fields& fields = target.fields();
-    for (long i = fields.count() - 1; i >= 0; --i)
-        fields.remove(i);
-    ado::Fields& from = source.fields();
-    for (long i = 0; i < from.count(); ++i) {
-        const ado::Field& field = from[i];
-        fields.append(field.name(), field.type(), field.definedSize(), field.attributes());
-    }
-}
-
 void duplicateRows(ado::Recordset& source, ado::Recordset& target)
 {
     if (!(target.state() & ado::adStateOpen))
@@ -72,6 +58,20 @@ void duplicateRows(ado::Recordset& source, ado::Recordset& target)
 
 } // namespace
 
+void CopyRecordsetFields(ado::Recordset& source, ado::Recordset& target)
+{
+    if (target.state() & ado::adStateOpen)
+        target.close();
+    ado::Fields& fields = target.fields();
+    for (long i = fields.count() - 1; i >= 0; --i)
+        fields.remove(i);
+    ado::Fields& from = source.fields();
+    for (long i = 0; i < from.count(); ++i) {
+        const ado::Field& field = from[i];
+        fields.append(field.name(), field.type(), field.definedSize(), field.attributes());
+    }
+}
+
 void DupcliacateRecordset(const RecordsetPtr& source, RecordsetPtr& target, int wholeSource)
 {
     if (!source) {
@@ -80,7 +80,7 @@ void DupcliacateRecordset(const RecordsetPtr& source, RecordsetPtr& target, int 
     }
     if (!target)
         target = ado::Recordset::create();
-    copyFields(*source, *target);
+    CopyRecordsetFields(*source, *target);
     std::optional<AllRows> allRows;
     if (wholeSource)
         allRows.emplace(*source);

@@ -13,4 +13,8 @@ namespace qx::controls {
 // Raises ado::DbException; the target may then hold part of the rows.
 QV_EXPORT void DupcliacateRecordset(const RecordsetPtr& source, RecordsetPtr& target, int wholeSource);
 
+// Closes `target` when open and gives it the fields of `source` (name, type, size and attributes, in
+// order) in place of its own; no rows. Raises ado::DbException.
+QV_EXPORT void CopyRecordsetFields(ado::Recordset& source, ado::Recordset& target);
+
 } // namespace qx::controls

@@ -54,23 +54,6 @@ std::shared_ptr<ado::Connection> openSibling(const ado::Connection& connection, 
     return sibling;
 }
 
-std::shared_ptr<ado::Connection> openServer(const std::string& server, const std::string& sqlUser,
-                                            const std::string& sqlPassword, bool loginSecure)
-{
-    ado::ConnectionString target;
-    target.dataSource = server;
-    target.catalog = "master";
-    // The local server knows the operating-system user, who owns it, and no SQL login of its own.
-    target.trusted = loginSecure || target.namesLocalServer();
-    if (!loginSecure) {
-        target.userId = sqlUser;
-        target.password = sqlPassword;
-    }
-    auto connection = ado::Connection::create();
-    connection->open(target.format());
-    return connection;
-}
-
 bool databaseExistsOn(const std::string& server, const std::string& sqlUser, const std::string& sqlPassword,
                       const std::string& database, bool loginSecure)
 {

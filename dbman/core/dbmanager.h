@@ -5,6 +5,7 @@
 
 #include "dbman/core/events.h"
 #include "platform/ado/connection.h"
+#include "platform/dbsrv/server.h"
 
 #include <filesystem>
 #include <fstream>
@@ -23,10 +24,7 @@ std::string makeDbName(std::string_view companyName);
 // The log-in of `connection` on another database of its server: the same server and credentials.
 std::shared_ptr<ado::Connection> openSibling(const ado::Connection& connection, std::string_view database);
 
-// A connection to the server alone ("master") with the given log-in; on the local server the
-// operating-system user's. Throws qx::ado::DbException.
-std::shared_ptr<ado::Connection> openServer(const std::string& server, const std::string& sqlUser,
-                                            const std::string& sqlPassword, bool loginSecure);
+using dbsrv::openServer;
 
 // Whether the database exists on the server, asked with the given log-in; false when the server
 // cannot be asked (unreachable, the log-in refused).

@@ -8,6 +8,7 @@
 #include "frame/config/commandids.h"
 #include "frame/testing/programtesting.h"
 #include "frame/tests/walk/startedprocesses.h"
+#include "plugins/clients/tests/road/sample_clients.h"
 #include "frame/window/rtframewnd.h"
 #include "frame/window/servicebar.h"
 #include "frame/window/shortcutbar.h"
@@ -62,7 +63,6 @@
 namespace qx::frame::testing {
 namespace {
 
-constexpr UINT kSampleClients = 16530;
 constexpr UINT kFirstProcessState = 16601;
 
 // Commands that end the session or the program: the walk would end with them.
@@ -457,10 +457,11 @@ TEST(ProgramWalk, EveryCommandOfEveryServiceOpensAWindowThatClosesWithEscape)
     ASSERT_TRUE(makeOfficeDatabase(*walk.program, name, "Biuro Rachunkowe „Żuraw”"));
     WindowCloser closer;
     ASSERT_TRUE(walk.Start()) << "the program did not start";
-    ASSERT_TRUE(walk.Run(kSampleClients)) << "no sample clients";
     const auto office = dbsrv::testing::connectTo(name);
+    entara::testing::AddSampleClients(*office);
     office->executeNoRecords("UPDATE qkh__Kontrahent SET qkh_BazaPodmiotu = '" + company +
                              "' WHERE qkh_Id = (SELECT min(qkh_Id) FROM qkh__Kontrahent)");
+    ASSERT_TRUE(walk.Run(ID_REFRESH)) << "no refresh";
     // The first client's process gets its first state.
     ASSERT_TRUE(openModule(*walk.frame, "Procesy"));
     walk.ClickFirstRow();

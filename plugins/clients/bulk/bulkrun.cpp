@@ -54,17 +54,13 @@ using ClientActions = std::function<std::vector<ClientAction>()>;
 // A client's part of a run: its heading and the line of the program's start, then each action with
 // its log row and line. A client that could not be prepared runs nothing: each action gets its row
 // and line with the connection's failure, or, given `oneRowUnprepared`, the client gets that one
-// row alone. A client gone from the office gets no lines and no rows; a client the office cannot be
-// asked about (its connection lost) ends the run with the cause, so no client is passed over unseen.
+// row alone. A client whose name cannot be read gets no lines and no rows, whatever the cause.
 void RunClient(CAkcja& engine, long client, const ClientActions& actionsOf, std::optional<long> oneRowUnprepared,
                BulkOperationLog* log, RunObserver& observer)
 {
     std::string name;
-    if (const HRESULT read = engine.PodajNazweKlienta(client, name); FAILED(read)) {
-        if (read == E_NO_CURRENT_RECORD)
-            return;
-        throw com::ComError(read, com::takeErrorInfo());
-    }
+    if (FAILED(engine.PodajNazweKlienta(client, name)))
+        return;
     observer.Line({true, name, ""});
     const HRESULT prepared = engine.PrzygotujKlienta(client);
     std::string status = engine.PodajKomunikat();
@@ -89,13 +85,11 @@ void RunClient(CAkcja& engine, long client, const ClientActions& actionsOf, std:
     }
 }
 
-// The clients in turn, a step of progress after each, until a stop is asked for.
+// The clients in turn, a step of progress after each.
 void RunClients(CAkcja& engine, std::span<const long> clients, const ClientActions& actionsOf,
                 std::optional<long> oneRowUnprepared, BulkOperationLog* log, RunObserver& observer)
 {
     for (long client : clients) {
-        if (observer.StopRequested())
-            break;
         RunClient(engine, client, actionsOf, oneRowUnprepared, log, observer);
         observer.Step();
     }
@@ -194,7 +188,7 @@ void RunLedger(CAkcja& engine, BulkOperationLog* log, RunObserver& observer)
 
 void RunParameters(CAkcja& engine, BulkOperationLog* log, RunObserver& observer)
 {
-    if (engine.m_aKlienci.empty() || observer.StopRequested())
+    if (engine.m_aKlienci.empty())
         return;
     const std::string setName = declarationTypeName(static_cast<int>(engine.m_nOperacja));
     const long operation = NewOperation(log, setName, "", 0);

@@ -1,8 +1,8 @@
 #pragma once
 // The runs of the operation wizards, apart from their page: what the summary shows before a run,
 // and the run itself client by client through the engine, each client's lines with the result (the
-// error text on failure), the operation log's rows and a step of progress. A run can be stopped
-// between clients; the caller keeps its window answering between the steps.
+// error text on failure), the operation log's rows and a step of progress. Once begun, a run goes
+// on to its last client.
 
 #include "plugins/clients/bulk/akcja.h"
 
@@ -24,7 +24,8 @@ public:
     // The operation's identifier, kNoneLong when it was not written. `time` 0: the log's own date.
     virtual long NewOperation(const std::string& name, const std::string& period, DATE time) = 0;
     virtual void AddDetail(long operation, long client, const std::string& status) = 0;
-    // The run stops before its end: its operations are to bear the mark of an interrupted run.
+    // The run ended on a failure before its end: its operations are to bear the mark of an
+    // interrupted run.
     virtual void Interrupted() = 0;
 };
 
@@ -40,8 +41,6 @@ public:
     virtual void Line(const RunLine& line) = 0;
     // After each client.
     virtual void Step() = 0;
-    // Asked before each client.
-    virtual bool StopRequested() = 0;
 };
 
 // Texts of the declaration actions: "Naliczenie", "Wydruk", "Wydruk polecenia przelewu", "Eksport".

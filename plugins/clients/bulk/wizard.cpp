@@ -1,5 +1,6 @@
 #include "plugins/clients/bulk/wizard.h"
 
+#include "plugins/clients/bulk/clientfilter.h"
 #include "plugins/clients/bulk/operationlog.h"
 #include "plugins/clients/bulk/outsidecalls.h"
 
@@ -18,6 +19,7 @@
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/textcolumn.h"
 #include "platform/ui/updown.h"
+#include "platform/ui/message.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
@@ -29,6 +31,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -620,13 +623,17 @@ const char* clientsDescription(long kind)
 }
 
 constexpr std::int32_t kClientNameColumn = 2;
-// The filter's group and feature.
-constexpr int kFilterGroup = 1157;
-constexpr int kFilterFeature = 1158;
+// The client page's list, filter, separator and the two links.
+constexpr int kClientList = 1151;
+constexpr int kClientFilter = 1263;
+constexpr int kClientSeparator = 1222;
+constexpr int kTickAll = 1329;
+constexpr int kUntickAll = 1330;
 
 // The office's active clients as the grid list "Tarvik.Wiz.Klienci": each user's columns, widths and
 // sort are kept with the list's configuration, and the list prints from its context menu.
-const controls::CVelListInfo kClientChoiceList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, kClientNameColumn, 1, 18, 18, 15,
+// The rows come in the office's order until the user sorts them.
+const controls::CVelListInfo kClientChoiceList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, 0, 1, 18, 18, 15,
                                                "Podmioty", controls::kDefaultColor, controls::kDefaultColor, nullptr,
                                                nullptr, 1, "", 1};
 
@@ -717,21 +724,25 @@ public:
         : CAkcjaPage(wizard, "Wybór podmiotu", clientsDescription(wizard.Engine().m_nRodzaj),
                      kindPicture(wizard.Engine().m_nRodzaj))
     {
-        auto* filter = new QHBoxLayout;
-        filter->addWidget(new QLabel("Klienci z grupy:"));
-        filter->addWidget(m_group = new QComboBox);
-        filter->addWidget(new QLabel(", z cechą:"));
-        filter->addWidget(m_feature = new QComboBox);
-        ui::setControlId(m_group, kFilterGroup);
-        ui::setControlId(m_feature, kFilterFeature);
-        filter->addStretch();
-        Layout()->addLayout(filter);
+        auto* separator = new QFrame;
+        separator->setFrameShape(QFrame::HLine);
+        separator->setFrameShadow(QFrame::Sunken);
+        ui::setControlId(separator, kClientSeparator);
+        Layout()->addWidget(separator);
+        // The filter takes this place and id, made before the list so that Tab meets it first.
+        m_filterPlace = new QWidget;
+        ui::setControlId(m_filterPlace, kClientFilter);
+        Layout()->addWidget(m_filterPlace);
+        GetFilterDlg();
         m_clients = makeChoiceList(this, Engine().m_spInstance.get(), kClientChoiceList, clientChoiceColumns(),
                                    kClientChoiceTable, "Tarvik.Wiz.Klienci", "Podmioty");
+        ui::setControlId(m_clients, kClientList);
         Layout()->addWidget(m_clients, 1);
         auto* links = new QHBoxLayout;
         auto* all = new KeyboardLink("all", "Zaznacz wszystkich");
         auto* none = new KeyboardLink("none", "Odznacz wszystkich");
+        ui::setControlId(all, kTickAll);
+        ui::setControlId(none, kUntickAll);
         links->addWidget(all);
         links->addWidget(none);
         links->addStretch();
@@ -744,16 +755,49 @@ public:
             if (m_clients->Grid())
                 m_clients->RemoveAll();
         });
-        for (QComboBox* combo : {m_group, m_feature})
-            connect(combo, &QComboBox::activated, this, [this] { Refresh(); });
+        // The list is read each time the page comes up, with Next or with Back.
+        connect(&wizard, &QWizard::currentIdChanged, this, [this](int) {
+            if (m_wizard.currentPage() == this)
+                RefreshClientList();
+        });
+    }
+
+    CAkcjaWizFilterDlg_Podmiot& GetFilterDlg()
+    {
+        if (!m_filter.isCreated()) {
+            try {
+                m_filter.m_pConnection = interfaces::RequireOfficeConnection(Engine().m_spInstance.get());
+            } catch (const std::exception&) {
+                // No office: the filter offers "(dowolna)" and "(brak)" alone.
+            }
+            m_filter.Create(this);
+            ui::setControlId(&m_filter, kClientFilter);
+            m_filter.setMinimumHeight(m_filter.height());
+            // Tab stops at its links, not at the band itself.
+            m_filter.setFocusPolicy(Qt::NoFocus);
+            if (m_filterPlace) {
+                delete Layout()->replaceWidget(m_filterPlace, &m_filter);
+                delete m_filterPlace;
+                m_filterPlace = nullptr;
+            }
+            m_filter.show();
+        }
+        return m_filter;
     }
 
 protected:
-    void Load() override
+    // The filter's change of group or feature reads the list again.
+    bool event(QEvent* event) override
     {
-        if (m_group->count() == 0)
-            FillFilter();
-        Refresh();
+        if (auto* message = ui::asMessage(event); message && message->message == controls::WM_FLG_SETMODIFIED &&
+                                                   message->wParam == 1 &&
+                                                   message->lParam == ui::toLParam(&m_filter)) {
+            message->handled = true;
+            if (m_refreshes)
+                RefreshClientList();
+            return true;
+        }
+        return CAkcjaPage::event(event);
     }
     std::string Save() override
     {
@@ -766,7 +810,7 @@ protected:
         const bool parameterSet = Engine().m_nRodzaj == okParameters ||
                                   (Engine().m_nRodzaj == okPersonnel && Engine().m_nOperacja != kRowPersonnel);
         if (parameterSet) {
-            Refresh();
+            RefreshClientList();
             const HRESULT hr = Engine().PobierzParametry(Engine().m_aKlienci.front());
             if (hr == S_FALSE)
                 return " "; // the model's window was not confirmed: stay, nothing to say
@@ -777,36 +821,17 @@ protected:
     }
 
 private:
-    // "(dowolna)", "(brak)", then the office's groups and features.
-    void FillFilter()
+    // The list read again under the filter, the programs and the user; the ticks stay with their
+    // clients, and the clients the engine holds from an earlier Next come back ticked.
+    void RefreshClientList()
     {
-        try {
-            const auto office = interfaces::RequireOfficeConnection(Engine().m_spInstance.get());
-            controls::CFlgDataExchange dx(nullptr, this, "", false);
-            FillClientGroupCombo(office, dx, kFilterGroup, true);
-            FillClientFeatureCombo(office, dx, kFilterFeature, true);
-            selectData(m_group, kAnyId);
-            selectData(m_feature, kAnyId);
-        } catch (const std::exception& e) {
-            qWarning("Lista filtru klientów nie została wypełniona: %s", e.what());
-        }
-    }
-
-    // The list read again under the filter; the ticks stay with their clients, and the clients the
-    // engine holds from an earlier Next come back ticked.
-    void Refresh()
-    {
-        const std::string where = ClientListWhere(itemData(m_group), itemData(m_feature), Engine().m_nDozwoloneProgramy,
+        CAkcjaWizFilterDlg_Podmiot& filter = GetFilterDlg();
+        m_refreshes = true;
+        const std::string where = ClientListWhere(filter.GetWhere(), Engine().m_nDozwoloneProgramy,
                                                   static_cast<std::int32_t>(Engine().m_idUzytkownika));
         m_clients->SetUserWhere(where.c_str());
-        m_clients->SetSubTitle(FilterText().c_str());
         showTicked(m_clients, Engine().m_aKlienci);
-    }
-
-    // What the list's printout names under its title.
-    std::string FilterText() const
-    {
-        return "Klienci z grupy: " + ss(m_group->currentText()) + ", z cechą: " + ss(m_feature->currentText());
+        m_clients->SetSubTitle(filter.Description().c_str());
     }
 
     // The list's rows as the run orders them, read from a copy so the grid keeps its place.
@@ -832,8 +857,11 @@ private:
         return listed;
     }
 
-    QComboBox *m_group, *m_feature;
+    QWidget* m_filterPlace = nullptr;
+    CAkcjaWizFilterDlg_Podmiot m_filter{nullptr};
     controls::CChoiceCnt* m_clients;
+    // The filter's first marking comes while it is made, before the list is read.
+    bool m_refreshes = false;
 };
 
 const char* runDescription(long kind)
@@ -853,8 +881,12 @@ const char* runDescription(long kind)
     }
 }
 
+// The summary list and the progress bar of the running page.
+constexpr int kRunLines = 1250;
+constexpr int kRunProgress = 1251;
+
 // The running page: the summary, then on "W&ykonaj" (or at once for a parameter set) the run with
-// each client's lines and a progress bar; "Przerwij" stops it between clients.
+// each client's lines and a progress bar. The run is one call: it goes on to its last client.
 class CRunPage : public CAkcjaPage, public RunObserver {
 public:
     explicit CRunPage(CAkcjaWizard& wizard)
@@ -862,17 +894,12 @@ public:
                      kindPicture(wizard.Engine().m_nRodzaj))
     {
         Layout()->addWidget(m_lines = new QListWidget, 1);
+        ui::setControlId(m_lines, kRunLines);
         m_summary.HookWindow(m_lines);
         m_summary.SetAutoScroll(true);
-        auto* bottom = new QHBoxLayout;
-        bottom->addWidget(m_progress = new QProgressBar, 1);
-        bottom->addWidget(m_stop = new QPushButton("Przerwij"));
-        Layout()->addLayout(bottom);
-        m_stop->setEnabled(false);
-        connect(m_stop, &QPushButton::clicked, this, [this] { RequestStop(); });
+        Layout()->addWidget(m_progress = new QProgressBar);
+        ui::setControlId(m_progress, kRunProgress);
     }
-
-    bool Running() const { return m_running; }
 
     void Line(const RunLine& line) override
     {
@@ -883,14 +910,8 @@ public:
             m_summary.AddHead(number, line.label.c_str());
         else
             m_summary.AddItem(number, line.label.c_str(), line.value.c_str());
-        QApplication::processEvents(); // the window answers during the run
     }
-    void Step() override
-    {
-        m_progress->setValue(m_progress->value() + 1);
-        QApplication::processEvents();
-    }
-    bool StopRequested() override { return m_stopRequested; }
+    void Step() override { m_progress->setValue(m_progress->value() + 1); }
 
 protected:
     void Load() override
@@ -909,12 +930,10 @@ protected:
 public:
     void Run()
     {
-        if (m_running || m_done)
+        if (m_done)
             return;
-        m_running = true;
-        m_stopRequested = false;
+        m_done = true;
         m_wizard.SetCloseButtons();
-        m_stop->setEnabled(true);
         std::unique_ptr<BulkOperationLog> officeLog;
         BulkOperationLog* log = nullptr;
         bool failed = false;
@@ -927,18 +946,12 @@ public:
             failed = true;
             Line({true, "Operacja została przerwana: " + std::string(e.what()), ""});
         }
-        if ((failed || m_stopRequested) && log)
+        if (failed && log)
             log->Interrupted();
         officeLog.reset(); // its operations end here, before the window says the run is over
-        if (m_stopRequested)
-            Line({true, "Przerwano.", ""});
-        m_stop->setEnabled(false);
-        m_running = false;
-        m_done = true;
         m_wizard.SetCloseButtons();
         m_wizard.RunEnded();
     }
-    void RequestStop() { m_stopRequested = true; }
 
     bool validatePage() override
     {
@@ -976,9 +989,8 @@ private:
     QListWidget* m_lines;
     controls::CSummaryListBox m_summary;
     QProgressBar* m_progress;
-    QPushButton* m_stop;
     ChosenUsers m_chosen{ado::Recordset::create(), ado::Recordset::create()};
-    bool m_running = false, m_done = false, m_stopRequested = false;
+    bool m_done = false;
 };
 
 // The wizards' Finish label where no page names its own.
@@ -1085,23 +1097,11 @@ void CAkcjaWizard::UpdateButtons(int page)
         SetCloseButtons();
 }
 
-void CAkcjaWizard::reject()
-{
-    if (auto* run = dynamic_cast<CRunPage*>(page(wpRun)); run && run->Running()) {
-        run->RequestStop();
-        m_bCloseAfterRun = true;
-        return;
-    }
-    QWizard::reject();
-}
-
 void CAkcjaWizard::RunEnded()
 {
     // Closing is all that is left: "Zamknij" is the button Enter presses, not the disabled "W&ykonaj".
     if (auto* close = qobject_cast<QPushButton*>(button(CancelButton)))
         close->setDefault(true);
-    if (std::exchange(m_bCloseAfterRun, false))
-        QWizard::reject();
 }
 
 void CAkcjaWizard::AskForHelp()

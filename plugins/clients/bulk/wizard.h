@@ -33,9 +33,7 @@ public:
     int nextId() const override;
     // Back, Next and Finish off, Cancel becomes "Zamknij": a run has started.
     void SetCloseButtons();
-    // Closing while a run goes stops it after the client in hand; the window goes when it ends.
-    void reject() override;
-    // The run is over: Enter closes, and a close asked for during the run happens now.
+    // The run is over: Enter closes.
     void RunEnded();
 
 protected:
@@ -49,7 +47,6 @@ private:
     WizardKind m_kind;
     std::unique_ptr<CAkcja> m_engine;
     BulkOperationLog* m_log = nullptr;
-    bool m_bCloseAfterRun = false;
     // Each wizard keeps its own size and position in the profile, under its layout name.
     controls::CVelFlexPlugin m_placement;
 };

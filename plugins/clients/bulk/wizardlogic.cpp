@@ -100,18 +100,8 @@ int PreviousWizardPage(WizardKind kind, int page, const CAkcja& engine)
     return at == pages.end() || at == pages.begin() ? -1 : *(at - 1);
 }
 
-std::string ClientListWhere(long group, long feature, long allowedPrograms, std::int32_t restrictedUser)
+std::string ClientListWhere(std::string where, long allowedPrograms, std::int32_t restrictedUser)
 {
-    std::string where;
-    if (group == kNoneId)
-        where = "qkh_IdGrupa IS NULL";
-    else if (group != kAnyId)
-        where = "qkh_IdGrupa=" + std::to_string(group);
-    if (feature == kNoneId)
-        AppendWhere(where, "qkh_Id NOT IN(SELECT DISTINCT qck_IdKontrahent FROM qkh_Cecha)");
-    else if (feature != kAnyId)
-        AppendWhere(where, "qkh_Id IN(SELECT DISTINCT qck_IdKontrahent FROM qkh_Cecha WHERE qck_IdCecha=" +
-                               std::to_string(feature) + ")");
     if (allowedPrograms != 31)
         AppendWhere(where, programCondition(allowedPrograms));
     AppendWhere(where, GetUserClientsWhere(restrictedUser));

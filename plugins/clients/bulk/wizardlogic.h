@@ -30,9 +30,9 @@ std::vector<int> WizardPages(WizardKind kind);
 int NextWizardPage(WizardKind kind, int page, const CAkcja& engine);
 int PreviousWizardPage(WizardKind kind, int page, const CAkcja& engine);
 
-// The condition of the client list: the filter's group and feature (kAnyId any, kNoneId none),
-// the programs the run concerns and the user restriction.
-std::string ClientListWhere(long group, long feature, long allowedPrograms, std::int32_t restrictedUser);
+// The condition of the client list: the filter's, then the programs the run concerns and the user
+// restriction.
+std::string ClientListWhere(std::string filterWhere, long allowedPrograms, std::int32_t restrictedUser);
 
 // "styczeń" … "grudzień"; "I kwartał" … "IV kwartał" by the quarter's first month.
 std::string MonthName(long month);

@@ -2,6 +2,7 @@
 
 #include "controls/core/calendarutils.h"
 #include "controls/dialogs/fill.h"
+#include "controls/dialogs/fillers_dict.h"
 #include "controls/dialogs/listcontrol.h"
 #include "controls/views/combohyperlink.h"
 #include "interfaces/login.h"
@@ -178,5 +179,12 @@ void FillServerCombo(CFlgDataExchange& dx, int id, bool reset)
         qWarning("Lista serwerów nie została wypełniona: %s", e.what());
     }
 }
+
+bool FillPrinterList(controls::ListKind kind, CFlgDataExchange& dx, int id)
+{
+    return controls::LB_CB_FillPrintersList(kind, dx, id) != 0;
+}
+
+bool FillPrinterCombo(CFlgDataExchange& dx, int id) { return FillPrinterList(controls::ListKind::combo, dx, id); }
 
 } // namespace qx::entara

@@ -5,6 +5,7 @@
 
 #include "controls/dialogs/adofunctions.h"
 #include "controls/dialogs/dataexchange.h"
+#include "controls/dialogs/listcontrol.h"
 #include "platform/com/variant.h"
 
 #include <string_view>
@@ -42,6 +43,11 @@ void FillMonthCombo(CFlgDataExchange& dx, int id);
 void FillDayCombo(CFlgDataExchange& dx, int id);
 // The nine years around `year`.
 void FillYearCombo(CFlgDataExchange& dx, int id, int year);
+
+// The workstation's printers, the default one selected (the first when it is not listed); false
+// when the box is missing.
+bool FillPrinterList(controls::ListKind kind, CFlgDataExchange& dx, int id);
+bool FillPrinterCombo(CFlgDataExchange& dx, int id);
 
 // The servers the server manager knows, fetched once per box (a box that holds items is left as it
 // is unless `reset`). A failure ends the filling with what was added.

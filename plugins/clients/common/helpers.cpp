@@ -1,6 +1,8 @@
 #include "plugins/clients/common/helpers.h"
 
 #include "controls/core/errorinfo.h"
+#include "controls/grid/recordsetdup.h"
+#include "platform/dbsrv/server.h"
 #include "platform/base/format.h"
 #include "platform/base/machine.h"
 #include "platform/base/textcase.h"
@@ -45,6 +47,8 @@ std::string GetUserClientsWhere(std::int32_t userId)
     return base::format("(qkh_IdUzytkownik=%d OR qkh_IdUzytkownik IS NULL)", int(userId));
 }
 
+com::Bstr GetUserClientsWhereBstr(std::int32_t userId) { return com::Bstr(GetUserClientsWhere(userId)); }
+
 void AppendWhere(std::string& where, std::string_view condition)
 {
     if (condition.empty())
@@ -60,6 +64,23 @@ std::string DateToSql(const com::OleDateTime& date)
         return "NULL";
     return "CAST('" + date.format("%Y-%m-%d %H:%M:%S") + "' AS timestamp)";
 }
+
+std::string GetGroupFeatureWhere(std::int32_t group, std::int32_t feature)
+{
+    std::string where;
+    if (group == kNoneId)
+        where = "qkh_IdGrupa IS NULL";
+    else if (group != kAnyId)
+        where = base::format("qkh_IdGrupa=%d", int(group));
+    if (feature == kNoneId)
+        AppendWhere(where, "qkh_Id NOT IN(SELECT DISTINCT qck_IdKontrahent FROM qkh_Cecha)");
+    else if (feature != kAnyId)
+        AppendWhere(where, base::format("qkh_Id IN(SELECT DISTINCT qck_IdKontrahent FROM qkh_Cecha WHERE qck_IdCecha=%d)",
+                                        int(feature)));
+    return where;
+}
+
+com::Bstr DateToSqlBstr(const com::OleDateTime& date) { return com::Bstr(DateToSql(date)); }
 
 int QuarterFirstMonth(int month)
 {
@@ -88,6 +109,30 @@ bool NormalizeServerName(std::string& server, std::string_view computerName)
 bool NormalizeServerName(std::string& server)
 {
     return NormalizeServerName(server, base::computerName());
+}
+
+bool NormalizeServerNameW(com::Bstr& server)
+{
+    std::string text = server.c_str() ? server.c_str() : "";
+    const bool replaced = NormalizeServerName(text);
+    server = com::Bstr(std::move(text));
+    return replaced;
+}
+
+bool TestServerLoginDmo(const std::string& server, const std::string& login, const std::string& password,
+                        bool windowsAuth)
+{
+    try {
+        dbsrv::openServer(server, login, password, windowsAuth);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void BuildChoiceRecordset(ado::Recordset& source, ado::Recordset& destination)
+{
+    controls::CopyRecordsetFields(source, destination);
 }
 
 HRESULT TranslateProviderError(HRESULT result)

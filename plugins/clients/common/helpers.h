@@ -3,7 +3,9 @@
 // built from them, the user restriction on clients, date literals, quarters, server names and the
 // texts of operation results. They keep no state.
 
+#include "platform/ado/recordset.h"
 #include "platform/base/hresult.h"
+#include "platform/com/bstr.h"
 #include "platform/com/oledatetime.h"
 
 #include <cstdint>
@@ -38,11 +40,15 @@ std::string GetClientKindWhere(unsigned flag);
 
 // "(qkh_IdUzytkownik=<id> OR qkh_IdUzytkownik IS NULL)"; empty for kNoneId (no restriction).
 std::string GetUserClientsWhere(std::int32_t userId);
+com::Bstr GetUserClientsWhereBstr(std::int32_t userId);
 // Joins with " AND "; an empty condition changes nothing. No parentheses are added.
 void AppendWhere(std::string& where, std::string_view condition);
+// The clients of a group and with a feature (kAnyId: any, kNoneId: none set), group first.
+std::string GetGroupFeatureWhere(std::int32_t group, std::int32_t feature);
 
 // A timestamp literal of the date, or NULL for a date that is not valid.
 std::string DateToSql(const com::OleDateTime& date);
+com::Bstr DateToSqlBstr(const com::OleDateTime& date);
 
 int QuarterFirstMonth(int month);
 
@@ -50,6 +56,16 @@ int QuarterFirstMonth(int month);
 // true when it replaced something. A named instance keeps its part after the backslash.
 bool NormalizeServerName(std::string& server, std::string_view computerName);
 bool NormalizeServerName(std::string& server);
+bool NormalizeServerNameW(com::Bstr& server);
+
+// Whether the log-in reaches the server: the server with the login and password, or the server
+// alone with the operating-system user. False for any failure on the way.
+bool TestServerLoginDmo(const std::string& server, const std::string& login, const std::string& password,
+                        bool windowsAuth);
+
+// Makes `destination` (closed) a recordset with the fields of `source` and no rows, for the caller to
+// open in memory and fill. Raises ado::DbException.
+void BuildChoiceRecordset(ado::Recordset& source, ado::Recordset& destination);
 
 // The user's text of an operation's result.
 std::string GetResultText(HRESULT result);

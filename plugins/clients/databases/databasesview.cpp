@@ -27,7 +27,7 @@
 #include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/common/variantvalues.h"
 #include "plugins/clients/databases/multibackupdlg.h"
-#include "plugins/clients/filters/linklist.h"
+#include "plugins/clients/common/linklist.h"
 #include "plugins/clients/services/menus.h"
 #include "plugins/clients/services/services.h"
 

@@ -231,7 +231,8 @@ bool CCoPodmiot::IsNipAcceptable()
 
 HRESULT CCoPodmiot::OnValidate()
 {
-    const HRESULT name = CheckName("qkh_Nazwa", kDlgPodmiot, kCtlNazwa, "Proszę podać nazwę.", kDefKontrahent, E_FAIL);
+    const HRESULT name =
+        CheckRequiredText("qkh_Nazwa", kDlgPodmiot, kCtlNazwa, "Proszę podać nazwę.", kDefKontrahent, E_FAIL);
     const HRESULT database = CheckRequiredText("qkh_BazaPodmiotu", kDlgPodmiotBaza, kCtlBazaPodmiotu,
                                                "Proszę podać nazwę bazy danych.", kDefKontrahent, E_FAIL);
     if (FAILED(name) || FAILED(database))

@@ -22,8 +22,6 @@ const MenuLine kPodmiotyMenu[] = {
     {1, ID_PODMIOT_USUN, "&Usuń\tDelete"},
     {1, 0, nullptr},
     {1, ID_PODMIOT_POKAZ, "Po&każ\tF3"},
-    {1, 0, nullptr},
-    {1, ID_PRZYKLADOWI_KLIENCI, "Dodaj p&rzykładowych klientów"},
     {0, 0, "&Operacje"},
     {1, 0, "&Uruchom"},
     ENTARA_PROGRAMS(2),

@@ -61,8 +61,6 @@ enum EntaraCommand : UINT {
     ID_ZADANIE_POPRAW = 16502,
     ID_ZADANIE_POKAZ = 16504,
     ID_ZADANIE_ZREALIZUJ = 16509,
-    // The sample clients for a first look at the program.
-    ID_PRZYKLADOWI_KLIENCI = 16530,
     // The databases view.
     ID_KONWERSJA = 17601,
     ID_ARCHIWIZACJA_ZBIORCZA = 17602,

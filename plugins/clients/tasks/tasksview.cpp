@@ -20,7 +20,7 @@
 #include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/common/userrestriction.h"
 #include "plugins/clients/common/wholenumber.h"
-#include "plugins/clients/filters/linklist.h"
+#include "plugins/clients/common/linklist.h"
 #include "plugins/clients/services/menus.h"
 #include "plugins/clients/services/services.h"
 #include "plugins/clients/tasks/occurrences.h"

@@ -10,7 +10,7 @@
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/textcolumn.h"
-#include "plugins/clients/filters/linklist.h"
+#include "plugins/clients/common/linklist.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/services/menus.h"

@@ -3,6 +3,7 @@
 
 #include "client_test_support.h"
 
+#include "controls/dialogs/fillers_dict.h"
 #include "controls/dialogs/listcontrol.h"
 #include "plugins/clients/common/fillers.h"
 #include "plugins/clients/common/helpers.h"
@@ -86,6 +87,32 @@ TEST_F(FillersTest, FixedRanges)
     ASSERT_EQ(months.count(), 12);
     EXPECT_EQ(months.text(0) + "=" + std::to_string(months.itemData(0)), "Styczeń=1");
     EXPECT_EQ(months.text(11) + "=" + std::to_string(months.itemData(11)), "Grudzień=12");
+}
+
+// The printers fill a combo or a list box the same way; a box that is not there is answered false.
+TEST_F(FillersTest, PrintersFillEitherBoxAndAMissingBoxIsRefused)
+{
+    EXPECT_FALSE(FillPrinterCombo(dx, 999));
+    EXPECT_FALSE(FillPrinterList(ListKind::list, dx, 999));
+    ListControl::combo(ui::dialogItem(&dialog, kCombo)).insertString(-1, "stara");
+    ListControl(ui::dialogItem(&dialog, kList), ListKind::list).insertString(-1, "stara");
+    EXPECT_TRUE(FillPrinterCombo(dx, kCombo));
+    EXPECT_TRUE(FillPrinterList(ListKind::list, dx, kList));
+    const std::string workstation = [] {
+        std::string names;
+        for (const std::string& name : controls::WorkstationPrinters().names)
+            names += name + "|";
+        return names;
+    }();
+    const auto texts = [&](int id, ListKind kind) {
+        ListControl box(ui::dialogItem(&dialog, id), kind);
+        std::string names;
+        for (int i = 0; i < box.count(); ++i)
+            names += box.text(i) + "|";
+        return names;
+    };
+    EXPECT_EQ(texts(kCombo, ListKind::combo), workstation) << "the old entry goes";
+    EXPECT_EQ(texts(kList, ListKind::list), workstation);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "plugins/clients/common/helpers.h"
 
+#include "platform/base/machine.h"
+#include "platform/base/textcase.h"
 #include "platform/com/oledatetime.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,8 @@ TEST(ClientConditions, UserRestrictionJoinsOtherConditions)
     EXPECT_EQ(where, "qkh_Aktywny");
     AppendWhere(where, GetUserClientsWhere(7));
     EXPECT_EQ(where, "qkh_Aktywny AND (qkh_IdUzytkownik=7 OR qkh_IdUzytkownik IS NULL)");
+    EXPECT_STREQ(GetUserClientsWhereBstr(7).c_str(), "(qkh_IdUzytkownik=7 OR qkh_IdUzytkownik IS NULL)");
+    EXPECT_STREQ(GetUserClientsWhereBstr(kNoneId).c_str(), "");
 }
 
 TEST(SqlLiterals, DatesAndQuarters)
@@ -60,6 +64,8 @@ TEST(SqlLiterals, DatesAndQuarters)
     EXPECT_EQ(DateToSql(com::OleDateTime(2004, 3, 31, 23, 5, 9)), "CAST('2004-03-31 23:05:09' AS timestamp)");
     EXPECT_EQ(DateToSql(com::OleDateTime::null()), "NULL");
     EXPECT_EQ(DateToSql(com::OleDateTime(2023, 2, 29)), "NULL");
+    EXPECT_STREQ(DateToSqlBstr(com::OleDateTime(2004, 3, 31)).c_str(), "CAST('2004-03-31 00:00:00' AS timestamp)");
+    EXPECT_STREQ(DateToSqlBstr(com::OleDateTime::null()).c_str(), "NULL");
 
     const int firstMonths[13] = {1, 1, 1, 1, 4, 4, 4, 7, 7, 7, 10, 10, 10};
     for (int month = 0; month <= 12; ++month)
@@ -89,6 +95,51 @@ TEST(ServerName, LocalBecomesTheComputerInAnyCase)
     std::string server = "(local)";
     EXPECT_TRUE(NormalizeServerName(server, "x(local)"));
     EXPECT_EQ(server, "X(LOCAL)");
+
+    com::Bstr text("Biuro\\(local)");
+    EXPECT_TRUE(NormalizeServerNameW(text));
+    EXPECT_EQ(std::string(text.c_str()), "BIURO\\" + base::toUpper(base::computerName()));
+    com::Bstr other("serwer");
+    EXPECT_FALSE(NormalizeServerNameW(other));
+    EXPECT_STREQ(other.c_str(), "SERWER");
+}
+
+// The log-in test reaches the test run's own server and fails, with no exception, where no server is.
+TEST(ServerLogin, ReachesAServerAndFailsQuietlyWithoutOne)
+{
+    EXPECT_TRUE(TestServerLoginDmo("(local)", "", "", true));
+    EXPECT_FALSE(TestServerLoginDmo("nie-ma-takiego-serwera.invalid", "szef", "haslo", false));
+}
+
+// The destination takes the source's fields in place of its own, closed and without rows.
+TEST(ChoiceRecordset, TakesTheSourcesFieldsWithoutItsRows)
+{
+    auto source = ado::Recordset::create();
+    source->fields().append("qkh_Id", ado::adInteger, 4, ado::adFldMayBeNull);
+    source->fields().append("qkh_Nazwa", ado::adVarWChar, 128, ado::adFldUpdatable | ado::adFldMayBeNull);
+    source->open();
+    source->addNew();
+    source->fields()["qkh_Id"].setValue(com::Variant(std::int32_t{1}));
+    source->update();
+    auto destination = ado::Recordset::create();
+    destination->fields().append("stare", ado::adBoolean, 1, ado::adFldMayBeNull);
+    destination->open();
+    destination->addNew();
+    destination->update();
+
+    BuildChoiceRecordset(*source, *destination);
+    EXPECT_FALSE(destination->state() & ado::adStateOpen);
+    ASSERT_EQ(destination->fields().count(), 2);
+    for (long i = 0; i < 2; ++i) {
+        const ado::Field& made = destination->fields()[i];
+        const ado::Field& from = source->fields()[i];
+        EXPECT_EQ(made.name(), from.name());
+        EXPECT_EQ(made.type(), from.type());
+        EXPECT_EQ(made.definedSize(), from.definedSize());
+        EXPECT_EQ(made.attributes(), from.attributes());
+    }
+    destination->open();
+    EXPECT_TRUE(destination->bof() && destination->eof()) << "no rows are copied";
 }
 
 TEST(ResultText, OwnTextsAndProviderCodes)

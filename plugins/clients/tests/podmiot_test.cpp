@@ -266,6 +266,10 @@ TEST_F(PodmiotTest, ValidationNamesMissingTextsDuplicatesAndJoinsLines)
 {
     auto empty = newClient("", "");
     EXPECT_EQ(store(*empty), "Proszę podać nazwę.\nProszę podać nazwę bazy danych.\n");
+    // Only an empty text is missing: blanks are a name.
+    auto blank = newClient("   ", "Blank_1");
+    EXPECT_EQ(store(*blank), "");
+    EXPECT_EQ(db.scalar("SELECT qkh_Nazwa FROM qkh__Kontrahent WHERE qkh_BazaPodmiotu = 'Blank_1'"), "   ");
 
     std::string computer = "(local)";
     NormalizeServerName(computer);
@@ -305,7 +309,6 @@ TEST_F(PodmiotTest, BadInputThroughTheObjectIsRefusedAndLeavesTheClientAsStored)
     };
     const Case cases[] = {
         {"qkh_NIP", std::string(30, '7'), "Tekst w polu „NIP” jest za długi (liczba znaków: 30, najwyżej: 20)."},
-        {"qkh_Nazwa", "   ", "Proszę podać nazwę."},
         {"qkh_Nazwa", std::string("Zapi\0sany", 9), "Tekst w polu „Nazwa” zawiera niedozwolony znak NUL (o kodzie 0)."},
         {"qkh_Nazwa", std::string(10000, 'x'), "Tekst w polu „Nazwa” jest za długi (liczba znaków: 10000, najwyżej: 128)."},
         {"qkh_Panstwo", std::string(51, 'P'), "Tekst w polu „Państwo” jest za długi (liczba znaków: 51, najwyżej: 50)."},

@@ -124,6 +124,18 @@ TEST_F(ZurawDialog, AnEtchedLinePartsTheHeaderFromThePages)
     dialog.DestroyWindow();
 }
 
+// The header's values are plain statics: a long name is cut, with no "…" of the dialog's own.
+TEST_F(ZurawDialog, TheHeaderValuesHaveNoEllipsis)
+{
+    ASSERT_TRUE(dialog.CreateModeless());
+    for (const int id : {1170, 1160, IDC_NIP_VALUE, 1165, 1166}) {
+        const QWidget* value = ui::findDescendant(&dialog, id);
+        ASSERT_NE(value, nullptr) << id;
+        EXPECT_EQ(ui::windowStyle(value) & SS_ENDELLIPSIS, 0u) << id;
+    }
+    dialog.DestroyWindow();
+}
+
 // Enter belongs to the list even when the list has no default action: the dialog stays open with its
 // tick, and only OK stores it.
 TEST_F(ZurawDialog, EnterInATickListStaysWithTheList)

@@ -7,11 +7,13 @@
 #include "plugins/clients/views/podmiotlookup.h"
 
 #include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace qx::entara::testing {
 namespace {
@@ -110,6 +112,31 @@ TEST_F(PodmiotLookupTest, PickCarriesTheClientsFullName)
     result->moveFirst();
     EXPECT_EQ(result->fields()["ID"].value().converted(VT_I4).get<VT_I4>(), 2);
     EXPECT_EQ(result->fields()["qkh_NazwaPelna"].value().toText(), "Biuro");
+}
+
+// A larger picker gives the list the room; OK, "Anuluj" and "Pomoc" keep to the bottom right corner.
+TEST_F(PodmiotLookupTest, TheListGrowsWithTheDialogAndTheButtonsFollowTheCorner)
+{
+    QRect listBefore, listAfter;
+    std::vector<QPoint> buttonsBefore, buttonsAfter;
+    Run([&](CPodmiotLookupDlg& dialog, controls::CBaseGrid&) {
+        const auto buttons = [&] {
+            std::vector<QPoint> at;
+            for (const int id : {int(IDOK), int(IDCANCEL), 9})
+                at.push_back(dialog.item(id)->pos());
+            return at;
+        };
+        listBefore = dialog.List()->geometry();
+        buttonsBefore = buttons();
+        dialog.resize(dialog.size() + QSize(120, 80));
+        QApplication::processEvents();
+        listAfter = dialog.List()->geometry();
+        buttonsAfter = buttons();
+    });
+    EXPECT_EQ(listAfter, listBefore.adjusted(0, 0, 120, 80));
+    ASSERT_EQ(buttonsAfter.size(), 3u);
+    for (std::size_t i = 0; i < buttonsBefore.size(); ++i)
+        EXPECT_EQ(buttonsAfter[i], buttonsBefore[i] + QPoint(120, 80)) << i;
 }
 
 // The picker answers the look-up, window, view and list interfaces, and not the refresh its base has.

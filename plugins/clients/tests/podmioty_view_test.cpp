@@ -274,34 +274,5 @@ TEST_F(PodmiotyViewTest, AgreedTimePointsLetTheClientBeUpdatedFromItsCompanyData
     db.exec("DROP DATABASE IF EXISTS " + company + " WITH (FORCE)");
 }
 
-TEST_F(PodmiotyViewTest, SampleClientsAreAddedOnceWithTheOfficesOwnProcess)
-{
-    auto recording = std::make_unique<app::testing::RecordingProgress>();
-    const auto& anchors = recording->anchors;
-    db.host.app.m_pProgress = std::move(recording);
-    view->AddSamples();
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "6");
-    ASSERT_FALSE(db.host.app.notifications.empty()) << "the open lists are told";
-    EXPECT_EQ(db.host.app.notifications.back().clsid, CCoPodmiot::clsid);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM qsl_Atrybut WHERE qat_Nazwa = 'VAT-7'"), "1") << "the office's process is used";
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_Atrybut WHERE qak_IdAtrybut = 1"), "3");
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent k JOIN qkh_OsobaKontakt o ON o.qpk_Id = k.qkh_IdOsobaKontakt"
-                        " AND o.qpk_IdKontrahent = k.qkh_Id"),
-              "4");
-    EXPECT_EQ(db.scalar("SELECT qkh_NazwaPelna FROM qkh__Kontrahent WHERE qkh_BazaPodmiotu = 'PRZYKLAD_PIEKARNIA'"),
-              "Piekarnia Źródło Sp. z o.o.");
-    // New keys continue after the fixture's, so records added later do not collide.
-    EXPECT_EQ(db.scalar("SELECT min(qkh_Id) FROM qkh__Kontrahent WHERE qkh_BazaPodmiotu LIKE 'PRZYKLAD%'"), "4");
-
-    const std::size_t sent = db.host.app.notifications.size();
-    view->AddSamples();
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "6");
-    EXPECT_EQ(db.host.app.notifications.size(), sent);
-    // Both messages ("Dodano przykładowych klientów: 3.", "… są już dodani.") point at the list.
-    ASSERT_EQ(anchors.size(), 2u);
-    for (const auto& anchor : anchors)
-        EXPECT_EQ(anchor.window, &view->m_wndList);
-}
-
 } // namespace
 } // namespace qx::entara::testing

@@ -70,7 +70,7 @@ TEST_F(ServicesTest, ClientListOffersTheDictionariesUnderAdministration)
               "  &Administracja:\n    Grupy klientów=13408\n    Cechy klientów=13409\n");
     EXPECT_EQ(menu.substr(0, menu.find("&Operacje")),
               "&Klient:\n  &Dodaj\tInsert=13312\n  Dodaj z&biorczo=13313\n  &Popraw\tEnter=13328\n"
-              "  &Usuń\tDelete=13344\n  -\n  Po&każ\tF3=13376\n  -\n  Dodaj p&rzykładowych klientów=16530\n");
+              "  &Usuń\tDelete=13344\n  -\n  Po&każ\tF3=13376\n");
 }
 
 TEST_F(ServicesTest, EachServiceMergesItsOwnTables)

@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/grid/listcnt.h"
+#include "controls/views/flexlayout.h"
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/common/userrestriction.h"
@@ -56,7 +57,7 @@ void registerTemplate()
         constexpr DWORD tab = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
         controls::RegisterDialogTemplate(
             controls::TemplateKey(kDlgPodmiotLookup),
-            {"Lista klientów", {320, 200}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 8,
+            {"Lista klientów", {320, 200}, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME, 8,
              {{"Static", "", 1151, {7, 7, 306, 162}, WS_CHILD | WS_VISIBLE},
               {"Static", "", 1167, {0, 0, 320, 176}, WS_CHILD},
               {"Button", "OK", IDOK, {153, 179, 50, 14}, tab | BS_DEFPUSHBUTTON},
@@ -100,6 +101,13 @@ CPodmiotLookupDlg::CPodmiotLookupDlg(CCoPodmiotLookup* lookup, QWidget* parent)
     m_arrWatched = {kPodmiot.clsid};
     SetFlxProfileSection("PodmiotLookupDlg");
     SetColorWindowBkgnd(1167);
+}
+
+void CPodmiotLookupDlg::AddFlexConstraints()
+{
+    m_FlexPlugin->AddFlexConstraint(ListControlId(), controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
+    for (const int id : {int(IDOK), int(IDCANCEL), 9})
+        m_FlexPlugin->AddFlexConstraint(id, controls::FLX_SHIFTRIGHT, controls::FLX_SHIFTDOWN);
 }
 
 controls::CListCnt* CPodmiotLookupDlg::CreateList()

@@ -32,6 +32,9 @@ public:
     int ListControlId() const override { return 1151; }
     controls::CListCnt* CreateList() override;
 
+protected:
+    void AddFlexConstraints() override;
+
 private:
     std::int32_t m_nUser;
 };

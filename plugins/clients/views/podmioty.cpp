@@ -25,7 +25,6 @@
 #include "plugins/clients/common/userrestriction.h"
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/records/podmiot.h"
-#include "plugins/clients/records/samples.h"
 #include "plugins/clients/services/menus.h"
 #include "plugins/clients/services/services.h"
 #include "plugins/clients/views/clientprograms.h"
@@ -203,14 +202,6 @@ void fillDictionaryLink(QWidget* link, IFlgInstance* instance, const char* sql, 
     }
 }
 
-// A column of the list filtered by a choice: nothing for "any", IS NULL for "none".
-void appendChoice(std::string& where, const char* column, std::int32_t value)
-{
-    if (value == kAnyId)
-        return;
-    AppendWhere(where, value == kNoneId ? base::format("%s IS NULL", column) : base::format("%s=%d", column, int(value)));
-}
-
 } // namespace
 
 std::string PodmiotyFilter::Where() const
@@ -219,12 +210,7 @@ std::string PodmiotyFilter::Where() const
     if (status != kAnyId)
         AppendWhere(where, status == kNoneId ? std::string("qkh_Aktywny IS NULL")
                                              : std::string(status ? "qkh_Aktywny" : "NOT qkh_Aktywny"));
-    appendChoice(where, "qkh_IdGrupa", group);
-    if (feature == kNoneId)
-        AppendWhere(where, "qkh_Id NOT IN(SELECT DISTINCT qck_IdKontrahent FROM qkh_Cecha)");
-    else if (feature != kAnyId)
-        AppendWhere(where, base::format("qkh_Id IN(SELECT DISTINCT qck_IdKontrahent FROM qkh_Cecha WHERE qck_IdCecha=%d)",
-                                        int(feature)));
+    AppendWhere(where, GetGroupFeatureWhere(group, feature));
     if (program != kAnyId)
         AppendWhere(where, GetClientKindWhere(static_cast<unsigned>(program)));
     AppendWhere(where, GetUserClientsWhere(user));
@@ -389,9 +375,7 @@ CPodmiotySvcView::CPodmiotySvcView(flg::CComFlgService* service, IFlgFrame* fram
     for (UINT id : {ID_DANE_KLIENTA, ID_SYNCHRONIZUJ_PUNKTY, ID_AKTUALIZUJ_KLIENTA})
         onUpdate(id, [this](ui::CommandUpdate& update) { OnUpdateRecordCmd(update); });
     onUpdateRange(ID_URUCHOM_FIRST, ID_URUCHOM_LAST, [this](ui::CommandUpdate& update) { OnUpdateRecordCmd(update); });
-    onCommand(ID_PRZYKLADOWI_KLIENCI, [this] { AddSamples(); });
-    for (UINT id : {ID_AKTUALIZUJ_ZBIORCZO, ID_PRZYKLADOWI_KLIENCI})
-        onUpdate(id, [](ui::CommandUpdate& update) { update.enable(true); });
+    onUpdate(ID_AKTUALIZUJ_ZBIORCZO, [](ui::CommandUpdate& update) { update.enable(true); });
 }
 
 template <>
@@ -473,25 +457,6 @@ void CPodmiotySvcView::SetClientActive(bool active)
         Instance()->ShowTip(active ? "Klient został aktywowany." : "Klient został deaktywowany.", "", this);
     } catch (const com::ComError& e) {
         Instance()->ShowTip(failed, e.what(), this);
-    }
-}
-
-void CPodmiotySvcView::AddSamples()
-{
-    if (!CheckRight(kRightClientAdd))
-        return;
-    // The messages are about the list: they point at it, not at the view's corner under the bars.
-    try {
-        flg::FlgWaitCursor wait;
-        const int added = AddSampleClients(*interfaces::RequireOfficeConnection(Instance()));
-        if (added == 0) {
-            Instance()->ShowTip("Przykładowi klienci są już dodani.", "", &m_wndList);
-            return;
-        }
-        Instance()->RefreshAllServices(CCoPodmiot::clsid, 0, Variant());
-        Instance()->ShowTip(base::format("Dodano przykładowych klientów: %d.", added).c_str(), "", &m_wndList);
-    } catch (const std::exception& e) {
-        Instance()->ShowTip("Nie udało się dodać przykładowych klientów.", e.what(), &m_wndList);
     }
 }
 

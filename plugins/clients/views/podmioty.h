@@ -92,8 +92,6 @@ public:
 
     // Marks the current client active or inactive.
     void SetClientActive(bool active);
-    // Adds the sample clients the office does not have yet and tells how many were added.
-    void AddSamples();
     // The current client's company data in its sibling program; its record follows them after OK.
     void OpenCompanyData();
     // Starts the sibling program of the flag for the current client.

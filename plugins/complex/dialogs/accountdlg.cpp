@@ -11,7 +11,6 @@ namespace qx::complex {
 namespace {
 
 constexpr const char* kAccountTemplate = "IDD_COMPLEX_ACCOUNT";
-constexpr int IDC_ACCOUNT_BAND = 7012;
 constexpr int IDC_ACCOUNT_NAME = 1216;
 constexpr int IDC_ACCOUNT_PASSWORD = 1217;
 constexpr int IDC_CONFIRMATION = 1010;
@@ -30,7 +29,6 @@ void registerAccountTemplate()
                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                8,
                                {
-                                   {"Static", "", IDC_ACCOUNT_BAND, {0, 0, 220, 60}, child},
                                    {"Static", "Uruchom jako:", none, {7, 9, 66, 8}, child},
                                    {"Edit", "", IDC_ACCOUNT_NAME, {76, 7, 137, 12}, edit},
                                    {"Static", "Hasło:", none, {7, 25, 66, 8}, child},
@@ -49,16 +47,13 @@ CUstawHasloDlg::CUstawHasloDlg(std::string account, QWidget* parent)
     : CFlgDialog(kAccountTemplate, parent), m_strAccount(std::move(account))
 {
     registerAccountTemplate();
-    SetColorWindowBkgnd(IDC_ACCOUNT_BAND);
 }
 
 bool CUstawHasloDlg::onInitDialog()
 {
     CFlgDialog::onInitDialog();
     ui::setWindowText(item(IDC_ACCOUNT_NAME), m_strAccount);
-    if (QWidget* password = item(IDC_ACCOUNT_PASSWORD))
-        password->setFocus();
-    return false;
+    return true;
 }
 
 void CUstawHasloDlg::OnSaveData(controls::CFlgDataExchange&)

@@ -49,6 +49,7 @@ constexpr int IDC_TASK_LIST = 1238;
 constexpr int IDC_ACCOUNT_LABEL = 1055;
 constexpr int IDC_TASK_ACCOUNT = 1216;
 constexpr int IDC_SET_ACCOUNT = 1053;
+constexpr int IDC_ACCOUNT_NOTE = 1287;
 constexpr int IDC_PAGES = 1291;
 // The schedule page.
 constexpr int IDC_TIME = 1290;
@@ -66,8 +67,8 @@ constexpr int IDC_LIST_LABEL = 1308;
 
 constexpr int kTaskPageIds[] = {IDC_FOLDER_LABEL,  IDC_ARCHIVE_FOLDER, IDC_WORK_LABEL,   IDC_TASK_WORK_FOLDER,
                                 IDC_COMPRESS,      IDC_OVERWRITE,      IDC_ACCOUNT_LABEL, IDC_TASK_ACCOUNT,
-                                IDC_SET_ACCOUNT,   IDC_TASK_ALL,       IDC_LIST_LABEL,    IDC_TASK_LIST,
-                                IDC_ACTIVE};
+                                IDC_SET_ACCOUNT,   IDC_ACCOUNT_NOTE,   IDC_TASK_ALL,      IDC_LIST_LABEL,
+                                IDC_TASK_LIST,     IDC_ACTIVE};
 constexpr int kSchedulePageIds[] = {IDC_KIND_LABEL,      IDC_KIND,      IDC_TIME_LABEL, IDC_TIME,
                                     IDC_DAYS_LABEL,      IDC_FIRST_DAY, IDC_FIRST_DAY + 1, IDC_FIRST_DAY + 2,
                                     IDC_FIRST_DAY + 3,   IDC_FIRST_DAY + 4, IDC_FIRST_DAY + 5, IDC_FIRST_DAY + 6,
@@ -119,8 +120,9 @@ void registerTaskTemplate()
             {"Button", "&Kompresuj archiwum", IDC_COMPRESS, {7, top + 50, 140, 10}, tab | BS_AUTOCHECKBOX},
             {"Button", "Nadpisuj stare archiwum", IDC_OVERWRITE, {7, top + 64, 140, 10}, tab | BS_AUTOCHECKBOX},
             {"Static", "&Uruchom jako:", IDC_ACCOUNT_LABEL, {7, top + 82, 66, 8}, child},
-            {"Edit", "", IDC_TASK_ACCOUNT, {76, top + 80, 140, 12}, tab | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY},
+            {"Edit", "", IDC_TASK_ACCOUNT, {76, top + 80, 140, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
             {"Button", "Ustaw &hasło", IDC_SET_ACCOUNT, {222, top + 79, 71, 14}, tab},
+            {"Static", "", IDC_ACCOUNT_NOTE, {76, top + 93, 140, 4}, child},
             {"Button", "Archiwizuj wszystkie podmioty", IDC_TASK_ALL, {7, top + 100, 200, 10}, tab | BS_AUTOCHECKBOX},
             {"Static", "Podmioty:", IDC_LIST_LABEL, {7, top + 114, 60, 8}, child},
             {"ListBox", "", IDC_TASK_LIST, {7, top + 124, 286, 102}, tab | WS_BORDER},
@@ -145,7 +147,7 @@ void registerTaskTemplate()
         });
         controls::RegisterDialogTemplate(kTaskTemplate, {kTaskTitle,
                                                          {300, top + 268},
-                                                         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME,
+                                                         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                                          8,
                                                          std::move(items)});
     });
@@ -200,20 +202,6 @@ bool CTaskDlg::onInitDialog()
         return false;
     }
     return true;
-}
-
-void CTaskDlg::AddFlexConstraints()
-{
-    if (!m_FlexPlugin)
-        return;
-    m_FlexPlugin->AddFlexConstraint(IDC_ARCHIVE_FOLDER, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
-    m_FlexPlugin->AddFlexConstraint(IDC_TASK_WORK_FOLDER, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
-    m_FlexPlugin->AddFlexConstraint(IDC_TASK_ACCOUNT, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
-    m_FlexPlugin->AddFlexConstraint(IDC_SET_ACCOUNT, controls::FLX_SHIFTRIGHT, controls::FLX_VERTICALLYFIXED);
-    m_FlexPlugin->AddFlexConstraint(IDC_TASK_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
-    m_FlexPlugin->AddFlexConstraint(IDC_ACTIVE, controls::FLX_HORIZONTALLYFIXED, controls::FLX_SHIFTDOWN);
-    for (const int id : {IDOK, IDCANCEL})
-        m_FlexPlugin->AddFlexConstraint(id, controls::FLX_SHIFTRIGHT, controls::FLX_SHIFTDOWN);
 }
 
 void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
@@ -362,9 +350,9 @@ void CTaskDlg::ShowAccount()
     ui::setWindowText(item(IDC_TASK_ACCOUNT), accountOf(m_login));
 }
 
-CTaskDlg::AccountOutcome CTaskDlg::AskAccount(std::string& cause)
+CTaskDlg::AccountOutcome CTaskDlg::AskAccount()
 {
-    std::string account = accountOf(m_login);
+    std::string account = ui::windowText(item(IDC_TASK_ACCOUNT));
     std::string password;
     if (!m_askAccount(account, password))
         return AccountOutcome::cancelled;
@@ -372,32 +360,18 @@ CTaskDlg::AccountOutcome CTaskDlg::AskAccount(std::string& cause)
     login.loginSecure = password.empty() && account == operatingSystemUser();
     login.sqlUser = login.loginSecure ? std::string() : account;
     login.sqlPassword = login.loginSecure ? std::string() : password;
-    cause = m_checkLogin(login);
-    if (!cause.empty())
+    if (!m_checkLogin(login).empty())
         return AccountOutcome::refused;
     m_login = login;
     m_bAccountPending = false;
-    ShowAccount();
+    ui::setWindowText(item(IDC_TASK_ACCOUNT), account);
     return AccountOutcome::taken;
-}
-
-void CTaskDlg::ReportAccountProblem(const std::string& cause)
-{
-    std::string text = kAccountProblem;
-    if (!cause.empty())
-        text += "\n" + cause;
-    ui::messageBox(this, text, kTaskTitle, MB_OK | MB_ICONSTOP);
-    if (QWidget* account = item(IDC_TASK_ACCOUNT))
-        account->setFocus();
 }
 
 bool CTaskDlg::SetAccount()
 {
-    std::string cause;
-    const AccountOutcome outcome = AskAccount(cause);
-    if (outcome == AccountOutcome::refused)
-        ReportAccountProblem(cause);
-    return outcome == AccountOutcome::taken;
+    // Nothing pending, or the password dialog given up: the log-in stays as it was.
+    return !m_bAccountPending || AskAccount() != AccountOutcome::refused;
 }
 
 void CTaskDlg::SwitchAll()
@@ -436,12 +410,11 @@ HRESULT CTaskDlg::OnUpdate()
     if (m_parameters.workingFolder.empty())
         return refuse("Musisz wybrać folder roboczy.");
     // A password dialog given up leaves the log-in as it was and the task is saved with it.
-    if (m_bAccountPending) {
-        std::string cause;
-        if (AskAccount(cause) == AccountOutcome::refused) {
-            ReportAccountProblem(cause);
-            return E_FAIL;
-        }
+    if (!SetAccount()) {
+        ui::messageBox(this, kAccountProblem, kTaskTitle, MB_OK | MB_ICONSTOP);
+        if (QWidget* account = item(IDC_TASK_ACCOUNT))
+            account->setFocus();
+        return E_FAIL;
     }
     std::string error;
     m_chosen = m_selection->Collect(error);

@@ -38,7 +38,8 @@ public:
     // Why the log-in cannot open the office database; empty when it can.
     std::function<std::string(const DatabaseRow& login)> m_checkLogin;
 
-    // "Ustaw hasło": asks for the account, checks it and takes it; false when it was not taken.
+    // While the log-in lacks its password: asks for it, checks it and takes it. False only when the
+    // log-in given was refused; nothing pending or the dialog given up is true.
     bool SetAccount();
 
     static constexpr int kTaskPage = 0;
@@ -50,7 +51,6 @@ protected:
     void OnLoadData(controls::CFlgDataExchange& dx) override;
     void OnSaveData(controls::CFlgDataExchange& dx) override;
     HRESULT OnUpdate() override;
-    void AddFlexConstraints() override;
     bool preTranslateMessage(QEvent* event) override;
 
 private:
@@ -64,10 +64,8 @@ private:
     void TakeSessionLogin();
     void ShowAccount();
     enum class AccountOutcome { taken, cancelled, refused };
-    // Asks for the account and checks it; `cause` says why a refused one cannot log in.
-    AccountOutcome AskAccount(std::string& cause);
-    // "Nie można pobrać informacji o koncie!" with the cause, and the focus on the account.
-    void ReportAccountProblem(const std::string& cause);
+    // Asks for the password of the account in the edit, checks the log-in and takes it.
+    AccountOutcome AskAccount();
 
     IComplexBackupTaskManager& m_manager;
     CronTable& m_cron;

@@ -27,6 +27,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -573,7 +574,7 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
     EXPECT_EQ(offered, (std::vector<std::string>{"ksiegowa", "ksiegowa"}));
     // Then, with no cron daemon running, its warning.
     ASSERT_GE(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "Nie można pobrać informacji o koncie!\nodmowa logowania");
+    EXPECT_EQ(messages.texts[0], "Nie można pobrać informacji o koncie!");
     EXPECT_EQ(messages.icons[0], QMessageBox::Critical);
     TaskParameters saved = readTaskParameters(parameters);
     EXPECT_EQ(saved.office.sqlUser, "ksiegowa");
@@ -779,6 +780,80 @@ TEST_F(CronTasks, TaskDialogSchedulePageWritesTheRunIntoTheCrontabAndShowsItAgai
     EXPECT_EQ(shownKind, "Co tydzień");
     EXPECT_EQ(shownTime, "05:45");
     EXPECT_EQ(days, (std::vector<bool>{false, true, false, false, false, false, true}));
+}
+
+// "Ustaw hasło" asks for the password of the account typed in the edit and says nothing of a log-in
+// refused: only OK does. The page is of a fixed size and has its note under the account.
+TEST_F(CronTasks, TaskDialogSetPasswordTakesTheTypedAccountAndSaysNothingOfARefusal)
+{
+    TaskDialogWorld world("ksiegowa");
+    CronTable cron(program_);
+    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", folder_ / "nocna.cti", {}, false});
+    const auto manager = com::makeObject<CoComplexBackupTaskManager>();
+    MessageAnswerer messages;
+    CTaskDlg dialog(*manager, cron, *cron.Find("Nocna"), world.office.session, nullptr);
+    endLateIfStillOpen(dialog);
+    std::vector<std::string> offered;
+    std::string password = "złe";
+    dialog.m_askAccount = [&](std::string& account, std::string& given) {
+        offered.push_back(account);
+        given = password;
+        return true;
+    };
+    dialog.m_checkLogin = [](const DatabaseRow& login) {
+        return login.sqlPassword == "dobre" ? std::string() : std::string("odmowa logowania");
+    };
+    bool editable = false, pendingAfterRefusal = false, pendingAfterTaken = true, note = false;
+    std::size_t messagesAfterRefusal = 1;
+    std::string shown;
+    DWORD style = WS_THICKFRAME;
+    QTimer::singleShot(0, &dialog, [&] {
+        style = ui::windowStyle(&dialog);
+        note = ui::findDescendant(&dialog, 1287) != nullptr;
+        auto* account = qobject_cast<QLineEdit*>(ui::findDescendant(&dialog, 1216));
+        editable = account && !account->isReadOnly();
+        setText(dialog, 1216, "kopie");
+        auto* set = qobject_cast<QAbstractButton*>(ui::findDescendant(&dialog, 1053));
+        set->click();
+        QApplication::processEvents();
+        pendingAfterRefusal = dialog.AccountPending();
+        messagesAfterRefusal = messages.texts.size();
+        password = "dobre";
+        set->click();
+        pendingAfterTaken = dialog.AccountPending();
+        shown = ui::windowText(ui::findDescendant(&dialog, 1216));
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(editable);
+    EXPECT_TRUE(note);
+    EXPECT_EQ(style & WS_THICKFRAME, 0u);
+    EXPECT_EQ(offered, (std::vector<std::string>{"kopie", "kopie"}));
+    EXPECT_EQ(messagesAfterRefusal, 0u);
+    EXPECT_TRUE(pendingAfterRefusal);
+    EXPECT_FALSE(pendingAfterTaken);
+    EXPECT_EQ(shown, "kopie");
+    EXPECT_EQ(dialog.Login().sqlUser, "kopie");
+}
+
+// The account dialog has no band; it opens with the keyboard on its first field, the account.
+TEST_F(CronTasks, AccountDialogOpensOnTheAccountWithoutABand)
+{
+    app::testing::TestHost host;
+    testing::registerWindowClasses();
+    CUstawHasloDlg dialog("kopie", nullptr);
+    bool band = true;
+    int focused = 0;
+    QTimer::singleShot(0, &dialog, [&] {
+        band = ui::findDescendant(&dialog, 7012) != nullptr;
+        dialog.activateWindow();
+        if (QTest::qWaitForWindowActive(&dialog) && QApplication::focusWidget())
+            focused = ui::controlId(QApplication::focusWidget());
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_FALSE(band);
+    EXPECT_EQ(focused, 1216);
 }
 
 TEST_F(CronTasks, AccountDialogKeepsAskingWhileTheTwoPasswordsDiffer)

@@ -143,21 +143,28 @@ void CSlPersonelPP_UprawQX::SubclassControls()
         return all;
     }();
     static const ctl::CVelTableInfo table{0, 0, 0, "uprawnienia", "qpd_UprawnienieQX", "Id", nullptr, nullptr, 0, 0};
+    // The list is made whatever the query gives: a failed one leaves it without rows.
+    std::shared_ptr<qx::ado::Recordset> rows;
     try {
-        CreateList(columns, table, ReadRights());
-    } catch (const qx::base::Error& e) {
-        // Without its rows the page has no list, and saving leaves the user's rights as they are.
-        qWarning("Lista uprawnień nie została odczytana: %s", e.what());
+        rows = ReadRights();
+    } catch (const std::exception&) {
+        rows = qx::ado::Recordset::create();
+        rows->fields().append("Id", qx::ado::adInteger, 4, qx::ado::adFldMayBeNull);
+        for (const ProgramFilter& program : kPrograms)
+            rows->fields().append(program.field, qx::ado::adInteger, 4, qx::ado::adFldMayBeNull);
+        for (const char* text : {"Modul", "Nazwa"})
+            rows->fields().append(text, qx::ado::adVarWChar, 255, qx::ado::adFldMayBeNull);
+        rows->open();
     }
+    CreateList(columns, table, std::move(rows));
 }
 
 void CSlPersonelPP_UprawQX::Requery()
 {
+    // A failed query leaves the list with the rows it had.
     try {
         if (ctl::CListCnt* list = List()) list->ReplaceMainRecordset(ReadRights(), 1);
-    } catch (const qx::base::Error& e) {
-        // The list keeps its rows and the page says nothing; the cause goes to the program's log.
-        qWarning("Lista uprawnień nie została odczytana: %s", e.what());
+    } catch (const std::exception&) {
     }
 }
 
@@ -274,8 +281,8 @@ void CSlPersonelDlg::OnSaveData(ctl::CFlgDataExchange& dx)
 void CSlPersonelDlg::FillIdentifierFromInitials()
 {
     if (!qx::ui::windowText(item(kCtlIdentyfikator)).empty()) return;
-    const std::string initials = firstLetter(Trimmed(qx::ui::windowText(item(kCtlImie)))) +
-                                 firstLetter(Trimmed(qx::ui::windowText(item(kCtlNazwisko))));
+    const std::string initials =
+        firstLetter(qx::ui::windowText(item(kCtlImie))) + firstLetter(qx::ui::windowText(item(kCtlNazwisko)));
     if (!initials.empty()) qx::ui::setWindowText(item(kCtlIdentyfikator), initials);
 }
 
@@ -289,6 +296,7 @@ CZmianaHaslaDlg::CZmianaHaslaDlg(CCoQvSlPersonel* user, QWidget* parent)
     : CFlgDialog(DelloraTemplate(kDlgZmianaHasla), parent), m_pUser(user)
 {
     m_strHelpTopic = "Haslo";
+    SetColorWindowBkgnd(kIdBand);
 }
 
 void CZmianaHaslaDlg::SubclassControls()

@@ -70,13 +70,11 @@ HRESULT CCoQvSlPersonel::CanDelete()
 
 HRESULT CCoQvSlPersonel::OnNew(const Variant&)
 {
-    m_bCopy = false;
     return qx::com::guarded([&] { SetColumn(*this, kPersonel, "quz_Status", Variant(true)); });
 }
 
 HRESULT CCoQvSlPersonel::OnNewCopy(const Variant&)
 {
-    m_bCopy = true;
     return qx::com::guarded([&] { SetColumn(*this, kPersonel, "quz_Haslo", Variant(std::string())); });
 }
 

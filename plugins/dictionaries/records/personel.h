@@ -36,9 +36,8 @@ public:
     HRESULT SetPassword(const std::string& newPassword);
 
     bool IsHeadUser();
-    // A new user not copied from another: he is offered every right, where a copy starts with the
-    // rights of the user he was copied from.
-    bool IsFreshUser() const { return State() == qx::flg::FLG_STATE_NEW && !m_bCopy; }
+    // A new user, a copy of another too: he is offered every right.
+    bool IsFreshUser() const { return State() == qx::flg::FLG_STATE_NEW; }
 
 protected:
     IUnknown* findInterface(REFIID iid) override;
@@ -50,7 +49,6 @@ protected:
 private:
     void PruneRights(long which);
     bool m_bCleared[3] = {false, false, false};
-    bool m_bCopy = false;
 };
 
 } // namespace qx::dellora

@@ -1,6 +1,5 @@
-// The user dialog as the head of the office uses it: a new user is offered every right of both
-// lists, a copy starts with the rights of the user copied, and the rights of a user only shown can
-// be read by scrolling but not changed.
+// The user dialog as the head of the office uses it: a new user, a copy too, is offered every right
+// of both lists, and the rights of a user only shown can be read by scrolling but not changed.
 
 #include "dellora_test_support.h"
 
@@ -141,13 +140,15 @@ TEST_F(UserDialog, ANewUserIsOfferedEveryRightAndOkGrantsWhatStaysTicked)
     EXPECT_EQ(rightsOf("EW"), "1401 / 7,8");
 }
 
-TEST_F(UserDialog, ACopyStartsWithTheRightsOfTheUserCopied)
+// A copy is a new user: he too is offered every right, whatever the user copied holds.
+TEST_F(UserDialog, ACopyIsOfferedEveryRight)
 {
     auto copy = qx::com::makeObject<CCoQvSlPersonel>();
     ASSERT_EQ(copy->NewCopy(db.factory(), Variant(std::int32_t{2})), S_OK);
     CSlPersonelDlg dialog(copy.get(), nullptr);
     ASSERT_TRUE(dialog.CreateModeless());
-    EXPECT_EQ(ticked(dialog.RightsPage(kUprawnienia)), (std::vector<std::int32_t>{1200, 1401}));
+    EXPECT_EQ(std::to_string(ticked(dialog.RightsPage(kUprawnienia)).size()),
+              db.value("SELECT count(*) FROM qpd_Uprawnienie"));
     dialog.DestroyWindow();
 }
 
@@ -327,9 +328,9 @@ TEST_F(UserDialog, TheHeadsRightsListsArePlain)
     dialog.DestroyWindow();
 }
 
-// The sibling rights that cannot be read again leave the list as it was; the page says nothing, the
-// program's log has the cause.
-TEST_F(UserDialog, AFailedReadingOfTheSiblingRightsKeepsTheListAndGoesToTheLog)
+// The sibling rights that cannot be read again leave the list as it was, and the page says nothing;
+// rights that cannot be read at all still give the page its list, without rows.
+TEST_F(UserDialog, AFailedReadingOfTheSiblingRightsKeepsTheListQuietly)
 {
     const qx::controls::testing::LoggedWarnings logged;
     const std::vector<std::string>& warnings = qx::controls::testing::LoggedWarnings::collected();
@@ -349,10 +350,31 @@ TEST_F(UserDialog, AFailedReadingOfTheSiblingRightsKeepsTheListAndGoesToTheLog)
     EXPECT_EQ(shown(page), rows);
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(dynamic_cast<qx::controls::CBalloonHelp*>(window) && window->isVisible()) << "no balloon";
-    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& text) {
-        return text.starts_with("Lista uprawnień nie została odczytana: ") && text.find("qpd_uprawnienieqx") != std::string::npos;
-    })) << (warnings.empty() ? "" : warnings.back());
+    dialog.DestroyWindow();
+
+    CSlPersonelDlg unread(user.get(), nullptr);
+    ASSERT_TRUE(unread.CreateModeless());
+    unread.m_wndTab.SelectPage(1);
+    CSlPersonelRightsPage& empty = unread.RightsPage(kUprawnieniaQX);
+    ASSERT_NE(empty.Choices(), nullptr) << "the list is made";
+    EXPECT_EQ(empty.Choices()->OnGetRecordCount(), 0);
+    unread.DestroyWindow();
     db.exec("ALTER TABLE qpd_UprawnienieQX_stara RENAME TO qpd_UprawnienieQX");
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+// The password dialog has its band, to the strip 5051.
+TEST_F(UserDialog, ThePasswordDialogHasItsBand)
+{
+    struct Shown : CZmianaHaslaDlg {
+        using CZmianaHaslaDlg::CZmianaHaslaDlg;
+        using CZmianaHaslaDlg::BandRect;
+    };
+    auto head = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(head->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
+    Shown dialog(head.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    EXPECT_EQ(dialog.BandRect().width(), dialog.width());
     dialog.DestroyWindow();
 }
 
@@ -412,6 +434,7 @@ TEST_F(UserDialog, LeavingTheSurnameFillsAnEmptyIdentifierWithTheInitials)
         {"ewa", "Świątek", "", "eŚ"},
         {"", "Nowak", "", "N"},
         {"Ewa", "Nowak", "wn", "wn"},
+        {" ewa", "Nowak", "", " N"}, // the first characters, a blank too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.surname + std::string(" ") + c.typedBefore);

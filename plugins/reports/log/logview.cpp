@@ -342,7 +342,6 @@ CRaportySvcView::CRaportySvcView(flg::CComFlgService* service, IFlgFrame* frame,
     m_aItem[0].clsid = CLSID_CoRaport;
     m_ownAccel.add({FVIRTKEY, VK_RETURN, ID_RAPORT_POKAZ});
     m_strSection = "Tarvik.Raporty";
-    m_strHelpTopic = "Raporty";
     m_wndList.SetConfig(&kLogList, kLogColumns.data(), int(kLogColumns.size()), kLogTables.data(),
                         int(kLogTables.size()), instance, m_strSection.c_str());
     m_wndList.SetViewAppendMenu(m_pContextMenu.get(), ID_RAPORT_POKAZ);

@@ -82,9 +82,10 @@ std::string CZestSqlTools::DecodePassword(const std::string& scrambled)
     return plain.str();
 }
 
-HRESULT CZestSqlTools::Fail(const base::Error& e)
+HRESULT CZestSqlTools::Fail(const base::Error& e, bool connecting)
 {
-    m_strLastError = e.hr() == E_FAIL ? kClientDbUnreachable : errorText(e);
+    // Only a connection's generic failure has the settlement's own words.
+    m_strLastError = connecting && e.hr() == E_FAIL ? kClientDbUnreachable : errorText(e);
     return e.hr();
 }
 
@@ -117,7 +118,7 @@ HRESULT CZestSqlTools::Connect(const Variant& server, bool windowsAuth, const Va
         m_pConnection->executeNoRecords(useStatement(name));
         return S_OK;
     } catch (const base::Error& e) {
-        return Fail(e);
+        return Fail(e, true);
     }
 }
 
@@ -126,14 +127,14 @@ HRESULT CZestSqlTools::ExecuteScalar(std::string_view sql, const std::vector<Var
     m_strLastError.clear();
     value.clear();
     if (!m_pConnection)
-        return Fail(base::Error(E_FAIL, kClientDbUnreachable));
+        return Fail(base::Error(E_FAIL, ""), false);
     try {
         flg::CFlgScalarQuery query(m_pConnection, ado::adInteger, -1);
         value = query.Execute(sql, inputs);
         return S_OK;
     } catch (const base::Error& e) {
         value.clear();
-        return Fail(e);
+        return Fail(e, false);
     }
 }
 

@@ -54,7 +54,7 @@ protected:
 
 private:
     // Keeps the failure's text and answers its HRESULT.
-    HRESULT Fail(const base::Error& e);
+    HRESULT Fail(const base::Error& e, bool connecting);
 
     std::shared_ptr<ado::Connection> m_pConnection;
     ClientDbLogin m_login;

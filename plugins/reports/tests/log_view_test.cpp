@@ -151,6 +151,12 @@ TEST_F(LogView, OffersNoWayToAddAnEntry)
     EXPECT_EQ(db.query("SELECT count(*) FROM qrp_Raport"), "3\n");
 }
 
+// The view has no help topic of its own: F1 over the list opens no page.
+TEST_F(LogView, HasNoHelpTopicOfItsOwn)
+{
+    EXPECT_EQ(view->m_strHelpTopic, "");
+}
+
 TEST_F(LogView, AChosenRangeWidensItsLinkAndTheRestOfTheLineMovesAlong)
 {
     auto& filter = view->m_wndFilter;

@@ -233,6 +233,10 @@ TEST_F(ClientSettlements, AFailureIsToldByItsCodesTextThenItsOwnWordsThenTheStan
     Variant count;
     EXPECT_EQ(tools.ExecuteScalar("SELEC 1", {}, count), ado::hr::kErrorsInCommand);
     EXPECT_EQ(tools.GetLastErrorText(), "Błąd wykonania polecenia SQL.");
+    // A count's generic failure is no failure to connect: it is told as any other.
+    EXPECT_EQ(tools.ExecuteScalar("SELECT (SELECT 1 UNION SELECT 2)", {}, count), E_FAIL);
+    EXPECT_NE(tools.GetLastErrorText(), kClientDbUnreachable);
+    EXPECT_FALSE(tools.GetLastErrorText().empty());
 }
 
 // A client whose server and login are all empty is the login of the connection never opened: the

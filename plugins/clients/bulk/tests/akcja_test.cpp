@@ -458,7 +458,6 @@ class RecordingRun : public RunObserver, public BulkOperationLog {
 public:
     void Line(const RunLine& line) override { lines.push_back(line); }
     void Step() override { ++steps; }
-    bool StopRequested() override { return stopAfter >= 0 && steps >= stopAfter; }
     long NewOperation(const std::string& name, const std::string& period, DATE time) override
     {
         operations.push_back({name, period, time});
@@ -482,7 +481,6 @@ public:
     std::vector<Operation> operations;
     std::vector<Detail> details;
     int steps = 0;
-    int stopAfter = -1;
 };
 
 TEST_F(AkcjaTest, RunOverTwentyClientsReportsEachAndGoesOnAfterFailures)
@@ -557,13 +555,24 @@ TEST_F(AkcjaTest, RunOverTwentyClientsReportsEachAndGoesOnAfterFailures)
     const auto headings = std::count_if(run.lines.begin(), run.lines.end(), [](const RunLine& l) { return l.heading; });
     EXPECT_EQ(headings, 20);
     EXPECT_FALSE(akcja->m_spProgram && akcja->m_idKlientaOtwartego != kNoneLong) << "the program is closed at the end";
+}
 
-    // Stopped between clients: the rest is not touched.
-    RecordingRun stopped;
-    stopped.stopAfter = 2;
+// A client whose name cannot be read, whatever the cause (here the office's table is gone), is
+// passed with one step of progress: no line, no row, and the run goes on.
+TEST_F(AkcjaTest, AClientWhoseNameCannotBeReadIsPassedWithOneStep)
+{
+    db.client(1, db.company("a"), 3, 0);
+    db.client(2, db.company("b"), 3, 0);
+    auto akcja = engine(okTaxes, 0);
     akcja->m_nCzynnosci = daCalculate;
-    RunDeclarations(*akcja, nullptr, stopped);
-    EXPECT_EQ(stopped.steps, 2);
+    akcja->m_aKlienci = {1, 2};
+    db.office.connect()->executeNoRecords("ALTER TABLE qkh__Kontrahent RENAME TO qkh__Kontrahent_stara");
+    RecordingRun run;
+    EXPECT_NO_THROW(RunDeclarations(*akcja, &run, run));
+    db.office.connect()->executeNoRecords("ALTER TABLE qkh__Kontrahent_stara RENAME TO qkh__Kontrahent");
+    EXPECT_EQ(run.steps, 2);
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_TRUE(run.details.empty());
 }
 
 // A printout that fails tells the run's line and the log why: the program, the document, the cause.

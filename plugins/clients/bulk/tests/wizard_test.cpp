@@ -4,8 +4,10 @@
 #include "bulk_test_support.h"
 
 #include "interfaces/testing/skinstub.h"
+#include "plugins/clients/bulk/clientfilter.h"
 #include "plugins/clients/bulk/wizard.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/linklist.h"
 
 #include <QtCore/QTemporaryDir>
 #include "controls/core/state.h"
@@ -13,6 +15,9 @@
 #include "controls/dialogs/helpplugin.h"
 #include "controls/grid/cellstyle.h"
 #include "controls/grid/choicecnt.h"
+#include "controls/core/windowhelpers.h"
+#include "controls/views/combohyperlink.h"
+#include "controls/views/hyperlink.h"
 #include "controls/views/listboxes.h"
 #include "platform/ado/error.h"
 #include "platform/base/profile.h"
@@ -33,6 +38,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
@@ -76,6 +82,23 @@ void choose(QComboBox* combo, const QVariant& data)
 {
     combo->setCurrentIndex(combo->findData(data));
     emit combo->activated(combo->currentIndex());
+}
+
+// Chooses the entry with the data in the client filter's link (1157 group, 1158 feature) as the
+// link does when the user picks it: the entry, then its notification to the filter.
+void chooseInFilter(QWidget* page, int id, long data)
+{
+    QWidget* link = ui::findDescendant(page, id);
+    ASSERT_NE(link, nullptr) << id;
+    const std::vector<long> ids = linkEntryIds(link);
+    const auto at = std::find(ids.begin(), ids.end(), data);
+    ASSERT_NE(at, ids.end()) << data;
+    const int index = static_cast<int>(at - ids.begin());
+    ui::sendMessage(link, controls::LB_SETCURSEL, WPARAM(index));
+    controls::NMCHLSELECT select;
+    select.nIndex = index;
+    select.dwItemData = static_cast<std::uintptr_t>(data);
+    controls::NotifyWnd(link, link->parentWidget(), controls::HLN_COMMAND, &select.hdr);
 }
 
 // The texts of a shown column of the client list, top to bottom.
@@ -368,16 +391,16 @@ TEST_F(WizardTest, ClientPageListsTheFilteredClientsAndRunsTheTickedByTheirForms
     QWizardPage* page = wizard.page(wpClients);
     ASSERT_NE(clients, nullptr);
     ASSERT_NE(clients->Grid(), nullptr);
-    EXPECT_EQ(listed(clients),
-              (std::vector<std::string>{"Firma 1 sp. z o.o.", "Firma 2 sp. z o.o.", "Firma 3 sp. z o.o."}))
+    std::vector<std::string> active = listed(clients);
+    std::sort(active.begin(), active.end());
+    EXPECT_EQ(active, (std::vector<std::string>{"Firma 1 sp. z o.o.", "Firma 2 sp. z o.o.", "Firma 3 sp. z o.o."}))
         << "active clients only";
 
-    QComboBox* group = page->findChildren<QComboBox*>().at(0);
-    choose(group, 1);
+    chooseInFilter(page, 1157, 1);
     EXPECT_EQ(listed(clients), (std::vector<std::string>{"Firma 1 sp. z o.o.", "Firma 3 sp. z o.o."}));
-    choose(group, static_cast<int>(kNoneId));
+    chooseInFilter(page, 1157, kNoneId);
     EXPECT_EQ(listed(clients), (std::vector<std::string>{"Firma 2 sp. z o.o."}));
-    choose(group, 1);
+    chooseInFilter(page, 1157, 1);
 
     EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "Proszę wybrać podmiot.");
     EXPECT_EQ(wizard.currentId(), wpClients);
@@ -452,6 +475,10 @@ std::string describe(const QWidget* widget)
         return QTextDocumentFragment::fromHtml(label->text()).toPlainText().toStdString();
     if (auto* combo = qobject_cast<const QComboBox*>(widget))
         return "lista " + combo->currentText().toStdString();
+    if (ui::windowClass(widget) == "vel_combohyperlink") {
+        const std::string text = ui::windowText(const_cast<QWidget*>(widget));
+        return "łącze " + text.substr(0, text.find('\n'));
+    }
     return widget->metaObject()->className();
 }
 
@@ -479,10 +506,10 @@ TEST_F(WizardTest, TabAndShiftTabFollowTheClientPageAsItStandsInEveryWizard)
         QWizardPage* page = wizard.page(wpClients);
         const controls::CChoiceCnt* clients = clientList(page);
         ASSERT_NE(clients->Grid(), nullptr);
-        const std::vector<std::string> round{"lista (dowolna)", "lista (dowolna)", describe(clients->Grid()),
+        const std::vector<std::string> round{"łącze (dowolna)", "łącze (dowolna)", describe(clients->Grid()),
                                              "Zaznacz wszystkich", "Odznacz wszystkich", "Pomoc", "< &Wstecz",
                                              "&Dalej >", "Anuluj"};
-        page->findChildren<QComboBox*>().at(0)->setFocus(Qt::TabFocusReason);
+        ui::findDescendant(page, 1157)->setFocus(Qt::TabFocusReason);
         std::vector<std::string> forward(round.begin() + 1, round.end());
         forward.push_back(round.front());
         EXPECT_EQ(focusWalk(Qt::Key_Tab, static_cast<int>(round.size())), forward) << wizard.windowTitle().toStdString();
@@ -504,13 +531,43 @@ TEST_F(WizardTest, TheFilterOffersAnyNoneAndTheOfficesGroupsAndFeatures)
         {1158, "(dowolna)=-2|(brak)=" + none + "|Ł-zakład=3|Sezonowy=2|VAT-UE=1|"},
     };
     for (const auto& [id, entries] : filters) {
-        const auto* combo = qobject_cast<QComboBox*>(ui::dialogItem(wizard.page(wpClients), id));
-        ASSERT_NE(combo, nullptr) << id;
+        QWidget* link = ui::findDescendant(wizard.page(wpClients), id);
+        ASSERT_NE(link, nullptr) << id;
+        EXPECT_EQ(ui::windowClass(link), "vel_combohyperlink") << id;
         std::string text;
-        for (int i = 0; i < combo->count(); ++i)
-            text += combo->itemText(i).toStdString() + "=" + std::to_string(combo->itemData(i).toInt()) + "|";
+        const std::vector<long> ids = linkEntryIds(link);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            text += linkEntryText(link, static_cast<int>(i)) + "=" + std::to_string(ids[i]) + "|";
         EXPECT_EQ(text, entries) << id;
     }
+}
+
+// The page's controls by their ids: the filter (the group-and-feature filter in the place of 1263), the
+// list 1151, the separator 1222 and the links 1329 and 1330. The list comes in the office's order,
+// sorted by nobody, and is read again whenever the page comes up: with Back from the running page
+// too, where a client made active meanwhile shows.
+TEST_F(WizardTest, TheClientPageHasItsControlsAndReadsItsListEachTimeItComesUp)
+{
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_BazaPodmiotu, qkh_FormaKsieg, "
+            "qkh_Aktywny) VALUES (1, 'Z', 'Zakład Zięba', 'Z1', 3, true), (2, 'A', 'Apteka Ala', 'A1', 3, true),"
+            " (3, 'B', 'Biuro Bąk', 'B1', 3, false)");
+    CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
+    auto* clients = openOnClients(wizard);
+    QWizardPage* page = wizard.page(wpClients);
+    ASSERT_NE(clients, nullptr);
+    EXPECT_NE(dynamic_cast<CAkcjaWizFilterDlg_Podmiot*>(ui::findDescendant(page, 1263)), nullptr);
+    EXPECT_EQ(ui::findDescendant(page, 1151), clients);
+    for (const int id : {1222, 1329, 1330})
+        EXPECT_NE(ui::findDescendant(page, id), nullptr) << id;
+    EXPECT_EQ(listed(clients), (std::vector<std::string>{"Zakład Zięba", "Apteka Ala"})) << "no sort of its own";
+
+    clients->SelectAll();
+    wizard.next();
+    ASSERT_EQ(wizard.currentId(), wpRun);
+    db.exec("UPDATE qkh__Kontrahent SET qkh_Aktywny = true WHERE qkh_Id = 3");
+    wizard.back();
+    ASSERT_EQ(wizard.currentId(), wpClients);
+    EXPECT_EQ(listed(clients).size(), 3u) << "read again after Back";
 }
 
 TEST_F(WizardTest, AnEmptyClientListIsRefusedWithThePagesOwnMessage)
@@ -523,7 +580,7 @@ TEST_F(WizardTest, AnEmptyClientListIsRefusedWithThePagesOwnMessage)
     QWizardPage* page = wizard.page(wpClients);
     ASSERT_NE(clients, nullptr);
     clients->SelectAll();
-    choose(page->findChildren<QComboBox*>().at(0), static_cast<int>(kNoneId));
+    chooseInFilter(page, 1157, kNoneId);
     ASSERT_TRUE(listed(clients).empty());
     const std::vector<std::string> refusal{"Proszę wybrać podmiot."};
     EXPECT_EQ(messagesShownBy([&] { wizard.next(); }), refusal) << "the ticked client filtered out";
@@ -747,7 +804,9 @@ TEST_F(WizardTest, EachWizardTakesTheKeyboardOnItsPageAndAnswersF1WithItsTopic)
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndStopsBetweenClients)
+// The running page has its list 1250 and its bar 1251 and no button of its own: a run goes on to its
+// last client, a failed client's cause on its lines.
+TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndGoesOnToTheLastClient)
 {
     db.client(1, db.company("a"), 3, 0);
     db.client(2, db.office.database.name() + "_nie_ma", 3, 0);
@@ -760,45 +819,51 @@ TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndStopsBetweenClients)
     wizard.setStartId(wpRun);
     wizard.show();
     QWizardPage* page = wizard.page(wpRun);
-    QPushButton* stop = nullptr;
-    for (auto* button : page->findChildren<QPushButton*>())
-        if (button->text() == "Przerwij")
-            stop = button;
-    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(page->findChildren<QPushButton*>().empty()) << "no button of the page's own";
+    auto* list = qobject_cast<QListWidget*>(ui::findDescendant(page, 1250));
+    auto* progress = qobject_cast<QProgressBar*>(ui::findDescendant(page, 1251));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(progress, nullptr);
 
-    // "Przerwij" pressed while the first client runs: the second is not begun.
-    QTimer::singleShot(0, stop, &QPushButton::click);
     wizard.button(QWizard::FinishButton)->click();
 
     std::vector<std::string> lines;
-    const auto* list = page->findChild<QListWidget*>();
     for (int i = 0; i < list->count(); ++i)
         lines.push_back(summaryLine(*list, i));
     const auto at = std::find(lines.begin(), lines.end(), "Firma 2 sp. z o.o.");
     ASSERT_NE(at, lines.end());
-    ASSERT_EQ(lines.end() - at, 4);
+    ASSERT_EQ(lines.end() - at, 6) << joined(lines);
     EXPECT_EQ(at[2], QString::fromStdString("Naliczenie Błąd połączenia z podmiotem. " + GetResultText(E_QX_DATABASE_GONE))
                          .simplified()
                          .toStdString());
-    EXPECT_EQ(at[3], "Przerwano.");
-    EXPECT_EQ(db.scalar("SELECT string_agg(qrs_IdKontrahent || ': ' || left(qrs_Opis, 28), '; ') "
-                        "FROM qrp_RaportSzczegol"),
-              "2: Błąd połączenia z podmiotem.")
-        << "the office's operation log has the failed client's row alone";
-    EXPECT_EQ(db.scalar("SELECT string_agg(qrp_Operacja, '; ') FROM qrp_Raport"),
-              "Deklaracja VAT-7/VAT-7K - Naliczenie (przerwana)")
-        << "a stopped run's operation says it did not end";
+    EXPECT_EQ(at[3], "Firma 1 sp. z o.o.");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Przerwano."), 0);
+    EXPECT_EQ(progress->value(), 2);
+    EXPECT_EQ(db.scalar("SELECT string_agg(qrs_IdKontrahent::text, ',' ORDER BY qrs_Id) FROM qrp_RaportSzczegol"), "2,1");
+    EXPECT_EQ(db.scalar("SELECT string_agg(qrp_Operacja, '; ') FROM qrp_Raport"), "Deklaracja VAT-7/VAT-7K - Naliczenie");
     EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isEnabled());
     EXPECT_FALSE(wizard.button(QWizard::BackButton)->isEnabled());
     EXPECT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij");
-    EXPECT_FALSE(stop->isEnabled());
 }
 
 // The transfer of users shows the wait cursor while it runs, and gives the cursor back when it ends.
 TEST_F(WizardTest, PersonnelRunShowsTheWaitCursorWhileItRuns)
 {
+    // The log's rows are written during the run: each tells the cursor then.
+    class CursorLog : public BulkOperationLog {
+    public:
+        long NewOperation(const std::string&, const std::string&, DATE) override { return 1; }
+        void AddDetail(long, long, const std::string&) override
+        {
+            const QCursor* cursor = QApplication::overrideCursor();
+            shapes.push_back(cursor ? std::optional(cursor->shape()) : std::nullopt);
+        }
+        void Interrupted() override {}
+        std::vector<std::optional<Qt::CursorShape>> shapes;
+    } log;
     db.client(1, db.company("a"), 3, 0);
     CAkcjaWizard wizard(WizardKind::parameters, db.host.instance());
+    wizard.SetLog(&log);
     auto& engine = wizard.Engine();
     engine.m_nRodzaj = okPersonnel;
     engine.m_nOperacja = kRowPersonnel;
@@ -806,28 +871,28 @@ TEST_F(WizardTest, PersonnelRunShowsTheWaitCursorWhileItRuns)
     engine.m_aKlienci = {1};
     wizard.setStartId(wpRun);
     wizard.show();
-    std::optional<Qt::CursorShape> during;
-    QTimer::singleShot(0, &wizard, [&] {
-        if (const QCursor* cursor = QApplication::overrideCursor())
-            during = cursor->shape();
-    });
     wizard.button(QWizard::FinishButton)->click();
     ASSERT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij") << "the run has ended";
-    EXPECT_EQ(during, Qt::WaitCursor);
+    ASSERT_FALSE(log.shapes.empty());
+    EXPECT_EQ(log.shapes.front(), Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(WizardTest, ClosingDuringARunStopsItAfterTheClientInHand)
+// Closing the wizard stops no run: a close asked for while it runs is seen once it has ended, with
+// every client run.
+TEST_F(WizardTest, ClosingDuringARunIsSeenOnlyAfterItsLastClient)
 {
     CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
     showCalculationForTwoClients(wizard);
 
     QTimer::singleShot(0, wizard.button(QWizard::CancelButton), &QAbstractButton::click);
     wizard.button(QWizard::FinishButton)->click();
+    EXPECT_EQ(db.scalar("SELECT string_agg(qrs_IdKontrahent::text, ',' ORDER BY qrs_Id) FROM qrp_RaportSzczegol"),
+              "1,2")
+        << "both clients were run";
+    QApplication::processEvents();
     EXPECT_FALSE(wizard.isVisible());
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
-    EXPECT_EQ(db.scalar("SELECT string_agg(qrs_IdKontrahent::text, ',') FROM qrp_RaportSzczegol"), "1")
-        << "the second client was not begun";
 }
 
 // The run started with Enter on its page, as a user starts it: once it has ended, "Zamknij" is what
@@ -855,35 +920,5 @@ TEST_F(WizardTest, EnterAfterTheRunHasEndedClosesTheWizard)
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
 }
 
-TEST_F(WizardTest, AnOfficeConnectionLostDuringARunEndsItWithTheCauseInsteadOfPassingClientsOver)
-{
-    CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
-    showCalculationForTwoClients(wizard);
-
-    // The office's server drops the program's sessions while the first client runs.
-    QTimer::singleShot(0, [&] {
-        db.scalar("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                  "WHERE datname = current_database() AND pid <> pg_backend_pid()");
-    });
-    wizard.button(QWizard::FinishButton)->click();
-
-    const auto* list = wizard.page(wpRun)->findChild<QListWidget*>();
-    std::vector<std::string> lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines.push_back(summaryLine(*list, i));
-    ASSERT_FALSE(lines.empty());
-    // Which of libpq's words the run meets first depends on timing: the sentence is the one they call for.
-    const auto sentence = ado::connectionFailureSentence(lines.back());
-    ASSERT_TRUE(sentence) << joined(lines);
-    EXPECT_EQ(lines.back().rfind("Operacja została przerwana: " + std::string(*sentence) + " Przyczyna techniczna: ", 0),
-              0u)
-        << joined(lines);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Firma 2 sp. z o.o."), 0) << joined(lines);
-    bool summaryList = false;
-    for (auto* hook = controls::CSubclassWndMap::Lookup(list); hook; hook = hook->GetNextHook())
-        summaryList = summaryList || dynamic_cast<controls::CSummaryListBox*>(hook);
-    EXPECT_TRUE(summaryList) << "the run's lines are the library's summary list, printed from its menu";
-    EXPECT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij");
-}
 } // namespace
 } // namespace qx::entara::testing

@@ -28,11 +28,11 @@ TEST(ClientListWhere, ProgramMaskChoosesTheFormsOfTheList)
         {1, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ClientListWhere(kAnyId, kAnyId, c.programs, kNoneId), c.where) << c.programs;
-    EXPECT_EQ(ClientListWhere(kNoneId, 3, 8, 5),
+        EXPECT_EQ(ClientListWhere(GetGroupFeatureWhere(kAnyId, kAnyId), c.programs, kNoneId), c.where) << c.programs;
+    EXPECT_EQ(ClientListWhere(GetGroupFeatureWhere(kNoneId, 3), 8, 5),
               "qkh_IdGrupa IS NULL AND qkh_Id IN(SELECT DISTINCT qck_IdKontrahent FROM qkh_Cecha WHERE qck_IdCecha=3) "
               "AND qkh_FormaKsieg=3 AND (qkh_IdUzytkownik=5 OR qkh_IdUzytkownik IS NULL)");
-    EXPECT_EQ(ClientListWhere(2, kNoneId, 31, kNoneId),
+    EXPECT_EQ(ClientListWhere(GetGroupFeatureWhere(2, kNoneId), 31, kNoneId),
               "qkh_IdGrupa=2 AND qkh_Id NOT IN(SELECT DISTINCT qck_IdKontrahent FROM qkh_Cecha)");
 }
 

@@ -25,7 +25,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/window.h"
-#include "plugins/clients/filters/linklist.h"
+#include "plugins/clients/common/linklist.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 #include "plugins/clients/services/menus.h"
 #include "plugins/complex/com/cotaskmanager.h"

@@ -14,7 +14,7 @@
 #include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
-#include "plugins/clients/filters/linklist.h"
+#include "plugins/clients/common/linklist.h"
 #include "plugins/clients/processes/processesview.h"
 #include "plugins/clients/processes/processstate.h"
 #include "plugins/clients/processes/tests/clients_office.h"

@@ -4,7 +4,7 @@
 #include "controls/grid/basecustgridcfg.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
-#include "plugins/clients/filters/linklist.h"
+#include "plugins/clients/common/linklist.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 #include "plugins/clients/tasks/itaskstate.h"
 #include "plugins/clients/tasks/tasksview.h"

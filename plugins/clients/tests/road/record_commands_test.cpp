@@ -172,7 +172,8 @@ TEST(RecordCommands, EachViewOffersTheRecordCommandsOfItsDesignAndNoOther)
     const auto office = dbsrv::testing::connectTo(name);
     ModalAnswers answers;
     ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.Command(kSampleClients));
+    AddSampleClients(*office);
+    ASSERT_TRUE(run.Command(qx::frame::ID_REFRESH));
     PrepareRows(office);
 
     for (const ViewCase& view : kViews) {

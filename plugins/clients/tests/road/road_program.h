@@ -4,6 +4,7 @@
 // menus, bars and links send them, its lists clicked.
 
 #include "frame/app/quillonapp.h"
+#include "frame/config/commandids.h"
 #include "frame/window/rtframewnd.h"
 #include "frame/window/service.h"
 #include "frame/window/servicebar.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/classes.h"
+#include "plugins/clients/tests/road/sample_clients.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
@@ -44,8 +46,6 @@
 #include <set>
 
 namespace qx::entara::testing {
-
-constexpr UINT kSampleClients = 16530;
 
 // The product with its start-up problems written down instead of shown.
 class StartedProgram : public quillon::CQuillonApp {

@@ -123,8 +123,9 @@ TEST(ClientsRoad, ListSampleClientsEditProcessesAndTasksThenAgainAfterARestart)
         ASSERT_TRUE(run.Start());
         EXPECT_EQ(scalar(office, "SELECT count(*) FROM qkh__Kontrahent"), "0") << "no clients unasked";
 
-        run.Command(kSampleClients);
+        AddSampleClients(*office);
         EXPECT_EQ(scalar(office, "SELECT count(*) FROM qkh__Kontrahent"), "3");
+        run.Command(qx::frame::ID_REFRESH);
 
         const QString upper = QString::fromStdString(company).toUpper();
         answers.next = [upper](QWidget* wizard) { RegisterExisting(wizard, upper); };

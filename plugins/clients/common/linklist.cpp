@@ -1,4 +1,4 @@
-#include "plugins/clients/filters/linklist.h"
+#include "plugins/clients/common/linklist.h"
 
 #include "controls/views/combohyperlink.h"
 #include "platform/ado/recordset.h"

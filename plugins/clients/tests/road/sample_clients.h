@@ -1,13 +1,13 @@
-#include "plugins/clients/records/samples.h"
+#pragma once
+// Three clients of a first look at the program, with a contact person each and the process "VAT-7",
+// written straight into an office database by the tests that walk the real program. A client is
+// known by its company database, so a second run adds nothing.
 
-#include "platform/ado/recordset.h"
+#include "platform/ado/connection.h"
 
-namespace qx::entara {
+namespace qx::entara::testing {
 
-namespace {
-
-// A sample client is known by its company database, so a second run adds nothing.
-constexpr const char* kSampleClients = R"sql(
+inline constexpr const char* kSampleClientsSql = R"sql(
 DO $$
 DECLARE
     proces integer;
@@ -53,26 +53,6 @@ BEGIN
 END
 $$)sql";
 
-int clientCount(ado::Connection& connection)
-{
-    return connection.execute("SELECT count(*)::integer FROM qkh__Kontrahent")->fields()[0L].value().converted(VT_I4).get<VT_I4>();
-}
+inline void AddSampleClients(ado::Connection& office) { office.executeNoRecords(kSampleClientsSql); }
 
-} // namespace
-
-int AddSampleClients(ado::Connection& connection)
-{
-    connection.beginTrans();
-    try {
-        const int before = clientCount(connection);
-        connection.executeNoRecords(kSampleClients);
-        const int added = clientCount(connection) - before;
-        connection.commitTrans();
-        return added;
-    } catch (...) {
-        connection.rollbackTrans();
-        throw;
-    }
-}
-
-} // namespace qx::entara
+} // namespace qx::entara::testing
