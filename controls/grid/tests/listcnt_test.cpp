@@ -523,6 +523,52 @@ TEST_F(ListSearch, TheEditIsAPopUpThatMayReachBeyondTheGrid)
     EXPECT_EQ(edit.visibleRegion().boundingRect(), edit.rect()) << "nothing of it is cut off";
 }
 
+// A value wider than its cell shows whole: its text and the "W" after it keep their room inside the
+// edit's frame and right margin, so nothing of it is scrolled out of view.
+TEST_F(ListSearch, ALongValueShowsWhole)
+{
+    CVelSearchEdit& edit = open();
+    for (const int width : {30, 80}) {
+        grid().setColumnWidth(0, width);
+        QCoreApplication::processEvents();
+        grid().setFocus();
+        QTest::keyClick(&grid(), 'z');
+        wait(501);
+        ASSERT_EQ(edit.text(), "Zeznanie roczne");
+        ASSERT_GT(edit.width(), width) << "the value is wider than its cell";
+        const auto caretX = [&edit](qsizetype position) {
+            edit.setCursorPosition(static_cast<int>(position));
+            (void)edit.grab();
+            return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        const int start = caretX(0);
+        const int end = caretX(edit.text().size());
+        EXPECT_NEAR(end - start, edit.fontMetrics().horizontalAdvance(edit.text()), 1) << width;
+        EXPECT_LE(end, edit.width() - 15) << "the right margin stays free, list " << width;
+        QTest::keyClick(&edit, Qt::Key_Escape);
+    }
+}
+
+// The grid's control 1001. A click into it may leave nothing selected: the letter at the caret is
+// then the one a key confirms.
+TEST_F(ListSearch, TheLetterAtTheCaretIsConfirmed)
+{
+    CVelSearchEdit& edit = open();
+    EXPECT_EQ(ui::dialogItem(&grid(), 1001), &edit);
+    QTest::keyClick(&grid(), 'z');
+    wait(501);
+    ASSERT_EQ(edit.text(), "Zeznanie roczne");
+    edit.setCursorPosition(1);
+    typeInto(&edit, "E");
+    EXPECT_EQ(edit.text(), "Zeznanie roczne") << "the letter at the caret is only confirmed";
+    EXPECT_FALSE(edit.IsSearchPending());
+    EXPECT_EQ(edit.selectedText(), "e");
+    edit.setCursorPosition(static_cast<int>(edit.text().size()));
+    typeInto(&edit, "x");
+    EXPECT_EQ(edit.text(), "Zeznanie rocznex") << "after the last letter a key types";
+    EXPECT_TRUE(edit.IsSearchPending());
+}
+
 TEST_F(ListSearch, CharactersTheGridKeeps)
 {
     CVelSearchEdit& edit = open();
