@@ -243,8 +243,9 @@ TEST_F(ListContainer, SortingReadsTheListAgainAndKeepsTheRecord)
     EXPECT_EQ(currentId(), 5);
 }
 
-// A list sorts by a heading the user clicks, as by one he double-clicks; the double click sorts once.
-TEST_F(ListContainer, AClickOrADoubleClickOnAHeadingSortsOnce)
+// A list sorts by the heading the user double-clicks, once for the double click; a single click
+// on a heading leaves the order as it is.
+TEST_F(ListContainer, ADoubleClickOnAHeadingSortsOnceAndASingleClickNot)
 {
     open();
     QHeaderView& header = *grid().horizontalHeader();
@@ -252,16 +253,17 @@ TEST_F(ListContainer, AClickOrADoubleClickOnAHeadingSortsOnce)
         return QPoint(header.sectionViewportPosition(section) + header.sectionSize(section) / 2, header.height() / 2);
     };
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at(1));
-    EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "a click on another heading sorts by it";
-    EXPECT_EQ(grid().HeaderSortState(1), kSortNone);
+    EXPECT_EQ(grid().HeaderSortState(2), kSortNone) << "a click on another heading does not sort";
+    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending);
+    doubleClick(header.viewport(), at(1));
+    EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "a double click on another heading sorts by it";
+    EXPECT_EQ(titles().front(), "lista płac");
     doubleClick(header.viewport(), at(1));
     EXPECT_EQ(grid().HeaderSortState(2), kSortDescending) << "a double click turns the order once";
-    doubleClick(header.viewport(), at(0));
-    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending) << "a new column starts ascending";
-    EXPECT_EQ(titles().front(), "cele");
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at(0));
-    EXPECT_EQ(grid().HeaderSortState(1), kSortDescending) << "a click after a double click sorts";
-    EXPECT_EQ(titles().front(), "żółta kartka") << "the list read again in the new order";
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(grid().HeaderSortState(1), kSortNone);
+    EXPECT_EQ(grid().HeaderSortState(2), kSortDescending) << "clicks leave the order";
 }
 
 TEST_F(ListContainer, TheSumRowReadsTheSumsQuery)
