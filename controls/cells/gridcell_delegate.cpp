@@ -61,12 +61,11 @@ void paintImage(QPainter& painter, const QRect& rect, const CellStyle& style, co
     const QPoint origin = ImageOrigin(rect, size, style.horizontalAlignment.value_or(vaLeft), true);
     const std::optional<int> index =
         ConvertValueToBitmapIndex(ImageCellCode(value.toStdString()), userAttributeText(style, kAttrImageCodes));
-    if (index && images && *index < static_cast<int>(images->size()))
+    if (!index)
+        painter.drawText(QRect(origin, rect.bottomRight()), Qt::AlignLeft | Qt::AlignTop, value);
+    // A code with a place in the strip draws that picture, or nothing when the strip lacks it.
+    else if (images && *index < static_cast<int>(images->size()))
         painter.drawPixmap(origin, (*images)[static_cast<std::size_t>(*index)]);
-    else
-        // Without its picture a value is told by its description, as a copy of the cell gives it.
-        painter.drawText(QRect(origin, rect.bottomRight()), Qt::AlignLeft | Qt::AlignTop,
-                         CGridCellDelegate::ShownText(style, value));
 }
 
 void paintProgress(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,

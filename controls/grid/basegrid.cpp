@@ -96,12 +96,7 @@ CBaseGrid::CBaseGrid(QWidget* parent)
                 shown += isColumnHidden(c) ? 0 : 1;
             return shown;
         });
-    // A double click on a heading sorts by its column. In a list a single click does too, as users
-    // expect of a list; a double click there starts with that click, so it sorts once.
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        if (m_bSortOnHeadingClick)
-            ui::guarded(this, [&] { sortFromHeading(section); });
-    });
+    // A double click on a heading sorts by its column; a single click does not.
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int section) { doubleClicked(0, static_cast<ROWCOL>(section) + 1); });
     connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,

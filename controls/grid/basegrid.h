@@ -319,8 +319,6 @@ protected:
     com::Variant m_vtKeyField{std::int32_t{0}};
     int m_nMinStretchWidth = 100;
     int m_nRowChangedNotifyTime = 300;
-    // A single click on a heading sorts (lists); else a double click does.
-    bool m_bSortOnHeadingClick = false;
 
 private:
     friend class CGridLockUpdater;

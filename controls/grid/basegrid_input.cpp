@@ -363,7 +363,7 @@ void CBaseGrid::doubleClicked(ROWCOL row, ROWCOL column)
     ui::guarded(this, [&] {
         if (row == 0 && column == 0)
             cornerDoubleClicked();
-        else if (row == 0 && !m_bSortOnHeadingClick)
+        else if (row == 0)
             sortFromHeading(static_cast<int>(column) - 1);
         // The new-record row is the kit's to edit; any other row runs the list's default action.
         else if (row != 0 && row != kNoRowCol && m_pCnt && static_cast<int>(row) - 1 != model_->appendRow())

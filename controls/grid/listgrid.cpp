@@ -31,7 +31,6 @@ constexpr std::array kListKeys{
 
 CListGrid::CListGrid(QWidget* parent) : CBaseGrid(parent), m_pSearchEdit(new CVelSearchEdit(this))
 {
-    m_bSortOnHeadingClick = true;
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
 }

@@ -6,6 +6,7 @@
 #include "controls/grid/gridtimer.h"
 #include "platform/ado/recordset.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/window.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
@@ -13,6 +14,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFrame>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +27,10 @@ namespace {
 constexpr int kTimerPeriodMs = 100;
 constexpr int kShownCharacters = 80;
 constexpr int kMaxTextWidth = 1000;
+constexpr int kControlId = 1001;
+constexpr int kRightMargin = 15;
+// The line edit keeps this much free on either side of its text, inside its margins.
+constexpr int kLineEditInnerMargin = 2;
 
 // The keys that close the edit and move in the grid; as typed characters they start no search.
 constexpr std::array kMoveKeys{Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home,
@@ -43,8 +50,9 @@ CVelSearchEdit::CVelSearchEdit(CBaseGrid* grid) : QLineEdit(grid), m_pGrid(grid)
     // may reach beyond its edge.
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     setObjectName("CVelSearchEdit");
-    setFrame(true);
-    setTextMargins(0, 0, 15, 0);
+    ui::setControlId(this, kControlId);
+    setFrame(false);
+    setTextMargins(0, 0, kRightMargin, 0);
     hide();
 }
 
@@ -190,14 +198,13 @@ void CVelSearchEdit::typeCharacter(QKeyEvent* event)
 
 bool CVelSearchEdit::IgnoreAction(QChar character)
 {
-    if (!hasSelectedText())
-        return false;
-    const int start = selectionStart();
+    // With nothing selected the selection is the caret, as an edit reports it.
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     const QString shown = text();
     if (start < 0 || start >= shown.size() || shown.at(start).toLower() != character.toLower())
         return false;
-    const int end = start + selectedText().size();
-    setSelection(end, -(end - start - 1));
+    const int end = start + static_cast<int>(selectedText().size());
+    setSelection(end, start + 1 - end);
     return true;
 }
 
@@ -252,6 +259,15 @@ int CVelSearchEdit::GetTextWidth(const QString& text) const
     return std::min(metrics.horizontalAdvance(text) + metrics.horizontalAdvance('W'), kMaxTextWidth);
 }
 
+int CVelSearchEdit::frameAndMarginsWidth() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const QMargins margins = textMargins();
+    return width() - contents.width() + margins.left() + margins.right() + 2 * kLineEditInnerMargin;
+}
+
 void CVelSearchEdit::MoveEditToCell(unsigned long row, unsigned long column)
 {
     QString shown = text();
@@ -260,7 +276,8 @@ void CVelSearchEdit::MoveEditToCell(unsigned long row, unsigned long column)
     const QModelIndex index = m_pGrid->model()->index(static_cast<int>(row) - 1, static_cast<int>(column) - 1);
     QRect cell = m_pGrid->visualRect(index);
     cell.translate(m_pGrid->viewport()->pos());
-    const int right = std::max(cell.right(), cell.left() + GetTextWidth(shown)) - 1;
+    // The text and its "W" get their room inside the edit's frame and margins.
+    const int right = std::max(cell.right(), cell.left() + GetTextWidth(shown) + frameAndMarginsWidth()) - 1;
     const QRect placed(QPoint(cell.left(), cell.top()), QPoint(right, cell.bottom() - 1));
     setGeometry(QRect(m_pGrid->mapToGlobal(placed.topLeft()), placed.size()));
     raise();

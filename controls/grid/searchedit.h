@@ -44,7 +44,8 @@ protected:
     void ShowTip();
     void HideTip();
     bool GetRowFromText(const std::string& text, unsigned long& row);
-    // The typed character is the next one of the shown value: the selection start moves over it.
+    // The typed character is the next one of the shown value (after the selection start, or the
+    // caret when nothing is selected): the selection start moves over it.
     bool IgnoreAction(QChar character);
     void CombineEditWithCell(const QString& typed, const QString& cell);
     int GetTextWidth(const QString& text) const;
@@ -58,6 +59,8 @@ private:
     // Adds or deletes a character as the edit does, then fits the edit and maybe searches.
     void typeCharacter(QKeyEvent* event);
     QString cellText(unsigned long row, unsigned long column) const;
+    // What the edit's frame and margins take of its width besides its text.
+    int frameAndMarginsWidth() const;
 
     std::uint32_t m_dwLastKeyTime = 0;
     bool m_bSearchPending = false;

@@ -105,9 +105,10 @@ TEST(GridCells, TruthWordingAndImageCodes)
     EXPECT_EQ(CellTipText(0, &status, ""), "Status") << "a heading shows the defined caption";
 }
 
-// An image cell whose picture is missing tells its value by the description, whatever form the
-// value takes ("True" or "1" for the same code).
-TEST(GridCells, AnImageCellWithoutItsPictureShowsTheDescription)
+// An image cell draws the picture of a code it knows, whatever form the value takes ("True" or "1"
+// for the same code), and nothing else: a strip that lacks the picture leaves the cell empty, not
+// described. A code it does not know is written as it stands.
+TEST(GridCells, AnImageCellDrawsItsPictureOrItsValue)
 {
     CellStyle style;
     style.control = kCtrlImage;
@@ -115,19 +116,28 @@ TEST(GridCells, AnImageCellWithoutItsPictureShowsTheDescription)
     style.userAttributes[kAttrImageHeight] = "15";
     style.userAttributes[kAttrImageCodes] = "0\n1";
     style.userAttributes[kAttrFieldFormat] = "telefon\nfaks";
-    const auto painted = [&](const char* value, const CellStyle& look) {
+    QPixmap phone(15, 15);
+    phone.fill(Qt::red);
+    const std::vector<QPixmap> onePicture{phone};
+    const std::vector<QPixmap> twoPictures{phone, phone};
+    const auto painted = [&](const char* value, const std::vector<QPixmap>* images) {
         QImage image(80, 18, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        CGridCellDelegate::PaintCell(painter, image.rect(), look, value, false, nullptr, nullptr);
+        CGridCellDelegate::PaintCell(painter, image.rect(), style, value, false, images, nullptr);
         return image;
     };
-    const QImage word = painted("True", style);
-    EXPECT_EQ(word, painted("1", style));
-    EXPECT_NE(word, painted("0", style));
-    CellStyle plain = style;
-    plain.userAttributes.erase(kAttrFieldFormat);
-    EXPECT_NE(painted("True", plain), painted("1", plain)) << "without descriptions the value itself";
+    QImage blank(80, 18, QImage::Format_ARGB32);
+    blank.fill(Qt::white);
+    const QPoint inPicture = ImageOrigin(blank.rect(), QSize(15, 15), vaLeft, true) + QPoint(7, 7);
+
+    EXPECT_EQ(painted("True", &twoPictures).pixelColor(inPicture), QColor(Qt::red));
+    EXPECT_EQ(painted("True", &twoPictures), painted("1", &twoPictures));
+    EXPECT_EQ(painted("1", &onePicture), blank) << "the strip lacks the picture: no description";
+    EXPECT_EQ(painted("0", nullptr), blank) << "no strip at all";
+    const QImage unknown = painted("7", &twoPictures);
+    EXPECT_NE(unknown, blank) << "a code without a picture is written";
+    EXPECT_NE(unknown.pixelColor(inPicture), QColor(Qt::red));
 }
 
 // The rows of `image` within `columns` that hold anything darker than the heading's face.

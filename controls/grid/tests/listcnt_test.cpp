@@ -243,8 +243,9 @@ TEST_F(ListContainer, SortingReadsTheListAgainAndKeepsTheRecord)
     EXPECT_EQ(currentId(), 5);
 }
 
-// A list sorts by a heading the user clicks, as by one he double-clicks; the double click sorts once.
-TEST_F(ListContainer, AClickOrADoubleClickOnAHeadingSortsOnce)
+// A list sorts by the heading the user double-clicks, once for the double click; a single click
+// on a heading leaves the order as it is.
+TEST_F(ListContainer, ADoubleClickOnAHeadingSortsOnceAndASingleClickNot)
 {
     open();
     QHeaderView& header = *grid().horizontalHeader();
@@ -252,16 +253,17 @@ TEST_F(ListContainer, AClickOrADoubleClickOnAHeadingSortsOnce)
         return QPoint(header.sectionViewportPosition(section) + header.sectionSize(section) / 2, header.height() / 2);
     };
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at(1));
-    EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "a click on another heading sorts by it";
-    EXPECT_EQ(grid().HeaderSortState(1), kSortNone);
+    EXPECT_EQ(grid().HeaderSortState(2), kSortNone) << "a click on another heading does not sort";
+    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending);
+    doubleClick(header.viewport(), at(1));
+    EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "a double click on another heading sorts by it";
+    EXPECT_EQ(titles().front(), "lista płac");
     doubleClick(header.viewport(), at(1));
     EXPECT_EQ(grid().HeaderSortState(2), kSortDescending) << "a double click turns the order once";
-    doubleClick(header.viewport(), at(0));
-    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending) << "a new column starts ascending";
-    EXPECT_EQ(titles().front(), "cele");
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at(0));
-    EXPECT_EQ(grid().HeaderSortState(1), kSortDescending) << "a click after a double click sorts";
-    EXPECT_EQ(titles().front(), "żółta kartka") << "the list read again in the new order";
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(grid().HeaderSortState(1), kSortNone);
+    EXPECT_EQ(grid().HeaderSortState(2), kSortDescending) << "clicks leave the order";
 }
 
 TEST_F(ListContainer, TheSumRowReadsTheSumsQuery)
@@ -521,6 +523,52 @@ TEST_F(ListSearch, TheEditIsAPopUpThatMayReachBeyondTheGrid)
     EXPECT_EQ(edit.geometry().topLeft(), grid().viewport()->mapToGlobal(cell.topLeft()));
     EXPECT_GT(edit.geometry().right(), grid().mapToGlobal(QPoint(grid().width(), 0)).x());
     EXPECT_EQ(edit.visibleRegion().boundingRect(), edit.rect()) << "nothing of it is cut off";
+}
+
+// A value wider than its cell shows whole: its text and the "W" after it keep their room inside the
+// edit's frame and right margin, so nothing of it is scrolled out of view.
+TEST_F(ListSearch, ALongValueShowsWhole)
+{
+    CVelSearchEdit& edit = open();
+    for (const int width : {30, 80}) {
+        grid().setColumnWidth(0, width);
+        QCoreApplication::processEvents();
+        grid().setFocus();
+        QTest::keyClick(&grid(), 'z');
+        wait(501);
+        ASSERT_EQ(edit.text(), "Zeznanie roczne");
+        ASSERT_GT(edit.width(), width) << "the value is wider than its cell";
+        const auto caretX = [&edit](qsizetype position) {
+            edit.setCursorPosition(static_cast<int>(position));
+            (void)edit.grab();
+            return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        const int start = caretX(0);
+        const int end = caretX(edit.text().size());
+        EXPECT_NEAR(end - start, edit.fontMetrics().horizontalAdvance(edit.text()), 1) << width;
+        EXPECT_LE(end, edit.width() - 15) << "the right margin stays free, list " << width;
+        QTest::keyClick(&edit, Qt::Key_Escape);
+    }
+}
+
+// The grid's control 1001. A click into it may leave nothing selected: the letter at the caret is
+// then the one a key confirms.
+TEST_F(ListSearch, TheLetterAtTheCaretIsConfirmed)
+{
+    CVelSearchEdit& edit = open();
+    EXPECT_EQ(ui::dialogItem(&grid(), 1001), &edit);
+    QTest::keyClick(&grid(), 'z');
+    wait(501);
+    ASSERT_EQ(edit.text(), "Zeznanie roczne");
+    edit.setCursorPosition(1);
+    typeInto(&edit, "E");
+    EXPECT_EQ(edit.text(), "Zeznanie roczne") << "the letter at the caret is only confirmed";
+    EXPECT_FALSE(edit.IsSearchPending());
+    EXPECT_EQ(edit.selectedText(), "e");
+    edit.setCursorPosition(static_cast<int>(edit.text().size()));
+    typeInto(&edit, "x");
+    EXPECT_EQ(edit.text(), "Zeznanie rocznex") << "after the last letter a key types";
+    EXPECT_TRUE(edit.IsSearchPending());
 }
 
 TEST_F(ListSearch, CharactersTheGridKeeps)

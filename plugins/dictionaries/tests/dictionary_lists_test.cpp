@@ -19,6 +19,8 @@
 #include "plugins/dictionaries/records/slowniki.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -367,41 +369,57 @@ TEST(DictionaryLists, TheCompanysTaxNumberIsCheckedAsItIsTyped)
     company->EndEdit();
 }
 
-// REGON and the e-mail address are checked as they are typed, in their own edits, and only told:
-// the company data is saved with texts that fail their checks.
+// REGON and the e-mail address are checked as they are typed or pasted, in their own edits, and only
+// told: the company data is saved with texts that fail their checks. A tab or a line feed in a pasted
+// REGON is a character that is not a digit like any other: kept, marked and saved as the edit holds it.
 TEST(DictionaryLists, TheCompanysRegonAndEmailAreMarkedAsTypedAndSavedAllTheSame)
 {
-    OfficeFixture db;
-    db.exec("UPDATE qpd__Podmiot SET qpd_LicNIP = '526-025-02-74'");
-    auto company = qx::com::makeObject<CCoQvDanePodmiotu>();
-    ASSERT_EQ(company->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
-    ASSERT_EQ(company->Edit(), S_OK);
-    const CreationHook hook;
-    CDPSheet sheet(company.get(), nullptr);
-    bool saved = false;
-    whileShown(sheet, [&] {
-        auto* regon = qobject_cast<QLineEdit*>(sheet.AddressPage().item(static_cast<int>(kCtlRegon)));
-        ASSERT_NE(regon, nullptr);
-        EXPECT_EQ(qx::ui::windowClass(regon), "vel_regonedit");
-        const auto* mark = qx::controls::FindSubclass<qx::controls::CInfoBtnImpl>(regon);
-        ASSERT_NE(mark, nullptr);
-        regon->clear();
-        regon->setFocus();
-        QTest::keyClicks(regon, "61018820200000");
-        EXPECT_TRUE(mark->IsShown()) << "a wrong check digit";
-        EXPECT_EQ(mark->Message(), "Nieprawidłowy REGON");
-        auto* email = qobject_cast<QLineEdit*>(sheet.AddressPage().item(static_cast<int>(kCtlEmail)));
-        ASSERT_NE(email, nullptr);
-        EXPECT_EQ(qx::ui::windowClass(email), "vel_mailedit");
-        EXPECT_EQ(qx::ui::windowClass(sheet.AddressPage().item(13016)), "vel_wwwedit");
-        email->clear();
-        email->setFocus();
-        QTest::keyClicks(email, "biuro.example");
-        saved = sheet.HandleApply();
-    });
-    EXPECT_TRUE(saved) << errorTexts(*company);
-    EXPECT_EQ(db.value("SELECT qpd_Regon || ' ' || qpd_Email FROM qpd__Podmiot"), "61018820200000 biuro.example");
-    company->EndEdit();
+    const struct {
+        QString regon;
+        bool pasted;
+    } cases[] = {
+        {"61018820200000", false}, {"12345a6785", true}, {"12345\t6785", true}, {"12345\n6785", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.regon.toStdString());
+        OfficeFixture db;
+        db.exec("UPDATE qpd__Podmiot SET qpd_LicNIP = '526-025-02-74'");
+        auto company = qx::com::makeObject<CCoQvDanePodmiotu>();
+        ASSERT_EQ(company->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
+        ASSERT_EQ(company->Edit(), S_OK);
+        const CreationHook hook;
+        CDPSheet sheet(company.get(), nullptr);
+        bool saved = false;
+        whileShown(sheet, [&] {
+            auto* regon = qobject_cast<QLineEdit*>(sheet.AddressPage().item(static_cast<int>(kCtlRegon)));
+            ASSERT_NE(regon, nullptr);
+            EXPECT_EQ(qx::ui::windowClass(regon), "vel_regonedit");
+            const auto* mark = qx::controls::FindSubclass<qx::controls::CInfoBtnImpl>(regon);
+            ASSERT_NE(mark, nullptr);
+            regon->clear();
+            regon->setFocus();
+            if (c.pasted) {
+                QGuiApplication::clipboard()->setText(c.regon);
+                QTest::keySequence(regon, QKeySequence::Paste);
+            } else {
+                QTest::keyClicks(regon, c.regon);
+            }
+            EXPECT_EQ(regon->text(), c.regon);
+            EXPECT_TRUE(mark->IsShown());
+            EXPECT_EQ(mark->Message(), "Nieprawidłowy REGON");
+            auto* email = qobject_cast<QLineEdit*>(sheet.AddressPage().item(static_cast<int>(kCtlEmail)));
+            ASSERT_NE(email, nullptr);
+            EXPECT_EQ(qx::ui::windowClass(email), "vel_mailedit");
+            EXPECT_EQ(qx::ui::windowClass(sheet.AddressPage().item(13016)), "vel_wwwedit");
+            email->clear();
+            email->setFocus();
+            QTest::keyClicks(email, "biuro.example");
+            saved = sheet.HandleApply();
+        });
+        EXPECT_TRUE(saved) << errorTexts(*company);
+        EXPECT_EQ(db.value("SELECT qpd_Regon || ' ' || qpd_Email FROM qpd__Podmiot"), c.regon.toStdString() + " biuro.example");
+        company->EndEdit();
+    }
 }
 
 // A change to any field of the company, in the head or on a page, marks the dialog modified, so
