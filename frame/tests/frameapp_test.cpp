@@ -168,6 +168,9 @@ protected:
     ConfigFolder settings_;
     ConfigFile configuration_{R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)"};
     ProgramArguments arguments_{configuration_.path()};
+    // Services a test shows are destroyed by the program's exit in TearDown, so their scripts
+    // outlive the test body.
+    qx::frame::testing::ServiceRegistry services_;
     CommandsProgram program_{arguments_};
 };
 
@@ -473,8 +476,7 @@ TEST(FrameStart, ANodeWhoseModuleIsNotInstalledIsToldByTheFailedCreation)
 // restart it offers reopens what was open.
 TEST_F(FrameCommands, AServiceShownIsStoredInTheListAtOnce)
 {
-    qx::frame::testing::ServiceRegistry services;
-    const CLSID records = services.registerService("QxTest.Kartoteka.1");
+    const CLSID records = services_.registerService("QxTest.Kartoteka.1");
     qx::com::ComPtr<IFlgFrame> frame;
     ASSERT_EQ(program_.MainFrame()->QueryFrameInterface(IFlgFrame::iid, frame.putVoid()), S_OK);
     EXPECT_EQ(frame->FireService(records, qx::com::Variant()), S_OK);
