@@ -839,6 +839,8 @@ TEST_F(GridKit, AnImageCellsTipNamesOnlyCodesThatHaveADescription)
             EXPECT_EQ(grid().CellTip(static_cast<ROWCOL>(row), column), c.tipOfCode.at(code)) << c.params << " " << code;
         }
         list_.reset();
+        // The saved layout would bring this case's cell parameters back into the next.
+        database_.exec("DELETE FROM gr__Konfiguracja");
     }
 }
 
