@@ -436,6 +436,9 @@ private:
     CBaseGrid* grid_;
 };
 
+// Whether the grid holds more rows than its window shows (the row for a new record counted).
+QV_EXPORT BOOL Scroller(CBaseGrid* grid);
+
 // Removes a separator that follows another on the menu's own level, walking from the last item; a
 // leading or trailing separator stays.
 QV_EXPORT QMenu* CollapseMenuSeparators(QMenu* menu);

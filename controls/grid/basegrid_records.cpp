@@ -338,14 +338,10 @@ void CBaseGrid::ClearBrowseParams()
         if (m_pMarker)
             m_pMarker->Clear();
     }
-    if (model_->records() == 0)
+    // The rows read again lose the current cell; one that was there comes back on its row or the
+    // last, and a list without one stays without.
+    if (model_->records() == 0 || !hadCell)
         return;
-    // A list that was empty had no current cell to keep: its first row becomes current, as when
-    // the list is opened, so the keys and the list's commands have a row to act on.
-    if (!hadCell) {
-        row = 1;
-        column = 1;
-    }
     const GridCell cell =
         NearestCell(GridCell{static_cast<long>(row), static_cast<long>(column)}, 0, model_->records(), GetColCount());
     SetCurrentCell(static_cast<ROWCOL>(cell.row), static_cast<ROWCOL>(cell.column));
@@ -736,7 +732,25 @@ void CMoveToNearestPos::MoveToNearestPos(CBaseGrid* grid)
     if (grid->GetCurrentCell(row, column))
         current = GridCell{static_cast<long>(row), static_cast<long>(column)};
     const GridCell cell = NearestCell(current, 0, count, static_cast<long>(grid->GetColCount()));
-    grid->SelectRowCol(static_cast<ROWCOL>(cell.row), static_cast<ROWCOL>(cell.column));
+    // Only a grid of whole rows gets its row selected; one of cells keeps just the current cell.
+    if (grid->selectionBehavior() == QAbstractItemView::SelectRows) {
+        grid->SelectRowCol(static_cast<ROWCOL>(cell.row), static_cast<ROWCOL>(cell.column));
+        return;
+    }
+    grid->clearSelection();
+    if (cell.row > 0)
+        grid->Model().positionOn(static_cast<int>(cell.row) - 1);
+    grid->SetCurrentCell(static_cast<ROWCOL>(cell.row), static_cast<ROWCOL>(cell.column));
+}
+
+BOOL Scroller(CBaseGrid* grid)
+{
+    if (!grid)
+        return FALSE;
+    const int header = grid->horizontalHeader()->isHidden() ? 0 : grid->horizontalHeader()->height();
+    return Scroller(grid->GetRecordset(), grid->viewport()->height() + header, header,
+                    grid->verticalHeader()->defaultSectionSize(),
+                    grid->Model().appendRow() >= 0);
 }
 
 } // namespace qx::controls

@@ -3,8 +3,9 @@
 // creates the row (with the version text of its creation), later ones update its values.
 //
 // A stored row is merged only when it is whole and of the list's version, and only in what the user
-// may change (visibility, order, widths, captions, formats, fonts, colours, alignments, sums, sort and
-// the list's display settings): the list's SQL stays the plug-in's, whoever wrote the row.
+// may change (visibility, order, widths, captions, formats, cell kinds and pictures, fonts, colours,
+// alignments, sums, sort and the list's display settings): the list's SQL and what the user may do
+// stay the plug-in's, whoever wrote the row.
 
 #include "controls/grid/gridcfgblob.h"
 #include "controls/grid/mapcustgridcfg.h"
@@ -66,7 +67,12 @@ bool hasSection(const char* section) { return section && *section; }
 // Presentation of a column: what the user may change and keep.
 void mergeColumn(CVelColInfoCustImpl& target, const CVelColInfoCustImpl& saved)
 {
+    target.nVersion = saved.nVersion;
     target.nWidth = saved.nWidth;
+    target.strCellParams = saved.strCellParams;
+    target.nImageListID = saved.nImageListID;
+    target.nCellType = saved.nCellType;
+    target.strDefCaption = saved.strDefCaption;
     target.strFormat = saved.strFormat;
     target.nHeaderAlign = saved.nHeaderAlign;
     target.nRowAlign = saved.nRowAlign;

@@ -293,14 +293,16 @@ void CMenuXP::SetWinXPStyle(QMenu* popup, QWidget* owner)
     int widestShortcut = 0;
     for (int position = 0; position < actions.size(); ++position) {
         QAction* action = actions[position];
+        // Only an item converted now takes its text and image; a later opening only measures.
         if (!action->property(kOwnerDrawn).toBool()) {
             action->setProperty(kOwnerDrawn, true);
-            if (!action->isSeparator())
+            if (!action->isSeparator()) {
                 SetItemText(popup, position, action->text().toStdString());
+                SetItemImage(qx::ui::commandId(action), owner);
+            }
         }
         if (action->isSeparator())
             continue;
-        SetItemImage(qx::ui::commandId(action), owner);
         const QString text = QString::fromStdString(GetItemText(popup, position));
         const QFontMetrics metrics(menuFont(popup->defaultAction() == action));
         widestLabel = std::max(widestLabel, metrics.horizontalAdvance(measuredLabel(labelOf(text))));
@@ -354,7 +356,12 @@ void CMenuXP::SetItemImage(UINT commandId, QWidget* window)
 {
     if (!window)
         return;
-    QWidget* frame = qobject_cast<QMainWindow*>(window) ? window : window->window();
+    // The window when it is a frame, else the frame it belongs to: a dialog shares its frame's images.
+    QWidget* frame = window;
+    while (frame && !qobject_cast<QMainWindow*>(frame))
+        frame = frame->parentWidget();
+    if (!frame)
+        return;
     for (QToolBar* bar : frame->findChildren<QToolBar*>())
         for (QAction* action : bar->actions())
             if (qx::ui::commandId(action) == commandId && !action->icon().isNull()) {

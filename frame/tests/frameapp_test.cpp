@@ -168,6 +168,9 @@ protected:
     ConfigFolder settings_;
     ConfigFile configuration_{R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)"};
     ProgramArguments arguments_{configuration_.path()};
+    // Services a test shows are destroyed by the program's exit in TearDown, so their scripts
+    // outlive the test body.
+    qx::frame::testing::ServiceRegistry services_;
     CommandsProgram program_{arguments_};
 };
 
@@ -473,12 +476,33 @@ TEST(FrameStart, ANodeWhoseModuleIsNotInstalledIsToldByTheFailedCreation)
 // restart it offers reopens what was open.
 TEST_F(FrameCommands, AServiceShownIsStoredInTheListAtOnce)
 {
-    qx::frame::testing::ServiceRegistry services;
-    const CLSID records = services.registerService("QxTest.Kartoteka.1");
+    const CLSID records = services_.registerService("QxTest.Kartoteka.1");
     qx::com::ComPtr<IFlgFrame> frame;
     ASSERT_EQ(program_.MainFrame()->QueryFrameInterface(IFlgFrame::iid, frame.putVoid()), S_OK);
     EXPECT_EQ(frame->FireService(records, qx::com::Variant()), S_OK);
     EXPECT_TRUE(program_.Profile().readBinary("Lista\\00", "CLSID").has_value());
+}
+
+// A list in the visible service reports its keys to the frame as notifications whose code is a
+// record command; the service runs that command. The same notification from outside it runs nothing.
+TEST_F(FrameCommands, AListsKeyNotificationRunsTheVisibleServicesRecordCommand)
+{
+    const CLSID records = services_.registerService("QxTest.Kartoteka.1");
+    qx::com::ComPtr<IFlgFrame> frame;
+    ASSERT_EQ(program_.MainFrame()->QueryFrameInterface(IFlgFrame::iid, frame.putVoid()), S_OK);
+    ASSERT_EQ(frame->FireService(records, qx::com::Variant()), S_OK);
+    QWidget* pane = program_.MainFrame()->ViewPane();
+    ASSERT_NE(pane, nullptr);
+    QWidget list(pane);
+    qx::ui::setControlId(&list, 0xE900);
+    QWidget outside(program_.MainFrame());
+    for (const UINT code : {13312u, 13328u, 13344u, 13376u, 13392u})
+        qx::ui::sendMessage(program_.MainFrame(), WM_COMMAND, MAKEWPARAM(0xE900, code), qx::ui::toLParam(&list));
+    qx::ui::sendMessage(program_.MainFrame(), WM_COMMAND, MAKEWPARAM(0xE900, 13328), qx::ui::toLParam(&outside));
+    std::vector<std::string> executed;
+    for (const std::string& call : services_.script(records).calls)
+        if (call.rfind("Exec ", 0) == 0) executed.push_back(call);
+    EXPECT_EQ(executed, (std::vector<std::string>{"Exec 13312", "Exec 13328", "Exec 13344", "Exec 13376", "Exec 13392"}));
 }
 
 // A connection that does not come back starts the login at once, without a tip of its own.

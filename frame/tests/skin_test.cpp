@@ -2,8 +2,13 @@
 // tables are refused, and every picture the frame and the dictionaries draw exists in both colour options.
 
 #include "frame/tests/frame_test_support.h"
+#include "frame/window/outlinebar.h"
 #include "frame/window/skin.h"
+#include "interfaces/testing/skinstub.h"
 #include "platform/com/object.h"
+
+#include <QtCore/QEvent>
+#include <QtWidgets/QApplication>
 
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
@@ -72,6 +77,30 @@ TEST(Skin, TheStateImageListsOfTheListsHaveAPicturePerValue)
         ASSERT_EQ(images.size(), list.pictures) << list.index;
         EXPECT_EQ(images.front().height(), 15) << list.index;
     }
+}
+
+// The space fill takes its pictures once: a change of the system colours leaves them, as the bars
+// that reload theirs are others.
+TEST(Skin, TheSpaceFillKeepsItsPicturesWhenTheColoursChange)
+{
+    class CountingSkin : public qx::com::Implements<qx::interfaces::testing::SkinStub> {
+    public:
+        std::vector<UINT> asked;
+        HRESULT GetBitmap(UINT index, int, QPixmap* bitmap) override
+        {
+            asked.push_back(index);
+            *bitmap = QPixmap(19, 19);
+            return S_OK;
+        }
+    };
+    testing::FrameTestApp host;
+    const auto skin = qx::com::makeObject<CountingSkin>();
+    host.app.m_pSkin = skin;
+    CRtFrameSpaceFill fill;
+    EXPECT_EQ(skin->asked, (std::vector<UINT>{19, 20, 22}));
+    QEvent change(QEvent::PaletteChange);
+    QApplication::sendEvent(&fill, &change);
+    EXPECT_EQ(skin->asked, (std::vector<UINT>{19, 20, 22}));
 }
 
 } // namespace

@@ -127,10 +127,4 @@ void CRtFrameSpaceFill::paintEvent(QPaintEvent*)
     QPainter(this).drawPixmap(0, 0, buffer);
 }
 
-void CRtFrameSpaceFill::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange) LoadSkin();
-    CRtOutlineBar::changeEvent(event);
-}
-
 } // namespace qx::frame

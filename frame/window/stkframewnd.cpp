@@ -261,6 +261,16 @@ void CStkFrameWnd::contextMenuEvent(QContextMenuEvent* event)
 bool CStkFrameWnd::onCmdMsg(qx::ui::CommandMessage& message)
 {
     CRtService* current = Queue().GetCurrent();
+    // A list in the visible service sends its keys (Insert, F4, Delete, F3, Ctrl+D) here as
+    // notifications whose code is the record command: the service runs that command.
+    if (current && message.control && message.code >= static_cast<int>(ID_RECORD_FIRST) &&
+        message.code <= static_cast<int>(ID_RECORD_LAST)) {
+        QWidget* pane = ViewPane();
+        if (pane && pane->isAncestorOf(message.control)) {
+            current->ExecCommand(static_cast<UINT>(message.code), message.probeOnly);
+            return true;
+        }
+    }
     if (current && message.id >= ID_SERVICE_FIRST && message.id <= ID_SERVICE_LAST) {
         if (message.code == qx::ui::CN_COMMAND && current->ExecCommand(message.id, message.probeOnly)) return true;
         if (message.code == qx::ui::CN_UPDATE_COMMAND_UI && message.update) {

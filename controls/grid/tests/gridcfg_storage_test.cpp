@@ -148,6 +148,13 @@ TEST(GridCfgMerge, TheUsersChangesComeBack)
     edited.GetColumnInfo(1)->nWidth = 321;
     edited.GetColumnInfo(1)->strCaption = "Tytuł zadania – źródło";
     edited.GetColumnInfo(3)->strRowFont = "Arial,8,1,0,0,0";
+    // The cell's kind, its parameters, pictures, default caption and version are the user's too.
+    CVelColInfoCustImpl* amount = edited.GetColumnInfo(3);
+    amount->nCellType = 2;
+    amount->strCellParams = "0;1;Tak;Nie";
+    amount->nImageListID = 7;
+    amount->strDefCaption = "Kwota brutto";
+    amount->nVersion = 4;
     edited.SetSortColumnID(kAmount);
     edited.SetAscending(0);
     edited.SetShadowMode(0);

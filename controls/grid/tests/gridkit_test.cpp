@@ -842,6 +842,8 @@ TEST_F(GridKit, AnImageCellsTipNamesOnlyCodesThatHaveADescription)
             EXPECT_EQ(grid().CellTip(static_cast<ROWCOL>(row), column), c.tipOfCode.at(code)) << c.params << " " << code;
         }
         list_.reset();
+        // The saved layout would bring this case's cell parameters back into the next.
+        database_.exec("DELETE FROM gr__Konfiguracja");
     }
 }
 
@@ -1554,6 +1556,51 @@ TEST_F(GridKit, ARecordsetThatCannotGoBackIsLoggedWithItsCause)
     ASSERT_EQ(LoggedWarnings::collected().size(), 1u);
     EXPECT_NE(LoggedWarnings::collected().front().find("Kursor tylko do przodu"), std::string::npos)
         << LoggedWarnings::collected().front();
+}
+
+// A refresh reads the rows again from the first record: a current cell stays on its row, and a
+// list without one is left without.
+TEST_F(GridKit, ARefreshMakesNoRowCurrent)
+{
+    open();
+    ASSERT_GT(grid().Model().rowCount(), 3);
+    ASSERT_TRUE(grid().SetCurrentCell(3, 1));
+    grid().ClearBrowseParams();
+    EXPECT_EQ(grid().currentIndex().row(), 2);
+    grid().SetCurrentCell(0, 1);
+    grid().ClearBrowseParams();
+    EXPECT_FALSE(grid().currentIndex().isValid());
+}
+
+// The current cell put back on an existing row selects its whole row only in a grid of rows; a
+// grid of cells keeps the one cell.
+TEST_F(GridKit, TheNearestPositionSelectsTheRowOnlyInAGridOfRows)
+{
+    open();
+    ASSERT_GT(grid().Model().columnCount(), 1);
+    for (const auto behaviour : {QAbstractItemView::SelectRows, QAbstractItemView::SelectItems}) {
+        grid().setSelectionBehavior(behaviour);
+        ASSERT_TRUE(grid().SetCurrentCell(4, 2));
+        CMoveToNearestPos::MoveToNearestPos(&grid());
+        EXPECT_EQ(grid().currentIndex().row(), 3) << behaviour;
+        EXPECT_EQ(grid().currentIndex().column(), 1) << behaviour;
+        const QItemSelectionModel& selection = *grid().selectionModel();
+        EXPECT_EQ(selection.isRowSelected(3, {}), behaviour == QAbstractItemView::SelectRows) << behaviour;
+        EXPECT_FALSE(selection.isSelected(grid().Model().index(3, 0)) && behaviour == QAbstractItemView::SelectItems)
+            << "a grid of cells leaves the row's other cells unselected";
+    }
+}
+
+// A grid scrolls when its records do not all fit under the heading.
+TEST_F(GridKit, AGridScrollsWhenItsRowsDoNotFit)
+{
+    open();
+    ASSERT_EQ(grid().Model().rowCount(), 7);
+    EXPECT_FALSE(Scroller(&grid()));
+    list_->resize(600, 100);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Scroller(&grid()));
+    EXPECT_FALSE(Scroller(nullptr));
 }
 
 // The user is told why his layout is lost; the log (here, without the host's error log, the

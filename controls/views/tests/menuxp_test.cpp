@@ -9,6 +9,8 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace qx::controls;
@@ -143,4 +145,41 @@ TEST(CMenuXP, ImagesComeFromTheFramesToolBar)
     xp.SetItemImage(57602, &frame);
     ASSERT_NE(xp.FindImage(57601), nullptr);
     EXPECT_EQ(xp.FindImage(57602), nullptr);
+
+    // A dialog of the frame, and a control inside it, take the images of the frame's tool bar; a
+    // window of no frame has none.
+    QWidget dialog(&frame, Qt::Dialog);
+    QWidget* control = new QWidget(&dialog);
+    QWidget alone;
+    for (QWidget* window : {&dialog, control, &alone}) {
+        CMenuXP menu;
+        menu.SetItemImage(57601, window);
+        EXPECT_EQ(menu.FindImage(57601) != nullptr, window != &alone) << window->objectName().toStdString();
+    }
+}
+
+// A menu opened again is only measured again: its items keep the images they were given.
+TEST(CMenuXP, ImagesAreLookedForOnlyWhenAMenuIsConverted)
+{
+    struct CountingMenuXP : CMenuXP {
+        std::vector<UINT> searched;
+        void SetItemImage(UINT commandId, QWidget* window) override
+        {
+            searched.push_back(commandId);
+            CMenuXP::SetItemImage(commandId, window);
+        }
+    };
+    QMainWindow frame;
+    QMenu menu;
+    setCommandId(menu.addAction("&Otwórz"), 57601);
+    menu.addSeparator();
+    setCommandId(menu.addAction("&Zapisz"), 57603);
+    CountingMenuXP xp;
+    xp.SetWinXPStyle(&menu, &frame);
+    EXPECT_EQ(xp.searched, (std::vector<UINT>{57601, 57603}));
+    const std::uint32_t before = CMenuXP::GetItemData(&menu, 2);
+    setCommandId(menu.addAction("&Drukuj\tCtrl+P"), 57607);
+    xp.SetWinXPStyle(&menu, &frame);
+    EXPECT_EQ(xp.searched, (std::vector<UINT>{57601, 57603, 57607})) << "only the new item is looked for";
+    EXPECT_NE(CMenuXP::GetItemData(&menu, 2), before) << "the menu is measured again";
 }

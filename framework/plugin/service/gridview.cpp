@@ -57,9 +57,9 @@ bool CFlgGridView::CreateGridContainer()
     qx::ui::setControlId(&m_wndList, kMainPaneId);
     m_wndList.setGeometry(rect());
     m_wndList.show();
-    // The view's keys (Insert, Delete, F3, Enter) run its object commands; the list's own commands
-    // for them would find no handler in a view.
-    m_wndList.UstawObslugeKlawiszySpecjalnych(FALSE);
+    // The list keeps its own keys: Insert, F4, Delete, F3 and Ctrl+D reach the frame as notifications
+    // of the record commands, which the frame gives to the visible service; Enter is the list's
+    // default action.
     // A list whose query fails still gets its grid, which says why it is empty.
     if (FAILED(m_wndList.Init()) && !m_wndList.Grid()) return false;
     if (auto* preview = GetHtmlPreviewCallback()) m_wndList.SetHtmlPreviewCallback(preview);

@@ -11,7 +11,9 @@
 #include "platform/ado/com_objects.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/message.h"
 #include "platform/ui/styles.h"
+#include "platform/ui/window.h"
 #include "platform/xml/document.h"
 
 #include <QtWidgets/QMenu>
@@ -113,6 +115,24 @@ struct OrderDatabase {
 
 // A frame for services: its window, the menu items merged into it, its tool buttons and the services
 // fired through it.
+// The frame's window as the program's frame answers a list's key notifications: their code is a
+// record command, which goes to the view (the child 0xE900) as a command.
+class TestFrameWindow : public qx::ui::WindowT<QWidget> {
+public:
+    TestFrameWindow()
+    {
+        onMessage(WM_COMMAND, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+            const UINT code = HIWORD(wParam);
+            if (!lParam) return 0;
+            notifications.push_back(code);
+            if (QWidget* view = qx::ui::dialogItem(this, 0xE900); view && code >= 13312 && code <= 13407)
+                qx::ui::sendMessage(view, WM_COMMAND, code, 0);
+            return 0;
+        });
+    }
+    std::vector<UINT> notifications;
+};
+
 class TestFrame : public qx::com::ObjectRoot, public IFlgFrame {
 public:
     HRESULT GetWindow(QWidget** window) override
@@ -150,7 +170,7 @@ public:
     std::vector<std::string> buttons;
     std::vector<UINT> statusTexts;
     std::vector<Notification> fired;
-    QWidget window;
+    TestFrameWindow window;
 
 protected:
     IUnknown* findInterface(REFIID iid) override

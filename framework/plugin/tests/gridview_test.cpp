@@ -182,14 +182,28 @@ TEST_F(GridViewTest, CommandsActOnTheCurrentRowAndOnAnEmptyListMakeNothing)
     EXPECT_EQ(CountedOrder::created, 0);
 }
 
-// Keys pressed on the list reach the view's commands, not the list's own.
-TEST_F(GridViewTest, TheViewsKeysOnTheListActOnTheCurrentRow)
+// The list keeps its own keys: each reaches the frame as the notification of its record command
+// (F4 and Ctrl+D included), and the frame gives it to the view, which acts on the current row.
+TEST_F(GridViewTest, TheListsKeysReachTheViewsCommandsThroughTheFrame)
 {
     view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{2}), 1, 1);
-    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
-    MSG message{view->m_wndList.Grid(), &f3};
-    EXPECT_EQ(service->PreTranslateMessage(&message), S_OK);
-    EXPECT_EQ(CountedOrder::shown, std::vector<std::string>{"Beta"});
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT code;
+    } keys[] = {{Qt::Key_F4, Qt::NoModifier, 0x3410}, {Qt::Key_D, Qt::ControlModifier, 0x3450},
+                {Qt::Key_F3, Qt::NoModifier, 0x3440}};
+    for (const auto& key : keys) {
+        const int made = CountedOrder::created;
+        QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers);
+        MSG message{view->m_wndList.Grid(), &press};
+        EXPECT_EQ(service->PreTranslateMessage(&message), S_OK) << std::hex << key.key;
+        ASSERT_FALSE(frame->window.notifications.empty()) << std::hex << key.key;
+        EXPECT_EQ(frame->window.notifications.back(), key.code) << std::hex << key.key;
+        EXPECT_GT(CountedOrder::created, made) << std::hex << key.key << ": the view's command made its record";
+    }
+    ASSERT_FALSE(CountedOrder::shown.empty());
+    EXPECT_EQ(CountedOrder::shown.back(), "Beta");
 }
 
 // A command the view answers whose entry names no record class leaves with the class registry's
@@ -198,7 +212,7 @@ TEST_F(GridViewTest, ACommandWithoutARecordClassLeavesWithTheRegistrysError)
 {
     view->m_aItem[0].clsid = GUID_NULL;
     view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{2}), 1, 1);
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_F3, Qt::Key_Delete, Qt::Key_Insert}) {
+    for (const Qt::Key key : {Qt::Key_F4, Qt::Key_F3, Qt::Key_Delete, Qt::Key_Insert}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         MSG message{view->m_wndList.Grid(), &press};
         EXPECT_TRUE(FAILED(service->PreTranslateMessage(&message))) << std::hex << key;
@@ -252,8 +266,8 @@ TEST_F(TitledGridViewTest, ARefusedCommandIsToldWhereItCameFrom)
     ASSERT_NE(link, nullptr);
     NMHDR click{link, ID_OBJECT_EDIT, FLG_LINKN_ACTIVATE};
     qx::ui::sendMessage(view->title.get(), WM_NOTIFY, ID_OBJECT_EDIT, qx::ui::toLParam(&click));
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    MSG message{grid, &enter};
+    QKeyEvent edit(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    MSG message{grid, &edit};
     service->PreTranslateMessage(&message);
     QLineEdit besideTheList(view);
     besideTheList.show();

@@ -177,12 +177,16 @@ protected:
     {
         ReportFile(file, expression);
         dialog.SetRpFileName(file.path().c_str());
-        // A table the report lets go of stays the caller's.
+        SetRows();
+        dialog.SetRpReport(&report);
+    }
+    // New rows under "T"; a table the report lets go of stays the caller's.
+    void SetRows()
+    {
         for (const auto& source : report.GetRowSources())
             if (source.name == "T")
                 replaced.emplace_back(source.table);
         report.SetRowSource("T", new Rows, 0);
-        dialog.SetRpReport(&report);
     }
     std::vector<std::string> All(const TestPrintDlg& dialog)
     {
@@ -622,7 +626,7 @@ TEST_F(PrintDialogTest, TextDialogAppliesItsOptionsUpToAMissingName)
     const auto prepared = [this](const base::TempFile& definition) {
         auto dialog = std::make_unique<TextDlg>();
         dialog->SetRpFileName(definition.path().c_str());
-        report.SetRowSource("T", new Rows, 0);
+        SetRows();
         dialog->SetRpReport(&report);
         dialog->SetPrinter("Biuro");
         dialog->SetDateCellAlias("Data");

@@ -218,7 +218,7 @@ TEST_F(ProcessesView, TheFirstProcessOfAnOfficeIsTheFiltersOnceAdded)
     EXPECT_EQ(rows(), "1:0. (nieustalony) ");
 }
 
-TEST_F(ProcessesView, RefreshKeepsTheCurrentClientAndFindsOneWhenTheListWasEmpty)
+TEST_F(ProcessesView, RefreshKeepsTheCurrentClientAndAListThatWasEmptyGetsNone)
 {
     controls::CBaseGrid* grid = view_->m_wndList.Grid();
     const auto currentClient = [grid] {
@@ -235,7 +235,7 @@ TEST_F(ProcessesView, RefreshKeepsTheCurrentClientAndFindsOneWhenTheListWasEmpty
     office_.exec("INSERT INTO qkh_Atrybut VALUES (1, 1, 20), (2, 2, 20), (3, 3, 20)");
     view_->OnFrameEvent(GUID_NULL, 0, com::Variant());
     ASSERT_EQ(rows(), "1:0. (nieustalony) 2:0. (nieustalony) 3:0. (nieustalony) ");
-    EXPECT_EQ(currentClient(), "1");
+    EXPECT_EQ(currentClient(), "brak") << "a refresh makes no row current";
 }
 
 // A client whose record change gave it the filtered process is placed on its row, without the word
