@@ -11,6 +11,7 @@
 #include "print/grid/gridview.h"
 #include "print/grid/printgriddlg.h"
 #include "platform/ui/application.h"
+#include "platform/ui/window.h"
 #include "print/grid/tests/fakegrid.h"
 #include "report/runtime/page_settings.h"
 #include "report/runtime/tests/recording_device.h"
@@ -874,7 +875,8 @@ TEST(GridPrintout, TheDialogSavesTheChoicesAndPointsToTheFolders)
         EXPECT_EQ(dialog.windowTitle(), "Wydruk listy");
         EXPECT_EQ(dialog.item(CVelRpPrintDlg::idHelp), nullptr) << "no help button";
         EXPECT_NE(dialog.item(CVelRpPrintGridDlg::idSettings), nullptr);
-        EXPECT_NE(dialog.item(CVelRpPrintGridDlg::idRestore), nullptr);
+        ASSERT_NE(dialog.item(CVelRpPrintGridDlg::idRestore), nullptr);
+        EXPECT_TRUE(ui::windowStyle(dialog.item(CVelRpPrintGridDlg::idRestore)) & BS_MULTILINE);
         qobject_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idTextPrintout))->setChecked(true);
         qobject_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idPrint))->click();
         EXPECT_EQ(report->m_bDialogTextPrintout, 1) << "kept on OK, without a printout";
