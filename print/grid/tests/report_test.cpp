@@ -517,6 +517,8 @@ TEST_F(GridReportTest, RemovingTheGridTableFromTheTemplate)
          -1},
         {"no declaration", "Grid", [](CReport& r) { r.declarations.DeleteAll(); }, -1},
         {"an unknown table", "Brak", [](CReport&) {}, -1},
+        {"a table of another name declared as Grid", "Grid",
+         [](CReport& r) { r.variables.Element(r.variables.GetFirstIndex()).name = "Siatka"; }, -1},
     };
     for (const auto& test : cases) {
         TestReport r;
