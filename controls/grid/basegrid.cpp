@@ -300,8 +300,6 @@ HRESULT CBaseGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellSt
         columnStyle.userAttributes[kAttrImageWidth] = std::to_string(width);
         columnStyle.userAttributes[kAttrImageHeight] = std::to_string(height);
         columnStyle.userAttributes[kAttrImageCodes] = codes;
-        if (!record->strPrintText.empty())
-            columnStyle.userAttributes[kAttrImagePrintText] = record->strPrintText;
         break;
     }
     default: break;

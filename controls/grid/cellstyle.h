@@ -45,7 +45,6 @@ enum CellAttribute : int {
     kAttrImageWidth = 10,
     kAttrImageHeight = 11,
     kAttrImageCodes = 12,
-    kAttrImagePrintText = 37,  // an image cell's words on paper, one per code
     kAttrCurrencySeparators = 51045, // the amount edit's thousands and decimal separators
     kAttrCurrencyDigits = 51046,
     kAttrCurrencyNegative = 51049,

@@ -100,10 +100,6 @@ struct CVelColInfo {
     std::int32_t nTableID;           // the table whose alias qualifies szField
     std::int32_t nColumnID;          // unique in the list; 0: numbered by the model
     std::int32_t nVersion;           // 0: the list's version
-    // An image column's words on paper, one per image value in the order of the values: what a
-    // printout shows in the column's narrow width where the screen shows the picture; none: the
-    // value texts.
-    const char* szPrintText = nullptr;
 };
 
 struct CVelTableInfo {
@@ -184,7 +180,6 @@ struct QV_EXPORT CVelColInfoCustImpl {
     std::int32_t nTableID = 0;
     std::int32_t nColumnID = 0;
     std::int32_t nVersion = 0;
-    std::string strPrintText = {};
 
     bool operator==(const CVelColInfoCustImpl&) const = default;
     // Shown in the grid: the user may show it and it is visible.

@@ -144,7 +144,6 @@ void CMapCustGridCfg::InitColumnInfo(CVelColInfoCustImpl& target, const CVelColI
         column->nTableID,
         column->nColumnID,
         column->nVersion == 0 ? gridVersion_ : column->nVersion,
-        RecordText(column->szPrintText),
     };
     // A choice list, and a value list behind its "E" or "M" marker, are read line by line, each line
     // ended: a list written without its last line feed would lose its last entry.

@@ -57,6 +57,7 @@ constexpr DWORD BS_AUTO3STATE = 0x6;
 constexpr DWORD BS_GROUPBOX = 0x7;
 constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 constexpr DWORD BS_TYPEMASK = 0xF;
+constexpr DWORD BS_MULTILINE = 0x2000;
 constexpr DWORD BS_FLAT = 0x8000;
 
 constexpr DWORD SS_LEFT = 0x0;

@@ -31,6 +31,8 @@
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QStylePainter>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTableView>
@@ -484,6 +486,26 @@ QWidget* createRichEdit(QWidget* parent, DWORD style)
     return edit;
 }
 
+// A push button whose text wraps onto as many lines as its width needs (BS_MULTILINE).
+class MultiLineButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString text = option.text;
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        painter.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(), isEnabled(),
+                             text, QPalette::ButtonText);
+    }
+};
+
 QWidget* createButton(QWidget* parent, DWORD style)
 {
     QAbstractButton* button = nullptr;
@@ -508,7 +530,7 @@ QWidget* createButton(QWidget* parent, DWORD style)
         button = createRadioButton(parent, true);
         break;
     default: {
-        auto* push = new QPushButton(parent);
+        auto* push = style & BS_MULTILINE ? new MultiLineButton(parent) : new QPushButton(parent);
         push->setAutoDefault(false);
         push->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
         button = push;

@@ -315,8 +315,8 @@ void CVelRpPreviewDlg::WriteRegistry()
         profile->writeInt(kSection, "Left", normal.x());
         profile->writeInt(kSection, "Top", normal.y());
         batch.commit();
-    } catch (const base::Error& error) {
-        ui::messageBox(this, error.what(), "Podgląd wydruku", MB_ICONEXCLAMATION);
+    } catch (const base::Error&) {
+        // The placement only spares the next opening its defaults: closing goes on without it.
     }
 }
 

@@ -2,6 +2,13 @@
 
 #include "report/runtime/report_database.h"
 
+#include <QtCore/QtGlobal>
+
+static void initPressanResources()
+{
+    Q_INIT_RESOURCE(preview);
+}
+
 namespace qx::print {
 
 CVelRpTextTable::~CVelRpTextTable()
@@ -196,6 +203,16 @@ report::CCustomDataTable* dbOpen(unsigned long handle, ov_string tableName, int,
 int dbClose()
 {
     return 1;
+}
+
+void InitVelRpDll()
+{
+    initPressanResources();
+}
+
+void InitRpDll()
+{
+    initPressanResources();
 }
 
 // Reports name the engine's library as the driver of the table "VelRpST_OneRecord".

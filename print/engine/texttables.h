@@ -99,4 +99,9 @@ PRESSAN_EXPORT int dbInit(unsigned long handle, ov_string, int, ov_string);
 PRESSAN_EXPORT report::CCustomDataTable* dbOpen(unsigned long handle, ov_string tableName, int, ov_string);
 PRESSAN_EXPORT int dbClose();
 
+// Add the library's resources (the preview's icons) to those of the calling program, for a program
+// that loads the library without running its initialisation; loading it adds them as well.
+extern "C" PRESSAN_EXPORT void InitVelRpDll();
+PRESSAN_EXPORT void InitRpDll();
+
 } // namespace qx::print

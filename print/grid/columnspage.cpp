@@ -1,5 +1,6 @@
 // The page "Kolumny": which columns print, their rows and places, widths, formats and fonts.
 
+#include "controls/dialogs/listcontrol.h"
 #include "print/engine/dialogcontrols.h"
 #include "print/grid/columnlayout.h"
 #include "print/grid/gridsettings.h"
@@ -193,14 +194,14 @@ void CVelRpPrintGridKolumnyPage::Fill()
     m_printed->clear();
     m_available->clear();
     ColumnLayout layout(*m_options);
-    for (int c : layout.Printed()) {
-        auto* row = new QListWidgetItem(QString::fromStdString(layout.PrintedText(c)), m_printed);
-        row->setData(Qt::UserRole, c);
-    }
-    for (int c : layout.Available()) {
-        auto* row = new QListWidgetItem(QString::fromStdString(m_options->m_aColInfo[static_cast<std::size_t>(c)].m_strFieldName), m_available);
-        row->setData(Qt::UserRole, c);
-    }
+    // Both lists keep the order of the user's language, as a sorted list box does.
+    controls::ListControl printed = controls::ListControl::list(m_printed);
+    for (int c : layout.Printed())
+        printed.setItemData(printed.addString(layout.PrintedText(c)), static_cast<std::uint32_t>(c));
+    controls::ListControl available = controls::ListControl::list(m_available);
+    for (int c : layout.Available())
+        available.setItemData(available.addString(m_options->m_aColInfo[static_cast<std::size_t>(c)].m_strFieldName),
+                              static_cast<std::uint32_t>(c));
 }
 
 void CVelRpPrintGridKolumnyPage::Select(int column)
@@ -257,7 +258,7 @@ void CVelRpPrintGridKolumnyPage::ShowCurrent()
         set(idHeightS, std::to_string(row.m_nRowHeightS));
         set(idIndent, std::to_string(row.m_nRowIndent));
         format->setEditText(QString::fromStdString(column.m_strNumFormat));
-        align->setCurrentIndex(std::clamp(column.m_nAlign, 0, 2));
+        align->setCurrentIndex(column.m_nAlign); // an alignment of none of the items selects nothing
         label(idHeaderFont, FontDescription(column.m_strFontH));
         label(idRecordFont, FontDescription(column.m_strFontR));
         label(idSumFont, FontDescription(column.m_strFontS));

@@ -224,21 +224,6 @@ void DefaultFonts(int type, PRINT_GRID_COL_INFO& column)
     column.m_nBcTypeR = 0;
 }
 
-// The whole millimetres the widest of `texts` takes in `font` (a column's font text), with the
-// printed cell's margin of 1 mm at each side; 0 for no text.
-int PrintedWidthMm(const std::vector<std::string>& texts, const std::string& font)
-{
-    QFont measured = FontFromText(font);
-    // Measured as the report's paper measures: sizes in hundredths of a millimetre, unhinted.
-    measured.setPixelSize(std::max(1, static_cast<int>(std::lround(measured.pointSizeF() * 2540.0 / 72.0))));
-    measured.setHintingPreference(QFont::PreferNoHinting);
-    const QFontMetricsF metrics(measured);
-    qreal widest = 0;
-    for (const std::string& text : texts)
-        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
-    return widest > 0 ? static_cast<int>(std::ceil(widest / 100)) + 2 : 0;
-}
-
 } // namespace
 
 int MulDiv(int a, int b, int c)
@@ -388,12 +373,10 @@ int PRINT_GRID_PARAMS::InitParams(const GridSource* grid, const RecordsetPtr& re
         if ((flags & (partColumnSums | partColumnFormats)) && !recordset)
             return 0;
         try {
-            // A column shown in words prints them as text, never its stored codes.
             if (flags & partColumnFormats)
-                column.m_nDataType = static_cast<short>(
-                    field >= 0 && field < recordset->fields().count() && !grid->PrintsShownText(i)
-                        ? recordset->fields().item(field).type()
-                        : ado::adVarChar);
+                column.m_nDataType = static_cast<short>(field >= 0 && field < recordset->fields().count()
+                                                            ? recordset->fields().item(field).type()
+                                                            : ado::adVarChar);
             if (flags & partColumnSums) {
                 const int type = column.m_nDataType;
                 const int flag = KindOfType(type) == ColumnKind::currency                              ? currencyFlags
@@ -432,10 +415,6 @@ int PRINT_GRID_PARAMS::InitParams(const GridSource* grid, const RecordsetPtr& re
         }
         if (flags & partColumnFonts)
             DefaultFonts(column.m_nDataType, column);
-        // Words printed where the screen shows pictures, and their short heading, are printed whole.
-        if ((flags & partColumnPlaces) && column.m_nWidth > 0 && grid->PrintsShownText(i))
-            column.m_nWidth = std::max({column.m_nWidth, PrintedWidthMm({grid->HeaderText(i)}, column.m_strFontH),
-                                        PrintedWidthMm(grid->ShownWords(i), column.m_strFontR)});
         if (flags & partColumnPlaces)
             m_aRowInfo[0].m_nRowWidth += column.m_nWidth;
     }

@@ -54,11 +54,6 @@ const char* FieldTypeText(int type)
     }
 }
 
-bool IsTableVariable(const rVariable& variable)
-{
-    return (variable.kind & 40) == 40;
-}
-
 // The table a declaration text ("{declare table Name (...) source ...}") declares; empty when the
 // text declares none.
 std::string DeclaredTable(const ov_string& declaration)
@@ -497,16 +492,11 @@ int CVelRpReportGridBase::SetFieldsInfoInReport()
 bool CVelRpReportGridBase::FindTableBlock(const char* tableName, int& table, int& last)
 {
     const var_array& variables = GetReport().variables;
-    table = -1;
-    for (int i = variables.GetFirstIndex(); i <= variables.GetLastIndex() && table < 0; ++i) {
-        const rVariable& variable = variables.Element(i);
-        if (IsTableVariable(variable) && (variable.name == tableName || variable.database.tableName == tableName))
-            table = i;
-    }
+    table = FindTableByName(ov_string(tableName));
     if (table < 0)
         return false;
     last = table;
-    while (last + 1 <= variables.GetLastIndex() && !IsTableVariable(variables.Element(last + 1)))
+    while (last + 1 <= variables.GetLastIndex() && !variables.Element(last + 1).StartsTable())
         ++last;
     return true;
 }

@@ -81,35 +81,16 @@ int CVelRpReportGridBase::CalcColWidths(int p)
             runs.back().second = i + 1;
 
     if (m_Params.m_nFitTo == 1 && total >= 1) {
-        // Words printed in place of pictures are as wide as they need (InitParams): the other
-        // columns give and take the room, unless they alone cannot.
-        const auto keepsWidth = [&](std::size_t j) {
-            return m_pGrid && m_aPrintOrder[j] > 0 && m_pGrid->PrintsShownText(m_aPrintOrder[j]);
-        };
         for (const auto& [first, end] : runs) {
             const std::size_t r = rowOf(m_aPrintOrder[first]);
             // An indent wider than the paper leaves the row no room rather than a negative one.
-            int d = std::max(avail - rows[r].m_nRowIndent, 0);
-            int e = rowWidth[r];
-            int kept = 0;
-            std::size_t last = end - 1;
-            for (std::size_t j = first; j < end; ++j)
-                if (keepsWidth(j))
-                    kept += m_aColWidth[j];
-            const bool keep = kept > 0 && kept < e && kept < d;
-            if (keep) {
-                d -= kept;
-                e -= kept;
-                while (keepsWidth(last))
-                    --last;
-            }
+            const int d = std::max(avail - rows[r].m_nRowIndent, 0);
+            const int e = rowWidth[r];
             if (e <= 0)
                 continue;
             double carry = 0;
             int sum = 0;
             for (std::size_t j = first; j < end; ++j) {
-                if (keep && keepsWidth(j))
-                    continue;
                 const int w = m_aColWidth[j];
                 int fitted = static_cast<int>(static_cast<std::int64_t>(w) * d / e);
                 carry += static_cast<double>(w) * d / e - fitted;
@@ -120,7 +101,7 @@ int CVelRpReportGridBase::CalcColWidths(int p)
                 m_aColWidth[j] = fitted;
                 sum += fitted;
             }
-            m_aColWidth[last] += d - sum;
+            m_aColWidth[end - 1] += d - sum;
         }
     } else if (m_Params.m_nFitTo == 2 && avail < widest) {
         int pages = 1;

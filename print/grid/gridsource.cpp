@@ -1,7 +1,6 @@
 #include "print/grid/gridsource.h"
 
 #include "controls/cells/gridcell_delegate.h"
-#include "controls/cells/gridcell_texts.h"
 #include "controls/grid/basegrid.h"
 
 #include <QtGui/QGuiApplication>
@@ -22,63 +21,9 @@ int ScreenPixelsPer100mm()
     return static_cast<int>(std::lround(screen->logicalDotsPerInchX() * 100.0 / 25.4));
 }
 
-namespace {
-
-bool ShowsOwnWords(const controls::CellStyle& style)
-{
-    using namespace controls;
-    switch (style.control.value_or(kCtrlStatic)) {
-    case kCtrlImage:
-    case kCtrlCheckBox:
-    case kCtrlCheckBoxEx:
-    case kCtrlTimeStatic:
-    case kCtrlTimeDaysStatic:
-    case kCtrlEmptyStatic: return true;
-    default: return false;
-    }
-}
-
-} // namespace
-
 std::string PrintedCellText(const controls::CellStyle& style, const std::string& text)
 {
-    using namespace controls;
-    const bool check = style.control == kCtrlCheckBox || style.control == kCtrlCheckBoxEx;
-    const std::string* wording = style.userAttribute(kAttrFieldFormat);
-    // A check box without words of its own: a word where the screen shows the mark.
-    if (check && (!wording || wording->empty()))
-        return CheckCellValue(text) ? "Tak" : "";
-    // A picture's word on paper, short enough for the picture's narrow column.
-    if (const std::string* words = style.userAttribute(kAttrImagePrintText); words && style.control == kCtrlImage)
-        if (std::optional<std::string> word =
-                ConvertValueToDescription(ImageCellCode(text), userAttributeText(style, kAttrImageCodes), *words))
-            return *word;
-    return CGridCellDelegate::ShownText(style, QString::fromStdString(text)).toStdString();
-}
-
-std::vector<std::string> PrintedWords(const controls::CellStyle& style)
-{
-    using namespace controls;
-    std::string lines;
-    switch (style.control.value_or(kCtrlStatic)) {
-    case kCtrlImage:
-        lines = userAttributeText(style, style.userAttribute(kAttrImagePrintText) ? kAttrImagePrintText : kAttrFieldFormat);
-        break;
-    case kCtrlCheckBox:
-    case kCtrlCheckBoxEx:
-        lines = userAttributeText(style, kAttrFieldFormat);
-        if (lines.empty())
-            lines = "Tak";
-        break;
-    default: return {};
-    }
-    std::vector<std::string> words;
-    for (std::size_t start = 0; start <= lines.size();) {
-        const std::size_t end = std::min(lines.find('\n', start), lines.size());
-        words.push_back(lines.substr(start, end - start));
-        start = end + 1;
-    }
-    return words;
+    return controls::CGridCellDelegate::ShownText(style, QString::fromStdString(text)).toStdString();
 }
 
 int CBaseGridSource::ColumnCount() const
@@ -134,19 +79,6 @@ std::string CBaseGridSource::CurrencyEditText(int column) const
     const controls::CellStyle& style = m_grid.Model().columns()[static_cast<std::size_t>(column - 1)].style;
     const std::string* text = style.userAttribute(kAttrCurrencyEdit);
     return text ? *text : std::string();
-}
-
-bool CBaseGridSource::PrintsShownText(int column) const
-{
-    return column >= 1 && column <= ColumnCount() &&
-           ShowsOwnWords(m_grid.Model().columns()[static_cast<std::size_t>(column - 1)].style);
-}
-
-std::vector<std::string> CBaseGridSource::ShownWords(int column) const
-{
-    if (column < 1 || column > ColumnCount())
-        return {};
-    return PrintedWords(m_grid.Model().columns()[static_cast<std::size_t>(column - 1)].style);
 }
 
 int CBaseGridSource::LockUpdate(int lock)

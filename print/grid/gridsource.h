@@ -43,11 +43,6 @@ public:
     virtual std::string DisplayText(ado::Recordset& rs, int column) const = 0;
     // The text a currency edit column shows after its amounts ("currency edit" of its cells).
     virtual std::string CurrencyEditText(int) const { return {}; }
-    // The column shows words or a picture in place of its value (an image, a check mark, minutes
-    // as a clock): the printout prints those words, never the stored value.
-    virtual bool PrintsShownText(int) const { return false; }
-    // The words such a column prints, one for each of its values; none when they vary (a clock).
-    virtual std::vector<std::string> ShownWords(int) const { return {}; }
     // Stops repainting while set; returns the previous state.
     virtual int LockUpdate(int lock) = 0;
 };
@@ -55,12 +50,9 @@ public:
 // Pixels per 100 mm of the primary screen at its logical resolution; 0 without a screen.
 MIRREL_EXPORT int ScreenPixelsPer100mm();
 
-// What a printout shows for a cell whose text is `text`: the words the screen shows beside or in
-// place of a picture (an image's word on paper, else its description; a check mark's wording or
-// "Tak" when set; minutes as a clock), else the text itself.
+// What a printout shows for a cell whose text is `text`: what the grid shows, formatting included
+// (an image's description, a check mark's wording or nothing, minutes as a clock).
 MIRREL_EXPORT std::string PrintedCellText(const controls::CellStyle& style, const std::string& text);
-// Every word PrintedCellText gives a cell of `style` in place of a picture or a mark.
-MIRREL_EXPORT std::vector<std::string> PrintedWords(const controls::CellStyle& style);
 
 class MIRREL_EXPORT CBaseGridSource : public GridSource {
 public:
@@ -75,8 +67,6 @@ public:
     RecordsetPtr Recordset() const override;
     std::string DisplayText(ado::Recordset& rs, int column) const override;
     std::string CurrencyEditText(int column) const override;
-    bool PrintsShownText(int column) const override;
-    std::vector<std::string> ShownWords(int column) const override;
     int LockUpdate(int lock) override;
 
 private:

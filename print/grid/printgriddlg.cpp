@@ -51,7 +51,7 @@ ui::DialogTemplate PrintGridTemplate()
             {"Button", "D&rukarka...", C::idPrinterSettings, {209, 61, 50, 14}, kTab},
             {"Button", "&Ustawienia ...", CVelRpPrintGridDlg::idSettings, {209, 80, 50, 14}, kTab},
             {"Static", "Drukarka:", C::idSingleTarget, {214, 197, 43, 8}, WS_CHILD},
-            {"Button", "Przywróć ustawienia z listy", CVelRpPrintGridDlg::idRestore, {160, 99, 99, 14}, kTab},
+            {"Button", "Przywróć ustawienia z listy", CVelRpPrintGridDlg::idRestore, {160, 99, 99, 14}, kTab | BS_MULTILINE},
         }};
 }
 

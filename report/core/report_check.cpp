@@ -6,29 +6,6 @@ namespace qx::report {
 
 namespace {
 
-bool HoldsAll(std::int32_t kind, std::int32_t bits)
-{
-    return (kind & bits) == bits;
-}
-
-bool IsTable(const rVariable& variable)
-{
-    for (std::int32_t kind : rVariable::kTables)
-        if (HoldsAll(variable.kind, kind))
-            return true;
-    return false;
-}
-
-bool IsField(const rVariable& variable)
-{
-    return HoldsAll(variable.kind, rVariable::kField) && variable.kind != rVariable::kParameter;
-}
-
-bool IsParameter(const rVariable& variable)
-{
-    return HoldsAll(variable.kind, rVariable::kParameter);
-}
-
 // "\"name\" as type", the type "string" when none is given.
 std::string Declared(const rVariable& variable)
 {
@@ -96,15 +73,15 @@ int CReport::BuildDbDeclarations()
     const int last = variables.GetLastIndex();
     for (int i = variables.GetFirstIndex(); i <= last;) {
         const rVariable& table = variables.Element(i++);
-        if (!IsTable(table))
+        if (!table.StartsTable())
             continue;
         std::string text = "{declare table " + std::string(table.database.tableName.View()) + " (";
-        for (bool first = true; i <= last && IsField(variables.Element(i)); ++i, first = false)
+        for (bool first = true; i <= last && variables.Element(i).IsField(); ++i, first = false)
             text += (first ? "" : ", ") + Declared(variables.Element(i));
         text += ") ";
-        if (i <= last && IsParameter(variables.Element(i))) {
+        if (i <= last && variables.Element(i).IsParameter()) {
             text += " parameters (";
-            for (bool first = true; i <= last && IsParameter(variables.Element(i)); ++i, first = false)
+            for (bool first = true; i <= last && variables.Element(i).IsParameter(); ++i, first = false)
                 text += (first ? "" : ", ") + Declared(variables.Element(i));
             text += ") source ";
         } else {

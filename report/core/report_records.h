@@ -79,6 +79,13 @@ struct SCRIVEL_EXPORT rVariable {
     static constexpr std::int32_t kTables[] = {40, 50, 60};
     static constexpr std::int32_t kNoParent = -101;
 
+    // Tests of the kind as bit masks: each holds every bit of its kind.
+    bool HoldsKind(std::int32_t bits) const { return (kind & bits) == bits; }
+    // A row source of any of the three table kinds.
+    bool StartsTable() const { return HoldsKind(kTables[0]) || HoldsKind(kTables[1]) || HoldsKind(kTables[2]); }
+    bool IsField() const { return HoldsKind(kField) && kind != kParameter; }
+    bool IsParameter() const { return HoldsKind(kParameter); }
+
     std::int32_t word1 = 0;
     std::int32_t parent = 0;
     std::int32_t word3 = 0;

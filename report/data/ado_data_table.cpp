@@ -236,6 +236,9 @@ long CAdoDataTable::RecNo(int slot)
     }
 }
 
+// A closed recordset reads as no value, its error kept here as in RecNo: the print engine catches
+// only its own errors, and this one, leaving a run, would leave the progress window holding the
+// cancel flag of a call already gone.
 template <class Read> ov_variant CAdoDataTable::ReadField(Read read)
 {
     ov_variant value;
@@ -296,14 +299,16 @@ int CAdoDataTable::Seek(variant_array* keys, int mode)
         }
         if (mode != 0)
             return dtpRow;
+        // The search starts from the first row, which a search that cannot be made leaves current.
+        if (m_recordset->bof() && m_recordset->eof())
+            return dtpAfterLast;
+        m_recordset->moveFirst();
         // Only whole-number and text keys make a search condition; any other key finds nothing.
         const com::Variant& key = m_keys.front();
-        if (key.vt() != VT_I4 && key.vt() != VT_BSTR)
-            return dtpAfterLast;
         ado::Field* field = m_recordset->fields().find(SeekFieldName());
-        if (!field || (m_recordset->bof() && m_recordset->eof()))
+        if (!field || (key.vt() != VT_I4 && key.vt() != VT_BSTR))
             return dtpAfterLast;
-        for (m_recordset->moveFirst(); !m_recordset->eof(); m_recordset->moveNext()) {
+        for (; !m_recordset->eof(); m_recordset->moveNext()) {
             if (ado::compareValues(field->value(), key) == std::partial_ordering::equivalent)
                 return dtpRow;
         }

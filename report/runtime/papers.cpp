@@ -97,6 +97,13 @@ int CCustomPaper::PrintStoredPage(CDC& device, int index)
     return 1;
 }
 
+void CCustomPaper::ClearPage(int index)
+{
+    const int i = index - m_firstKept;
+    if (i >= 0 && i < static_cast<int>(m_pages.size()))
+        m_pages[static_cast<std::size_t>(i)].cells.clear();
+}
+
 int CCustomPaper::SetFilePrinting(const ov_string& file, const ov_string& lineEnd, const ov_string& pageEnd, int mode,
                                   unsigned)
 {
@@ -154,21 +161,21 @@ void CCustomPaper::EndPrinting(bool completed)
         device->AbortDoc();
 }
 
-// --- CWmfPaper ---
+// --- CMfcDCPaper ---
 
-CWmfPaper::CWmfPaper(CDC* device, void*, const std::string&) : m_measure(std::make_unique<CPainterPaper>())
+CMfcDCPaper::CMfcDCPaper(CDC* device) : m_measure(std::make_unique<CPainterPaper>())
 {
     SetDC(device);
 }
 
-CWmfPaper::~CWmfPaper() = default;
+CMfcDCPaper::~CMfcDCPaper() = default;
 
-CPaper& CWmfPaper::MeasuringPaper()
+CPaper& CMfcDCPaper::MeasuringPaper()
 {
     return *m_measure;
 }
 
-void CWmfPaper::DrawPage(CDC& device, const StoredPage& page)
+void CMfcDCPaper::DrawPage(CDC& device, const StoredPage& page)
 {
     CPaper& target = device.Paper();
     for (const PlacedCell& placed : page.cells) {
@@ -180,7 +187,7 @@ void CWmfPaper::DrawPage(CDC& device, const StoredPage& page)
     }
 }
 
-std::unique_ptr<CDC> CWmfPaper::MakeFileDevice(const std::string& file)
+std::unique_ptr<CDC> CMfcDCPaper::MakeFileDevice(const std::string& file)
 {
     return std::make_unique<CPdfDC>(file);
 }

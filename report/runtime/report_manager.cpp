@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace qx::report {
 
@@ -36,6 +38,35 @@ bool ChainContinuation(const CXTextCell& cell)
     return cell.GetXTab() == xTabAfter && cell.GetYTab() == yTabSameLine;
 }
 
+// The indexes of the group's cells, in the order of the cells.
+std::vector<int> CellsOfGroup(const CReport& report, int group)
+{
+    std::vector<int> cells;
+    const std::int32_t key = GroupKey(report, group);
+    for (int i = report.cells.GetFirstIndex(); i <= report.cells.GetLastIndex(); ++i)
+        if (report.cells.Element(i).GetGroupId() == key)
+            cells.push_back(i);
+    return cells;
+}
+
+const rVariable* Variable(const CReport& report, int variable)
+{
+    const var_array& variables = report.variables;
+    return variable >= variables.GetFirstIndex() && variable <= variables.GetLastIndex() ? &variables.Element(variable)
+                                                                                          : nullptr;
+}
+
+int FindTable(const CReport& report, const ov_string& name, ov_string rDBInfo::*alias)
+{
+    const var_array& variables = report.variables;
+    for (int i = variables.GetFirstIndex(); i <= variables.GetLastIndex(); ++i) {
+        const rVariable& variable = variables.Element(i);
+        if (variable.StartsTable() && (alias ? variable.database.*alias : variable.name) == name)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 CReportManager::CReportManager() = default;
@@ -60,6 +91,36 @@ std::int32_t CReportManager::GetPageHeight()
 int CReportManager::GetCurrentPage()
 {
     return m_currentPage;
+}
+
+int CReportManager::PrintCurrentPage()
+{
+    return PrintPage(m_currentPage);
+}
+
+int CReportManager::PrintNextPage()
+{
+    return PrintPage(m_currentPage + 1);
+}
+
+int CReportManager::PrintPrevPage()
+{
+    return PrintPage(m_currentPage - 1);
+}
+
+int CReportManager::PrintPage(int page)
+{
+    CDC* device = m_paper ? m_paper->GetOutputDevice() : nullptr;
+    if (!device || !PrintPage(device, page))
+        return 0;
+    m_currentPage = page;
+    return 1;
+}
+
+void CReportManager::ClearPage(unsigned long page)
+{
+    if (m_paper && page <= static_cast<unsigned long>(INT_MAX))
+        m_paper->ClearPage(static_cast<int>(page));
 }
 
 int CReportManager::GetPagesNo()
@@ -196,14 +257,98 @@ void CReportManager::CloseReport()
 
 // --- editing ---
 
-void CReportManager::RemoveAllCellsFromGroup(int group)
+int CReportManager::FindTableByName(const ov_string& name) const
+{
+    return FindTable(m_report, name, nullptr);
+}
+
+int CReportManager::FindTableByAlias(const ov_string& alias) const
+{
+    return FindTable(m_report, alias, &rDBInfo::tableName);
+}
+
+int CReportManager::FindFieldInTableByName(int table, const ov_string& name) const
+{
+    const rVariable* start = Variable(m_report, table);
+    if (!start || !start->StartsTable())
+        return -1;
+    for (int i = table + 1; i <= m_report.variables.GetLastIndex(); ++i) {
+        const rVariable& variable = m_report.variables.Element(i);
+        if (variable.StartsTable())
+            break;
+        if (variable.IsField() && variable.name == name)
+            return i;
+    }
+    return -1;
+}
+
+bool CReportManager::IsTable(int variable) const
+{
+    const rVariable* found = Variable(m_report, variable);
+    return found && found->HoldsKind(rVariable::kTables[0]);
+}
+
+bool CReportManager::IsQuery(int variable) const
+{
+    const rVariable* found = Variable(m_report, variable);
+    return found && found->HoldsKind(rVariable::kTables[1]);
+}
+
+bool CReportManager::IsUserQuery(int variable) const
+{
+    const rVariable* found = Variable(m_report, variable);
+    return found && found->HoldsKind(rVariable::kTables[2]);
+}
+
+bool CReportManager::IsField(int variable) const
+{
+    const rVariable* found = Variable(m_report, variable);
+    return found && found->IsField();
+}
+
+bool CReportManager::IsParam(int variable) const
+{
+    const rVariable* found = Variable(m_report, variable);
+    return found && found->IsParameter();
+}
+
+int CReportManager::AddGroup(const rGroup& group)
+{
+    return m_report.groups.Insert(group, -1);
+}
+
+int CReportManager::GetGroupBoundingRect(int group, rect& bounds)
 {
     if (!ValidGroup(m_report, group))
-        return;
-    const std::int32_t key = GroupKey(m_report, group);
-    for (int i = m_report.cells.GetLastIndex(); i >= m_report.cells.GetFirstIndex(); --i)
-        if (m_report.cells.Element(i).GetGroupId() == key)
-            m_report.cells.Delete(i, 1);
+        return 0;
+    const std::vector<int> cells = CellsOfGroup(m_report, group);
+    if (cells.empty())
+        return 0;
+    RealPosition(cells.front(), bounds);
+    for (int cell : cells) {
+        rect place;
+        RealPosition(cell, place);
+        bounds.UnionRect(place);
+    }
+    return 1;
+}
+
+int CReportManager::DeleteCellsInGroup(int group, int first, int count)
+{
+    if (!ValidGroup(m_report, group) || first < 0 || count <= 0)
+        return 0;
+    const std::vector<int> cells = CellsOfGroup(m_report, group);
+    if (first >= static_cast<int>(cells.size()))
+        return 0;
+    const int end = static_cast<int>(std::min<std::size_t>(cells.size(), static_cast<std::size_t>(first) + count));
+    for (int i = end - 1; i >= first; --i)
+        m_report.cells.Delete(cells[static_cast<std::size_t>(i)], 1);
+    return end - first;
+}
+
+void CReportManager::RemoveAllCellsFromGroup(int group)
+{
+    DeleteCellsInGroup(group, 0, INT_MAX);
 }
 
 int CReportManager::ApplyStyleToCell(CXTextCell& cell, const char* style)
@@ -337,7 +482,9 @@ int CReportManager::SetCellRealPos(int index, std::int32_t left, std::int32_t to
     cell.SetPos(0, 0, width, height);
     rect base;
     RealPosition(index, base); // where the cell stands with no offsets of its own
-    cell.SetPos(left - base.GetLeft(), top - base.GetTop(), width, height);
+    // A cell placed from the page's right edge counts its offset leftwards.
+    const std::int32_t dx = left - base.GetLeft();
+    cell.SetPos(cell.GetXTab() == xTabFromRight ? -dx : dx, top - base.GetTop(), width, height);
     return 1;
 }
 
@@ -366,22 +513,39 @@ int CReportManager::FindFirstCellInGroup(int group) const
 {
     if (!ValidGroup(m_report, group))
         return -1;
-    const std::int32_t key = GroupKey(m_report, group);
-    for (int i = m_report.cells.GetFirstIndex(); i <= m_report.cells.GetLastIndex(); ++i)
-        if (m_report.cells.Element(i).GetGroupId() == key)
-            return i;
-    return -1;
+    const std::vector<int> cells = CellsOfGroup(m_report, group);
+    return cells.empty() ? -1 : cells.front();
 }
 
 int CReportManager::FindLastCellInGroup(int group) const
 {
     if (!ValidGroup(m_report, group))
         return -1;
-    const std::int32_t key = GroupKey(m_report, group);
-    for (int i = m_report.cells.GetLastIndex(); i >= m_report.cells.GetFirstIndex(); --i)
-        if (m_report.cells.Element(i).GetGroupId() == key)
-            return i;
-    return -1;
+    const std::vector<int> cells = CellsOfGroup(m_report, group);
+    return cells.empty() ? -1 : cells.back();
+}
+
+int CReportManager::MoveDominosInGroup(int group, std::int32_t dx, std::int32_t dy)
+{
+    if (!ValidGroup(m_report, group))
+        return 0;
+    // Each chain moves by its first cell, the rest follow it. Places are taken before any moves:
+    // a chain may stand relative to the one before it.
+    std::vector<std::pair<int, rect>> heads;
+    for (int cell : CellsOfGroup(m_report, group))
+        if (!ChainContinuation(m_report.cells.Element(cell))) {
+            rect place;
+            RealPosition(cell, place);
+            heads.push_back({cell, place});
+        }
+    for (const auto& [cell, place] : heads)
+        SetCellRealPos(cell, place.GetLeft() + dx, place.GetTop() + dy, place.GetWidth(), place.GetHeight());
+    return static_cast<int>(heads.size());
+}
+
+int CReportManager::CopyCellsBetweenGroups(int sourceGroup, int targetGroup)
+{
+    return CopyCellsBetweenGroups(this, this, sourceGroup, targetGroup);
 }
 
 int CReportManager::CopyCellsBetweenGroups(CReportManager* source, CReportManager* target, int sourceGroup,
@@ -390,10 +554,8 @@ int CReportManager::CopyCellsBetweenGroups(CReportManager* source, CReportManage
     if (!source || !target || !ValidGroup(source->m_report, sourceGroup) || !ValidGroup(target->m_report, targetGroup))
         return 0;
     std::vector<CXTextCell> cells;
-    const std::int32_t key = GroupKey(source->m_report, sourceGroup);
-    for (int i = source->m_report.cells.GetFirstIndex(); i <= source->m_report.cells.GetLastIndex(); ++i)
-        if (source->m_report.cells.Element(i).GetGroupId() == key)
-            cells.push_back(source->m_report.cells.Element(i));
+    for (int i : CellsOfGroup(source->m_report, sourceGroup))
+        cells.push_back(source->m_report.cells.Element(i));
     target->RemoveAllCellsFromGroup(targetGroup);
     for (const CXTextCell& cell : cells)
         target->AddCellToGroup(targetGroup, cell, 0);

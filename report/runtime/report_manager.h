@@ -53,9 +53,18 @@ public:
     virtual std::int32_t GetPageWidth();
     virtual std::int32_t GetPageHeight();
     virtual int GetCurrentPage();
+    // A kept page drawn on the paper's output device, which becomes the current page: the current
+    // one, the one after it, the one before it, or the page given. 1, or 0 (the current page
+    // unchanged) without a paper, an output device or such a kept page.
+    virtual int PrintCurrentPage();
+    virtual int PrintNextPage();
+    virtual int PrintPrevPage();
+    virtual int PrintPage(int page);
     virtual int GetPagesNo();
     // Draws a generated page on a device; 1, or 0 for a page the paper does not keep.
     virtual int PrintPage(CDC* device, int page);
+    // Empties a kept page of the paper: it prints as a blank sheet.
+    virtual void ClearPage(unsigned long page);
     // Sets the process's number and date formats to the user's (Polish) ones.
     virtual void ReadWindowsFormats();
     virtual void InitControlCodes();
@@ -108,7 +117,29 @@ public:
     void GetPreviewRange(int& first, int& last) const;
     void SetCurrentPage(int page) { m_currentPage = page; }
 
-    // Editing a definition. Group and cell arguments are indexes into its lists.
+    // Editing a definition. Group, cell and variable arguments are indexes into its lists.
+    // The variable of the row source of that name, or of that alias (the name its declaration and
+    // the cells use); -1 for none.
+    int FindTableByName(const ov_string& name) const;
+    int FindTableByAlias(const ov_string& alias) const;
+    // The field of that name among the fields of the table variable; -1 for none.
+    int FindFieldInTableByName(int table, const ov_string& name) const;
+    // What a variable is: a table, a query, a user's query, a field, a parameter (false for an
+    // index that is no variable).
+    bool IsTable(int variable) const;
+    bool IsQuery(int variable) const;
+    bool IsUserQuery(int variable) const;
+    bool IsField(int variable) const;
+    bool IsParam(int variable) const;
+    // A copy of the group after the last group; its index. Cells name groups by index, so a new
+    // group never goes between two.
+    int AddGroup(const rGroup& group);
+    // The rectangle the group's cells cover, on the page (HiMetric); 0 for no such group or a
+    // group without cells.
+    int GetGroupBoundingRect(int group, rect& bounds);
+    // Deletes `count` of the group's cells from its `first` (0-based, in the order of the cells);
+    // the number deleted.
+    int DeleteCellsInGroup(int group, int first, int count);
     void RemoveAllCellsFromGroup(int group);
     // The settings of the style of that name, except the cell's place, expression and alias; 0
     // when no style has the name.
@@ -128,6 +159,11 @@ public:
     void SetGroupHeight(int group, std::int32_t height);
     int FindFirstCellInGroup(int group) const;
     int FindLastCellInGroup(int group) const;
+    // Moves every chain of the group's cells by the offsets (HiMetric), each keeping its shape; the
+    // number of chains moved.
+    int MoveDominosInGroup(int group, std::int32_t dx, std::int32_t dy);
+    // The cells of one group copied to another group of this report.
+    int CopyCellsBetweenGroups(int sourceGroup, int targetGroup);
     // The cells of one group copied to another group, also between two reports; nothing for a
     // group index that is no group.
     static int CopyCellsBetweenGroups(CReportManager* source, CReportManager* target, int sourceGroup, int targetGroup);

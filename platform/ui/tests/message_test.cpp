@@ -4,6 +4,7 @@
 #include "platform/ui/windowbase.h"
 
 #include <QtGui/QFocusEvent>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -167,4 +168,32 @@ TEST(Messages, TabLeavesAMultiLineEditForTheNextField)
 
     EXPECT_EQ(static_cast<QPlainTextEdit*>(notes)->toPlainText(), "ab\n");
     EXPECT_EQ(QApplication::focusWidget(), name);
+}
+
+// A multi-line push button breaks a text too long for its width onto a second line; a plain one
+// keeps one line.
+TEST(Messages, AMultiLineButtonWrapsItsText)
+{
+    QWidget parent;
+    const auto textLines = [&](DWORD style) {
+        QWidget* button = createWindow("Button", "Przywróć ustawienia z listy", WS_CHILD | WS_VISIBLE | style, 0,
+                                       QRect(0, 0, 120, 60), &parent, 1);
+        const QImage image = button->grab().toImage();
+        // Bands of rows with dark (text) pixels, inside the frame.
+        int bands = 0;
+        bool inText = false;
+        for (int y = 4; y < image.height() - 4; ++y) {
+            bool dark = false;
+            for (int x = 4; x < image.width() - 4 && !dark; ++x)
+                dark = qGray(image.pixel(x, y)) < 100;
+            if (dark && !inText)
+                ++bands;
+            inText = dark;
+        }
+        delete button;
+        return bands;
+    };
+    parent.show();
+    EXPECT_GE(textLines(BS_MULTILINE), 2);
+    EXPECT_EQ(textLines(0), 1);
 }

@@ -9,9 +9,8 @@ using controls::kDefaultColor;
 
 namespace {
 
-// `printTexts`: a letter or sign of each value, as its picture shows it, for the printout's narrow column.
 CVelColInfo stateImageColumn(const char* field, const char* caption, const char* valueTexts, const char* params,
-                             std::int32_t bitmap, const char* shortHeader, const char* printTexts)
+                             std::int32_t bitmap, const char* shortHeader)
 {
     CVelColInfo column{};
     column.bAllowShow = 1;
@@ -27,7 +26,6 @@ CVelColInfo stateImageColumn(const char* field, const char* caption, const char*
     column.nCellAlign = controls::vaCenter;
     column.bVisible = 1;
     column.szHeaderCaption = shortHeader;
-    column.szPrintText = printTexts;
     column.clrCellBack = column.clrCellText = column.clrHeaderBack = kDefaultColor;
     column.clrHeaderText = column.clrSumBack = column.clrSumText = kDefaultColor;
     return column;
@@ -68,21 +66,21 @@ CVelColInfo clientStateColumn(ClientStateColumn which, std::int32_t columnId, st
     CVelColInfo column;
     switch (which) {
     case ClientStateColumn::activity:
-        column = stateImageColumn("qkh_Aktywny", "Status aktywności", " \nN", "cx=15\ncy=15\nval=1\n0", 66, "S", "A\nN");
+        column = stateImageColumn("qkh_Aktywny", "Status aktywności", " \nN", "cx=15\ncy=15\nval=1\n0", 66, "S");
         break;
     case ClientStateColumn::bookkeepingForm:
         column = stateImageColumn("qkh_FormaKsieg", "Forma księgowości", "nieokreślona\nKPiR\nRyczałt\nKsięga handlowa",
-                                  "cx=18\ncy=15\nval=0\n1\n2\n3", 108, "K", "-\nK\nR\nH");
+                                  "cx=18\ncy=15\nval=0\n1\n2\n3", 108, "K");
         break;
     case ClientStateColumn::payrollForm:
         column = stateImageColumn("qkh_FormaKdrPl", "Forma kadr/płac", "nieokreślona\nMałe płace\nDuże płace",
-                                  "cx=18\ncy=15\nval=0\n1\n2", 109, "P", "-\nM\nD");
+                                  "cx=18\ncy=15\nval=0\n1\n2", 109, "P");
         break;
     case ClientStateColumn::linkStatus:
         column = stateImageColumn("qsb_Status", "Status powiązania z bazą danych",
                                   "OK\nBrak bazy lub baza uszkodzona\nBłąd zgodności punktów czasowych\nNie ma "
                                   "zdefiniowanego połączenia",
-                                  "cx=15\ncy=15\nval=0\n1\n2\n4", 10000, "BD", "OK\nX\n!\n-");
+                                  "cx=15\ncy=15\nval=0\n1\n2\n4", 10000, "BD");
         break;
     }
     column.nColumnID = columnId;

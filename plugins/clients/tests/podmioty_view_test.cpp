@@ -7,24 +7,17 @@
 #include "interfaces/officeconnection.h"
 #include "platform/ado/testing/counted_statements.h"
 
-#include "platform/base/files.h"
-#include "platform/base/process.h"
-#include "platform/base/tempfile.h"
 #include "platform/com/class_registry.h"
 #include "plugins/clients/bulk/operacje.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/services/services.h"
 #include "plugins/clients/views/podmioty.h"
-#include "print/grid/gridtemplate.h"
-#include "print/grid/gridview.h"
-#include "print/grid/printgriddlg.h"
 #include "sim/admin/admin.h"
 #include "sim/programs/programs.h"
 
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <utility>
 
 namespace qx::entara::testing {
@@ -137,54 +130,6 @@ TEST_F(PodmiotyViewTest, TheFirstRefreshAfterTheServerEndedTheSessionFillsTheGro
     ASSERT_NE(groups, nullptr);
     EXPECT_EQ(ui::sendMessage(groups, LB_GETCOUNT), 2 + std::stol(db.scalar("SELECT count(*) FROM qsl_GrupaKh")));
     EXPECT_EQ(rows(), 3);
-}
-
-// The client list printed into a PDF and read back: its columns of pictures print a letter or sign
-// of each state, as the pictures show them, whole in their narrow columns.
-TEST_F(PodmiotyViewTest, APrintedListSaysWhatItsPicturesShow)
-{
-    db.exec("UPDATE qkh__Kontrahent SET qkh_FormaKsieg = 1, qkh_FormaKdrPl = 2 WHERE qkh_Id = 1;"
-            "UPDATE qkh__Kontrahent SET qkh_FormaKsieg = 3, qkh_FormaKdrPl = 1 WHERE qkh_Id = 2;"
-            "UPDATE qkh__Kontrahent SET qkh_FormaKsieg = 0, qkh_FormaKdrPl = 0 WHERE qkh_Id = 3;"
-            "INSERT INTO qkh_StatusBD (qsb_IdKontrahent, qsb_Status) VALUES (1, 0), (2, 1), (3, 4)");
-    view->RefreshData();
-    print::CVelRpGridView printout(view->m_wndList.Grid());
-    const auto report = printout.CreateReport(nullptr, "Klienci", "", 0, 0, 0);
-    ASSERT_TRUE(report);
-    base::TempFile templateFile(".hdr");
-    base::TempFile pdf(".pdf");
-    print::CVelRpPrintGridDlg dialog;
-    dialog.ClearFlags(print::CVelRpPrintDlg::flagProgress);
-    dialog.SetRpFileName(print::GridTemplateFile(templateFile.path().string() + ".brak").string().c_str());
-    dialog.SetRpReport(report.get());
-    dialog.SetPrinter(print::CVelRpPrintDlg::kPdfPrinter);
-    dialog.SetPdfFile(pdf.path().string());
-    dialog.DoPrint();
-    ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
-    const std::vector<std::string> arguments{"-layout", pdf.path().string(), "-"};
-    const base::ProcessResult text = base::runProcess("pdftotext", arguments);
-    ASSERT_EQ(text.exitCode, 0) << text.errors;
-
-    // Each row's words between its number and the client's name: S, K, P and BD.
-    const auto row = [&](const std::string& client) {
-        std::istringstream lines(text.output);
-        for (std::string line; std::getline(lines, line);) {
-            const auto at = line.find(client);
-            if (at == std::string::npos)
-                continue;
-            std::istringstream words(line.substr(0, at));
-            std::string word, joined;
-            words >> word;
-            while (words >> word)
-                joined += (joined.empty() ? "" : " ") + word;
-            return joined;
-        }
-        return std::string("(nie wydrukowano)");
-    };
-    EXPECT_EQ(row("Miejscowość"), "S K P BD Klient") << "the short headings, whole\n" << text.output;
-    EXPECT_EQ(row("Apteka"), "A K D OK") << text.output;
-    EXPECT_EQ(row("Biuro"), "N H M X") << text.output;
-    EXPECT_EQ(row("Cukiernia"), "A - - -") << text.output;
 }
 
 TEST_F(PodmiotyViewTest, MarkingActiveSavesOnlyAChange)

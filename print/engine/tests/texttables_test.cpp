@@ -226,3 +226,21 @@ TEST(OneRecordTable, ServesTheReportsThatDeclareIt)
 }
 
 } // namespace
+
+#include <QtCore/QFile>
+
+#include <dlfcn.h>
+
+namespace {
+
+// A program that finds the library's entry points by name: the plain C one by its bare name.
+TEST(LibraryInitialisation, EntryPointsAddTheResources)
+{
+    auto* init = reinterpret_cast<void (*)()>(::dlsym(RTLD_DEFAULT, "InitVelRpDll"));
+    ASSERT_NE(init, nullptr);
+    init();
+    qx::print::InitRpDll();
+    EXPECT_TRUE(QFile::exists(":/pressan/8004/small"));
+}
+
+} // namespace

@@ -375,6 +375,21 @@ TEST_F(PreviewTest, CloseWritesThePlacementEscapeDoesNot)
     EXPECT_EQ(profile.readInt(CVelRpPreviewDlg::kSection, "Maximized", -1), 0);
 }
 
+TEST_F(PreviewTest, ClosesQuietlyWhereThePlacementCannotBeWritten)
+{
+    Pages pages(1);
+    // No file can be made there, not even by the superuser.
+    base::Profile unwritable{"/proc/qx-preview.ini"};
+    CVelRpPreviewDlg preview;
+    preview.SetProfile(&unwritable);
+    preview.SetRepMan(&pages.manager);
+    ASSERT_TRUE(preview.create(nullptr));
+    const auto message = AnswerNextMessage();
+    static_cast<QAbstractButton*>(preview.item(CVelRpPreviewDlg::idClose))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(*message, "");
+}
+
 // A dialog with three edits and a currency edit member of each kind for them.
 class AmountsDialog : public ui::Dialog {
 public:

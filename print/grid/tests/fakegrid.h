@@ -48,14 +48,6 @@ public:
         }
         return value.isNull() ? std::string() : value.converted(VT_BSTR).get<VT_BSTR>().str();
     }
-    bool PrintsShownText(int c) const override { return !columns[static_cast<std::size_t>(c - 1)].words.empty(); }
-    std::vector<std::string> ShownWords(int c) const override
-    {
-        std::vector<std::string> shown;
-        for (const auto& [code, word] : columns[static_cast<std::size_t>(c - 1)].words)
-            shown.push_back(word);
-        return shown;
-    }
     int LockUpdate(int lock) override
     {
         const int was = locked;

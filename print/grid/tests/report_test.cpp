@@ -11,6 +11,7 @@
 #include "print/grid/gridview.h"
 #include "print/grid/printgriddlg.h"
 #include "platform/ui/application.h"
+#include "platform/ui/window.h"
 #include "print/grid/tests/fakegrid.h"
 #include "report/runtime/page_settings.h"
 #include "report/runtime/tests/recording_device.h"
@@ -516,6 +517,8 @@ TEST_F(GridReportTest, RemovingTheGridTableFromTheTemplate)
          -1},
         {"no declaration", "Grid", [](CReport& r) { r.declarations.DeleteAll(); }, -1},
         {"an unknown table", "Brak", [](CReport&) {}, -1},
+        {"a table of another name declared as Grid", "Grid",
+         [](CReport& r) { r.variables.Element(r.variables.GetFirstIndex()).name = "Siatka"; }, -1},
     };
     for (const auto& test : cases) {
         TestReport r;
@@ -723,16 +726,22 @@ TEST(GridPrintout, ALongSubtitleIsNotCoveredByTheTable)
     EXPECT_GT(top(": Lp @"), top("KONIEC")) << ::testing::PrintToString(dialog.text);
 }
 
-// A column of pictures prints the words the screen shows for them, not the codes it stores.
-TEST(GridPrintout, PicturesPrintAsTheirWords)
+// A column of pictures prints the words the screen shows for them, not the codes it stores; it
+// keeps the type of its field and the width the grid gives it, also when its words are wider.
+TEST(GridPrintout, PicturesPrintAsTheirWordsInTheirFieldsTypeAndWidth)
 {
-    std::vector<FakeColumn> columns{{"Nazwa", 70, 0}, {"Forma księgowości", 40, 1}};
-    columns[1].words = {{1, "KPiR"}, {2, "Ryczałt"}, {3, "Księga handlowa"}};
+    std::vector<FakeColumn> columns{{"Nazwa", 70, 0}, {"K", 4, 1}, {"Forma księgowości", 40, 1}};
+    columns[1].words = {{1, "-"}, {2, "R"}, {3, "H"}};
+    columns[2].words = {{1, "KPiR"}, {2, "Ryczałt"}, {3, "Księga handlowa"}};
     auto grid = std::make_shared<FakeGrid>(columns, ClientRows(3));
     CVelRpGridView view(grid);
     auto report = view.CreateReport(nullptr, "Klienci", "", 0, 0, 0);
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->m_Params.m_aColInfo[2].m_nDataType, ado::adVarChar) << "printed as text, never summed";
+    const auto& printed = report->m_Params.m_aColInfo;
+    EXPECT_EQ((std::vector<int>{printed[1].m_nWidth, printed[2].m_nWidth, printed[3].m_nWidth}),
+              (std::vector<int>{70, 4, 40}));
+    EXPECT_EQ(printed[2].m_nDataType, ado::adInteger);
+    EXPECT_EQ(printed[3].m_nDataType, ado::adInteger);
     RecordingGridDlg dialog;
     PrintRecorded(*report, dialog);
     ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
@@ -740,40 +749,8 @@ TEST(GridPrintout, PicturesPrintAsTheirWords)
         EXPECT_TRUE(Printed(dialog.text, word)) << word << ::testing::PrintToString(dialog.text);
 }
 
-// A column of pictures, narrow on the screen, is printed as wide as its words and its heading
-// need, so they print whole; a column of text keeps its width.
-TEST(GridPrintout, NarrowColumnsOfPicturesHoldTheirWords)
-{
-    std::vector<FakeColumn> columns{{"Nazwa", 70, 0}, {"BD", 4, 1}, {"K", 4, 1}, {"Forma", 4, 1}};
-    columns[1].words = {{1, "OK"}, {2, "X"}, {3, "!"}};
-    columns[2].words = {{1, "-"}, {2, "R"}, {3, "H"}};
-    columns[3].words = {{1, "KPiR"}, {2, "Ryczałt"}, {3, "Księga handlowa"}};
-    auto grid = std::make_shared<FakeGrid>(columns, ClientRows(3));
-    CVelRpGridView view(grid);
-    auto report = view.CreateReport(nullptr, "Klienci", "", 0, 0, 0);
-    ASSERT_TRUE(report);
-    const auto& printed = report->m_Params.m_aColInfo;
-    EXPECT_EQ(printed[1].m_nWidth, 70);
-    EXPECT_GE(printed[2].m_nWidth, 6) << "\"OK\" and \"BD\" with a margin each side";
-    EXPECT_LE(printed[2].m_nWidth, 9);
-    EXPECT_LT(printed[3].m_nWidth, printed[2].m_nWidth) << "one letter takes less";
-    EXPECT_GE(printed[4].m_nWidth, 20) << "\"Księga handlowa\"";
-
-    // Fitted to a paper narrower than the list, the text gives up the room, not the words.
-    report->m_Params.m_aColInfo[1].m_nWidth = 250;
-    report->m_Params.m_nFitTo = 1;
-    const std::vector<int> wanted{printed[2].m_nWidth, printed[3].m_nWidth, printed[4].m_nWidth};
-    RecordingGridDlg dialog;
-    PrintRecorded(*report, dialog);
-    ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
-    ASSERT_EQ(report->m_aPrintOrder, (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ((std::vector<int>{report->m_aColWidth[2], report->m_aColWidth[3], report->m_aColWidth[4]}), wanted);
-    EXPECT_LT(report->m_aColWidth[1], 250);
-    EXPECT_EQ(std::accumulate(report->m_aColWidth.begin(), report->m_aColWidth.end(), 0), MulDiv(report->m_nPrintableWidth, 1, 100))
-        << "the paper's width, whole";
-}
-
-// What the grid kit's cells print: the words of their pictures and marks.
+// What the grid kit's cells print: what the screen shows, the descriptions of their pictures and
+// the wording of their marks; a mark without wording prints nothing.
 TEST(GridPrintout, CellsPrintWhatTheScreenShows)
 {
     using namespace qx::controls;
@@ -797,7 +774,7 @@ TEST(GridPrintout, CellsPrintWhatTheScreenShows)
         const char* printed;
     } cases[] = {
         {image, "2", "Ryczałt"},  {image, "7", "7"},     {activity, "TRUE", " "}, {activity, "FALSE", "N"},
-        {check, "TRUE", "Tak"},   {check, "FALSE", ""},  {worded, "-1", "Podstawowy"},
+        {check, "TRUE", ""},  {check, "FALSE", ""},  {worded, "-1", "Podstawowy"},
         {minutes, "75", "01:15"}, {text, "Apteka", "Apteka"},
     };
     for (const Case& c : cases)
@@ -874,7 +851,8 @@ TEST(GridPrintout, TheDialogSavesTheChoicesAndPointsToTheFolders)
         EXPECT_EQ(dialog.windowTitle(), "Wydruk listy");
         EXPECT_EQ(dialog.item(CVelRpPrintDlg::idHelp), nullptr) << "no help button";
         EXPECT_NE(dialog.item(CVelRpPrintGridDlg::idSettings), nullptr);
-        EXPECT_NE(dialog.item(CVelRpPrintGridDlg::idRestore), nullptr);
+        ASSERT_NE(dialog.item(CVelRpPrintGridDlg::idRestore), nullptr);
+        EXPECT_TRUE(ui::windowStyle(dialog.item(CVelRpPrintGridDlg::idRestore)) & BS_MULTILINE);
         qobject_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idTextPrintout))->setChecked(true);
         qobject_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idPrint))->click();
         EXPECT_EQ(report->m_bDialogTextPrintout, 1) << "kept on OK, without a printout";

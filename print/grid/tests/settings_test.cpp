@@ -19,6 +19,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QGroupBox>
@@ -874,6 +875,38 @@ TEST(ColumnLayoutPage, ShowingAColumnStoresItsValuesBack)
     EXPECT_EQ(options.m_aRowInfo[0].m_nRowHeightR, 50);
     EXPECT_EQ(options.m_aRowInfo[0].m_nRowHeightS, 50);
     EXPECT_EQ(options.m_aRowInfo[0].m_nRowIndent, 10);
+    dialog.destroyWindow();
+}
+
+// The columns not printed are listed as a Polish reader orders words: a letter with a mark after its
+// plain letter, and capitals beside small letters. An alignment of none of the three selects none.
+TEST(ColumnLayoutPage, ListsInPolishOrderAndAnAlignmentOutsideTheItemsSelectsNothing)
+{
+    using P = CVelRpPrintGridKolumnyPage;
+    PRINT_GRID_PARAMS options = Options({{{"Lp", 1, 1},
+                                          {"Łączna", 1, 0},
+                                          {"Kwota", 1, 0},
+                                          {"adres", 1, 0},
+                                          {"Miasto", 1, 0},
+                                          {"Adres", 1, 0},
+                                          {"Zysk", 1, 0},
+                                          {"Nazwa", 1, 2}},
+                                         1});
+    options.m_aColInfo[7].m_nAlign = 5;
+    CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
+    ASSERT_TRUE(dialog.create(nullptr));
+    dialog.Tabs()->SetActivePage(2);
+    auto& page = dialog.ColumnsPage();
+    QStringList available;
+    for (int i = 0; i < page.AvailableList()->count(); ++i)
+        available << page.AvailableList()->item(i)->text();
+    EXPECT_EQ(available.join(" ").toLower(), QString::fromUtf8("adres adres kwota łączna miasto zysk"));
+    page.Select(7);
+    auto* align = qobject_cast<QComboBox*>(page.item(P::idAlign));
+    EXPECT_EQ(align->currentIndex(), -1);
+    EXPECT_EQ(options.m_aColInfo[7].m_nAlign, 5) << "showing changes nothing";
+    page.Select(0);
+    EXPECT_EQ(align->currentIndex(), options.m_aColInfo[0].m_nAlign);
     dialog.destroyWindow();
 }
 

@@ -151,9 +151,11 @@ TEST_F(AdoDataTableTest, SeekFindsWholeNumberAndTextKeysOnly)
     EXPECT_EQ(table->Seek(&keys, 0), 0);
     EXPECT_TRUE(table->IsEOF());
 
-    // A number, a date or an amount makes no search condition: the answer is "after the last row".
-    ov_variant number, date, amount(ov_variant::vtCurrency, 1);
+    // A number, a date or an amount makes no search condition, and a field the table lacks finds
+    // nothing: the answer is "after the last row", from the first row, where the search began.
+    ov_variant number, date, amount(ov_variant::vtCurrency, 1), whole;
     number = ov_number(10.25, 10000, 4);
+    whole = 2L;
     date = ov_date(2024, 1, 31, 0, 0);
     amount = ov_number(5000L, 10000, 4);
     const struct {
@@ -163,14 +165,15 @@ TEST_F(AdoDataTableTest, SeekFindsWholeNumberAndTextKeysOnly)
         {"{Zamowienia.cena}", number},
         {"{Zamowienia.data}", date},
         {"{Zamowienia.kwota}", amount},
+        {"{Zamowienia.brak}", whole},
     };
     for (const auto& other : others) {
-        table->GoTop();
+        table->Go(2);
         table->SetSeekExpr(other.field);
         keys.Element(0).Reset(ov_variant::vtEmpty, 0);
         keys.Element(0) = other.key;
         EXPECT_EQ(table->Seek(&keys, 0), 2) << other.field;
-        EXPECT_EQ(static_cast<long>(table->GetFieldValue("id")), 1) << other.field << ": the table does not move";
+        EXPECT_EQ(static_cast<long>(table->GetFieldValue("id")), 1) << other.field << ": on the first row";
     }
 
     EXPECT_EQ(table->Seek(nullptr, 0), 1);

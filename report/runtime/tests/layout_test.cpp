@@ -319,6 +319,108 @@ TEST(ReportEditing, CellsChainsAndPositions)
     EXPECT_EQ(report.cells.GetElementsNo(), 1);
 }
 
+// Tables, queries, their fields and parameters among the variables: found by the variable's name
+// or by the alias its declaration uses, and told apart by kind.
+TEST(ReportEditing, VariablesFoundAndToldApart)
+{
+    CReportManager manager;
+    CReport& report = manager.GetReport();
+    const auto add = [&](std::int32_t kind, const char* name, const char* alias = "") {
+        rVariable variable;
+        variable.kind = kind;
+        variable.name = name;
+        variable.database.tableName = alias;
+        return report.variables.Insert(variable, -1);
+    };
+    const int clients = add(40, "Klienci", "K");
+    const int clientName = add(rVariable::kField, "nazwa");
+    const int year = add(rVariable::kParameter, "rok");
+    const int query = add(50, "Faktury", "F");
+    const int invoiceName = add(rVariable::kField, "nazwa");
+    const int own = add(60, "Moje", "M");
+
+    EXPECT_EQ(manager.FindTableByName("Klienci"), clients);
+    EXPECT_EQ(manager.FindTableByName("K"), -1) << "an alias is no name";
+    EXPECT_EQ(manager.FindTableByName("nazwa"), -1) << "a field is no table";
+    EXPECT_EQ(manager.FindTableByAlias("F"), query);
+    EXPECT_EQ(manager.FindTableByAlias("Faktury"), -1);
+    EXPECT_EQ(manager.FindFieldInTableByName(clients, "nazwa"), clientName);
+    EXPECT_EQ(manager.FindFieldInTableByName(query, "nazwa"), invoiceName);
+    EXPECT_EQ(manager.FindFieldInTableByName(clients, "rok"), -1) << "a parameter is no field";
+    EXPECT_EQ(manager.FindFieldInTableByName(own, "nazwa"), -1) << "fields of another table";
+    EXPECT_EQ(manager.FindFieldInTableByName(clientName, "nazwa"), -1) << "not a table";
+
+    const struct {
+        int variable;
+        std::vector<bool> kinds; // table, query, user's query, field, parameter
+    } cases[] = {{clients, {true, false, false, false, false}},
+                 {query, {false, true, false, false, false}},
+                 {own, {true, false, true, false, false}}, // its kind holds the table's bits too
+                 {clientName, {false, false, false, true, false}},
+                 {year, {false, false, false, false, true}},
+                 {99, {false, false, false, false, false}}};
+    for (const auto& test : cases)
+        EXPECT_EQ((std::vector<bool>{manager.IsTable(test.variable), manager.IsQuery(test.variable),
+                                     manager.IsUserQuery(test.variable), manager.IsField(test.variable),
+                                     manager.IsParam(test.variable)}),
+                  test.kinds)
+            << test.variable;
+}
+
+// A group added after the others; the rectangle of a group's cells; its chains moved together, one
+// placed from the page's right edge too; some of its cells deleted; its cells copied in the report.
+TEST(ReportEditing, GroupsBoundsMovesDeletesAndCopies)
+{
+    CReportManager manager;
+    CReport& report = manager.GetReport();
+    report = EmptyReport();
+    const int lines = AddGroup(report, "Wiersze", 0, 1000);
+    AddCell(report, lines, "a", 200, 100, 3000, 400);
+    AddCell(report, lines, "b", 0, 0, 2000, 400, true);
+    AddCell(report, lines, "c", 500, 300, 1000, 400);
+    const int fromRight = AddCell(report, lines, "d", 1000, 0, 2000, 400);
+    report.cells.Element(fromRight).SetXTab(xTabFromRight);
+
+    rGroup added;
+    added.name = "Nowa";
+    added.height = 700;
+    const int group = manager.AddGroup(added);
+    EXPECT_EQ(group, lines + 1);
+    EXPECT_EQ(std::string(report.groups.Element(group).name.View()), "Nowa");
+
+    rect bounds;
+    ASSERT_EQ(manager.GetGroupBoundingRect(lines, bounds), 1);
+    const auto corners = [](const rect& r) {
+        return std::vector<int>{r.GetLeft(), r.GetTop(), r.GetRight(), r.GetBottom()};
+    };
+    // The page is 21000 wide with margins of 1000: "a" from 1200, "d" ending 1000 left of the right
+    // margin, "c" lowest.
+    EXPECT_EQ(corners(bounds), (std::vector<int>{1200, 0, 19000, 700}));
+    EXPECT_EQ(manager.GetGroupBoundingRect(group, bounds), 0) << "no cells";
+
+    std::vector<std::vector<int>> before;
+    for (int i = 0; i <= fromRight; ++i) {
+        std::int32_t l, t, w, h;
+        manager.GetCellRealPos(i, l, t, w, h);
+        before.push_back({l + 300, t + 50, w, h});
+    }
+    EXPECT_EQ(manager.MoveDominosInGroup(lines, 300, 50), 3) << "three chains";
+    for (int i = 0; i <= fromRight; ++i) {
+        std::int32_t l, t, w, h;
+        manager.GetCellRealPos(i, l, t, w, h);
+        EXPECT_EQ((std::vector<int>{l, t, w, h}), before[static_cast<std::size_t>(i)]) << i;
+    }
+
+    EXPECT_EQ(manager.CopyCellsBetweenGroups(lines, group), 4);
+    EXPECT_EQ(manager.FindFirstCellInGroup(group), 4);
+    EXPECT_EQ(manager.DeleteCellsInGroup(lines, 1, 2), 2);
+    ASSERT_EQ(report.cells.GetElementsNo(), 6);
+    EXPECT_EQ(std::string(report.cells.Element(0).GetExpr().View()), "a");
+    EXPECT_EQ(std::string(report.cells.Element(1).GetExpr().View()), "d");
+    EXPECT_EQ(manager.DeleteCellsInGroup(lines, 5, 1), 0) << "past the group's cells";
+    EXPECT_EQ(manager.DeleteCellsInGroup(7, 0, 1), 0) << "no such group";
+}
+
 TEST(ReportManagerBasics, FontTextsEndCodesAndLoading)
 {
     CReportManager manager;

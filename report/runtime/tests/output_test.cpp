@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <type_traits>
 
 using namespace qx;
 using namespace qx::report;
@@ -109,6 +110,53 @@ TEST(GraphicPrintout, PagesReplayOnADeviceAndIntoAPdf)
     manager.PrintPage(paper.GetFileDevice(), 0);
     paper.EndPrinting(false);
     EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+// Turning the pages of a preview: each draws on the paper's output device and becomes the current
+// page; a page that is not kept draws nothing and leaves the current one. A cleared page is blank.
+TEST(GraphicPrintout, PagesTurnedOnTheOutputDevice)
+{
+    EXPECT_TRUE((std::is_base_of_v<CMfcDCPaper, CWmfPaper>)) << "the metafile paper is a device-context paper";
+    CReportManager manager;
+    RecordingDC device;
+    CWmfPaper paper(&device, nullptr, "");
+    manager.SetCustomPaper(&paper);
+    CReport& report = manager.GetReport();
+    report = EmptyReport();
+    report.page.height = 4000;
+    const int header = AddGroup(report, "Nagłówek", groupPageHeader, 600);
+    AddCell(report, header, "Strona {PageNo()}", 0, 0, 6000, 600);
+    const int rows = AddGroup(report, "Wiersze", 0, 1000, "T");
+    AddCell(report, rows, "{T.n}", 0, 0, 6000, 1000);
+    RowsTable table({MakeRow({{"n", Value(1L)}}), MakeRow({{"n", Value(2L)}})});
+    manager.GetDatabase()->SetExtTable(&table, 0, "0", "T", 0, "0", 0);
+    manager.PrintReport("", "");
+    ASSERT_EQ(manager.GetPagesNo(), 2);
+
+    const auto shown = [&] {
+        const std::string last = device.text.empty() ? "" : device.text.back();
+        device.text.clear();
+        return last.substr(last.find(": ") + 2, last.find(" @") - last.find(": ") - 2);
+    };
+    EXPECT_EQ(manager.PrintNextPage(), 1);
+    EXPECT_EQ(manager.GetCurrentPage(), 1);
+    EXPECT_EQ(shown(), "2");
+    EXPECT_EQ(manager.PrintNextPage(), 0) << "no page after the last";
+    EXPECT_EQ(manager.GetCurrentPage(), 1);
+    EXPECT_EQ(manager.PrintPrevPage(), 1);
+    EXPECT_EQ(shown(), "1");
+    EXPECT_EQ(manager.PrintPrevPage(), 0) << "no page before the first";
+    EXPECT_EQ(manager.GetCurrentPage(), 0);
+    EXPECT_EQ(manager.PrintPage(1), 1);
+    EXPECT_EQ(manager.PrintCurrentPage(), 1);
+    EXPECT_EQ(shown(), "2");
+
+    manager.ClearPage(1);
+    EXPECT_EQ(manager.PrintCurrentPage(), 1);
+    EXPECT_TRUE(device.text.empty()) << "a cleared page prints as a blank sheet";
+    manager.ClearPage(7);
+    paper.SetOutputHandle(nullptr, 0, nullptr);
+    EXPECT_EQ(manager.PrintPage(0), 0) << "no output device";
 }
 
 } // namespace
