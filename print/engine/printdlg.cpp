@@ -604,7 +604,16 @@ int CVelRpPrintDlg::OnPrepareFolimar(int mode)
             m_pRpReport->SetCallbackFn(nullptr, 0, 0);
             return done(m_nDlgError = errPrintReport);
         }
-        if (m_pRpReport->OnGenerate() < 0) {
+        int generated = 0;
+        try {
+            generated = m_pRpReport->OnGenerate();
+        } catch (...) {
+            // An error the report lets out (a data table's own) goes on without the record.
+            EndProgress();
+            done(0);
+            throw;
+        }
+        if (generated < 0) {
             OnProgressWndDestroy();
             m_pRpReport->SetCallbackFn(nullptr, 0, 0);
             return done(m_nDlgError = m_pRpReport->m_nError);
@@ -709,10 +718,19 @@ int CVelRpPrintDlg::OnPrintImmediately()
             ReleaseClientDC();
             return m_nDlgError = errPrintReport;
         }
-        const int result = m_nWydrukDo != 0
-                               ? m_pRpReport->PrintImmediately(m_strPlik.c_str(), m_nPageFrom, m_nPageTo)
-                               : m_pRpReport->PrintImmediately(m_dcPrinter.get(), m_strMsg.c_str(), m_nPageFrom,
-                                                               m_nPageTo, 1, m_strPrinter.c_str(), GetPrinterSettings());
+        int result = 0;
+        try {
+            result = m_nWydrukDo != 0
+                         ? m_pRpReport->PrintImmediately(m_strPlik.c_str(), m_nPageFrom, m_nPageTo)
+                         : m_pRpReport->PrintImmediately(m_dcPrinter.get(), m_strMsg.c_str(), m_nPageFrom, m_nPageTo,
+                                                         1, m_strPrinter.c_str(), GetPrinterSettings());
+        } catch (...) {
+            // An error the report lets out (a data table's own) goes on without the record.
+            OnReleasePrinterDC();
+            EndProgress();
+            ReleaseClientDC();
+            throw;
+        }
         OnReleasePrinterDC();
         OnProgressWndDestroy();
         m_pRpReport->SetCallbackFn(nullptr, 0, 0);
@@ -740,6 +758,14 @@ int CVelRpPrintDlg::OnProgressWndCreate(bool* cancel, const std::string& documen
         }
     }
     return m_nDlgError = 0;
+}
+
+// The run's progress record lives on the running call's stack: the window and the report let go of it.
+void CVelRpPrintDlg::EndProgress()
+{
+    OnProgressWndDestroy();
+    if (m_pRpReport)
+        m_pRpReport->SetCallbackFn(nullptr, 0, 0);
 }
 
 int CVelRpPrintDlg::OnProgressWndDestroy()

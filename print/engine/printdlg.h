@@ -248,6 +248,8 @@ protected:
 private:
     void ShowErrorOf(int code);
     void ReleaseClientDC();
+    // The progress window and the report's callback let go of the run's record.
+    void EndProgress();
     // Lets go of the devices and the report, deleting the report when the dialog made it.
     void ReleaseReport();
     int Prepare(int mode);

@@ -226,25 +226,20 @@ long CAdoDataTable::RecNo(int slot)
         m_positions[static_cast<std::size_t>(slot - kFirstPositionSlot)] = m_recordset->bookmark();
         return slot;
     } catch (const base::Error&) {
-    }
-    try {
+        // The row tests are outside the guard: on a closed recordset their error reaches the caller.
         if (m_recordset->eof())
             return dtpAfterLast;
         return m_recordset->bof() ? dtpBeforeFirst : dtpAfterLast;
-    } catch (const base::Error&) {
-        return dtpAfterLast;
     }
 }
 
-// A closed recordset reads as no value, its error kept here as in RecNo: the print engine catches
-// only its own errors, and this one, leaving a run, would leave the progress window holding the
-// cancel flag of a call already gone.
 template <class Read> ov_variant CAdoDataTable::ReadField(Read read)
 {
     ov_variant value;
+    // The row test is outside the guard: on a closed recordset its error reaches the caller.
+    if (!m_recordset || m_recordset->eof() || m_recordset->bof())
+        return value;
     try {
-        if (!m_recordset || m_recordset->eof() || m_recordset->bof())
-            return value;
         varVARIANT(read(m_recordset->fields()).value(), value);
     } catch (const base::Error&) {
         return ov_variant();

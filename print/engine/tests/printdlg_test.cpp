@@ -157,8 +157,14 @@ protected:
     {
         if (refuseProgress)
             return -1;
+        const int created = CVelRpPrintDlg::OnProgressWndCreate(flag, document, printer, printing);
         cancel = flag;
-        return CVelRpPrintDlg::OnProgressWndCreate(flag, document, printer, printing);
+        return created;
+    }
+    int OnProgressWndDestroy() override
+    {
+        cancel = nullptr;
+        return CVelRpPrintDlg::OnProgressWndDestroy();
     }
     void ShowError(const std::string& text) override { errors.push_back(text); }
     int RunPreview() override
@@ -286,6 +292,27 @@ TEST_F(PrintDialogTest, TheReportAndTheDevicesOutliveNoOneTheyPointAt)
         ASSERT_NE(report.GetDC(), nullptr) << "the preview's pages were laid out on the dialog's printer";
     }
     EXPECT_EQ(report.GetDC(), nullptr);
+}
+
+// A table whose row cannot be read (a closed recordset) lets its error out of the run: no progress
+// window nor callback keeps the run's record, which is gone with it.
+TEST_F(PrintDialogTest, AnErrorLeavingTheRunLeavesNothingPointingAtItsRecord)
+{
+    class Unreadable : public Rows {
+    public:
+        ov_variant GetFieldValue(ov_string) override { throw base::Error(E_FAIL, "Zestaw rekordów jest zamknięty."); }
+    };
+    for (const bool immediate : {true, false}) {
+        TestPrintDlg dialog;
+        Use(dialog);
+        replaced.emplace_back(report.GetRowSources().front().table);
+        report.SetRowSource("T", new Unreadable, 0);
+        if (!immediate)
+            dialog.ClearFlags(CVelRpPrintDlg::flagImmediate);
+        EXPECT_THROW(dialog.DoPrint(), base::Error) << immediate;
+        EXPECT_EQ(dialog.cancel, nullptr) << immediate;
+        EXPECT_EQ(report.GetCallbackFnAddr(), nullptr) << immediate;
+    }
 }
 
 // A print that cannot show its progress stops, and the report calls no progress record left behind.

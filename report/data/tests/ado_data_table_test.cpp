@@ -1,4 +1,5 @@
 #include "platform/ado/testing/test_database.h"
+#include "platform/base/error.h"
 #include "report/data/ado_data_table.h"
 
 #include <gtest/gtest.h>
@@ -91,15 +92,20 @@ TEST_F(AdoDataTableTest, FieldsBecomeEngineValuesExactly)
     EXPECT_FALSE(static_cast<ov_date>(table->GetFieldValue("data")).IsValidStatus());
 }
 
-TEST_F(AdoDataTableTest, NoValueOutsideTheRowsOrOnAClosedRecordset)
+// Past the rows a field reads as no value; on a closed recordset the row test's own error reaches
+// the caller, of the field readers and of RecNo alike, while IsEOF still answers.
+TEST_F(AdoDataTableTest, NoValueOutsideTheRowsAndTheErrorOfAClosedRecordset)
 {
     auto table = Table();
     table->Go(2);
     table->Skip(1);
     EXPECT_TRUE(table->IsEOF());
     EXPECT_EQ(table->GetFieldValue("id").GetType(), ov_variant::vtEmpty);
+    EXPECT_EQ(table->GetFieldNoValue(0).GetType(), ov_variant::vtEmpty);
     table->CloseTable(1);
-    EXPECT_EQ(table->GetFieldValue("id").GetType(), ov_variant::vtEmpty);
+    EXPECT_THROW(table->GetFieldValue("id"), base::Error);
+    EXPECT_THROW(table->GetFieldNoValue(0), base::Error);
+    EXPECT_THROW(table->RecNo(20001), base::Error);
     EXPECT_NE(table->IsEOF(), 0);
 }
 
