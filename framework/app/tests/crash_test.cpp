@@ -123,21 +123,39 @@ TEST_F(CrashDeathTest, AFatalSignalWritesAReportTellsTheHandlerAndEndsWithOne)
         << std::string(line, static_cast<std::size_t>(size));
 }
 
-// A handler that faults in its turn: the process still ends with exit code 1, not by the signal.
+// A handler that faults in its turn, by the same signal as the crash: the process still ends with
+// exit code 1, not by the signal. The faults are real ones (a raised signal would only wait while its
+// handler runs).
 TEST_F(CrashDeathTest, AFaultInsideTheFilterEndsWithOne)
 {
     class FaultingHandler : public IExceptionHandler {
     public:
-        void OnUnhandledException(const char*) override { std::raise(SIGSEGV); }
+        explicit FaultingHandler(void (*fault)()) : fault_(fault) {}
+        void OnUnhandledException(const char*) override { fault_(); }
+
+    private:
+        void (*fault_)();
     };
-    for (const int signal : {SIGSEGV, SIGABRT}) {
-        SCOPED_TRACE(signal);
+    struct Case {
+        int signal;
+        void (*fault)();
+    };
+    const Case cases[] = {
+        {SIGSEGV,
+         [] {
+             int* volatile nowhere = nullptr;
+             *nowhere = 1;
+         }},
+        {SIGABRT, [] { std::abort(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
         EXPECT_EXIT(
             {
-                static FaultingHandler handler;
+                FaultingHandler handler(c.fault);
                 SetCrashHandler(&handler);
                 RtInstallCrashFilter();
-                std::raise(signal);
+                std::raise(c.signal);
             },
             ::testing::ExitedWithCode(1), "");
     }
