@@ -234,6 +234,7 @@ long CLoginEngine::OpenCompanyDatabase(bool choose)
 
             const long opened = OpenConnection(state_.dbName);
             std::string title;
+            bool thereButRefused = true; // the database is on the server and cannot be had
             if (opened == kNoAccessToDatabase) {
                 title = "Użytkownik nie ma uprawnień do podmiotu.";
             } else if (opened == kDatabaseLocked) {
@@ -246,10 +247,12 @@ long CLoginEngine::OpenCompanyDatabase(bool choose)
                 continue;
             } else {
                 title = "Podmiot nie istnieje.";
+                thereButRefused = false;
             }
-            // A program of one company database has no other to choose: the user may end the step
-            // here instead of being asked for ever.
-            if (!ShowError(title, kChooseAnother) && state_.singleDatabase)
+            // A program of one company database whose database is there but keeps being refused has
+            // no other to choose: the user may end the step here instead of being asked for ever. A
+            // missing one leads to the question whether to make it, which is its way out.
+            if (!ShowError(title, kChooseAnother) && state_.singleDatabase && thereButRefused)
                 return kGaveUp;
             if (SelectDatabaseStep(true) <= 0)
                 return E_FAIL;

@@ -651,6 +651,45 @@ TEST_F(LoginRoads, WithoutTheWindowTheMissingDatabaseIsAskedAboutInTheApplicatio
     EXPECT_FALSE(dbsrv::databaseExists(*dbsrv::testing::serverConnection(), host_->database));
 }
 
+// The program's one company database goes between its check and its opening: after the page that
+// says so comes the question whether to make it, as always when it is missing; giving up on the page
+// does not end the login as a user's choice.
+TEST_F(LoginRoads, AOneDatabaseThatWentBeforeItsOpeningIsAskedAboutAfterItsPage)
+{
+    auto server = dbsrv::testing::serverConnection();
+    const std::string away = db_.name() + "_gdzie";
+    struct HeaderWatchingWizard : ScriptedWizard {
+        bool companyShown = false;
+        void ShowLoginHeader(const std::string& server, const std::string& company, const std::string& version) override
+        {
+            ScriptedWizard::ShowLoginHeader(server, company, version);
+            companyShown = companyShown || !company.empty();
+        }
+    } wizard;
+    bool renamed = false;
+    // Offline, the first opening fails and the company step runs; once it has checked the database
+    // and shown its name, the next opening finds it gone.
+    dbsrv::setOnline(*server, db_.name(), false);
+    engine_.SetWaitCursor([&] {
+        if (wizard.companyShown && !renamed) {
+            renamed = true;
+            dbsrv::renameDatabase(*server, db_.name(), away);
+        }
+        return std::shared_ptr<void>();
+    });
+    wizard.GiveUp("błąd: Podmiot nie istnieje.");
+    wizard.answers.push_back(kIdNo);
+    engine_.SetWizard(&wizard);
+    const HRESULT result = engine_.Login(host_->identity());
+    if (renamed)
+        dbsrv::renameDatabase(*server, away, db_.name());
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(result, kFailed);
+    EXPECT_THAT(wizard.pages, ElementsAre("błąd: Podmiot nie istnieje."));
+    EXPECT_THAT(wizard.questions,
+                ElementsAre("Podmiot dla tego programu nie istnieje na serwerze.\nCzy założyć nowy podmiot?"));
+}
+
 TEST_F(LoginRoads, ChangingTheOperatorAlwaysAsks)
 {
     host_->hostConnection = db_.connect();
