@@ -66,6 +66,7 @@ constexpr DWORD SS_RIGHT = 0x2;
 constexpr DWORD SS_WHITERECT = 0x6;
 constexpr DWORD SS_LEFTNOWORDWRAP = 0xC;
 constexpr DWORD SS_ETCHEDHORZ = 0x10;
+constexpr DWORD SS_TYPEMASK = 0x1F;
 constexpr DWORD SS_ENDELLIPSIS = 0x4000;
 
 constexpr DWORD LBS_NOTIFY = 0x0001;

@@ -569,7 +569,7 @@ QWidget* createStatic(QWidget* parent, DWORD style)
     label->setAlignment((align == SS_CENTER ? Qt::AlignHCenter : align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
                         Qt::AlignTop);
     // SS_SIMPLE and SS_LEFTNOWORDWRAP keep one line; the other statics wrap as on Windows.
-    const DWORD type = style & 0x1F;
+    const DWORD type = style & SS_TYPEMASK;
     label->setWordWrap(type != 0xB && type != SS_LEFTNOWORDWRAP);
     if (type == SS_ETCHEDHORZ)
         label->setFrameStyle(QFrame::HLine | QFrame::Sunken);

@@ -84,8 +84,7 @@ std::string formText(const Variant& form, const std::map<std::int32_t, const cha
     return found == texts.end() ? other : found->second;
 }
 
-// The header's values keep one line.
-constexpr DWORD kValue = kChild | SS_LEFTNOWORDWRAP;
+constexpr DWORD kValue = kChild;
 
 // A label whose letter takes the keyboard to the field after it.
 ui::DialogItem label(std::string text, QRect place) { return {"Static", std::move(text), kStatic, place, kChild}; }

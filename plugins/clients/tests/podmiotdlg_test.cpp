@@ -125,13 +125,14 @@ TEST_F(ZurawDialog, AnEtchedLinePartsTheHeaderFromThePages)
 }
 
 // The header's values are plain statics: a long name is cut, with no "…" of the dialog's own.
-TEST_F(ZurawDialog, TheHeaderValuesHaveNoEllipsis)
+TEST_F(ZurawDialog, TheHeaderValuesArePlainLeftStatics)
 {
     ASSERT_TRUE(dialog.CreateModeless());
     for (const int id : {1170, 1160, IDC_NIP_VALUE, 1165, 1166}) {
         const QWidget* value = ui::findDescendant(&dialog, id);
         ASSERT_NE(value, nullptr) << id;
         EXPECT_EQ(ui::windowStyle(value) & SS_ENDELLIPSIS, 0u) << id;
+        EXPECT_EQ(ui::windowStyle(value) & SS_TYPEMASK, SS_LEFT) << id;
     }
     dialog.DestroyWindow();
 }
