@@ -30,10 +30,6 @@ inline constexpr UINT ID_FORWARD_LAST = 12799;
 // Commands of the visible service.
 inline constexpr UINT ID_SERVICE_FIRST = 13312;
 inline constexpr UINT ID_SERVICE_LAST = 20479;
-// The record commands among them (add, edit, delete, print, show, add as a copy: 16 ids each); a
-// list of the service reports its keys as notifications of these codes.
-inline constexpr UINT ID_RECORD_FIRST = 13312;
-inline constexpr UINT ID_RECORD_LAST = 13407;
 
 // Program-wide commands.
 inline constexpr UINT ID_NEW_INSTANCE = 13056;

@@ -484,7 +484,8 @@ TEST_F(FrameCommands, AServiceShownIsStoredInTheListAtOnce)
 }
 
 // A list in the visible service reports its keys to the frame as notifications whose code is a
-// record command; the service runs that command. The same notification from outside it runs nothing.
+// record command; the service runs that command. The same notification from outside it runs nothing,
+// nor does a code of the range that no key of the list sends (print, a second add).
 TEST_F(FrameCommands, AListsKeyNotificationRunsTheVisibleServicesRecordCommand)
 {
     const CLSID records = services_.registerService("QxTest.Kartoteka.1");
@@ -499,6 +500,8 @@ TEST_F(FrameCommands, AListsKeyNotificationRunsTheVisibleServicesRecordCommand)
     for (const UINT code : {13312u, 13328u, 13344u, 13376u, 13392u})
         qx::ui::sendMessage(program_.MainFrame(), WM_COMMAND, MAKEWPARAM(0xE900, code), qx::ui::toLParam(&list));
     qx::ui::sendMessage(program_.MainFrame(), WM_COMMAND, MAKEWPARAM(0xE900, 13328), qx::ui::toLParam(&outside));
+    for (const UINT code : {13313u, 13360u, 13407u})
+        qx::ui::sendMessage(program_.MainFrame(), WM_COMMAND, MAKEWPARAM(0xE900, code), qx::ui::toLParam(&list));
     std::vector<std::string> executed;
     for (const std::string& call : services_.script(records).calls)
         if (call.rfind("Exec ", 0) == 0) executed.push_back(call);

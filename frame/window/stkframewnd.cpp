@@ -3,6 +3,7 @@
 #include "controls/core/errorinfo.h"
 #include "controls/core/versioninfo.h"
 #include "controls/dialogs/helpplugin.h"
+#include "controls/grid/listcnt.h"
 #include "controls/views/stock.h"
 #include "frame/app/component.h"
 #include "frame/app/frameapp.h"
@@ -72,6 +73,15 @@ std::string programName()
 {
     auto* app = qx::app::CRtWinApp::GetApp();
     return app ? app->m_strProgramName : std::string();
+}
+
+// The codes a list sends for its keys (Insert, F4, Delete, F3, Ctrl+D); each is a record command.
+bool IsListKeyCode(int code)
+{
+    using namespace qx::controls;
+    for (const UINT command : {ID_LIST_ADD, ID_LIST_EDIT, ID_LIST_DELETE, ID_LIST_SHOW, ID_LIST_CTRL_D})
+        if (code == static_cast<int>(command)) return true;
+    return false;
 }
 
 } // namespace
@@ -263,8 +273,7 @@ bool CStkFrameWnd::onCmdMsg(qx::ui::CommandMessage& message)
     CRtService* current = Queue().GetCurrent();
     // A list in the visible service sends its keys (Insert, F4, Delete, F3, Ctrl+D) here as
     // notifications whose code is the record command: the service runs that command.
-    if (current && message.control && message.code >= static_cast<int>(ID_RECORD_FIRST) &&
-        message.code <= static_cast<int>(ID_RECORD_LAST)) {
+    if (current && message.control && IsListKeyCode(message.code)) {
         QWidget* pane = ViewPane();
         if (pane && pane->isAncestorOf(message.control)) {
             current->ExecCommand(static_cast<UINT>(message.code), message.probeOnly);
