@@ -69,21 +69,27 @@ TEST(TextPrintout, FramesAndTextOnTheCharacterGrid)
     std::filesystem::remove(file);
 }
 
-TEST(GraphicPrintout, PagesReplayOnADeviceAndIntoAPdf)
+// Two pages of 4000: a page header "Strona {PageNo()}" and one row of rowText per row of table, "T".
+void PrintTwoPages(CReportManager& manager, RowsTable& table, const char* rowText, int rowWidth)
 {
-    CReportManager manager;
-    CWmfPaper paper(nullptr, nullptr, "");
-    manager.SetCustomPaper(&paper);
     CReport& report = manager.GetReport();
     report = EmptyReport();
     report.page.height = 4000;
     const int header = AddGroup(report, "Nagłówek", groupPageHeader, 600);
     AddCell(report, header, "Strona {PageNo()}", 0, 0, 6000, 600);
     const int rows = AddGroup(report, "Wiersze", 0, 1000, "T");
-    AddCell(report, rows, "Zażółć gęślą jaźń {T.n}", 0, 0, 12000, 1000);
-    RowsTable table({MakeRow({{"n", Value(1L)}}), MakeRow({{"n", Value(2L)}})});
+    AddCell(report, rows, rowText, 0, 0, rowWidth, 1000);
     manager.GetDatabase()->SetExtTable(&table, 0, "0", "T", 0, "0", 0);
     manager.PrintReport("", "");
+}
+
+TEST(GraphicPrintout, PagesReplayOnADeviceAndIntoAPdf)
+{
+    CReportManager manager;
+    CWmfPaper paper(nullptr, nullptr, "");
+    manager.SetCustomPaper(&paper);
+    RowsTable table({MakeRow({{"n", Value(1L)}}), MakeRow({{"n", Value(2L)}})});
+    PrintTwoPages(manager, table, "Zażółć gęślą jaźń {T.n}", 12000);
     ASSERT_EQ(manager.GetPagesNo(), 2);
 
     RecordingDC device;
@@ -121,16 +127,8 @@ TEST(GraphicPrintout, PagesTurnedOnTheOutputDevice)
     RecordingDC device;
     CWmfPaper paper(&device, nullptr, "");
     manager.SetCustomPaper(&paper);
-    CReport& report = manager.GetReport();
-    report = EmptyReport();
-    report.page.height = 4000;
-    const int header = AddGroup(report, "Nagłówek", groupPageHeader, 600);
-    AddCell(report, header, "Strona {PageNo()}", 0, 0, 6000, 600);
-    const int rows = AddGroup(report, "Wiersze", 0, 1000, "T");
-    AddCell(report, rows, "{T.n}", 0, 0, 6000, 1000);
     RowsTable table({MakeRow({{"n", Value(1L)}}), MakeRow({{"n", Value(2L)}})});
-    manager.GetDatabase()->SetExtTable(&table, 0, "0", "T", 0, "0", 0);
-    manager.PrintReport("", "");
+    PrintTwoPages(manager, table, "{T.n}", 6000);
     ASSERT_EQ(manager.GetPagesNo(), 2);
 
     const auto shown = [&] {
