@@ -405,12 +405,17 @@ TEST(Abort, RestoreStopsMidStreamAndLeavesNoFiles)
 // A stage that fails in the middle of a large file, while the compression stage's workers are busy
 // with it, ends the whole job with its own reason; the volumes written stay, and make no archive a
 // restore takes.
+//
+// The file is cut once reading has begun: cut before it is opened, it is simply archived at its new
+// size. Until the cut the first volume's name is taken, so the output stage keeps trying it and the
+// reading stalls: of incompressible data the parse and the coder take in about half of this file
+// before they wait, so however late the cut comes, the rest is still unread.
 TEST(StageFailures, EndTheWholeJobMidStream)
 {
     const struct {
         const char* what;
         std::uint32_t maxSectorsPerVolume;
-        bool shrinkWhilePacked;
+        bool shrinkWhileRead;
         const char* reason;
     } cases[] = {
         {"the input stage: the file shrinks", 0, true, "zmienił się w trakcie archiwizacji"},
@@ -422,11 +427,17 @@ TEST(StageFailures, EndTheWholeJobMidStream)
         WriteFile(path, Noise(16'000'000, 3));
         ArchiveParams params = folder.CompressParams();
         params.maxSectorsPerVolume = c.maxSectorsPerVolume;
+        bool held = c.shrinkWhileRead;
+        if (held)
+            WriteFile(folder.Volume(0), Text(100, 1));
         std::string message;
         try {
-            CompressArchive(params, [&](int) {
-                if (c.shrinkWhilePacked && fs::file_size(path) > 1000)
+            CompressArchive(params, [&](int percent) {
+                if (held && percent > 0) {  // some of it read: the file is open
                     fs::resize_file(path, 1000);
+                    fs::remove(folder.Volume(0));
+                    held = false;
+                }
             }, std::chrono::milliseconds(1));
         } catch (const qx::base::Error& error) {
             message = error.what();
