@@ -167,6 +167,9 @@ struct IRaport2 : IUnknown {
     // The operations of runs that ended without closing theirs are marked interrupted: the sweep of
     // what killed runs left does it at once.
     virtual HRESULT OznaczPrzerwane() = 0;
+    // A killed run's operation whose work stands whole: closed as its run closes it, whether it bears
+    // the running mark still or was marked interrupted since.
+    virtual HRESULT DokonczOperacje(long operation) = 0;
 };
 
 inline constexpr CLSID CLSID_CoRaport = qx::base::guid("{475FA4B1-B106-447F-9CAF-F0EFD4CD0C2A}");

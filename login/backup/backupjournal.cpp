@@ -34,6 +34,7 @@ constexpr int kAttempts = 100;
 constexpr const char* kArchive = "archiwum";
 constexpr const char* kBegun = "poczatek";
 constexpr const char* kFound = "zastane";
+constexpr const char* kStood = "stalo";
 constexpr const char* kServer = "serwer";
 constexpr const char* kOffice = "biuro";
 constexpr const char* kOperation = "operacja";
@@ -139,9 +140,12 @@ QJsonValue fileUnder(const fs::path& archive)
            QString::number(info.st_mtim.tv_sec) + '.' + QString::number(info.st_mtim.tv_nsec);
 }
 
-// Published whole after the run began, in place of what the run found: it is the run's.
+// Published whole after the run began, in place of what the run found: it is the run's. Once a sweep
+// saw it, later ones take it so, whatever stands under the name by then.
 bool archiveStands(const QJsonObject& head)
 {
+    if (head.value(kStood).toBool())
+        return true;
     const fs::path archive(text(head, kArchive));
     const QJsonValue now = fileUnder(archive);
     std::error_code none;
@@ -202,13 +206,42 @@ bool isOffice(const QJsonObject& head, const std::shared_ptr<ado::Connection>& o
            text(head, kOffice) == office->defaultDatabase();
 }
 
+// The entry closed as its run closes it once the archive stands.
+HRESULT closeEntry(const std::shared_ptr<ado::Connection>& office, long operation)
+{
+    com::ComPtr<IRaport> log;
+    HRESULT hr = OfficeLog(office, log);
+    if (FAILED(hr))
+        return hr;
+    const auto running = log.tryAs<IRaport2>(&hr);
+    return running ? running->DokonczOperacje(operation) : hr;
+}
+
+// The run's entry in the log of `office`, when it is that office's, set as `settle` sets it; the
+// journal keeps it when that fails.
+void settleEntry(Journal& journal, const std::shared_ptr<ado::Connection>& office,
+                 HRESULT (*settle)(const std::shared_ptr<ado::Connection>&, long), const char* failure,
+                 std::vector<std::string>& sentences)
+{
+    if (journal.operation <= 0 || !isOffice(journal.head, office))
+        return;
+    if (const HRESULT hr = settle(office, journal.operation); FAILED(hr))
+        sentences.push_back(failure + com::errorText(hr));
+    else
+        journal.operation = 0;
+}
+
 // Undoes what the journal's run did that its archive does not make true; the journal keeps the rest.
 void undo(Journal& journal, const std::shared_ptr<ado::Connection>& server,
           const std::shared_ptr<ado::Connection>& office, std::vector<std::string>& sentences)
 {
     if (archiveStands(journal.head)) {
+        journal.head.insert(kStood, true);
         journal.stamps.clear();
-        journal.operation = 0;
+        settleEntry(journal, office, closeEntry,
+                    "Nie można zamknąć w dzienniku operacji wpisu przerwanej archiwizacji zbiorczej, której "
+                    "archiwum powstało: ",
+                    sentences);
         return;
     }
     const std::string serverName = server ? ado::ConnectionString::parse(server->connectionString()).dataSource : "";
@@ -230,13 +263,10 @@ void undo(Journal& journal, const std::shared_ptr<ado::Connection>& server,
         }
     }
     journal.stamps = std::move(left);
-    if (journal.operation > 0 && isOffice(journal.head, office)) {
-        if (const HRESULT hr = failRows(office, journal.operation); FAILED(hr))
-            sentences.push_back("Nie można oznaczyć w dzienniku operacji baz danych przerwanej archiwizacji "
-                                "zbiorczej jako niezarchiwizowanych: " + com::errorText(hr));
-        else
-            journal.operation = 0;
-    }
+    settleEntry(journal, office, failRows,
+                "Nie można oznaczyć w dzienniku operacji baz danych przerwanej archiwizacji zbiorczej jako "
+                "niezarchiwizowanych: ",
+                sentences);
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // before the dump (with the stamp it replaced) and its entry in the office's operation log, whose
 // rows say "OK" of databases dumped. A run that ends, however it ends, has put back what it had to
 // and removes its journal; a killed run's journal goes with the sweep, which, unless the run's
-// archive stands, puts the earlier stamps back and marks the entry's rows failed.
+// archive stands, puts the earlier stamps back and marks the entry's rows failed; when it stands, the
+// stamps stay and the entry is closed as the run closes it.
 //
 // One file a run, in the user's state folder, held by a lock of the running process: a journal whose
 // lock is free is a killed run's. One JSON object a line, each line flushed before what it records
@@ -51,9 +52,9 @@ void NoteStamp(const std::filesystem::path& journal, const ReplacedStamp& stamp)
 
 // The journals of killed runs: where the run's archive does not stand, each database on the server
 // of `server` whose stamp is still the run's gets its earlier one back, and the run's entry in the
-// operation log of `office` (when it is that office's) has its rows marked failed. One sentence per
-// stamp put back, and per one that could not be, with why; a journal with something left to do stays
-// for a later sweep.
+// operation log of `office` (when it is that office's) has its rows marked failed; where it stands,
+// the entry is closed as the run closes it. One sentence per stamp put back, and per one that could
+// not be, with why; a journal with something left to do stays for a later sweep.
 std::vector<std::string> UndoKilledBackups(const std::shared_ptr<ado::Connection>& server,
                                            const std::shared_ptr<ado::Connection>& office);
 

@@ -1,7 +1,8 @@
 // A complex backup killed in a process of its own once every database is dumped, and at random
 // moments, each kill followed by the sweep of the next start: every database keeps the stamp of the
 // last archive that really exists (the exit question reads the office's), the killed run's entry is
-// marked interrupted, and no row of it says "OK" for a database that no archive holds.
+// marked interrupted unless its archive stands (then it reads as finished), and no row of it says
+// "OK" for a database that no archive holds.
 
 #include "framework/app/tests/test_support.h"
 #include "login/backup/leftovers.h"
@@ -129,6 +130,34 @@ TEST_F(KilledComplexBackup, KilledBeforeItsArchiveTheRunLeavesTheEarlierStampsAn
     EXPECT_NE(stamps(), before);
 }
 
+// Killed once its archive stands under its name, before its entry is closed: the sweep closes the
+// entry as the run closes it and the stamps of the archive stay, even when the first sweep was
+// another office's (it cannot close the entry) and the archive has gone from its name since.
+TEST_F(KilledComplexBackup, KilledOnceItsArchiveStandsItsEntryIsClosedAsTheRunClosesIt)
+{
+    const ado::testing::TestDatabase otherOffice{
+        app::testing::officeTemplateName(), [](ado::Connection& c) { sql::applyScripts(c, sql::officeScripts()); }};
+    for (const bool otherOfficeFirst : {false, true}) {
+        SCOPED_TRACE(otherOfficeFirst ? "another office's sweep first, the archive gone since" : "this office's sweep");
+        const long after = lastOperation();
+        const auto killed = backUp("archiwum-stoi");
+        ASSERT_TRUE(killed.killed) << killed.output;
+        ASSERT_TRUE(archiveWritten());
+        ASSERT_EQ(backups(after), "Archiwizacja zbiorcza (w toku): -1 OK, 10 OK, 20 OK");
+        const std::string archived = stamps();
+        if (otherOfficeFirst) {
+            ASSERT_TRUE(dbsrv::testing::sessionsEnd("datname = '" + office_.name() + "'"));
+            const auto other = otherOffice.connect();
+            for (const std::string& told : login::SweepLeftovers(other, other, 1).Told())
+                EXPECT_EQ(told.find("Nie można"), std::string::npos) << told;
+            fs::remove(folder_ / "archiwa" / "zbiorcze.car");
+        }
+        ASSERT_NO_FATAL_FAILURE(Restart());
+        EXPECT_EQ(backups(after), "Archiwizacja zbiorcza: -1 OK, 10 OK, 20 OK");
+        EXPECT_EQ(stamps(), archived);
+    }
+}
+
 TEST_F(KilledComplexBackup, KilledAtRandomMomentsTheStampsNameTheLastArchiveThatExistsAndTheLogTellsNoSuccess)
 {
     using Clock = std::chrono::steady_clock;
@@ -142,7 +171,7 @@ TEST_F(KilledComplexBackup, KilledAtRandomMomentsTheStampsNameTheLastArchiveThat
     std::mt19937 random(seed);
     // Within the run's first four fifths, which a later run, reading what is cached, takes less time for.
     std::uniform_int_distribution<long> moment(0, length.count() * 4 / 5);
-    int kills = 0, wrongStamps = 0, running = 0, falseOk = 0;
+    int kills = 0, wrongStamps = 0, running = 0, falseOk = 0, wholeNotFinished = 0;
     // Twenty kills; a run that ends before its moment is looked at too, and another goes.
     for (int attempt = 1; kills < 20 && attempt <= 30; ++attempt) {
         const std::string before = stamps();
@@ -172,9 +201,17 @@ TEST_F(KilledComplexBackup, KilledAtRandomMomentsTheStampsNameTheLastArchiveThat
             ++falseOk;
             ADD_FAILURE() << ok << " rows say OK, and no archive holds their databases\n" << run.output;
         }
+        const std::string entry = scalar("SELECT COALESCE((SELECT qrp_Operacja FROM qrp_Raport WHERE qrp_Id > " +
+                                         std::to_string(after) + " AND qrp_Operacja LIKE 'Archiwizacja zbiorcza%' "
+                                         "ORDER BY qrp_Id DESC LIMIT 1), '')");
+        if (newArchive && entry != "Archiwizacja zbiorcza") {
+            ++wholeNotFinished;
+            ADD_FAILURE() << "a new archive, its entry " << entry << "\n" << run.output;
+        }
     }
     std::cout << "zabito " << kills << " razy; daty złe: " << wrongStamps << ", wpisy w toku: " << running
-              << ", fałszywe OK: " << falseOk << std::endl;
+              << ", fałszywe OK: " << falseOk << ", całe archiwa z wpisem niezakończonym: " << wholeNotFinished
+              << std::endl;
 }
 
 } // namespace

@@ -154,6 +154,38 @@ protected:
         }
     }
 
+    // The office's and the client's database stamped with an earlier backup; `officeToo` runs in the
+    // office's as well.
+    static constexpr const char* kEarlierStamp =
+        "UPDATE pd_Parametr SET pdp_ArchDataOst = '2020-01-02 03:04:05', pdp_ArchUzytkOst = 'jkowal'";
+    void StampEarlier(const std::string& officeToo) const
+    {
+        officeDatabase_.exec(std::string("INSERT INTO pd_Parametr (pdp_Id) VALUES (1); ") + kEarlierStamp + "; " +
+                             officeToo);
+        client_.exec(std::string("CREATE TABLE pd_Parametr (pdp_Id integer PRIMARY KEY, pdp_ArchDataOst timestamp, "
+                                 "pdp_ArchUzytkOst text); INSERT INTO pd_Parametr (pdp_Id) VALUES (1); ") +
+                     kEarlierStamp);
+    }
+    // The date and user of the last backup as the office's and the client's database hold them.
+    std::string stamps() const
+    {
+        std::string both;
+        for (const auto& database : {office_, client_.connect()})
+            both += database->execute("SELECT pdp_ArchDataOst::text || ' ' || pdp_ArchUzytkOst FROM pd_Parametr")
+                        ->fields()[0]
+                        .value()
+                        .toText() + "; ";
+        return both;
+    }
+    // The sweep of the next start, its journals in the state folder `state`.
+    void Sweep(const fs::path& state) const
+    {
+        const ScopedVariable variable("XDG_STATE_HOME", state.c_str());
+        const auto sweeping = openDatabase(parameters(false, {}).office);
+        for (const std::string& told : login::SweepLeftovers(sweeping, sweeping, kNoLogUser).Told())
+            EXPECT_EQ(told.find("Nie można"), std::string::npos) << told;
+    }
+
     ado::testing::TestDatabase officeDatabase_;
     ado::testing::TestDatabase client_;
     std::shared_ptr<ado::Connection> office_;
@@ -284,24 +316,10 @@ TEST_F(BackupRunner, ARunKilledAtAnyStepLeavesNoHalfArchiveAndItsLeftoversGoWith
 // not there, so the exit question asks again, and no row of the killed run says "OK".
 TEST_F(BackupRunner, KilledBeforeItsArchiveStandsTheRunLeavesNoDatabaseStampedAfterTheNextSweep)
 {
-    const std::string earlier =
-        "UPDATE pd_Parametr SET pdp_ArchDataOst = '2020-01-02 03:04:05', pdp_ArchUzytkOst = 'jkowal'";
-    officeDatabase_.exec("INSERT INTO pd_Parametr (pdp_Id) VALUES (1); " + earlier +
-                         "; CREATE TABLE blokada (id integer)");
-    client_.exec("CREATE TABLE pd_Parametr (pdp_Id integer PRIMARY KEY, pdp_ArchDataOst timestamp, pdp_ArchUzytkOst "
-                 "text); INSERT INTO pd_Parametr (pdp_Id) VALUES (1); " + earlier);
+    StampEarlier("CREATE TABLE blokada (id integer)");
     const fs::path file = folder_ / "zadanie.cti";
     writeTaskParameters(file, parameters(false, {{3, server_, "", "", client_.name(), "Klient „Łąka”", true}}));
     const std::string office = officeDatabase_.name(), client = client_.name();
-    const auto stamps = [&] {
-        std::string both;
-        for (const auto& database : {office_, dbsrv::testing::connectTo(client)})
-            both += database->execute("SELECT pdp_ArchDataOst::text || ' ' || pdp_ArchUzytkOst FROM pd_Parametr")
-                        ->fields()[0]
-                        .value()
-                        .toText() + "; ";
-        return both;
-    };
     const std::string before = stamps();
     const auto server = dbsrv::testing::serverConnection();
     const auto waits = [&](const std::string& database) {
@@ -351,12 +369,7 @@ TEST_F(BackupRunner, KilledBeforeItsArchiveStandsTheRunLeavesNoDatabaseStampedAf
         // As the next start does, once the killed run's sessions and the dump it started have ended.
         const std::string own = office_->execute("SELECT pg_backend_pid()")->fields()[0].value().toText();
         ASSERT_TRUE(dbsrv::testing::sessionsEnd("datname IN ('" + office + "', '" + client + "') AND pid <> " + own));
-        {
-            const ScopedVariable state("XDG_STATE_HOME", (folder_ / "stan").c_str());
-            const auto sweeping = openDatabase(parameters(false, {}).office);
-            for (const std::string& told : login::SweepLeftovers(sweeping, sweeping, kNoLogUser).Told())
-                EXPECT_EQ(told.find("Nie można"), std::string::npos) << told;
-        }
+        Sweep(folder_ / "stan");
         EXPECT_EQ(stamps(), before);
         EXPECT_EQ(office_
                       ->execute("SELECT count(*) FROM qrp_RaportSzczegol JOIN qrp_Raport ON qrp_Id = qrs_IdRaport "
@@ -366,6 +379,72 @@ TEST_F(BackupRunner, KilledBeforeItsArchiveStandsTheRunLeavesNoDatabaseStampedAf
                       .toText(),
                   "0")
             << entries();
+        EXPECT_EQ(office_
+                      ->execute("SELECT count(*) FROM qrp_Raport WHERE qrp_Operacja LIKE 'Archiwizacja zbiorcza%' "
+                                "AND qrp_Operacja NOT LIKE '% (przerwana)'")
+                      ->fields()[0]
+                      .value()
+                      .toText(),
+                  "0")
+            << "an entry of a killed run reads as finished: " << entries();
+    }
+}
+
+// A run killed once its archive stands under its name, its entry not yet closed (the close held by a
+// trigger), then the sweep of the next start, on its own or after another start that kept no journal
+// of the run and marked the entry interrupted: the entry reads as the run closes it, its rows as the
+// run wrote them, and the stamps of the archive stay.
+TEST_F(BackupRunner, KilledOnceItsArchiveStandsTheRunsEntryIsClosedAsTheRunClosesItAndItsStampsStay)
+{
+    StampEarlier("CREATE FUNCTION wstrzymaj() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN PERFORM "
+                 "pg_advisory_xact_lock(9201); RETURN NEW; END'; CREATE TRIGGER wstrzymaj BEFORE UPDATE ON "
+                 "qrp_Raport FOR EACH ROW EXECUTE FUNCTION wstrzymaj()");
+    const fs::path file = folder_ / "zadanie.cti";
+    writeTaskParameters(file, parameters(false, {{3, server_, "", "", client_.name(), "Klient „Łąka”", true},
+                                                 {99, server_, "", "", "nie_ma_takiej_bazy", "Dawny klient", true}}));
+    const std::string office = officeDatabase_.name(), client = client_.name();
+    const auto server = dbsrv::testing::serverConnection();
+    const auto backupEntries = [&] {
+        return office_
+            ->execute("SELECT string_agg(qrp_Operacja, ' / ' ORDER BY qrp_Id) FROM qrp_Raport "
+                      "WHERE qrp_Operacja LIKE 'Archiwizacja zbiorcza%'")
+            ->fields()[0]
+            .value()
+            .toText();
+    };
+
+    for (const bool markedByAnotherStart : {false, true}) {
+        SCOPED_TRACE(markedByAnotherStart ? "marked interrupted by another start first" : "the sweep alone");
+        office_->executeNoRecords(std::string("DELETE FROM qrp_Raport; ") + kEarlierStamp);
+        client_.exec(kEarlierStamp);
+        fs::remove(archive());
+        const auto hold = dbsrv::testing::connectTo(office);
+        hold->beginTrans();
+        hold->executeNoRecords("SELECT pg_advisory_xact_lock(9201)");
+        const std::string waiting = "FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND datname = '" + office + "'";
+        ASSERT_TRUE(runKilled({"-fp", file.string()}, [&] {
+            return server->execute("SELECT count(*) " + waiting)->fields()[0].value().toText() != "0";
+        }));
+        // The server would finish the held close of the killed run once let go.
+        server->executeNoRecords("SELECT pg_terminate_backend(pid, 10000) " + waiting);
+        hold->rollbackTrans();
+        ASSERT_TRUE(fs::exists(archive()));
+        ASSERT_EQ(backupEntries(), "Archiwizacja zbiorcza (w toku)");
+        const std::string archived = stamps();
+        ASSERT_EQ(archived.find("jkowal"), std::string::npos) << archived;
+
+        const std::string own = office_->execute("SELECT pg_backend_pid()")->fields()[0].value().toText();
+        const std::string held = hold->execute("SELECT pg_backend_pid()")->fields()[0].value().toText();
+        ASSERT_TRUE(dbsrv::testing::sessionsEnd("datname IN ('" + office + "', '" + client + "') AND pid NOT IN (" +
+                                                own + ", " + held + ")"));
+        if (markedByAnotherStart) {
+            Sweep(folder_ / "inny stan");
+            ASSERT_EQ(backupEntries(), "Archiwizacja zbiorcza (przerwana)");
+        }
+        Sweep(folder_ / "stan");
+        EXPECT_EQ(backupEntries(), "Archiwizacja zbiorcza");
+        EXPECT_EQ(operationRows(), "-1 OK, 3 OK, 99 OPERACJA NIEUDANA");
+        EXPECT_EQ(stamps(), archived);
     }
 }
 

@@ -32,7 +32,7 @@ const std::string kRunningLockSpace = std::to_string(0x51585250);
 
 const std::string kInsertRunning =
     std::string(kInsertOperation) + ", pg_try_advisory_lock(" + kRunningLockSpace + ", qrp_Id)";
-// The running mark of one operation replaced by another ending (none, or the interrupted mark).
+// A mark of one operation replaced by another ending (none, or the interrupted mark).
 const std::string kEndRunning =
     "UPDATE qrp_Raport SET qrp_Operacja = left(qrp_Operacja, -char_length(?)) || ? WHERE qrp_Id = ? AND "
     "right(qrp_Operacja, char_length(?)) = ?";
@@ -145,19 +145,23 @@ HRESULT CCoRaport::OznaczPrzerwane()
     return com::guarded([&] { MarkInterruptedOperations(m_pConnection); });
 }
 
-HRESULT CCoRaport::ZamknijOperacje(long operation) { return EndRunning(operation, ""); }
+HRESULT CCoRaport::ZamknijOperacje(long operation) { return EndRunning(operation, "", nullptr); }
 
-HRESULT CCoRaport::PrzerwijOperacje(long operation) { return EndRunning(operation, kInterruptedMark); }
+// Another session may have marked it interrupted before the sweep found what its run left.
+HRESULT CCoRaport::DokonczOperacje(long operation) { return EndRunning(operation, "", kInterruptedMark); }
 
-HRESULT CCoRaport::EndRunning(long operation, const char* ending)
+HRESULT CCoRaport::PrzerwijOperacje(long operation) { return EndRunning(operation, kInterruptedMark, nullptr); }
+
+HRESULT CCoRaport::EndRunning(long operation, const char* ending, const char* alsoMark)
 {
     if (!m_pConnection)
         return E_POINTER;
     return com::guarded([&] {
         const Variant key{std::int32_t(operation)};
-        flg::boundCommand(m_pConnection, kEndRunning,
-                          {text(kRunningMark), text(ending), key, text(kRunningMark), text(kRunningMark)})
-            ->execute();
+        for (const char* mark : {kRunningMark, alsoMark})
+            if (mark)
+                flg::boundCommand(m_pConnection, kEndRunning, {text(mark), text(ending), key, text(mark), text(mark)})
+                    ->execute();
         flg::boundCommand(m_pConnection, kUnlockRunning, {key})->execute();
         Announce(2, operation);
     });

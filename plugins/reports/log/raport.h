@@ -40,6 +40,7 @@ public:
     HRESULT PodajOperacje(long operation, LoggedOperation* entry) override;
     HRESULT PrzeniesOperacje(const LoggedOperation& entry) override;
     HRESULT OznaczPrzerwane() override;
+    HRESULT DokonczOperacje(long operation) override;
 
     CLSID GetObjectClsid() const override { return clsid; }
 
@@ -55,8 +56,8 @@ protected:
 
 private:
     HRESULT Execute(const char* sql, const std::vector<com::Variant>& inputs);
-    // The running operation's mark replaced by `ending`, its lock let go.
-    HRESULT EndRunning(long operation, const char* ending);
+    // The running operation's mark, and `alsoMark` when given, replaced by `ending`, its lock let go.
+    HRESULT EndRunning(long operation, const char* ending, const char* alsoMark);
     // Inserts the operation by `insert`, whose first value is its key, and tells open views of it.
     HRESULT Insert(const std::string& insert, const std::string& name, const char* period, long* id);
     void Announce(long kind, long id);

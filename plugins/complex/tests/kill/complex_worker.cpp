@@ -4,8 +4,9 @@
 //                     <client>...
 // The backup archives the office database and the clients' databases named (clients 10, 20, …) with
 // the password "Hasło 1", overwriting the archive, its run written into the office's log as user 1.
-// Its step "archiwum" writes "KROK" and waits as the complex archive is begun, every database dumped
-// ("0": never).
+// Its step "archiwum" writes "KROK" and waits as the complex archive is begun, every database dumped,
+// "archiwum-stoi" once the archive stands under its name, before the run's entry is closed ("0":
+// never).
 // It restores every client database of the archive (password "Hasło 1"), and with "biuro" the office
 // database first, over the database of its name on the test run's server, writing the run into the
 // office database's operation log as user 1.
@@ -110,14 +111,21 @@ public:
     explicit BackupPoint(std::string step) : step_(std::move(step)) {}
     HRESULT ProcessStarted(const char* task) override
     {
-        if (step_ == "archiwum" && std::string(task) == "Tworzenie archiwum zbiorczego")
+        archive_ = std::string(task) == "Tworzenie archiwum zbiorczego";
+        if (step_ == "archiwum" && archive_)
             WaitToBeKilled();
         return S_OK;
     }
-    HRESULT ProcessCompleted(const char*) override { return S_OK; }
+    HRESULT ProcessCompleted(const char* outcome) override
+    {
+        if (step_ == "archiwum-stoi" && archive_ && std::string(outcome) == "OK")
+            WaitToBeKilled();
+        return S_OK;
+    }
 
 private:
     std::string step_;
+    bool archive_ = false;
 };
 
 int backUp(int argc, char** argv)
