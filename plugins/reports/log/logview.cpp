@@ -334,9 +334,9 @@ bool CRaportyTitleWnd::onCmdMsg(ui::CommandMessage& message)
 }
 
 CRaportySvcView::CRaportySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    // "Pokaż" (Enter, F3) and "Usuń"; entries are written by the operations as they run, so none is
-    // added here.
-    : CFlgGridView(service, frame, instance, {flg::RecordCommand::Show, flg::RecordCommand::Delete}),
+    // Every record command of the list, on the entry object; Enter is "Pokaż", as the list's menu
+    // gives it. The entry's dialog saves nothing, so adding or copying an entry writes none.
+    : CFlgGridView(service, frame, instance, flg::kAllRecordCommands),
       m_wndFilter(instance, nullptr), m_wndTitle(nullptr), m_pContextMenu(LoadLogMenu(kLogMenuContext))
 {
     m_aItem[0].clsid = CLSID_CoRaport;

@@ -124,31 +124,40 @@ TEST_F(LogView, ListsNewestFirstUnderTheFilterAndMergesItsMenu)
     EXPECT_EQ(frame->buttons, (std::vector<std::string>{"13376:Pokaż (Enter)", "13344:Usuń (Delete)"}));
 }
 
-// The log is written by the operations as they run: Insert, Ctrl+N and the frame's "Dodaj" for the
-// active service open no empty entry and write nothing.
-TEST_F(LogView, OffersNoWayToAddAnEntry)
+// The log is written by the operations as they run. Adding, copying or changing an entry opens its
+// dialog, which saves nothing: closed by Enter, it leaves the log as it was.
+TEST_F(LogView, AddingCopyingOrChangingAnEntryShowsItsDialogAndWritesNothing)
 {
-    std::vector<std::string> opened;
-    const auto dismissAnyDialog = [&] {
+    const std::string logBefore = db.query("SELECT * FROM qrp_Raport ORDER BY qrp_Id");
+    const std::string rowsBefore = db.query("SELECT * FROM qrp_RaportSzczegol ORDER BY qrs_Id");
+    ASSERT_TRUE(view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{2}), 1, 1));
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Insert", Qt::Key_Insert, Qt::NoModifier},
+                {"Ctrl+N", Qt::Key_N, Qt::ControlModifier},
+                {"F4", Qt::Key_F4, Qt::NoModifier},
+                {"Ctrl+D", Qt::Key_D, Qt::ControlModifier}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        std::string opened;
         QTimer::singleShot(0, [&] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                opened.push_back(dialog->windowTitle().toStdString());
-                dialog->reject();
+                opened = dialog->windowTitle().toStdString();
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(dialog, &enter);
             }
         });
-    };
-    for (const auto& [key, modifiers] :
-         {std::pair{Qt::Key_Insert, Qt::NoModifier}, std::pair{Qt::Key_N, Qt::ControlModifier}}) {
-        dismissAnyDialog();
-        QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        EXPECT_FALSE(view->TranslateAccel(&press)) << "key " << key;
+        QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers);
+        MSG message{view->m_wndList.Grid(), &press};
+        EXPECT_EQ(service->PreTranslateMessage(&message), S_OK);
         QCoreApplication::processEvents();
+        EXPECT_EQ(opened, "Raport");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Enter closes the dialog";
     }
-    dismissAnyDialog();
-    EXPECT_EQ(service->AddItem(), S_OK);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(opened.empty()) << ::testing::PrintToString(opened);
-    EXPECT_EQ(db.query("SELECT count(*) FROM qrp_Raport"), "3\n");
+    EXPECT_EQ(db.query("SELECT * FROM qrp_Raport ORDER BY qrp_Id"), logBefore);
+    EXPECT_EQ(db.query("SELECT * FROM qrp_RaportSzczegol ORDER BY qrs_Id"), rowsBefore);
 }
 
 // The view has no help topic of its own: F1 over the list opens no page.
