@@ -486,7 +486,8 @@ TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
     // Enter opens the chosen one as a double click does.
     list->setCurrentRow(1);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    EXPECT_TRUE(view.preTranslateMessage(&enter));
+    MSG message{list, &enter};
+    EXPECT_EQ(service->PreTranslateMessage(&message), S_OK);
     ASSERT_EQ(frame->fired.size(), 2u);
     EXPECT_EQ(frame->fired[1].clsid, kRozliczeniaKlientaSvc.clsid);
     service->Destroy();
