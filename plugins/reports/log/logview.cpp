@@ -346,6 +346,16 @@ CRaportySvcView::CRaportySvcView(flg::CComFlgService* service, IFlgFrame* frame,
                         int(kLogTables.size()), instance, m_strSection.c_str());
     m_wndList.SetViewAppendMenu(m_pContextMenu.get(), ID_RAPORT_POKAZ);
     m_wndList.SetIDDefaultAction(ID_RAPORT_POKAZ);
+    // Each command waits for a current entry; "Usuń" takes the whole selection, the others one entry.
+    for (const flg::RecordCommand command : flg::kRecordCommands) {
+        const UINT first = flg::FirstIdOf(command);
+        if (command == flg::RecordCommand::Delete)
+            onUpdateRange(first, first + flg::kObjectCommandRange - 1,
+                          [this](ui::CommandUpdate& update) { OnUpdateListCmd(update); });
+        else
+            onUpdateRange(first, first + flg::kObjectCommandRange - 1,
+                          [this](ui::CommandUpdate& update) { OnUpdateRecordCmd(update); });
+    }
 }
 
 QWidget* CRaportySvcView::GetTitleWnd()

@@ -5,6 +5,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/counted_statements.h"
 #include "platform/com/class_registry.h"
+#include "platform/ui/commandupdate.h"
 #include "plugins/reports/log/logview.h"
 #include "plugins/reports/log/raport.h"
 #include "plugins/reports/log/raportdlg.h"
@@ -158,6 +159,39 @@ TEST_F(LogView, AddingCopyingOrChangingAnEntryShowsItsDialogAndWritesNothing)
     }
     EXPECT_EQ(db.query("SELECT * FROM qrp_Raport ORDER BY qrp_Id"), logBefore);
     EXPECT_EQ(db.query("SELECT * FROM qrp_RaportSzczegol ORDER BY qrs_Id"), rowsBefore);
+}
+
+// The record commands wait for a current entry: none on an empty list; with the whole list selected
+// only "Usuń", which takes the selection, the others being for one entry.
+TEST_F(LogView, TheRecordCommandsFollowTheListsSelection)
+{
+    struct Probe : ui::CommandUpdate {
+        bool on = true;
+        void enable(bool value) override
+        {
+            CommandUpdate::enable(value);
+            on = value;
+        }
+    };
+    const auto enabled = [&] {
+        std::string state;
+        for (const flg::RecordCommand command : flg::kRecordCommands) {
+            Probe probe;
+            probe.id = flg::FirstIdOf(command);
+            probe.doUpdate(*view, true);
+            state += probe.on ? '1' : '0';
+        }
+        return state;
+    };
+    auto* grid = view->m_wndList.Grid();
+    ASSERT_TRUE(grid->MoveToID(Variant(std::int32_t{2}), 1, 1));
+    EXPECT_EQ(enabled(), "111111") << "Dodaj, Popraw, Usuń, Drukuj, Pokaż, Dodaj jako kopię";
+    grid->SelectAllRows();
+    EXPECT_EQ(enabled(), "001000");
+    db.exec("DELETE FROM qrp_RaportSzczegol; DELETE FROM qrp_Raport");
+    view->RefreshData();
+    ASSERT_EQ(grid->OnGetRecordCount(), 0);
+    EXPECT_EQ(enabled(), "000000");
 }
 
 // The view has no help topic of its own: F1 over the list opens no page.
