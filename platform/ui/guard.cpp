@@ -5,6 +5,7 @@
 #include <QtCore/QDebug>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace qx::ui {
@@ -64,9 +65,9 @@ void handleEscapedException(QObject* context, std::exception_ptr error)
     qCritical("Nieobsłużony błąd: %s", describeException(error));
 }
 
-void setEscapedExceptionHandler(EscapedExceptionHandler handler)
+EscapedExceptionHandler setEscapedExceptionHandler(EscapedExceptionHandler handler)
 {
-    escapedHandler() = std::move(handler);
+    return std::exchange(escapedHandler(), std::move(handler));
 }
 
 void pushModalDialog(Dialog* dialog)

@@ -22,7 +22,8 @@ void handleEscapedException(QObject* context, std::exception_ptr error);
 
 // Receiver of exceptions that no modal dialog takes; the application object installs one.
 using EscapedExceptionHandler = std::function<void(QObject* context, std::exception_ptr error)>;
-void setEscapedExceptionHandler(EscapedExceptionHandler handler);
+// Returns the handler it replaces.
+EscapedExceptionHandler setEscapedExceptionHandler(EscapedExceptionHandler handler);
 
 // A short text of an exception for the log ("nieznany wyjątek" for a non-standard one).
 const char* describeException(std::exception_ptr error);

@@ -6,6 +6,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
@@ -232,6 +233,7 @@ HRESULT CComFlgService::CanClose()
 HRESULT CComFlgService::PreTranslateMessage(MSG* message)
 {
     if (!message || !m_pView) return E_INVALIDARG;
+    const QScopedValueRollback translating(m_bTranslatingKey, true);
     return qx::com::guarded([&]() -> HRESULT {
         // Up through every parent, a pop-up's owner included.
         for (QWidget* window = qobject_cast<QWidget*>(message->receiver); window; window = window->parentWidget()) {

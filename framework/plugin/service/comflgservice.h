@@ -111,6 +111,8 @@ public:
     virtual QMenu* LoadMenu(UINT) { return nullptr; }
 
     bool IsRefreshActive() const { return m_bActive; }
+    // True while the frame offers a key through PreTranslateMessage.
+    bool IsTranslatingKey() const { return m_bTranslatingKey; }
     CFlgServiceView* View() const { return m_pView.data(); }
     IUnknown* Host() const { return m_pHost.get(); }
     IFlgFrame* Frame() const { return m_pFrame.get(); }
@@ -135,6 +137,7 @@ private:
 
     bool m_bRefreshPending = false;
     bool m_bActive = true;
+    bool m_bTranslatingKey = false;
     std::vector<REFRESH_DATA> m_queue;
     qx::com::ComPtr<IUnknown> m_pHost;
     qx::com::ComPtr<IFlgFrame> m_pFrame;

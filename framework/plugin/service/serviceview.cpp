@@ -264,7 +264,14 @@ bool CFlgServiceView::TranslateAccel(QEvent* event)
     return m_ownAccel.translate(this, key) || m_stdAccel.translate(this, key);
 }
 
-bool CFlgServiceView::preTranslateMessage(QEvent* event) { return TranslateAccel(event); }
+bool CFlgServiceView::preTranslateMessage(QEvent* event)
+{
+    // A service's keys are offered by the frame through the service's PreTranslateMessage, which ends
+    // a command's COM error there as a key not translated. The application's own walk up the windows
+    // meets the view first: it leaves the keys to that road, or the error would escape it.
+    if (m_pService && !m_pService->IsTranslatingKey()) return false;
+    return TranslateAccel(event);
+}
 
 QMenu* CFlgServiceView::GetContextMenu(int* position)
 {

@@ -85,6 +85,11 @@ private:
     unsigned m_bits = 0;
 };
 
+// The whole set of the grid view's base: the view's design takes none away.
+inline constexpr RecordCommandSet kAllRecordCommands = {RecordCommand::Add,   RecordCommand::Edit,
+                                                        RecordCommand::Delete, RecordCommand::Print,
+                                                        RecordCommand::Show,  RecordCommand::AddCopy};
+
 // A child reports a change of its state (WPARAM the state, LPARAM its window).
 inline constexpr UINT WM_FLG_CHILDMODIFIED = 0x8028;
 

@@ -16,6 +16,7 @@
 #include "platform/ui/window.h"
 #include "platform/xml/document.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
 #include <set>
@@ -130,7 +131,19 @@ public:
             return 0;
         });
     }
+    // As the program's frame, offers the keys to a service, when a test gives one.
+    bool preTranslateMessage(QEvent* event) override
+    {
+        if (!keysTo || offering) return false;
+        offering = true;
+        MSG message{QApplication::focusWidget(), event};
+        const bool translated = keysTo->PreTranslateMessage(&message) == S_OK;
+        offering = false;
+        return translated;
+    }
     std::vector<UINT> notifications;
+    IFlgServiceView* keysTo = nullptr;
+    bool offering = false;
 };
 
 class TestFrame : public qx::com::ObjectRoot, public IFlgFrame {

@@ -9,6 +9,7 @@
 #include "framework/plugin/service/gridview.h"
 #include "framework/plugin/service/titlewnd.h"
 #include "platform/ui/application.h"
+#include "platform/ui/guard.h"
 #include "platform/com/error_info.h"
 
 #include <QtGui/QKeyEvent>
@@ -221,6 +222,32 @@ TEST_F(GridViewTest, ACommandWithoutARecordClassLeavesWithTheRegistrysError)
     for (const UINT command : {ID_OBJECT_EDIT, ID_OBJECT_SHOW, ID_OBJECT_ADD})
         EXPECT_TRUE(FAILED(service->ExecCommand(command, FALSE))) << command;
     EXPECT_EQ(CountedOrder::created, 0);
+}
+
+// A key the application dispatches meets the view before the frame, which offers it to the service:
+// the view's own key runs its command once, and a command without a record class ends in the
+// service as by the frame's road, with nothing escaping to the application.
+TEST_F(GridViewTest, AViewsKeyDispatchedByTheApplicationGoesThroughTheService)
+{
+    CBaseGrid* grid = view->m_wndList.Grid();
+    grid->MoveToID(Variant(std::int32_t{2}), 1, 1);
+    QApplication::setActiveWindow(grid->window());
+    grid->setFocus();
+    frame->window.keysTo = service.get();
+    std::vector<std::string> escaped;
+    const auto application = qx::ui::setEscapedExceptionHandler(
+        [&](QObject*, std::exception_ptr error) { escaped.push_back(qx::ui::describeException(error)); });
+    QKeyEvent add(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+    QApplication::sendEvent(grid, &add);
+    EXPECT_EQ(CountedOrder::created, 1);
+    view->m_aItem[0].clsid = GUID_NULL;
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+    QApplication::sendEvent(grid, &again);
+    qx::ui::setEscapedExceptionHandler(application);
+    frame->window.keysTo = nullptr;
+    EXPECT_TRUE(escaped.empty()) << ::testing::PrintToString(escaped);
+    EXPECT_TRUE(qx::com::takeErrorInfo()) << "the service's entry keeps the registry's error";
+    EXPECT_EQ(CountedOrder::created, 1);
 }
 
 // The list under a title whose "Popraw" link a user without the right clicks.

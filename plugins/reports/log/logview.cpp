@@ -334,9 +334,9 @@ bool CRaportyTitleWnd::onCmdMsg(ui::CommandMessage& message)
 }
 
 CRaportySvcView::CRaportySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    // "Pokaż" (Enter, F3) and "Usuń"; entries are written by the operations as they run, so none is
-    // added here.
-    : CFlgGridView(service, frame, instance, {flg::RecordCommand::Show, flg::RecordCommand::Delete}),
+    // Every record command of the list, on the entry object; Enter is "Pokaż", as the list's menu
+    // gives it. The entry's dialog saves nothing, so adding or copying an entry writes none.
+    : CFlgGridView(service, frame, instance, flg::kAllRecordCommands),
       m_wndFilter(instance, nullptr), m_wndTitle(nullptr), m_pContextMenu(LoadLogMenu(kLogMenuContext))
 {
     m_aItem[0].clsid = CLSID_CoRaport;
@@ -346,6 +346,16 @@ CRaportySvcView::CRaportySvcView(flg::CComFlgService* service, IFlgFrame* frame,
                         int(kLogTables.size()), instance, m_strSection.c_str());
     m_wndList.SetViewAppendMenu(m_pContextMenu.get(), ID_RAPORT_POKAZ);
     m_wndList.SetIDDefaultAction(ID_RAPORT_POKAZ);
+    // Each command waits for a current entry; "Usuń" takes the whole selection, the others one entry.
+    for (const flg::RecordCommand command : flg::kRecordCommands) {
+        const UINT first = flg::FirstIdOf(command);
+        if (command == flg::RecordCommand::Delete)
+            onUpdateRange(first, first + flg::kObjectCommandRange - 1,
+                          [this](ui::CommandUpdate& update) { OnUpdateListCmd(update); });
+        else
+            onUpdateRange(first, first + flg::kObjectCommandRange - 1,
+                          [this](ui::CommandUpdate& update) { OnUpdateRecordCmd(update); });
+    }
 }
 
 QWidget* CRaportySvcView::GetTitleWnd()

@@ -79,8 +79,6 @@ public:
     bool SaveViewConfig(IStream* stream) override;
     std::string GetUserWhere() override { return m_wndFilter.GetWhere(); }
     void OnObjectDelete(UINT) override { DeleteSelected(); }
-    // Ctrl+P prints the list as filtered, not one entry.
-    void OnObjectPrint(UINT) override { m_wndList.PrintGrid(); }
     HRESULT OnFrameEvent(REFGUID id, long kind, const com::Variant& data) override;
     // Entries of runs that ended without closing them are marked interrupted before they are shown:
     // when the list is first read and whenever it is read again.

@@ -143,8 +143,9 @@ std::string CZestFilterDlg::Description()
 CZestGridView::CZestGridView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance,
                              const char* section, const controls::CVelListInfo* list,
                              const controls::CVelColInfo* columns, int columnCount)
-    // "Drukuj [Ctrl+P]" only: the rows are computed, not records to add, change or delete.
-    : CFlgGridView(service, frame, instance, {flg::RecordCommand::Print}), m_pResult(ado::Recordset::create())
+    // The base's record commands; print is the summary's own. The others find no record class (a
+    // computed row is no record) and end in the class registry's error.
+    : CFlgGridView(service, frame, instance, flg::kAllRecordCommands), m_pResult(ado::Recordset::create())
 {
     m_strSection = section;
     m_strHelpTopic = "Zestawienia";

@@ -5,6 +5,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/counted_statements.h"
 #include "platform/com/class_registry.h"
+#include "platform/ui/commandupdate.h"
 #include "plugins/reports/log/logview.h"
 #include "plugins/reports/log/raport.h"
 #include "plugins/reports/log/raportdlg.h"
@@ -124,31 +125,73 @@ TEST_F(LogView, ListsNewestFirstUnderTheFilterAndMergesItsMenu)
     EXPECT_EQ(frame->buttons, (std::vector<std::string>{"13376:Pokaż (Enter)", "13344:Usuń (Delete)"}));
 }
 
-// The log is written by the operations as they run: Insert, Ctrl+N and the frame's "Dodaj" for the
-// active service open no empty entry and write nothing.
-TEST_F(LogView, OffersNoWayToAddAnEntry)
+// The log is written by the operations as they run. Adding, copying or changing an entry opens its
+// dialog, which saves nothing: closed by Enter, it leaves the log as it was.
+TEST_F(LogView, AddingCopyingOrChangingAnEntryShowsItsDialogAndWritesNothing)
 {
-    std::vector<std::string> opened;
-    const auto dismissAnyDialog = [&] {
+    const std::string logBefore = db.query("SELECT * FROM qrp_Raport ORDER BY qrp_Id");
+    const std::string rowsBefore = db.query("SELECT * FROM qrp_RaportSzczegol ORDER BY qrs_Id");
+    ASSERT_TRUE(view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{2}), 1, 1));
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Insert", Qt::Key_Insert, Qt::NoModifier},
+                {"Ctrl+N", Qt::Key_N, Qt::ControlModifier},
+                {"F4", Qt::Key_F4, Qt::NoModifier},
+                {"Ctrl+D", Qt::Key_D, Qt::ControlModifier}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        std::string opened;
         QTimer::singleShot(0, [&] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                opened.push_back(dialog->windowTitle().toStdString());
-                dialog->reject();
+                opened = dialog->windowTitle().toStdString();
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(dialog, &enter);
             }
         });
-    };
-    for (const auto& [key, modifiers] :
-         {std::pair{Qt::Key_Insert, Qt::NoModifier}, std::pair{Qt::Key_N, Qt::ControlModifier}}) {
-        dismissAnyDialog();
-        QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        EXPECT_FALSE(view->TranslateAccel(&press)) << "key " << key;
+        QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers);
+        MSG message{view->m_wndList.Grid(), &press};
+        EXPECT_EQ(service->PreTranslateMessage(&message), S_OK);
         QCoreApplication::processEvents();
+        EXPECT_EQ(opened, "Raport");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Enter closes the dialog";
     }
-    dismissAnyDialog();
-    EXPECT_EQ(service->AddItem(), S_OK);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(opened.empty()) << ::testing::PrintToString(opened);
-    EXPECT_EQ(db.query("SELECT count(*) FROM qrp_Raport"), "3\n");
+    EXPECT_EQ(db.query("SELECT * FROM qrp_Raport ORDER BY qrp_Id"), logBefore);
+    EXPECT_EQ(db.query("SELECT * FROM qrp_RaportSzczegol ORDER BY qrs_Id"), rowsBefore);
+}
+
+// The record commands wait for a current entry: none on an empty list; with the whole list selected
+// only "Usuń", which takes the selection, the others being for one entry.
+TEST_F(LogView, TheRecordCommandsFollowTheListsSelection)
+{
+    struct Probe : ui::CommandUpdate {
+        bool on = true;
+        void enable(bool value) override
+        {
+            CommandUpdate::enable(value);
+            on = value;
+        }
+    };
+    const auto enabled = [&] {
+        std::string state;
+        for (const flg::RecordCommand command : flg::kRecordCommands) {
+            Probe probe;
+            probe.id = flg::FirstIdOf(command);
+            probe.doUpdate(*view, true);
+            state += probe.on ? '1' : '0';
+        }
+        return state;
+    };
+    auto* grid = view->m_wndList.Grid();
+    ASSERT_TRUE(grid->MoveToID(Variant(std::int32_t{2}), 1, 1));
+    EXPECT_EQ(enabled(), "111111") << "Dodaj, Popraw, Usuń, Drukuj, Pokaż, Dodaj jako kopię";
+    grid->SelectAllRows();
+    EXPECT_EQ(enabled(), "001000");
+    db.exec("DELETE FROM qrp_RaportSzczegol; DELETE FROM qrp_Raport");
+    view->RefreshData();
+    ASSERT_EQ(grid->OnGetRecordCount(), 0);
+    EXPECT_EQ(enabled(), "000000");
 }
 
 // The view has no help topic of its own: F1 over the list opens no page.

@@ -341,6 +341,35 @@ TEST_F(SettlementView, TheSumRowAddsUpTheAmountsAndF5ComputesAgain)
     EXPECT_EQ(cell(11), "471") << "the fee of a client out of reach is owed too";
 }
 
+// A computed row is no record: the list's record keys find no class and end in the registry's error,
+// creating nothing; Ctrl+P prints the list.
+TEST_F(SettlementView, TheRecordKeysFindNoRecordClassAndCtrlPPrints)
+{
+    auto& view = open();
+    auto* grid = view.m_wndList.Grid();
+    ASSERT_TRUE(grid->MoveToID(Variant(std::int32_t{2}), 1, 1));
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Insert", Qt::Key_Insert, Qt::NoModifier}, {"Ctrl+N", Qt::Key_N, Qt::ControlModifier},
+                {"F4", Qt::Key_F4, Qt::NoModifier},         {"Delete", Qt::Key_Delete, Qt::NoModifier},
+                {"F3", Qt::Key_F3, Qt::NoModifier},         {"Ctrl+D", Qt::Key_D, Qt::ControlModifier}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers);
+        MSG message{grid, &press};
+        EXPECT_EQ(service->PreTranslateMessage(&message), REGDB_E_CLASSNOTREG);
+        EXPECT_TRUE(com::takeErrorInfo());
+    }
+    EXPECT_TRUE(printed.empty());
+    QKeyEvent ctrlP(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+    MSG message{grid, &ctrlP};
+    EXPECT_EQ(service->PreTranslateMessage(&message), S_OK);
+    EXPECT_EQ(printedSubtitles().size(), 1u);
+    EXPECT_EQ(view.m_wndList.Grid()->OnGetRecordCount(), 2u) << "the rows stay as computed";
+}
+
 // A month that is no date is settled all the same: every client owes his fixed fee, nothing counted.
 TEST_F(SettlementView, AMonthThatIsNoDateCountsNothing)
 {
@@ -457,7 +486,8 @@ TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
     // Enter opens the chosen one as a double click does.
     list->setCurrentRow(1);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    EXPECT_TRUE(view.preTranslateMessage(&enter));
+    MSG message{list, &enter};
+    EXPECT_EQ(service->PreTranslateMessage(&message), S_OK);
     ASSERT_EQ(frame->fired.size(), 2u);
     EXPECT_EQ(frame->fired[1].clsid, kRozliczeniaKlientaSvc.clsid);
     service->Destroy();

@@ -13,7 +13,7 @@
 namespace qx::entara::testing {
 namespace {
 
-enum Command : unsigned { kAdd = 1, kEdit = 2, kDelete = 4, kPrint = 8, kShow = 16, kAddCopy = 32 };
+enum Command : unsigned { kAdd = 1, kEdit = 2, kDelete = 4, kPrint = 8, kShow = 16, kAddCopy = 32, kAll = 63 };
 
 struct CommandCase {
     const char* name;
@@ -35,8 +35,6 @@ const CommandCase kCommands[] = {
 struct ViewCase {
     const char* progId;
     unsigned answered;
-    // Keys the view gives to another of its commands.
-    std::vector<QKeyCombination> ownKeys = {};
     // The list has rows only once the user chose what to compute.
     bool rowsAfterAChoice = false;
 };
@@ -55,10 +53,9 @@ const ViewCase kViews[] = {
     {"Tarvik.ParametryQX.1", 0},
     {"Tarvik.SlownikiQX.1", 0},
     {"Tarvik.Zestawienia.1", kEdit},
-    // Enter and F3 show an entry.
-    {"Tarvik.Raporty.1", kShow | kDelete, {Qt::Key_Return}},
-    {"Vantel.RozliczeniaKlienta.1", kPrint, {}, true},
-    {"Vantel.RozliczeniaOgolne.1", kPrint},
+    {"Tarvik.Raporty.1", kAll},
+    {"Vantel.RozliczeniaKlienta.1", kAll, true},
+    {"Vantel.RozliczeniaOgolne.1", kAll},
 };
 
 std::string littleEndian(std::int32_t value)
@@ -194,8 +191,6 @@ TEST(RecordCommands, EachViewOffersTheRecordCommandsOfItsDesignAndNoOther)
                 continue;
             const std::string before = RecordRows(office);
             for (const QKeyCombination key : command.keys) {
-                if (std::find(view.ownKeys.begin(), view.ownKeys.end(), key) != view.ownKeys.end())
-                    continue;
                 ChooseCurrentRow(run, view);
                 QWidget* focus = QApplication::focusWidget();
                 ASSERT_NE(focus, nullptr);
