@@ -97,24 +97,28 @@ TEST(UserSettings, ALoggedFailureCarriesOnlyItsOwnCause)
     const qx::base::TempFile log("Err.log");
     host.app.m_pErrorRepository = std::make_unique<CRtErrorRepository>(log.path(), "quillon");
     ASSERT_EQ(host.app.SetConnection(qx::ado::wrapConnection(office.connect()).get()), S_OK);
-    const auto leftBehind = [] {
-        qx::com::reportError(E_FAIL, "Nie można połączyć się z bazą danych PRZYKLAD_WARSZTAT.");
-    };
-
-    leftBehind();
+    qx::com::reportError(E_FAIL, "Nie można połączyć się z bazą danych PRZYKLAD_WARSZTAT.");
     host.app.LogError("Utracono połączenie z bazą danych.", E_FAIL, "Baza danych nie istnieje lub jest niedostępna.");
     EXPECT_EQ(host.app.m_pErrorRepository->LatestEntry(),
               "Utracono połączenie z bazą danych.\n0x80004005 - {00000000-0000-0000-0000-000000000000}\n"
               "Baza danych nie istnieje lub jest niedostępna.");
+}
 
+// The settings are the user's comfort, not the office's data: a database that cannot keep or give
+// them is passed over without a word, neither shown nor logged.
+TEST(UserSettings, DatabaseErrorsOfTheSettingsAreNotReported)
+{
+    OfficeDatabase office;
+    SettingsHost host;
+    const qx::base::TempFile log("Err.log");
+    host.app.m_pErrorRepository = std::make_unique<CRtErrorRepository>(log.path(), "quillon");
+    ASSERT_EQ(host.app.SetConnection(qx::ado::wrapConnection(office.connect()).get()), S_OK);
     office.connect()->executeNoRecords("DROP TABLE vw__Konfiguracja");
-    leftBehind();
+
     host.app.SaveUserSettings();
-    const std::string saved = host.app.m_pErrorRepository->LatestEntry();
-    EXPECT_TRUE(saved.starts_with("Nie można zapisać ustawień użytkownika.\n")) << saved;
-    EXPECT_NE(saved.find("\nSaveUserSettings: "), std::string::npos) << "the save's own cause: " << saved;
-    EXPECT_NE(saved.find("vw__konfiguracja"), std::string::npos) << "the save's own cause: " << saved;
-    EXPECT_EQ(saved.find("PRZYKLAD_WARSZTAT"), std::string::npos) << saved;
+    EXPECT_FALSE(host.app.LoadUserSettings());
+    EXPECT_EQ(host.app.m_pErrorRepository->LatestEntry(), "");
+    EXPECT_EQ(std::filesystem::file_size(log.path()), 0u);
 }
 
 } // namespace
