@@ -89,14 +89,16 @@ TEST(UserSettings, ARowWithoutDataAppliesNoStream)
     }
 }
 
+// A host whose error repository writes a log of its own.
+struct LoggingHost : SettingsHost {
+    LoggingHost() { app.m_pErrorRepository = std::make_unique<CRtErrorRepository>(log.path(), "quillon"); }
+    const qx::base::TempFile log{"Err.log"};
+};
+
 // Each logged error carries its own cause and nothing an earlier call on the thread left behind.
 TEST(UserSettings, ALoggedFailureCarriesOnlyItsOwnCause)
 {
-    OfficeDatabase office;
-    SettingsHost host;
-    const qx::base::TempFile log("Err.log");
-    host.app.m_pErrorRepository = std::make_unique<CRtErrorRepository>(log.path(), "quillon");
-    ASSERT_EQ(host.app.SetConnection(qx::ado::wrapConnection(office.connect()).get()), S_OK);
+    LoggingHost host;
     qx::com::reportError(E_FAIL, "Nie można połączyć się z bazą danych PRZYKLAD_WARSZTAT.");
     host.app.LogError("Utracono połączenie z bazą danych.", E_FAIL, "Baza danych nie istnieje lub jest niedostępna.");
     EXPECT_EQ(host.app.m_pErrorRepository->LatestEntry(),
@@ -109,16 +111,14 @@ TEST(UserSettings, ALoggedFailureCarriesOnlyItsOwnCause)
 TEST(UserSettings, DatabaseErrorsOfTheSettingsAreNotReported)
 {
     OfficeDatabase office;
-    SettingsHost host;
-    const qx::base::TempFile log("Err.log");
-    host.app.m_pErrorRepository = std::make_unique<CRtErrorRepository>(log.path(), "quillon");
+    LoggingHost host;
     ASSERT_EQ(host.app.SetConnection(qx::ado::wrapConnection(office.connect()).get()), S_OK);
     office.connect()->executeNoRecords("DROP TABLE vw__Konfiguracja");
 
     host.app.SaveUserSettings();
     EXPECT_FALSE(host.app.LoadUserSettings());
     EXPECT_EQ(host.app.m_pErrorRepository->LatestEntry(), "");
-    EXPECT_EQ(std::filesystem::file_size(log.path()), 0u);
+    EXPECT_EQ(std::filesystem::file_size(host.log.path()), 0u);
 }
 
 } // namespace
