@@ -220,7 +220,7 @@ HRESULT CRtWinApp::IsEmbeddedStart()
 
 void CRtWinApp::OnStartupSettingsError(const std::string& text)
 {
-    qx::ui::messageBox(nullptr, text, "Błąd", MB_OK | MB_ICONSTOP);
+    qx::ui::messageBox(nullptr, text, qx::ui::programTitle(), MB_OK | MB_ICONSTOP);
 }
 
 void CRtWinApp::reportException(QObject* context, std::exception_ptr error)

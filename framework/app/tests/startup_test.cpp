@@ -9,6 +9,8 @@
 
 #include "test_support.h"
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
@@ -194,6 +196,32 @@ TEST(StartupSettings, AStartThatCannotUseItsArgumentsEndsWithACauseAndAFailureSt
     if (previous) ::setenv("XDG_STATE_HOME", previous->c_str(), 1);
     else ::unsetenv("XDG_STATE_HOME");
     std::filesystem::remove_all(state);
+}
+
+// The box that stops a start is the program's own: it carries the program's name as its caption.
+TEST(StartupSettings, TheBoxThatStopsAStartCarriesTheProgramsName)
+{
+    class NamedApp : public CRtWinApp {
+    public:
+        using CRtWinApp::CRtWinApp;
+    };
+    int argc = 3;
+    char name[] = "qx_test";
+    char kon[] = "/kon";
+    char missing[] = "/nonexistent/biuro.xml";
+    char* argv[] = {name, kon, missing, nullptr};
+    NamedApp app(argc, argv);
+    app.m_strProfileName = "QuillonQX\\Test";
+    app.m_strProgramName = "Quillon QX";
+    std::string caption;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle().toStdString();
+        box->close();
+    });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(caption, "Quillon QX");
 }
 
 // A caller's SWP_NOMOVE / SWP_NOSIZE keep that part of the window; the entry still counts as read.
