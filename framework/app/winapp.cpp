@@ -92,12 +92,13 @@ BOOL CRtWinApp::InitInstance()
     if (commandLine.m_bSecretsOnInput) commandLine.ReadSecrets(std::cin);
     if (commandLine.m_strConfigPath.empty())
         commandLine.m_strConfigPath = std::filesystem::path(qx::base::executablePath()).replace_extension(".xml");
-    std::string error;
-    if (!commandLine.ApplyToSession(&error)) {
+    std::string error, notice;
+    if (!commandLine.ApplyToSession(&error, &notice)) {
         LogError(error, E_FAIL, "Ustawienia startowe");
         OnStartupSettingsError(error);
         return FALSE;
     }
+    if (!notice.empty()) OnStartupSettingsError(notice);
     OnCommandLine(commandLine);
     if (m_factory.m_typeLibraryId != GUID{}) RegisterAutomation(commandLine);
     return TRUE;

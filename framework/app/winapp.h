@@ -54,8 +54,9 @@ public:
     virtual HRESULT QueryHostSwitch(VARIANT_BOOL* value);
     virtual HRESULT IsEmbeddedStart();
     virtual BOOL InitOle();
-    // A failure of the start-up settings, already in the error log; the base shows it in a message
-    // box. The program does not start.
+    // A failure of the start-up settings, shown by the base in a message box. When the file was named
+    // on the command line the failure is already in the error log and the program does not start;
+    // the file beside the program is passed over and the start goes on.
     virtual void OnStartupSettingsError(const std::string& text);
 
     // Parameters first, then the pooled objects.
