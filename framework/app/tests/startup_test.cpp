@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace qx::app {
@@ -222,6 +223,34 @@ TEST(StartupSettings, TheBoxThatStopsAStartCarriesTheProgramsName)
     });
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(caption, "Quillon QX");
+}
+
+// The tracer in the program's folder is handed the program, the control library and six null handles,
+// in that order; a folder without the tracer loads nothing.
+TEST(Tracer, EachModuleOfTheListIsHookedInItsOrder)
+{
+    const auto tracerPath = qx::base::executableFolder() / kTracerFile;
+    ASSERT_TRUE(std::filesystem::exists(tracerPath)) << tracerPath;
+    HookModulesToTracer(qx::base::executableFolder());
+    void* tracer = ::dlopen(tracerPath.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(tracer, nullptr);
+    const auto hookedModules = reinterpret_cast<int (*)(void**, int)>(::dlsym(tracer, "HookedModules"));
+    ASSERT_NE(hookedModules, nullptr);
+    const int count = hookedModules(nullptr, 0);
+    ASSERT_GE(count, 8);
+    std::vector<void*> hooked(static_cast<std::size_t>(count));
+    hookedModules(hooked.data(), count);
+    void* program = ::dlopen(nullptr, RTLD_NOW);
+    void* controls = ::dlopen("libqvpallido.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(controls, nullptr);
+    const std::vector<void*> expected{program, controls, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    EXPECT_EQ(std::vector<void*>(hooked.end() - 8, hooked.end()), expected);
+
+    HookModulesToTracer(qx::base::temporaryFolder() / "qx-bez-tracera");
+    EXPECT_EQ(hookedModules(nullptr, 0), count);
+    ::dlclose(controls);
+    ::dlclose(program);
+    ::dlclose(tracer);
 }
 
 // A caller's SWP_NOMOVE / SWP_NOSIZE keep that part of the window; the entry still counts as read.
