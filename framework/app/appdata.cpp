@@ -46,12 +46,6 @@ std::array<std::uint8_t, 4> littleEndian(std::int32_t value)
             static_cast<std::uint8_t>(bits >> 24)};
 }
 
-// "<step>: <why>", the why being what the failed call at hand has just described.
-std::string withCause(const char* step, HRESULT hr)
-{
-    return std::string(step) + ": " + qx::com::ComError(hr, qx::com::takeErrorInfo()).description();
-}
-
 std::string applicationName()
 {
     if (QCoreApplication::instance()) return QCoreApplication::applicationName().toStdString();
@@ -148,10 +142,8 @@ BOOL CRtAppData::LoadUserSettings()
         }
         rows->close();
     });
-    if (FAILED(hr)) {
-        LogError("Nie można odczytać ustawień użytkownika.", hr, withCause("LoadUserSettings", hr).c_str());
-        return FALSE;
-    }
+    // A database error is not reported: the settings simply stay as they were.
+    if (FAILED(hr)) return FALSE;
     return ApplyUserSettings(std::move(stream), version);
 }
 
@@ -164,7 +156,8 @@ void CRtAppData::SaveUserSettings()
     if (FAILED(stream->Write(version.data(), 4, nullptr))) return;
     if (!WriteUserSettings(stream) || m_strProgramName.empty()) return;
     const std::int32_t user = m_pInfo ? m_pInfo->m_nUserId : 0;
-    const HRESULT hr = qx::com::guarded([&] {
+    // A database error ends the save without a word, like a failed load.
+    qx::com::guarded([&] {
         auto command = settingsCommand(connection, m_strProgramName, user);
         auto rows = qx::ado::Recordset::create();
         rows->setCursorLocation(qx::ado::adUseClient);
@@ -180,7 +173,6 @@ void CRtAppData::SaveUserSettings()
         rows->update();
         rows->close();
     });
-    if (FAILED(hr)) LogError("Nie można zapisać ustawień użytkownika.", hr, withCause("SaveUserSettings", hr).c_str());
 }
 
 BOOL CRtAppData::IsClassEnabled(REFCLSID clsid)

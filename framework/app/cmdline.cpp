@@ -125,12 +125,17 @@ void CRtCmdLineInfo::ReadSecrets(std::istream& input)
     }
 }
 
-BOOL CRtCmdLineInfo::ApplyToSession(std::string* error)
+BOOL CRtCmdLineInfo::ApplyToSession(std::string* error, std::string* notice)
 {
     CRtInfo& session = *m_pSession;
     std::string failure = m_strUnreadable;
-    if (failure.empty())
-        session.ReadStartupSettings(m_strConfigPath, &failure, m_bConfigNamed != 0);
+    if (failure.empty()) {
+        std::string reading;
+        session.ReadStartupSettings(m_strConfigPath, &reading, m_bConfigNamed != 0);
+        // Only a file the user named stops the start; the one beside the program is told of and passed over.
+        if (m_bConfigNamed) failure = std::move(reading);
+        else if (notice) *notice = std::move(reading);
+    }
     if (failure.empty() && !m_strDatabase.empty()) failure = qx::ado::databaseNameProblem(m_strDatabase);
     if (!failure.empty()) {
         if (error) *error = std::move(failure);

@@ -40,8 +40,9 @@ public:
     // FALSE, with the Polish cause in `error`, when an argument is not UTF-8 (its bytes would reach
     // the program changed), the start-up settings fail (a file the command line names must load
     // whole) or the command line names a database the server cannot keep; the program then does
-    // not start.
-    BOOL ApplyToSession(std::string* error = nullptr);
+    // not start. When the file beside the program cannot be read, `notice` gets the cause, nothing
+    // of that file is used and the start goes on.
+    BOOL ApplyToSession(std::string* error = nullptr, std::string* notice = nullptr);
 
     std::string m_strConfigPath;
     // The command line named the configuration file (rather than leaving the one beside the program).

@@ -155,9 +155,15 @@ void WriteCrashDump(int signal)
     std::memcpy(reportPath, path, sizeof reportPath);
 }
 
-void NotifyCrash(int signal)
+// Every system the program runs on can write the report; the step keeps its place before the handler.
+void WriteCrashDumpIfSupported(int signal)
 {
     WriteCrashDump(signal);
+}
+
+void NotifyCrash(int signal)
+{
+    WriteCrashDumpIfSupported(signal);
     if (crashHandler) crashHandler->OnUnhandledException(reportPath);
 }
 

@@ -19,6 +19,8 @@
 
 #include <iostream>
 
+#include <dlfcn.h>
+
 namespace qx::app {
 
 using qx::controls::CHookSupp;
@@ -34,6 +36,32 @@ CRtWinApp::CRtWinApp(int& argc, char** argv) : qx::ui::Application(argc, argv)
     // Every window's help topic is found under the program's folder.
     qx::controls::CVelHelpPlugin::SetHelpPath(qx::base::executableFolder().string());
     m_strRegistryRoot = "Velmora\\Velmora QX";
+    HookModulesToTracer(qx::base::executableFolder());
+}
+
+void HookModulesToTracer(const std::filesystem::path& folder)
+{
+    using Hook = void (*)(void*);
+    // Null: the program itself. The list's further modules have no library on this platform.
+    const char* const modules[] = {nullptr, "libqvpallido.so"};
+    constexpr int kModules = 8;
+    const std::string tracer = (folder / kTracerFile).string();
+    for (int i = 0; i < kModules; ++i) {
+        // Found among the loaded libraries (that reference is given back), or else loaded for good.
+        void* library = ::dlopen(tracer.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        const bool found = library != nullptr;
+        if (!found) library = ::dlopen(tracer.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) continue;
+        if (const auto hook = reinterpret_cast<Hook>(::dlsym(library, "HookModule"))) {
+            void* module = nullptr;
+            if (i == 0) module = ::dlopen(nullptr, RTLD_NOW);
+            else if (i < static_cast<int>(std::size(modules))) module = ::dlopen(modules[i], RTLD_NOW | RTLD_NOLOAD);
+            hook(module);
+            // The handle stays valid: the module is held by the program's own link.
+            if (module) ::dlclose(module);
+        }
+        if (found) ::dlclose(library);
+    }
 }
 
 CRtWinApp::~CRtWinApp()
@@ -92,12 +120,13 @@ BOOL CRtWinApp::InitInstance()
     if (commandLine.m_bSecretsOnInput) commandLine.ReadSecrets(std::cin);
     if (commandLine.m_strConfigPath.empty())
         commandLine.m_strConfigPath = std::filesystem::path(qx::base::executablePath()).replace_extension(".xml");
-    std::string error;
-    if (!commandLine.ApplyToSession(&error)) {
+    std::string error, notice;
+    if (!commandLine.ApplyToSession(&error, &notice)) {
         LogError(error, E_FAIL, "Ustawienia startowe");
         OnStartupSettingsError(error);
         return FALSE;
     }
+    if (!notice.empty()) OnStartupSettingsError(notice);
     OnCommandLine(commandLine);
     if (m_factory.m_typeLibraryId != GUID{}) RegisterAutomation(commandLine);
     return TRUE;
@@ -220,7 +249,7 @@ HRESULT CRtWinApp::IsEmbeddedStart()
 
 void CRtWinApp::OnStartupSettingsError(const std::string& text)
 {
-    qx::ui::messageBox(nullptr, text, "Błąd", MB_OK | MB_ICONSTOP);
+    qx::ui::messageBox(nullptr, text, qx::ui::programTitle(), MB_OK | MB_ICONSTOP);
 }
 
 void CRtWinApp::reportException(QObject* context, std::exception_ptr error)

@@ -10,6 +10,7 @@
 #include "platform/com/nested.h"
 #include "platform/ui/application.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,14 @@ class Profile;
 namespace qx::app {
 
 class CRtCmdLineInfo;
+
+// The tracer library, looked for in the program's folder.
+inline constexpr const char* kTracerFile = "Tracemere.so";
+
+// Hands the tracer in `folder` each module of the program's fixed list through its HookModule: the
+// program itself, the control library, then six modules that have no library here (a null handle,
+// as for a module that is not loaded). Without the tracer or its HookModule nothing happens.
+void HookModulesToTracer(const std::filesystem::path& folder);
 
 class CRtWinApp : public qx::ui::Application,
                   public CRtAppData,
@@ -54,8 +63,9 @@ public:
     virtual HRESULT QueryHostSwitch(VARIANT_BOOL* value);
     virtual HRESULT IsEmbeddedStart();
     virtual BOOL InitOle();
-    // A failure of the start-up settings, already in the error log; the base shows it in a message
-    // box. The program does not start.
+    // A failure of the start-up settings, shown by the base in a message box. When the file was named
+    // on the command line the failure is already in the error log and the program does not start;
+    // the file beside the program is passed over and the start goes on.
     virtual void OnStartupSettingsError(const std::string& text);
 
     // Parameters first, then the pooled objects.

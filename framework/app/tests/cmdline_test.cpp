@@ -158,5 +158,24 @@ TEST(CommandLine, AFileOrADatabaseTheStartCannotUseStopsIt)
     EXPECT_TRUE(session.m_strConfigLocation.starts_with("res://"));
 }
 
+// The file beside the program that fails half-way is told of and passed over; the start goes on with
+// the command line's values and nothing of that file.
+TEST(CommandLine, TheFileBesideTheProgramThatCannotBeReadDoesNotStopTheStart)
+{
+    const auto beside = testing::configurationFile(testing::startupConfiguration(
+        "<sql_server>S</sql_server><sql_login encrypted=\"tak\">x\\y</sql_login><database>D</database>"));
+    CRtInfo session;
+    session.m_strServer = "wcześniej";
+    CRtCmdLineInfo line(&session);
+    line.ParseCommandLine(std::vector<std::string>{"/pdm", "Biuro"});
+    line.m_strConfigPath = beside.path().string();
+    std::string error, notice;
+    EXPECT_TRUE(line.ApplyToSession(&error, &notice));
+    EXPECT_EQ(error, "");
+    EXPECT_NE(notice.find("encrypted"), std::string::npos) << notice;
+    EXPECT_EQ(session.m_strServer, "wcześniej");
+    EXPECT_EQ(session.m_strDatabase, "Biuro");
+}
+
 } // namespace
 } // namespace qx::app

@@ -89,32 +89,36 @@ TEST(UserSettings, ARowWithoutDataAppliesNoStream)
     }
 }
 
+// A host whose error repository writes a log of its own.
+struct LoggingHost : SettingsHost {
+    LoggingHost() { app.m_pErrorRepository = std::make_unique<CRtErrorRepository>(log.path(), "quillon"); }
+    const qx::base::TempFile log{"Err.log"};
+};
+
 // Each logged error carries its own cause and nothing an earlier call on the thread left behind.
 TEST(UserSettings, ALoggedFailureCarriesOnlyItsOwnCause)
 {
-    OfficeDatabase office;
-    SettingsHost host;
-    const qx::base::TempFile log("Err.log");
-    host.app.m_pErrorRepository = std::make_unique<CRtErrorRepository>(log.path(), "quillon");
-    ASSERT_EQ(host.app.SetConnection(qx::ado::wrapConnection(office.connect()).get()), S_OK);
-    const auto leftBehind = [] {
-        qx::com::reportError(E_FAIL, "Nie można połączyć się z bazą danych PRZYKLAD_WARSZTAT.");
-    };
-
-    leftBehind();
+    LoggingHost host;
+    qx::com::reportError(E_FAIL, "Nie można połączyć się z bazą danych PRZYKLAD_WARSZTAT.");
     host.app.LogError("Utracono połączenie z bazą danych.", E_FAIL, "Baza danych nie istnieje lub jest niedostępna.");
     EXPECT_EQ(host.app.m_pErrorRepository->LatestEntry(),
               "Utracono połączenie z bazą danych.\n0x80004005 - {00000000-0000-0000-0000-000000000000}\n"
               "Baza danych nie istnieje lub jest niedostępna.");
+}
 
+// The settings are the user's comfort, not the office's data: a database that cannot keep or give
+// them is passed over without a word, neither shown nor logged.
+TEST(UserSettings, DatabaseErrorsOfTheSettingsAreNotReported)
+{
+    OfficeDatabase office;
+    LoggingHost host;
+    ASSERT_EQ(host.app.SetConnection(qx::ado::wrapConnection(office.connect()).get()), S_OK);
     office.connect()->executeNoRecords("DROP TABLE vw__Konfiguracja");
-    leftBehind();
+
     host.app.SaveUserSettings();
-    const std::string saved = host.app.m_pErrorRepository->LatestEntry();
-    EXPECT_TRUE(saved.starts_with("Nie można zapisać ustawień użytkownika.\n")) << saved;
-    EXPECT_NE(saved.find("\nSaveUserSettings: "), std::string::npos) << "the save's own cause: " << saved;
-    EXPECT_NE(saved.find("vw__konfiguracja"), std::string::npos) << "the save's own cause: " << saved;
-    EXPECT_EQ(saved.find("PRZYKLAD_WARSZTAT"), std::string::npos) << saved;
+    EXPECT_FALSE(host.app.LoadUserSettings());
+    EXPECT_EQ(host.app.m_pErrorRepository->LatestEntry(), "");
+    EXPECT_EQ(std::filesystem::file_size(host.log.path()), 0u);
 }
 
 } // namespace

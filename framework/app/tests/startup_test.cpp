@@ -9,6 +9,8 @@
 
 #include "test_support.h"
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace qx::app {
@@ -194,6 +197,60 @@ TEST(StartupSettings, AStartThatCannotUseItsArgumentsEndsWithACauseAndAFailureSt
     if (previous) ::setenv("XDG_STATE_HOME", previous->c_str(), 1);
     else ::unsetenv("XDG_STATE_HOME");
     std::filesystem::remove_all(state);
+}
+
+// The box that stops a start is the program's own: it carries the program's name as its caption.
+TEST(StartupSettings, TheBoxThatStopsAStartCarriesTheProgramsName)
+{
+    class NamedApp : public CRtWinApp {
+    public:
+        using CRtWinApp::CRtWinApp;
+    };
+    int argc = 3;
+    char name[] = "qx_test";
+    char kon[] = "/kon";
+    char missing[] = "/nonexistent/biuro.xml";
+    char* argv[] = {name, kon, missing, nullptr};
+    NamedApp app(argc, argv);
+    app.m_strProfileName = "QuillonQX\\Test";
+    app.m_strProgramName = "Quillon QX";
+    std::string caption;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle().toStdString();
+        box->close();
+    });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(caption, "Quillon QX");
+}
+
+// The tracer in the program's folder is handed the program, the control library and six null handles,
+// in that order; a folder without the tracer loads nothing.
+TEST(Tracer, EachModuleOfTheListIsHookedInItsOrder)
+{
+    const auto tracerPath = qx::base::executableFolder() / kTracerFile;
+    ASSERT_TRUE(std::filesystem::exists(tracerPath)) << tracerPath;
+    HookModulesToTracer(qx::base::executableFolder());
+    void* tracer = ::dlopen(tracerPath.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(tracer, nullptr);
+    const auto hookedModules = reinterpret_cast<int (*)(void**, int)>(::dlsym(tracer, "HookedModules"));
+    ASSERT_NE(hookedModules, nullptr);
+    const int count = hookedModules(nullptr, 0);
+    ASSERT_GE(count, 8);
+    std::vector<void*> hooked(static_cast<std::size_t>(count));
+    hookedModules(hooked.data(), count);
+    void* program = ::dlopen(nullptr, RTLD_NOW);
+    void* controls = ::dlopen("libqvpallido.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(controls, nullptr);
+    const std::vector<void*> expected{program, controls, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    EXPECT_EQ(std::vector<void*>(hooked.end() - 8, hooked.end()), expected);
+
+    HookModulesToTracer(qx::base::temporaryFolder() / "qx-bez-tracera");
+    EXPECT_EQ(hookedModules(nullptr, 0), count);
+    ::dlclose(controls);
+    ::dlclose(program);
+    ::dlclose(tracer);
 }
 
 // A caller's SWP_NOMOVE / SWP_NOSIZE keep that part of the window; the entry still counts as read.
