@@ -17,7 +17,8 @@ namespace {
 using qx::controls::shots::ShotSession;
 
 // Shows the message box, takes its picture once it is painted, then ends it.
-void shootMessage(ShotSession& session, const std::string& text, UINT type, const QString& file)
+void shootMessage(ShotSession& session, const std::string& text, const std::string& title, UINT type,
+                  const QString& file)
 {
     QTimer::singleShot(300, [&] {
         if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -25,7 +26,7 @@ void shootMessage(ShotSession& session, const std::string& text, UINT type, cons
             box->done(0);
         }
     });
-    qx::ui::messageBox(nullptr, text, "Błąd", type);
+    qx::ui::messageBox(nullptr, text, title, type);
 }
 
 std::string unreadableStartFile()
@@ -55,8 +56,8 @@ int main(int argc, char** argv)
     ShotSession session(argc, argv);
     if (!session.ready())
         return session.status();
-    shootMessage(session, unreadableStartFile(), MB_OK | MB_ICONSTOP, "start-plik-ustawien.png");
-    shootMessage(session, unreachableServer(), MB_OK | MB_ICONSTOP, "start-serwer-nie-odpowiada.png");
-    shootMessage(session, qx::app::kCrashQuestion, MB_YESNO | MB_ICONSTOP, "straznik-po-awarii.png");
+    shootMessage(session, unreadableStartFile(), qx::ui::programTitle(), MB_OK | MB_ICONSTOP, "start-plik-ustawien.png");
+    shootMessage(session, unreachableServer(), "Błąd", MB_OK | MB_ICONSTOP, "start-serwer-nie-odpowiada.png");
+    shootMessage(session, qx::app::kCrashQuestion, "Błąd", MB_YESNO | MB_ICONSTOP, "straznik-po-awarii.png");
     return session.status();
 }
