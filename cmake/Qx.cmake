@@ -174,8 +174,8 @@ endfunction()
 # of its own (a fresh clone): on two cores a long program started last would run alone at the end.
 set(QX_TEST_COSTS
   qx_entara_work_tests 300 qx_entara_bulk_tests 290 qx_flgplugin_tests 270 qx_entara_tests 220
-  controls_tests 210 qx_dellora_tests 140 qx_login_tests 140 qx_archive_large_tests 140 frame_tests 100
-  qx_complex_tests_backups 120 qx_vantel_tests 100 qx_ado_tests 80 qx_dbman_tests 75 qx_app_tests 65)
+  controls_tests 210 qx_dellora_tests 140 qx_login_tests 140 qx_archive_large_tests 140 frame_tests_rest 90
+  qx_complex_tests_backups 120 qx_vantel_tests 100 qx_ado_tests 80 qx_dbman_tests_rest 70 qx_app_tests 65)
 
 # Every test program runs with a home and XDG folders of its own; the object that makes them is
 # compiled once and linked into each (as an object, so its static initialiser always runs).

@@ -102,10 +102,7 @@ std::vector<std::string> RemoveAbandonedDatabases(const std::shared_ptr<ado::Con
         const bool unmarked = !entry.comment && dbsrv::hasSuffixedName(entry.name, kRestoreStagingSuffix);
         if (!marked && !unmarked)
             continue;
-        // Held by a restore that runs, from whichever database its session is on.
-        if (dbsrv::lockHeld(*server, RestoreLockName(entry.name)))
-            continue;
-        const auto lock = dbsrv::ExclusiveLock::tryTake(server, RestoreLockName(entry.name));
+        const auto lock = dbsrv::takeAbandoned(server, entry.name, RestoreLockName(entry.name));
         if (!lock || (unmarked && !dbsrv::otherSessions(*server, entry.name).empty()))
             continue;
         dbsrv::AbandonedDatabase left{entry.name, false, {}};

@@ -495,13 +495,24 @@ AbandonedDatabase dropUnlessInUse(ado::Connection& server, const std::string& da
     return left;
 }
 
+std::optional<ExclusiveLock> takeAbandoned(const std::shared_ptr<ado::Connection>& server,
+                                           const std::string& database, const std::string& lockName)
+{
+    // Held by a run that works, from whichever database its session is on.
+    if (lockHeld(*server, lockName))
+        return std::nullopt;
+    auto lock = ExclusiveLock::tryTake(server, lockName);
+    // Another program's sweep, which listed it too, may have dropped it before this one held the lock.
+    if (!lock || !databaseExists(*server, database))
+        return std::nullopt;
+    return lock;
+}
+
 std::optional<AbandonedDatabase> dropAbandoned(const std::shared_ptr<ado::Connection>& server,
                                                const std::string& database, const std::string& lockName)
 {
-    if (lockHeld(*server, lockName))
-        return std::nullopt;
     // Taken while it goes, so that no run begins under the name meanwhile.
-    const auto lock = ExclusiveLock::tryTake(server, lockName);
+    const auto lock = takeAbandoned(server, database, lockName);
     if (!lock)
         return std::nullopt;
     return dropUnlessInUse(*server, database);

@@ -3,6 +3,7 @@
 // programs with the connection's own log-in), and copies of a database on its server.
 
 #include "platform/ado/connection.h"
+#include "platform/dbsrv/sessions.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -117,8 +118,12 @@ struct AbandonedDatabase {
 };
 // Drops the database unless someone is on it: nobody's work is cut off.
 AbandonedDatabase dropUnlessInUse(ado::Connection& server, const std::string& database);
+// The lock of `lockName` that a run held while it worked on the database it left, taken for the sweep
+// that removes the database: nothing while a run still holds it, nor once the database is gone.
+std::optional<ExclusiveLock> takeAbandoned(const std::shared_ptr<ado::Connection>& server,
+                                           const std::string& database, const std::string& lockName);
 // The same for a database a run left that held the lock of `lockName` while it worked: nothing while
-// a run still holds that lock, which is taken here while the database goes.
+// a run still holds that lock, which is taken here while the database goes, nor once it is gone.
 std::optional<AbandonedDatabase> dropAbandoned(const std::shared_ptr<ado::Connection>& server,
                                                const std::string& database, const std::string& lockName);
 // Drops the databases that copies cut short left (their maker's session gone, nobody on them) and

@@ -250,5 +250,16 @@ TEST_F(Copy, ACopyCutShortGoesOnlyOnceNobodyIsOnIt)
     EXPECT_FALSE(databaseExists(*server_, making));
 }
 
+// Two programs' sweeps list the same database a copy left: the one that holds its lock only after
+// the other dropped it has nothing to remove and no failure to report.
+TEST_F(Copy, ADatabaseAnotherSweepDroppedMeanwhileIsNeitherNamedNorHeld)
+{
+    const std::string gone = target_ + "-tworzona";
+    const std::string lockName = "kopiowanie:" + gone;
+    const auto left = dropAbandoned(server_, gone, lockName);
+    EXPECT_FALSE(left) << left->failure;
+    EXPECT_FALSE(lockHeld(*server_, lockName));
+}
+
 } // namespace
 } // namespace qx::dbsrv
