@@ -7,6 +7,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
 #include "platform/base/secretfile.h"
+#include "platform/base/testing/living_process.h"
 #include "platform/base/workfolder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 #include <csignal>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,6 +131,62 @@ TEST_F(Scratch, ASweepRemovesOnlyTheFoldersOfProcessesThatEnded)
 
 // A run killed in a folder that no later run of its kind works in is found all the same: the places
 // of work folders are remembered from before the folders are made.
+// A run killed while its tool wrote into its folder, then the sweep of the next start: the tool of a
+// version that did not end its tools with it is ended by the sweep before the folder goes, and this
+// version's tool has ended with its run.
+TEST_F(Scratch, ASweepEndsWhatAKilledRunLeftWritingInItsFolderBeforeRemovingIt)
+{
+    for (const bool olderVersion : {true, false}) {
+        SCOPED_TRACE(olderVersion);
+        int told[2];
+        ASSERT_EQ(::pipe(told), 0);
+        const pid_t run = ::fork();
+        if (run == 0) {
+            try {
+                const WorkFolder folder(root_, "qx-kopia-");
+                const std::string path = folder.path().string() + "\n";
+                (void)!::write(told[1], path.data(), path.size());
+                const std::vector<std::string> dump{
+                    "-c", "echo $$ >&3; exec 3>&-; while :; do echo dane; done > \"$1/kopia.bak\"", "sh",
+                    folder.path().string()};
+                if (olderVersion)
+                    new Process(Process::start("/bin/sh", dump, {.passedFile = told[1]}));
+                else
+                    new StreamProcess("/bin/sh", dump, StreamProcess::Stream::FromChild, told[1]);
+                ::close(told[1]);
+                // Killed once the dump is under way.
+                for (;;)
+                    ::pause();
+            } catch (...) {
+                ::_exit(1);
+            }
+        }
+        ::close(told[1]);
+        const fs::path folder = qx::base::testing::lineFrom(told[0]);
+        const std::string number = qx::base::testing::lineFrom(told[0]);
+        ::close(told[0]);
+        if (number.empty()) {
+            ::kill(run, SIGKILL);
+            ::waitpid(run, nullptr, 0);
+            ADD_FAILURE() << "the dump did not start";
+            continue;
+        }
+        const pid_t dump = std::stoi(number);
+        while (!fs::exists(folder / "kopia.bak") || fs::file_size(folder / "kopia.bak") == 0)
+            ::sched_yield();
+        ::kill(run, SIGKILL);
+        ::waitpid(run, nullptr, 0);
+        if (olderVersion) {
+            EXPECT_TRUE(qx::base::testing::livesOn(dump)) << "the killed run's dump still writes";
+        }
+
+        EXPECT_EQ(removedIn(removeAbandonedWorkFolders(root_, "qx-kopia-")), std::vector<fs::path>{folder});
+        EXPECT_FALSE(qx::base::testing::livesOn(dump));
+        EXPECT_FALSE(fs::exists(folder));
+        ::kill(dump, SIGKILL);
+    }
+}
+
 TEST_F(Scratch, ASweepOfEveryPlaceRemovesWhatKilledRunsLeftWhereverTheyWorked)
 {
     const char* const oldState = std::getenv("XDG_STATE_HOME");
