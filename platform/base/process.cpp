@@ -581,30 +581,52 @@ std::string commandOf(pid_t pid)
 
 } // namespace
 
-void endProcessesUsing(const std::filesystem::path& folder)
+namespace {
+
+// The processes of this user but this one that have a file open below `folder`, each with a
+// descriptor that stays its own (a pidfd) even once its number is given to another.
+std::vector<std::pair<pid_t, int>> openUsersOf(const std::filesystem::path& folder)
 {
     std::error_code error;
     const std::string within = std::filesystem::weakly_canonical(folder, error).string();
-    if (error) return;
+    std::vector<std::pair<pid_t, int>> users;
+    if (error) return users;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::stoi(name);
+        if (pid == ::getpid()) continue;
+        // Taken before the look, so that the look is at the process it stands for.
+        const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (handle < 0) continue;
+        if (usesFolder(pid, within))
+            users.emplace_back(pid, handle);
+        else
+            ::close(handle);
+    }
+    return users;
+}
+
+} // namespace
+
+std::vector<pid_t> processesUsing(const std::filesystem::path& folder)
+{
+    std::vector<pid_t> pids;
+    for (const auto& [pid, handle] : openUsersOf(folder)) {
+        pids.push_back(pid);
+        ::close(handle);
+    }
+    return pids;
+}
+
+void endProcessesUsing(const std::filesystem::path& folder)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     // Again until none is found: one may have started another just before it ended.
-    for (;;) {
-        std::vector<std::pair<pid_t, int>> ending; // each with a descriptor that stays its own
-        for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-            const pid_t pid = std::stoi(name);
-            if (pid == ::getpid()) continue;
-            const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-            if (handle < 0) continue;
-            if (usesFolder(pid, within) && ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0) == 0)
-                ending.emplace_back(pid, handle);
-            else
-                ::close(handle);
-        }
-        if (ending.empty()) return;
+    for (auto users = openUsersOf(folder); !users.empty(); users = openUsersOf(folder)) {
         std::optional<pid_t> stays;
-        for (const auto& [pid, handle] : ending) {
+        for (const auto& [pid, handle] : users) {
+            ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
             pollfd gone{handle, POLLIN, 0};
             int ready;
             do {

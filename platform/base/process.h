@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
 
 namespace qx::base {
 
@@ -107,9 +108,12 @@ private:
 ProcessResult runProcess(const std::filesystem::path& program, std::span<const std::string> arguments,
                          const ProcessOptions& options = {});
 
-// Ends (SIGKILL) every process of this user but this one that has a file open in `folder`, such as a
-// tool a killed run started, and waits until they have gone, so that nothing writes there any more.
-// Throws Error naming one that has not gone in half a minute.
+// The processes of this user but this one that have a file open in `folder` or below it.
+std::vector<pid_t> processesUsing(const std::filesystem::path& folder);
+
+// Ends (SIGKILL) each of processesUsing(folder), such as a tool a killed run started, and waits until
+// they have gone, so that nothing writes there any more. Throws Error naming one that has not gone in
+// half a minute.
 void endProcessesUsing(const std::filesystem::path& folder);
 
 } // namespace qx::base
