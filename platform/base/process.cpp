@@ -579,10 +579,6 @@ std::string commandOf(pid_t pid)
     return name.empty() ? "" : name + " ";
 }
 
-} // namespace
-
-namespace {
-
 // The processes of this user but this one that have a file open below `folder`, each with a
 // descriptor that stays its own (a pidfd) even once its number is given to another.
 std::vector<std::pair<pid_t, int>> openUsersOf(const std::filesystem::path& folder)
@@ -624,9 +620,10 @@ void endProcessesUsing(const std::filesystem::path& folder)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     // Again until none is found: one may have started another just before it ended.
     for (auto users = openUsersOf(folder); !users.empty(); users = openUsersOf(folder)) {
+        for (const auto& [pid, handle] : users)
+            ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
         std::optional<pid_t> stays;
         for (const auto& [pid, handle] : users) {
-            ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
             pollfd gone{handle, POLLIN, 0};
             int ready;
             do {
