@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sched.h>
 #include <sys/wait.h>
 #include <thread>
@@ -178,11 +179,15 @@ TEST(Process, AToolEndsWithTheProgramThatStartedItAndNotBefore)
         if (helper == 0) {
             try {
                 const std::vector<std::string> tool{"-c", "echo $$ >&3; exec sleep 600"};
+                // Kept until the helper is killed.
+                std::unique_ptr<StreamProcess> streamed;
+                std::optional<Process> own;
                 if (starter == Starter::StreamFromAnEndedThread) {
                     pid_t thread = 0;
                     std::thread([&] {
                         thread = ::gettid();
-                        new StreamProcess("/bin/sh", tool, StreamProcess::Stream::FromChild, told[1]);
+                        streamed = std::make_unique<StreamProcess>("/bin/sh", tool, StreamProcess::Stream::FromChild,
+                                                                   told[1]);
                     }).join();
                     // Until the thread has wholly ended, the system's signal for it included.
                     while (std::filesystem::exists("/proc/self/task/" + std::to_string(thread)))
@@ -197,7 +202,7 @@ TEST(Process, AToolEndsWithTheProgramThatStartedItAndNotBefore)
                     while (!started)
                         ::sched_yield();
                 } else {
-                    new Process(Process::start("/bin/sh", tool, {.passedFile = told[1]}));
+                    own.emplace(Process::start("/bin/sh", tool, {.passedFile = told[1]}));
                 }
                 ::close(told[1]);
                 (void)!::write(ready[1], "\n", 1);

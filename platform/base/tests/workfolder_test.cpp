@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 using namespace qx::base;
 namespace fs = std::filesystem;
@@ -149,10 +150,13 @@ TEST_F(Scratch, ASweepEndsWhatAKilledRunLeftWritingInItsFolderBeforeRemovingIt)
                 const std::vector<std::string> dump{
                     "-c", "echo $$ >&3; exec 3>&-; while :; do echo dane; done > \"$1/kopia.bak\"", "sh",
                     folder.path().string()};
+                // Kept until the run is killed.
+                std::optional<Process> older;
+                std::optional<StreamProcess> current;
                 if (olderVersion)
-                    new Process(Process::start("/bin/sh", dump, {.passedFile = told[1]}));
+                    older.emplace(Process::start("/bin/sh", dump, {.passedFile = told[1]}));
                 else
-                    new StreamProcess("/bin/sh", dump, StreamProcess::Stream::FromChild, told[1]);
+                    current.emplace("/bin/sh", dump, StreamProcess::Stream::FromChild, told[1]);
                 ::close(told[1]);
                 // Killed once the dump is under way.
                 for (;;)
