@@ -17,6 +17,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -170,7 +171,12 @@ private:
         sigset_t all, previous;
         sigfillset(&all);
         pthread_sigmask(SIG_SETMASK, &all, &previous);
-        std::thread([this] { serve(); }).detach();
+        try {
+            std::thread([this] { serve(); }).detach();
+        } catch (...) {
+            pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+            throw;
+        }
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
 
@@ -286,6 +292,10 @@ pid_t spawn(const std::filesystem::path& program, std::span<const std::string> a
             if (child < 0) forkError = errno;
             return child;
         });
+    } catch (const std::system_error& e) {
+        // The launcher's thread could not be made: the program is not started, as a failed fork.
+        ::close(reportEnd);
+        throw systemError("Nie można uruchomić programu " + quotedPath(program), e.code().value());
     } catch (...) {
         ::close(reportEnd);
         throw;
@@ -617,26 +627,24 @@ std::vector<pid_t> processesUsing(const std::filesystem::path& folder)
 
 void endProcessesUsing(const std::filesystem::path& folder)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     // Again until none is found: one may have started another just before it ended.
     for (auto users = openUsersOf(folder); !users.empty(); users = openUsersOf(folder)) {
+        std::optional<std::pair<pid_t, int>> stays;
         for (const auto& [pid, handle] : users)
-            ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
-        std::optional<pid_t> stays;
+            if (::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0) != 0 && errno != ESRCH && !stays)
+                stays.emplace(pid, errno);
+        // One that was sent SIGKILL writes nothing more; it is gone once its pidfd can be read.
         for (const auto& [pid, handle] : users) {
-            pollfd gone{handle, POLLIN, 0};
-            int ready;
-            do {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now());
-                ready = ::poll(&gone, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
-            } while (ready < 0 && errno == EINTR);
-            if (ready <= 0 && !stays) stays = pid;
+            if (!stays) {
+                pollfd gone{handle, POLLIN, 0};
+                while (::poll(&gone, 1, -1) < 0 && errno == EINTR) {}
+            }
             ::close(handle);
         }
         if (stays)
-            throw Error(E_FAIL, "Nie można zakończyć programu " + commandOf(*stays) + "(nr " +
-                                    std::to_string(*stays) + "), który korzysta z folderu " + quotedPath(folder) + ".");
+            throw systemError("Nie można zakończyć programu " + commandOf(stays->first) + "(nr " +
+                                  std::to_string(stays->first) + "), który korzysta z folderu " + quotedPath(folder),
+                              stays->second);
     }
 }
 

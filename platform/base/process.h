@@ -112,8 +112,8 @@ ProcessResult runProcess(const std::filesystem::path& program, std::span<const s
 std::vector<pid_t> processesUsing(const std::filesystem::path& folder);
 
 // Ends (SIGKILL) each of processesUsing(folder), such as a tool a killed run started, and waits until
-// they have gone, so that nothing writes there any more. Throws Error naming one that has not gone in
-// half a minute.
+// they have gone, so that nothing writes there any more. Throws Error naming one that cannot be sent
+// the signal.
 void endProcessesUsing(const std::filesystem::path& folder);
 
 } // namespace qx::base
