@@ -149,7 +149,7 @@ TEST_F(KilledBackups, ABackupKilledAtAnyStepLeavesNoArchiveAndItsLeftoversGoWith
         const WorkerRun killed = run(point.operation, source_.name(), point.step, 1, point.begun);
         // Nothing it started goes on: a dump would write on into the folder the next run removes.
         std::vector<pid_t> working = base::processesUsing(root_ / "praca");
-        std::erase_if(working, [](pid_t pid) { return !base::testing::livesOn(pid); });
+        std::erase_if(working, [](pid_t pid) { return base::testing::Watched(pid).ends(); });
         EXPECT_THAT(working, ::testing::IsEmpty());
         if (point.dumpWaits)
             locker->rollbackTrans();

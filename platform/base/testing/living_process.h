@@ -2,9 +2,13 @@
 // Kill tests' helpers: what a helper process tells through a pipe, and whether a process that is not
 // the test's child still runs.
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstddef>
 #include <fstream>
@@ -44,5 +48,32 @@ inline bool livesOn(pid_t pid)
     }
     return found;
 }
+
+// A process watched from before it is told to end, so that its number, once given to another, does
+// not mislead the look.
+class Watched {
+public:
+    explicit Watched(pid_t pid) : handle_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}
+    ~Watched()
+    {
+        if (handle_ >= 0) ::close(handle_);
+    }
+    Watched(const Watched&) = delete;
+    Watched& operator=(const Watched&) = delete;
+
+    // Whether it has ended or ends within a minute: at once for one sent SIGKILL (even one busy in the
+    // system at that moment), and only a bound for a test that fails.
+    bool ends() const
+    {
+        if (handle_ < 0) return true; // gone before it was watched
+        pollfd gone{handle_, POLLIN, 0};
+        int ready;
+        while ((ready = ::poll(&gone, 1, 60'000)) < 0 && errno == EINTR) {}
+        return ready > 0;
+    }
+
+private:
+    int handle_;
+};
 
 } // namespace qx::base::testing

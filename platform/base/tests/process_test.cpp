@@ -226,10 +226,14 @@ TEST(Process, AToolEndsWithTheProgramThatStartedItAndNotBefore)
         }
         const pid_t tool = std::stoi(number);
         EXPECT_TRUE(qx::base::testing::livesOn(tool)) << "while the program that started it runs";
+        const qx::base::testing::Watched watched(tool);
 
         ::kill(helper, SIGKILL);
         ::waitpid(helper, nullptr, 0);
-        EXPECT_EQ(qx::base::testing::livesOn(tool), starter == Starter::OnItsOwn);
+        if (starter == Starter::OnItsOwn)
+            EXPECT_TRUE(qx::base::testing::livesOn(tool));
+        else
+            EXPECT_TRUE(watched.ends());
         ::kill(tool, SIGKILL);
     }
 }

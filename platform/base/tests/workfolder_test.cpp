@@ -130,15 +130,20 @@ TEST_F(Scratch, ASweepRemovesOnlyTheFoldersOfProcessesThatEnded)
     EXPECT_TRUE(fs::exists(root_ / "qx-kopia"));
 }
 
-// A run killed in a folder that no later run of its kind works in is found all the same: the places
-// of work folders are remembered from before the folders are made.
 // A run killed while its tool wrote into its folder, then the sweep of the next start: the tool of a
 // version that did not end its tools with it is ended by the sweep before the folder goes, and this
-// version's tool has ended with its run.
+// version's tool has ended with its run. A run that lives keeps its folder and its tool.
 TEST_F(Scratch, ASweepEndsWhatAKilledRunLeftWritingInItsFolderBeforeRemovingIt)
 {
-    for (const bool olderVersion : {true, false}) {
-        SCOPED_TRACE(olderVersion);
+    struct Case {
+        const char* what;
+        bool olderVersion;
+        bool runKilled;
+    };
+    for (const auto& [what, olderVersion, runKilled] : {Case{"a tool of an older version", true, true},
+                                                        Case{"this version's tool", false, true},
+                                                        Case{"the tool of a run that lives", true, false}}) {
+        SCOPED_TRACE(what);
         int told[2];
         ASSERT_EQ(::pipe(told), 0);
         const pid_t run = ::fork();
@@ -158,7 +163,7 @@ TEST_F(Scratch, ASweepEndsWhatAKilledRunLeftWritingInItsFolderBeforeRemovingIt)
                 else
                     current.emplace("/bin/sh", dump, StreamProcess::Stream::FromChild, told[1]);
                 ::close(told[1]);
-                // Killed once the dump is under way.
+                // Until it is killed.
                 for (;;)
                     ::pause();
             } catch (...) {
@@ -176,8 +181,14 @@ TEST_F(Scratch, ASweepEndsWhatAKilledRunLeftWritingInItsFolderBeforeRemovingIt)
             continue;
         }
         const pid_t dump = std::stoi(number);
+        const qx::base::testing::Watched watched(dump);
         while (!fs::exists(folder / "kopia.bak") || fs::file_size(folder / "kopia.bak") == 0)
             ::sched_yield();
+        if (!runKilled) {
+            EXPECT_TRUE(removeAbandonedWorkFolders(root_, "qx-kopia-").empty()) << "its lock is taken";
+            EXPECT_TRUE(qx::base::testing::livesOn(dump));
+            EXPECT_TRUE(fs::exists(folder / "kopia.bak"));
+        }
         ::kill(run, SIGKILL);
         ::waitpid(run, nullptr, 0);
         if (olderVersion) {
@@ -185,12 +196,18 @@ TEST_F(Scratch, ASweepEndsWhatAKilledRunLeftWritingInItsFolderBeforeRemovingIt)
         }
 
         EXPECT_EQ(removedIn(removeAbandonedWorkFolders(root_, "qx-kopia-")), std::vector<fs::path>{folder});
-        EXPECT_FALSE(qx::base::testing::livesOn(dump));
+        // The sweep waited for the older dump; this version's one may be ending on its own still.
+        if (olderVersion)
+            EXPECT_FALSE(qx::base::testing::livesOn(dump));
+        else
+            EXPECT_TRUE(watched.ends());
         EXPECT_FALSE(fs::exists(folder));
         ::kill(dump, SIGKILL);
     }
 }
 
+// A run killed in a folder that no later run of its kind works in is found all the same: the places
+// of work folders are remembered from before the folders are made.
 TEST_F(Scratch, ASweepOfEveryPlaceRemovesWhatKilledRunsLeftWhereverTheyWorked)
 {
     const char* const oldState = std::getenv("XDG_STATE_HOME");
