@@ -3,16 +3,21 @@
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -66,14 +71,12 @@ void fillInputPipe(Pipe& pipe, std::string_view input)
     pipe.closeWrite();
 }
 
+// What the child does between its start and the program's, in order. Kept as plain data because the
+// child of a threaded program may only make system calls until it runs the program.
 class SpawnActions {
 public:
-    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-    void dup(int fd, int target) { posix_spawn_file_actions_adddup2(&actions_, fd, target); }
-    void openNull(int target) { posix_spawn_file_actions_addopen(&actions_, target, "/dev/null", O_RDONLY, 0); }
+    void dup(int fd, int target) { actions_.push_back({Kind::Dup, fd, target, {}}); }
+    void openNull(int target) { actions_.push_back({Kind::OpenNull, -1, target, {}}); }
     // Last of the actions, so that no other one takes the descriptor's number in the child.
     void pass(int fd)
     {
@@ -81,12 +84,42 @@ public:
     }
     void changeFolder(const std::filesystem::path& folder)
     {
-        posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str());
+        actions_.push_back({Kind::ChangeFolder, -1, -1, folder.string()});
     }
-    const posix_spawn_file_actions_t* get() const { return &actions_; }
+    // In the child: 0, or the errno of the action that failed.
+    int apply() const noexcept
+    {
+        for (const Action& action : actions_) {
+            switch (action.kind) {
+            case Kind::Dup:
+                // dup2 onto itself would leave close-on-exec set.
+                if (action.fd == action.target ? ::fcntl(action.fd, F_SETFD, 0) != 0
+                                               : ::dup2(action.fd, action.target) < 0)
+                    return errno;
+                break;
+            case Kind::OpenNull: {
+                const int fd = ::open("/dev/null", O_RDONLY);
+                if (fd < 0) return errno;
+                if (fd != action.target && (::dup2(fd, action.target) < 0 || ::close(fd) != 0)) return errno;
+                break;
+            }
+            case Kind::ChangeFolder:
+                if (::chdir(action.folder.c_str()) != 0) return errno;
+                break;
+            }
+        }
+        return 0;
+    }
 
 private:
-    posix_spawn_file_actions_t actions_;
+    enum class Kind { Dup, OpenNull, ChangeFolder };
+    struct Action {
+        Kind kind;
+        int fd;
+        int target;
+        std::string folder;
+    };
+    std::vector<Action> actions_;
 };
 
 // The child's folder and standard input.
@@ -102,8 +135,138 @@ void applyOptions(SpawnActions& actions, std::optional<Pipe>& input, const Proce
     actions.dup(input->read(), STDIN_FILENO);
 }
 
+// The tools a program runs for a while (dumps, restores) must not outlive it: the system ends them
+// with SIGKILL when their parent ends. That parent is the thread that forked them, not the process,
+// so every child is forked by this one thread, which lives as long as the process does. Other threads
+// hand it the fork and wait.
+class Launcher {
+public:
+    // The process's own launcher; a copy forked from this process starts one of its own.
+    static Launcher& get()
+    {
+        static std::mutex made;
+        static Launcher* launcher = nullptr;
+        const std::lock_guard guard(made);
+        if (!launcher || launcher->process_ != ::getpid())
+            launcher = new Launcher; // never deleted: the thread runs until the process ends
+        return *launcher;
+    }
+
+    // Runs `fork` on the launcher's thread and returns what it returned.
+    pid_t run(const std::function<pid_t()>& fork)
+    {
+        const std::lock_guard one(callLock_);
+        std::unique_lock lock(lock_);
+        job_ = &fork;
+        ready_.notify_one();
+        done_.wait(lock, [&] { return job_ == nullptr; });
+        return result_;
+    }
+
+private:
+    Launcher() : process_(::getpid())
+    {
+        // No signal meant for the process is handled on this thread, so that a fork never copies
+        // a handler half way.
+        sigset_t all, previous;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &previous);
+        try {
+            std::thread([this] { serve(); }).detach();
+        } catch (...) {
+            pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+            throw;
+        }
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+
+    [[noreturn]] void serve()
+    {
+        std::unique_lock lock(lock_);
+        for (;;) {
+            ready_.wait(lock, [&] { return job_ != nullptr; });
+            result_ = (*job_)();
+            job_ = nullptr;
+            done_.notify_one();
+        }
+    }
+
+    const pid_t process_;
+    std::mutex callLock_;
+    std::mutex lock_;
+    std::condition_variable ready_, done_;
+    const std::function<pid_t()>* job_ = nullptr;
+    pid_t result_ = -1;
+};
+
+// Whether the child ends with this program (a tool) or lives on its own (another program started).
+enum class Lifetime { Tool, Own };
+
+[[noreturn]] void failChild(int report, int error) noexcept
+{
+    while (::write(report, &error, sizeof error) < 0 && errno == EINTR) {}
+    ::_exit(127);
+}
+
+// The forked child's part, making system calls only. Writes the errno of what failed to `report`.
+[[noreturn]] void becomeChild(const SpawnActions& actions, const std::vector<std::string>& candidates,
+                              char* const* argv, const sigset_t& mask, Lifetime lifetime, pid_t parent,
+                              int report) noexcept
+{
+    const auto fail = [report](int error) { failChild(report, error); };
+    // A program that ended before the signal was asked for has no one left to send it.
+    if (lifetime == Lifetime::Tool && (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent))
+        fail(ESRCH);
+    if (const int error = actions.apply()) fail(error);
+    // The program starts with the signals as the asking thread had them, none handled here.
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_DFL &&
+            current.sa_handler != SIG_IGN)
+            ::sigaction(signal, &plain, nullptr);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    int error = ENOENT;
+    for (const std::string& candidate : candidates) {
+        ::execve(candidate.c_str(), argv, environ);
+        // As a search of PATH does: a folder that does not hold it, or may not be searched, is passed.
+        if (errno == EACCES)
+            error = EACCES;
+        else if (errno != ENOENT && errno != ENOTDIR && errno != ESTALE && errno != ENAMETOOLONG)
+            fail(errno);
+    }
+    failChild(report, error);
+}
+
+// A copy of the descriptor, numbered from `lowest`, that outlives its pipe; the pipe then closes both
+// of its own ends.
+int keep(int fd, int lowest = 0)
+{
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, lowest);
+    if (copy < 0) throw systemError("Nie można utworzyć potoku", errno);
+    return copy;
+}
+
+// Where a name without '/' is looked for, in the order of PATH (the system's folders without one).
+std::vector<std::string> candidatesFor(const std::string& name)
+{
+    if (name.find('/') != std::string::npos) return {name};
+    const char* path = std::getenv("PATH");
+    const std::string_view folders = path ? path : "/bin:/usr/bin";
+    std::vector<std::string> candidates;
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string_view folder = folders.substr(start, end - start);
+        candidates.push_back((folder.empty() ? std::string(".") : std::string(folder)) + "/" + name);
+        start = end + 1;
+    }
+    return candidates;
+}
+
 pid_t spawn(const std::filesystem::path& program, std::span<const std::string> arguments,
-            const SpawnActions& actions)
+            const SpawnActions& actions, Lifetime lifetime = Lifetime::Tool)
 {
     std::vector<char*> argv;
     std::string name = program.string();
@@ -111,13 +274,40 @@ pid_t spawn(const std::filesystem::path& program, std::span<const std::string> a
     std::vector<std::string> copies(arguments.begin(), arguments.end());
     for (auto& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    const std::vector<std::string> candidates = candidatesFor(name);
 
-    pid_t pid = 0;
-    const bool searchPath = name.find('/') == std::string::npos;
-    const int error = searchPath ? posix_spawnp(&pid, name.c_str(), actions.get(), nullptr, argv.data(), environ)
-                                 : posix_spawn(&pid, name.c_str(), actions.get(), nullptr, argv.data(), environ);
-    if (error != 0) throw systemError("Nie można uruchomić programu " + quotedPath(program), error);
-    return pid;
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    // Closed by a successful start, so that reading it ends then; above the numbers the actions use.
+    Pipe report;
+    const int reportEnd = keep(report.write(), kPassedDescriptor + 1);
+    report.closeWrite();
+    const pid_t parent = ::getpid();
+    int forkError = 0;
+    pid_t pid = -1;
+    try {
+        pid = Launcher::get().run([&]() -> pid_t {
+            const pid_t child = ::fork();
+            if (child == 0) becomeChild(actions, candidates, argv.data(), mask, lifetime, parent, reportEnd);
+            if (child < 0) forkError = errno;
+            return child;
+        });
+    } catch (const std::system_error& e) {
+        // The launcher's thread could not be made: the program is not started, as a failed fork.
+        ::close(reportEnd);
+        throw systemError("Nie można uruchomić programu " + quotedPath(program), e.code().value());
+    } catch (...) {
+        ::close(reportEnd);
+        throw;
+    }
+    ::close(reportEnd);
+    if (pid < 0) throw systemError("Nie można uruchomić programu " + quotedPath(program), forkError);
+    int error = 0;
+    ssize_t n;
+    while ((n = ::read(report.read(), &error, sizeof error)) < 0 && errno == EINTR) {}
+    if (n <= 0) return pid;
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+    throw systemError("Nie można uruchomić programu " + quotedPath(program), error);
 }
 
 int exitCodeOf(int status)
@@ -180,7 +370,7 @@ Process Process::start(const std::filesystem::path& program, std::span<const std
     std::optional<Pipe> input;
     applyOptions(actions, input, options);
     actions.pass(options.passedFile);
-    return Process(spawn(program, arguments, actions));
+    return Process(spawn(program, arguments, actions, Lifetime::Own));
 }
 
 Process::~Process()
@@ -195,18 +385,6 @@ int Process::wait()
     if (!exitCode_) exitCode_ = waitFor(pid_);
     return *exitCode_;
 }
-
-namespace {
-
-// A copy of the descriptor that outlives its pipe; the pipe then closes both of its own ends.
-int keep(int fd)
-{
-    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) throw systemError("Nie można utworzyć potoku", errno);
-    return copy;
-}
-
-} // namespace
 
 StreamProcess::StreamProcess(const std::filesystem::path& program, std::span<const std::string> arguments,
                              Stream stream, int passedFile)
@@ -382,6 +560,92 @@ ProcessResult runProcess(const std::filesystem::path& program, std::span<const s
     }
     result.exitCode = waitFor(pid);
     return result;
+}
+
+namespace {
+
+// Whether one of the process's open files lies below `folder` (absolute, without links).
+bool usesFolder(pid_t pid, const std::string& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code unreadable;
+        const std::string file = std::filesystem::read_symlink(entry.path(), unreadable).string();
+        if (!unreadable && file.size() > folder.size() && file.starts_with(folder) && file[folder.size()] == '/')
+            return true;
+    }
+    return false;
+}
+
+std::string commandOf(pid_t pid)
+{
+    std::string name;
+    try {
+        name = readFileIfExists("/proc/" + std::to_string(pid) + "/comm").value_or("");
+    } catch (const Error&) {
+        // named by its number alone
+    }
+    if (name.ends_with('\n')) name.pop_back();
+    return name.empty() ? "" : name + " ";
+}
+
+// The processes of this user but this one that have a file open below `folder`, each with a
+// descriptor that stays its own (a pidfd) even once its number is given to another.
+std::vector<std::pair<pid_t, int>> openUsersOf(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    const std::string within = std::filesystem::weakly_canonical(folder, error).string();
+    std::vector<std::pair<pid_t, int>> users;
+    if (error) return users;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::stoi(name);
+        if (pid == ::getpid()) continue;
+        // Taken before the look, so that the look is at the process it stands for.
+        const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (handle < 0) continue;
+        if (usesFolder(pid, within))
+            users.emplace_back(pid, handle);
+        else
+            ::close(handle);
+    }
+    return users;
+}
+
+} // namespace
+
+std::vector<pid_t> processesUsing(const std::filesystem::path& folder)
+{
+    std::vector<pid_t> pids;
+    for (const auto& [pid, handle] : openUsersOf(folder)) {
+        pids.push_back(pid);
+        ::close(handle);
+    }
+    return pids;
+}
+
+void endProcessesUsing(const std::filesystem::path& folder)
+{
+    // Again until none is found: one may have started another just before it ended.
+    for (auto users = openUsersOf(folder); !users.empty(); users = openUsersOf(folder)) {
+        std::optional<std::pair<pid_t, int>> stays;
+        for (const auto& [pid, handle] : users)
+            if (::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0) != 0 && errno != ESRCH && !stays)
+                stays.emplace(pid, errno);
+        // One that was sent SIGKILL writes nothing more; it is gone once its pidfd can be read.
+        for (const auto& [pid, handle] : users) {
+            if (!stays) {
+                pollfd gone{handle, POLLIN, 0};
+                while (::poll(&gone, 1, -1) < 0 && errno == EINTR) {}
+            }
+            ::close(handle);
+        }
+        if (stays)
+            throw systemError("Nie można zakończyć programu " + commandOf(stays->first) + "(nr " +
+                                  std::to_string(stays->first) + "), który korzysta z folderu " + quotedPath(folder),
+                              stays->second);
+    }
 }
 
 } // namespace qx::base

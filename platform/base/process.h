@@ -1,6 +1,8 @@
 #pragma once
 // Starting other programs with an argument vector, never through a shell, so that no argument can
 // change what runs. Secrets reach the child through its standard input, never its command line.
+// A tool (runProcess, StreamProcess) ends when the program that started it ends, however it ends;
+// a program started on its own (Process) lives on.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <string>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
 
 namespace qx::base {
 
@@ -104,5 +107,13 @@ private:
 // Starts the program, collects what it writes and waits for its end. Throws Error.
 ProcessResult runProcess(const std::filesystem::path& program, std::span<const std::string> arguments,
                          const ProcessOptions& options = {});
+
+// The processes of this user but this one that have a file open in `folder` or below it.
+std::vector<pid_t> processesUsing(const std::filesystem::path& folder);
+
+// Ends (SIGKILL) each of processesUsing(folder), such as a tool a killed run started, and waits until
+// they have gone, so that nothing writes there any more. Throws Error naming one that cannot be sent
+// the signal.
+void endProcessesUsing(const std::filesystem::path& folder);
 
 } // namespace qx::base

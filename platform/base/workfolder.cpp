@@ -3,6 +3,7 @@
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/process.h"
 
 #include <cerrno>
 #include <chrono>
@@ -396,6 +397,14 @@ std::vector<SweptFolder> removeAbandonedWorkFolders(const fs::path& parent, std:
             continue;
         SweptFolder& outcome = swept.emplace_back();
         outcome.folder = folder;
+        // A tool the ended process started may still be writing there (one of a version that did not
+        // end its tools with it): it ends before anything there is moved or removed.
+        try {
+            endProcessesUsing(folder);
+        } catch (const Error& e) {
+            outcome.keptBecause = e.what();
+            continue;
+        }
         // Files its process was publishing go to their places first; until they can, the folder
         // holds the only copy of them and stays.
         try {

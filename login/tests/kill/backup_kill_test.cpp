@@ -5,6 +5,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/testing/killed_worker.h"
+#include "platform/base/testing/living_process.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/testing/server_fixture.h"
 
@@ -119,18 +120,25 @@ protected:
 
 TEST_F(KilledBackups, ABackupKilledAtAnyStepLeavesNoArchiveAndItsLeftoversGoWithTheNextRun)
 {
+    const fs::path archives = root_ / "archiwa";
+    const auto archiveBegun = [&] { return stagingIn(archives); };
+    // The dump's file made in the working folder: the dump has it open.
+    const auto dumpBegun = [&] {
+        return anyBelow(root_ / "praca", [](const std::string& name) { return name.ends_with(".bak"); });
+    };
     struct KillPoint {
         const char* what;
         const char* operation;
-        const char* step;
-        bool dumpWaits; // the table locked, so that the dump waits while the archive is begun
+        const char* step; // without one, killed once `begun` holds
+        bool dumpWaits;   // the table locked, so that the dump waits while it is killed
+        std::function<bool()> begun;
     };
     const KillPoint points[] = {
-        {"dumped and packed at once, the dump waiting", "backup", "", true},
-        {"the whole dump made, not packed yet", "backup-then-pack", "Archiwizacja zakończona sukcesem", false},
-        {"packing the dump", "backup-then-pack", "", false},
+        {"dumped and packed at once, the dump waiting", "backup", "", true, archiveBegun},
+        {"dumping into the working folder, the dump waiting", "backup-then-pack", "", true, dumpBegun},
+        {"the whole dump made, not packed yet", "backup-then-pack", "Archiwizacja zakończona sukcesem", false, {}},
+        {"packing the dump", "backup-then-pack", "", false, archiveBegun},
     };
-    const fs::path archives = root_ / "archiwa";
     for (const KillPoint& point : points) {
         SCOPED_TRACE(point.what);
         const auto locker = source_.connect();
@@ -138,10 +146,11 @@ TEST_F(KilledBackups, ABackupKilledAtAnyStepLeavesNoArchiveAndItsLeftoversGoWith
             locker->beginTrans();
             locker->executeNoRecords("LOCK TABLE klient IN ACCESS EXCLUSIVE MODE");
         }
-        // Without a step: as soon as the archive's volumes are begun beside their place.
-        const WorkerRun killed =
-            run(point.operation, source_.name(), point.step, 1,
-                *point.step ? std::function<bool()>() : [&] { return stagingIn(archives); });
+        const WorkerRun killed = run(point.operation, source_.name(), point.step, 1, point.begun);
+        // Nothing it started goes on: a dump would write on into the folder the next run removes.
+        std::vector<pid_t> working = base::processesUsing(root_ / "praca");
+        std::erase_if(working, [](pid_t pid) { return base::testing::Watched(pid).ends(); });
+        EXPECT_THAT(working, ::testing::IsEmpty());
         if (point.dumpWaits)
             locker->rollbackTrans();
         ASSERT_TRUE(killed.killed) << killed.output;

@@ -1,11 +1,18 @@
 #include "platform/base/error.h"
 #include "platform/base/process.h"
+#include "platform/base/testing/living_process.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <sched.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -156,4 +163,77 @@ TEST(StreamProcess, AStopEndsAChildThatWouldNotEnd)
     int asked = 0;
     EXPECT_EQ(child.wait([&] { return ++asked < 3; }), 128 + SIGTERM);
     EXPECT_EQ(asked, 3);
+}
+
+// A tool goes with the program that started it, also from a thread, and also from a thread that has
+// ended before; a program started on its own lives on.
+TEST(Process, AToolEndsWithTheProgramThatStartedItAndNotBefore)
+{
+    enum class Starter { StreamFromAnEndedThread, RunInAThread, OnItsOwn };
+    for (const Starter starter : {Starter::StreamFromAnEndedThread, Starter::RunInAThread, Starter::OnItsOwn}) {
+        SCOPED_TRACE(static_cast<int>(starter));
+        int told[2], ready[2];
+        ASSERT_EQ(::pipe(told), 0);
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t helper = ::fork();
+        if (helper == 0) {
+            try {
+                const std::vector<std::string> tool{"-c", "echo $$ >&3; exec sleep 600"};
+                // Kept until the helper is killed.
+                std::unique_ptr<StreamProcess> streamed;
+                std::optional<Process> own;
+                if (starter == Starter::StreamFromAnEndedThread) {
+                    pid_t thread = 0;
+                    std::thread([&] {
+                        thread = ::gettid();
+                        streamed = std::make_unique<StreamProcess>("/bin/sh", tool, StreamProcess::Stream::FromChild,
+                                                                   told[1]);
+                    }).join();
+                    // Until the thread has wholly ended, the system's signal for it included.
+                    while (std::filesystem::exists("/proc/self/task/" + std::to_string(thread)))
+                        ::sched_yield();
+                } else if (starter == Starter::RunInAThread) {
+                    std::atomic<bool> started{false};
+                    std::thread([&] {
+                        // The first look comes once the tool has its copy of the pipe.
+                        runProcess("/bin/sh", tool, {.watch = [&](const ProcessResult&) { return started = true; },
+                                                     .passedFile = told[1]});
+                    }).detach();
+                    while (!started)
+                        ::sched_yield();
+                } else {
+                    own.emplace(Process::start("/bin/sh", tool, {.passedFile = told[1]}));
+                }
+                ::close(told[1]);
+                (void)!::write(ready[1], "\n", 1);
+                for (;;)
+                    ::pause();
+            } catch (...) {
+                ::_exit(1);
+            }
+        }
+        ::close(told[1]);
+        ::close(ready[1]);
+        const std::string number = qx::base::testing::lineFrom(told[0]);
+        qx::base::testing::lineFrom(ready[0]);
+        ::close(told[0]);
+        ::close(ready[0]);
+        if (number.empty()) {
+            ::kill(helper, SIGKILL);
+            ::waitpid(helper, nullptr, 0);
+            ADD_FAILURE() << "the tool ended before it told its number";
+            continue;
+        }
+        const pid_t tool = std::stoi(number);
+        EXPECT_TRUE(qx::base::testing::livesOn(tool)) << "while the program that started it runs";
+        const qx::base::testing::Watched watched(tool);
+
+        ::kill(helper, SIGKILL);
+        ::waitpid(helper, nullptr, 0);
+        if (starter == Starter::OnItsOwn)
+            EXPECT_TRUE(qx::base::testing::livesOn(tool));
+        else
+            EXPECT_TRUE(watched.ends());
+        ::kill(tool, SIGKILL);
+    }
 }

@@ -7,6 +7,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
 #include "platform/base/secretfile.h"
+#include "platform/base/testing/living_process.h"
 #include "platform/base/workfolder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 #include <csignal>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 using namespace qx::base;
 namespace fs = std::filesystem;
@@ -125,6 +128,82 @@ TEST_F(Scratch, ASweepRemovesOnlyTheFoldersOfProcessesThatEnded)
     EXPECT_EQ(removedIn(removeAbandonedWorkFolders(root_, "qx-kopia-", true)), std::vector<fs::path>{lockless});
     EXPECT_TRUE(fs::exists(root_ / "qx-kopia-moje zapiski"));
     EXPECT_TRUE(fs::exists(root_ / "qx-kopia"));
+}
+
+// A run killed while its tool wrote into its folder, then the sweep of the next start: the tool of a
+// version that did not end its tools with it is ended by the sweep before the folder goes, and this
+// version's tool has ended with its run. A run that lives keeps its folder and its tool.
+TEST_F(Scratch, ASweepEndsWhatAKilledRunLeftWritingInItsFolderBeforeRemovingIt)
+{
+    struct Case {
+        const char* what;
+        bool olderVersion;
+        bool runKilled;
+    };
+    for (const auto& [what, olderVersion, runKilled] : {Case{"a tool of an older version", true, true},
+                                                        Case{"this version's tool", false, true},
+                                                        Case{"the tool of a run that lives", true, false}}) {
+        SCOPED_TRACE(what);
+        int told[2];
+        ASSERT_EQ(::pipe(told), 0);
+        const pid_t run = ::fork();
+        if (run == 0) {
+            try {
+                const WorkFolder folder(root_, "qx-kopia-");
+                const std::string path = folder.path().string() + "\n";
+                (void)!::write(told[1], path.data(), path.size());
+                const std::vector<std::string> dump{
+                    "-c", "echo $$ >&3; exec 3>&-; while :; do echo dane; done > \"$1/kopia.bak\"", "sh",
+                    folder.path().string()};
+                // Kept until the run is killed.
+                std::optional<Process> older;
+                std::optional<StreamProcess> current;
+                if (olderVersion)
+                    older.emplace(Process::start("/bin/sh", dump, {.passedFile = told[1]}));
+                else
+                    current.emplace("/bin/sh", dump, StreamProcess::Stream::FromChild, told[1]);
+                ::close(told[1]);
+                // Until it is killed.
+                for (;;)
+                    ::pause();
+            } catch (...) {
+                ::_exit(1);
+            }
+        }
+        ::close(told[1]);
+        const fs::path folder = qx::base::testing::lineFrom(told[0]);
+        const std::string number = qx::base::testing::lineFrom(told[0]);
+        ::close(told[0]);
+        if (number.empty()) {
+            ::kill(run, SIGKILL);
+            ::waitpid(run, nullptr, 0);
+            ADD_FAILURE() << "the dump did not start";
+            continue;
+        }
+        const pid_t dump = std::stoi(number);
+        const qx::base::testing::Watched watched(dump);
+        while (!fs::exists(folder / "kopia.bak") || fs::file_size(folder / "kopia.bak") == 0)
+            ::sched_yield();
+        if (!runKilled) {
+            EXPECT_TRUE(removeAbandonedWorkFolders(root_, "qx-kopia-").empty()) << "its lock is taken";
+            EXPECT_TRUE(qx::base::testing::livesOn(dump));
+            EXPECT_TRUE(fs::exists(folder / "kopia.bak"));
+        }
+        ::kill(run, SIGKILL);
+        ::waitpid(run, nullptr, 0);
+        if (olderVersion) {
+            EXPECT_TRUE(qx::base::testing::livesOn(dump)) << "the killed run's dump still writes";
+        }
+
+        EXPECT_EQ(removedIn(removeAbandonedWorkFolders(root_, "qx-kopia-")), std::vector<fs::path>{folder});
+        // The sweep waited for the older dump; this version's one may be ending on its own still.
+        if (olderVersion)
+            EXPECT_FALSE(qx::base::testing::livesOn(dump));
+        else
+            EXPECT_TRUE(watched.ends());
+        EXPECT_FALSE(fs::exists(folder));
+        ::kill(dump, SIGKILL);
+    }
 }
 
 // A run killed in a folder that no later run of its kind works in is found all the same: the places
