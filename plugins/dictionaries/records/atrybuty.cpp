@@ -99,7 +99,7 @@ HRESULT CCoQvSlAtrybuty::OnValidate()
 {
     return qx::com::guarded([&]() -> HRESULT {
         if (SUCCEEDED(CheckName("qat_Nazwa", kDlgAtrybut, kCtlNazwa, "Proszę podać nazwę.", kAtrybut, E_FAIL))) {
-            const std::string name = Trimmed(TextOf(*this, kAtrybut, "qat_Nazwa"));
+            const std::string name = TextOf(*this, kAtrybut, "qat_Nazwa");
             qx::flg::CFlgScalarQuery query(interfaces::RequireOfficeConnection(DataFactory()), qx::ado::adInteger, -1);
             const auto key = static_cast<std::int32_t>(LongOf(*this, kAtrybut, "qat_Id"));
             if (!query.Execute("SELECT qat_Id FROM qsl_Atrybut WHERE qat_Nazwa = ? AND qat_Id <> ? LIMIT 1",

@@ -43,7 +43,7 @@ HRESULT CCoQvSlownikNazw::OnValidate()
         const FLG_DATA_DEF& def = m_dictionary.definition[0];
         if (FAILED(CheckName(m_dictionary.nameColumn, m_dictionary.dialog, kCtlNazwa, "Proszę podać nazwę.", 0, E_FAIL)))
             return S_OK;
-        const std::string name = Trimmed(TextOf(*this, 0, m_dictionary.nameColumn));
+        const std::string name = TextOf(*this, 0, m_dictionary.nameColumn);
         const std::string sql = "SELECT " + qx::ado::quotedObjectName(def.szKey) + " FROM " +
                                 qx::ado::quotedObjectName(def.szTable) + " WHERE " +
                                 qx::ado::quotedObjectName(m_dictionary.nameColumn) + " = ? AND " +

@@ -47,7 +47,6 @@ TEST_F(NameDictionaryTest, NameIsRequiredAndUniqueWithoutRegardToCase)
     const Case cases[] = {
         {std::nullopt, "Proszę podać nazwę."},
         {"", "Proszę podać nazwę."},
-        {"   ", "Proszę podać nazwę."},
         {std::string("Stali\0klienci", 13), "Tekst w polu „Nazwa” zawiera niedozwolony znak NUL (o kodzie 0)."},
         {std::string(128, 'g'), "Tekst w polu „Nazwa” jest za długi (liczba znaków: 128, najwyżej: 50)."},
         {"Stali\xff klienci", "Tekst w polu „Nazwa” zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8)."},
@@ -56,9 +55,12 @@ TEST_F(NameDictionaryTest, NameIsRequiredAndUniqueWithoutRegardToCase)
         {"Klienci O'Briena", ""},
         {"Stali klienci VIP", ""},
         {"Stali\tklienci", ""},
+        // Blanks are a name, compared as typed: not the group's name without them.
+        {"   ", ""},
+        {" Stali klienci", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(saveNewGroup(c.name), c.errors) << c.name.value_or("(null)");
-    EXPECT_EQ(db.value("SELECT count(*) FROM qsl_GrupaKh"), "5");
+    EXPECT_EQ(db.value("SELECT count(*) FROM qsl_GrupaKh"), "7");
 }
 
 // Two users adding the same name at once both find it free: the database refuses the second, and the
