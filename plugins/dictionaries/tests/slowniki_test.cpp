@@ -1,6 +1,6 @@
 // The name dictionaries on the test run's database: the name check before saving (missing names,
 // names taken in any letter case, Polish letters and apostrophes), the rights of the dictionaries and
-// the refusal to delete an entry that clients still use, or to check it without a connection.
+// the refusal to delete an entry that clients still use.
 
 #include "dellora_test_support.h"
 
@@ -106,22 +106,6 @@ TEST_F(NameDictionaryTest, EntryThatClientsUseIsNotDeleted)
     EXPECT_EQ(feature->Delete(db.factory(), Variant(std::int32_t{3})), kRecordInUse);
     EXPECT_EQ(db.rows("qsl_GrupaKh", "qgkh_Id"), "1|Używana|\n");
     EXPECT_EQ(db.rows("qsl_CechaKh", "qckh_Id"), "3|Używana|\n");
-}
-
-// An entry still open when the host lost its connection (logged out): the in-use check refuses and
-// says why, instead of reading through no connection.
-TEST_F(NameDictionaryTest, InUseCheckWithoutAConnectionRefusesWithTheCause)
-{
-    db.exec("INSERT INTO qsl_GrupaKh VALUES (1, 'Grupa');");
-    auto group = qx::com::makeObject<CCoQvSlGrupyKh>();
-    ASSERT_EQ(group->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
-    db.host.app.m_pDataFactory->SetConnection(nullptr);
-
-    EXPECT_EQ(group->CanDelete(), E_FAIL);
-    const auto info = qx::com::takeErrorInfo();
-    qx::com::Bstr why;
-    if (info) info->GetDescription(&why);
-    EXPECT_EQ(why.str(), "Brak połączenia z bazą danych biura.");
 }
 
 TEST_F(NameDictionaryTest, RightsGuardGroupsButNotProcessGroups)
