@@ -900,9 +900,8 @@ HRESULT CComFlgObject::CheckName(const char* field, long dialogId, long controlI
     return qx::com::guarded([&]() -> HRESULT {
         const Variant value = Rows(definition)->fields()[field].value();
         const std::string name = value.isNull() || value.isEmpty() ? std::string() : value.toText();
-        const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
         std::string message;
-        if (std::all_of(name.begin(), name.end(), isBlank))
+        if (name.empty())
             message = missing;
         else if (!qx::base::isValidUtf8(name))
             message = "Nazwa zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8).";

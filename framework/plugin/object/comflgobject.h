@@ -176,8 +176,8 @@ public:
     // with its own code. Values other than text, and an empty text with `skipEmpty`, are not checked.
     HRESULT CheckUniqueText(const char* column, long dialogId, long controlId, const std::string& message,
                             long definition, bool skipEmpty, HRESULT failure);
-    // The one rule of names: `missing` when the name is empty or only blanks; a name with a control
-    // character (NUL, tab, line break) or bytes that are no UTF-8 is refused too. The error is
+    // The one rule of names: `missing` when the name is null or empty (blanks are a name); a name
+    // with bytes that are no UTF-8 is refused too. The error is
     // recorded like CheckRequiredText's.
     HRESULT CheckName(const char* field, long dialogId, long controlId, const std::string& missing, long definition,
                       HRESULT code);

@@ -18,8 +18,7 @@ constexpr FLG_DATA_DEF kAtrybuty[] = {
     {1, 1, 0, "Stany", "qsl_AtrybutStan", "qst_Id", "qst_IdAtrybut", "*,{qst_Akcja#adVarChar#100}", "", 0, 1},
 };
 
-// Client data that refers to a process, and to one of its states.
-const std::vector<Reference> kProcessUsedBy{{"qkh_Atrybut", "qak_IdAtrybut"}, {"qkh_AtrybutStan", "qas_IdAtrybut"}};
+// Client data that refers to one of a process's states.
 const std::vector<Reference> kStateUsedBy{{"qkh_AtrybutStan", "qas_IdStan"}};
 
 long keyOf(qx::ado::Recordset& rows)
@@ -62,17 +61,6 @@ int CCoQvSlAtrybuty::RunStateDialog(QWidget* parent)
     return dialog.DoModal();
 }
 
-HRESULT CCoQvSlAtrybuty::CanDelete()
-{
-    return qx::com::guarded([&]() -> HRESULT {
-        Variant key;
-        GetKey(&key);
-        if (key.isNull() || key.isEmpty()) return S_OK;
-        const auto connection = interfaces::RequireOfficeConnection(DataFactory());
-        return IsReferenced(*connection, kProcessUsedBy, key.converted(VT_I4).get<VT_I4>()) ? kRecordInUse : S_OK;
-    });
-}
-
 void CCoQvSlAtrybuty::SortStates() { Rows(kStany)->setSort("qst_Pozycja"); }
 
 HRESULT CCoQvSlAtrybuty::OnNew(const Variant&)
@@ -99,7 +87,7 @@ HRESULT CCoQvSlAtrybuty::OnValidate()
 {
     return qx::com::guarded([&]() -> HRESULT {
         if (SUCCEEDED(CheckName("qat_Nazwa", kDlgAtrybut, kCtlNazwa, "Proszę podać nazwę.", kAtrybut, E_FAIL))) {
-            const std::string name = Trimmed(TextOf(*this, kAtrybut, "qat_Nazwa"));
+            const std::string name = TextOf(*this, kAtrybut, "qat_Nazwa");
             qx::flg::CFlgScalarQuery query(interfaces::RequireOfficeConnection(DataFactory()), qx::ado::adInteger, -1);
             const auto key = static_cast<std::int32_t>(LongOf(*this, kAtrybut, "qat_Id"));
             if (!query.Execute("SELECT qat_Id FROM qsl_Atrybut WHERE qat_Nazwa = ? AND qat_Id <> ? LIMIT 1",

@@ -25,7 +25,6 @@ public:
     CCoQvSlAtrybuty();
     CLSID GetObjectClsid() const override { return clsid; }
     int DoModal(QWidget* parent) override;
-    HRESULT CanDelete() override;
 
     // S_OK added (the key in `key`); S_FALSE the state's dialog was cancelled and nothing remains.
     HRESULT AddState(qx::com::Variant* key);

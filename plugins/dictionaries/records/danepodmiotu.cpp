@@ -186,13 +186,9 @@ HRESULT CCoQvDanePodmiotu::EdytujTelefonUI(long id)
         entry.name = rows->fields()["qtel_Nazwa"].value().toText();
         entry.number = rows->fields()["qtel_Numer"].value().toText();
         entry.kind = rows->fields()["qtel_Rodzaj"].value().converted(VT_I4).get<VT_I4>();
-        const bool wasPrimary = entry.primary;
-        const bool wasFax = entry.fax;
-        KindsPresent(entry, id);
+        // The dialog keeps a primary number primary and of its kind; the row takes what it answers.
+        KindsPresent(entry, 0);
         if (RunPhoneDialog(entry) != IDOK) return S_FALSE;
-        // A primary number keeps its kind and stays primary; the first of a kind becomes primary.
-        if (wasPrimary) entry.fax = wasFax;
-        entry.primary = wasPrimary || entry.primary || !(entry.fax ? entry.faxesExist : entry.phonesExist);
         findPhone(*rows, id);
         rows->fields()["qtel_Faks"].setValue(Variant(entry.fax));
         rows->fields()["qtel_Podstawowy"].setValue(Variant(entry.primary));

@@ -40,7 +40,7 @@ std::string CommuneTypeSql()
     std::string sql = "CASE qgm_Typ";
     for (std::size_t i = 0; i < kCommuneTypes.size(); ++i)
         sql += " WHEN " + std::to_string(i + 1) + " THEN '" + kCommuneTypes[i] + "'";
-    return sql + " ELSE '' END";
+    return sql + " END";
 }
 
 std::string CommuneDescriptionSql()

@@ -10,14 +10,6 @@ namespace qx::dellora {
 
 using qx::com::Variant;
 
-std::string Trimmed(std::string_view text)
-{
-    constexpr std::string_view blanks = " \t\r\n";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
-}
-
 std::string TextOf(qx::flg::CComFlgObject& object, long definition, const char* column)
 {
     const Variant value = object.Rows(definition)->fields()[column].value();

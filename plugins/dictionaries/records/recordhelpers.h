@@ -13,9 +13,6 @@
 
 namespace qx::dellora {
 
-// The text without blanks at its ends.
-std::string Trimmed(std::string_view text);
-
 // A column of the current row of a definition as text (NULL as "") or as a whole number (NULL as 0).
 std::string TextOf(qx::flg::CComFlgObject& object, long definition, const char* column);
 long LongOf(qx::flg::CComFlgObject& object, long definition, const char* column);

@@ -17,12 +17,9 @@ constexpr FLG_DATA_DEF kGrupyKh[] = {{0, 0, 0, "GrupyKh", "qsl_GrupaKh", "qgkh_I
 constexpr FLG_DATA_DEF kCechyKh[] = {{0, 0, 0, "CechyKh", "qsl_CechaKh", "qckh_Id", "", "*", "", 0, 0}};
 constexpr FLG_DATA_DEF kGrupyAtr[] = {{0, 0, 0, "GrupyAtr", "qsl_GrupaAtr", "qgat_Id", "", "*", "", 0, 0}};
 
-const NameDictionary kGrupyKhDictionary{kGrupyKh, "qgkh_Nazwa", kDlgGrupaKh, "Grupa o podanej nazwie już istnieje.",
-                                        {{"qkh__Kontrahent", "qkh_IdGrupa"}}};
-const NameDictionary kCechyKhDictionary{kCechyKh, "qckh_Nazwa", kDlgCechaKh, "Cecha o podanej nazwie już istnieje.",
-                                        {{"qkh_Cecha", "qck_IdCecha"}}};
-const NameDictionary kGrupyAtrDictionary{kGrupyAtr, "qgat_Nazwa", kDlgGrupaAtr, "Grupa o podanej nazwie już istnieje.",
-                                         {}};
+const NameDictionary kGrupyKhDictionary{kGrupyKh, "qgkh_Nazwa", kDlgGrupaKh, "Grupa o podanej nazwie już istnieje."};
+const NameDictionary kCechyKhDictionary{kCechyKh, "qckh_Nazwa", kDlgCechaKh, "Cecha o podanej nazwie już istnieje."};
+const NameDictionary kGrupyAtrDictionary{kGrupyAtr, "qgat_Nazwa", kDlgGrupaAtr, "Grupa o podanej nazwie już istnieje."};
 
 } // namespace
 
@@ -43,7 +40,7 @@ HRESULT CCoQvSlownikNazw::OnValidate()
         const FLG_DATA_DEF& def = m_dictionary.definition[0];
         if (FAILED(CheckName(m_dictionary.nameColumn, m_dictionary.dialog, kCtlNazwa, "Proszę podać nazwę.", 0, E_FAIL)))
             return S_OK;
-        const std::string name = Trimmed(TextOf(*this, 0, m_dictionary.nameColumn));
+        const std::string name = TextOf(*this, 0, m_dictionary.nameColumn);
         const std::string sql = "SELECT " + qx::ado::quotedObjectName(def.szKey) + " FROM " +
                                 qx::ado::quotedObjectName(def.szTable) + " WHERE " +
                                 qx::ado::quotedObjectName(m_dictionary.nameColumn) + " = ? AND " +
@@ -53,17 +50,6 @@ HRESULT CCoQvSlownikNazw::OnValidate()
         if (!query.Execute(sql, {Variant(name), Variant(key)}).isEmpty())
             AddError(m_dictionary.dialog, kCtlNazwa, m_dictionary.duplicateMessage, E_FAIL);
         return S_OK;
-    });
-}
-
-HRESULT CCoQvSlownikNazw::CanDelete()
-{
-    return qx::com::guarded([&]() -> HRESULT {
-        Variant key;
-        GetKey(&key);
-        if (key.isNull() || key.isEmpty() || m_dictionary.usedBy.empty()) return S_OK;
-        const auto connection = interfaces::RequireOfficeConnection(DataFactory());
-        return IsReferenced(*connection, m_dictionary.usedBy, key.converted(VT_I4).get<VT_I4>()) ? kRecordInUse : S_OK;
     });
 }
 

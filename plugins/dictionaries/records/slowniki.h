@@ -16,12 +16,10 @@ struct NameDictionary {
     const char* nameColumn;
     long dialog;
     const char* duplicateMessage;
-    std::vector<Reference> usedBy;
 };
 
 class CCoQvSlownikNazw : public qx::flg::CComFlgObject {
 public:
-    HRESULT CanDelete() override;
     std::string FieldLabel(const char* column) override;
     const NameDictionary& Dictionary() const { return m_dictionary; }
 

@@ -156,6 +156,19 @@ TEST_F(ProcessTest, StateThatAClientRecordedIsNotDeleted)
     EXPECT_EQ(whole->Delete(db.factory(), Variant(std::int32_t{1})), kRecordInUse) << "a process in use stays too";
 }
 
+// A client that follows the process, with no state recorded yet, keeps it and its states: the
+// database's reference refuses the whole deletion, the states' cascade included.
+TEST_F(ProcessTest, ProcessThatAClientFollowsIsNotDeleted)
+{
+    storeProcess();
+    db.exec(kClientTables);
+    db.exec("INSERT INTO qkh_Atrybut (qak_Id, qak_IdKontrahent, qak_IdAtrybut) VALUES (1, 1, 1);");
+    auto process = qx::com::makeObject<ScriptedProcess>();
+    EXPECT_EQ(process->Delete(db.factory(), Variant(std::int32_t{1})), kRecordInUse);
+    EXPECT_EQ(db.value("SELECT count(*) FROM qsl_Atrybut"), "1");
+    EXPECT_EQ(db.value("SELECT count(*) FROM qsl_AtrybutStan"), "3");
+}
+
 TEST(ActionLabel, NamesTheOperationsRowAndItsAction)
 {
     struct Case {

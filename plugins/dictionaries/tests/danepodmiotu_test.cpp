@@ -140,6 +140,14 @@ TEST_F(CompanyDataTest, OneNumberOfEachKindStaysPrimary)
     }();
     EXPECT_EQ(company->EdytujTelefonUI(third), S_OK);
     EXPECT_EQ(numbers(*company), "tel: 111-first* | faks: 900 333* ") << "a number made primary takes over its new kind";
+    // The row takes the dialog's answer as it stands; the dialog is told of every number, the
+    // edited one included.
+    company->answers.push_back(phone("111-first", false));
+    EXPECT_EQ(company->EdytujTelefonUI(second), S_OK);
+    EXPECT_TRUE(company->seen.back().phonesExist);
+    EXPECT_EQ(numbers(*company), "tel: 111-first | faks: 900 333* ");
+    company->answers.push_back(phone("111-first", true));
+    EXPECT_EQ(company->EdytujTelefonUI(second), S_OK);
     EXPECT_EQ(company->EdytujTelefonUI(12345), E_FAIL);
     EXPECT_EQ(company->EdytujTelefonUI(third), S_FALSE) << "cancelled";
 

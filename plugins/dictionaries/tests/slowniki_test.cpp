@@ -1,6 +1,6 @@
 // The name dictionaries on the test run's database: the name check before saving (missing names,
 // names taken in any letter case, Polish letters and apostrophes), the rights of the dictionaries and
-// the refusal to delete an entry that clients still use, or to check it without a connection.
+// the refusal to delete an entry that clients still use.
 
 #include "dellora_test_support.h"
 
@@ -47,7 +47,6 @@ TEST_F(NameDictionaryTest, NameIsRequiredAndUniqueWithoutRegardToCase)
     const Case cases[] = {
         {std::nullopt, "Proszę podać nazwę."},
         {"", "Proszę podać nazwę."},
-        {"   ", "Proszę podać nazwę."},
         {std::string("Stali\0klienci", 13), "Tekst w polu „Nazwa” zawiera niedozwolony znak NUL (o kodzie 0)."},
         {std::string(128, 'g'), "Tekst w polu „Nazwa” jest za długi (liczba znaków: 128, najwyżej: 50)."},
         {"Stali\xff klienci", "Tekst w polu „Nazwa” zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8)."},
@@ -56,9 +55,12 @@ TEST_F(NameDictionaryTest, NameIsRequiredAndUniqueWithoutRegardToCase)
         {"Klienci O'Briena", ""},
         {"Stali klienci VIP", ""},
         {"Stali\tklienci", ""},
+        // Blanks are a name, compared as typed: not the group's name without them.
+        {"   ", ""},
+        {" Stali klienci", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(saveNewGroup(c.name), c.errors) << c.name.value_or("(null)");
-    EXPECT_EQ(db.value("SELECT count(*) FROM qsl_GrupaKh"), "5");
+    EXPECT_EQ(db.value("SELECT count(*) FROM qsl_GrupaKh"), "7");
 }
 
 // Two users adding the same name at once both find it free: the database refuses the second, and the
@@ -104,22 +106,6 @@ TEST_F(NameDictionaryTest, EntryThatClientsUseIsNotDeleted)
     EXPECT_EQ(feature->Delete(db.factory(), Variant(std::int32_t{3})), kRecordInUse);
     EXPECT_EQ(db.rows("qsl_GrupaKh", "qgkh_Id"), "1|Używana|\n");
     EXPECT_EQ(db.rows("qsl_CechaKh", "qckh_Id"), "3|Używana|\n");
-}
-
-// An entry still open when the host lost its connection (logged out): the in-use check refuses and
-// says why, instead of reading through no connection.
-TEST_F(NameDictionaryTest, InUseCheckWithoutAConnectionRefusesWithTheCause)
-{
-    db.exec("INSERT INTO qsl_GrupaKh VALUES (1, 'Grupa');");
-    auto group = qx::com::makeObject<CCoQvSlGrupyKh>();
-    ASSERT_EQ(group->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
-    db.host.app.m_pDataFactory->SetConnection(nullptr);
-
-    EXPECT_EQ(group->CanDelete(), E_FAIL);
-    const auto info = qx::com::takeErrorInfo();
-    qx::com::Bstr why;
-    if (info) info->GetDescription(&why);
-    EXPECT_EQ(why.str(), "Brak połączenia z bazą danych biura.");
 }
 
 TEST_F(NameDictionaryTest, RightsGuardGroupsButNotProcessGroups)
