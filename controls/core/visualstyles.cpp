@@ -1,5 +1,7 @@
 #include "controls/core/visualstyles.h"
 
+#include "controls/views/sysinfo.h"
+
 #include <QtGui/QPainter>
 #include <QtGui/QPalette>
 #include <QtWidgets/QStyle>
@@ -19,6 +21,7 @@ struct ThemeData {
 namespace {
 
 constexpr const char* unthemedProperty = "qxUnthemed";
+constexpr const char* dialogTextureProperty = "qxDialogTexture";
 
 struct ThemeState {
     bool enabled;
@@ -100,6 +103,44 @@ bool CVisualStylesXP::IsThemePartDefined(HTHEME theme, int part, int)
 {
     return theme && ((theme->classList == "Edit" && part == EP_EDITTEXT) ||
                      (theme->classList == "Button" && part == BP_PUSHBUTTON));
+}
+
+bool CVisualStylesXP::IsThemeBackgroundPartiallyTransparent(HTHEME theme, int part, int stateId)
+{
+    return IsAppThemed() && IsThemePartDefined(theme, part, stateId) && theme->classList == "Button";
+}
+
+QBrush CVisualStylesXP::GetThemeSysColorBrush(HTHEME theme, int colorId)
+{
+    if (!theme || !IsAppThemed())
+        return QBrush();
+    return QBrush(GetThemeSysColor(theme, colorId));
+}
+
+bool CVisualStylesXP::GetThemeSysBool(HTHEME, int)
+{
+    return false;
+}
+
+int CVisualStylesXP::GetThemeSysSize(HTHEME theme, int sizeId)
+{
+    return theme && IsAppThemed() ? GetSystemMetrics(sizeId) : 0;
+}
+
+HRESULT CVisualStylesXP::EnableThemeDialogTexture(QWidget* window, std::uint32_t flags)
+{
+    if (!IsAppThemed() || !window)
+        return E_FAIL;
+    if (flags & ETDT_DISABLE)
+        window->setProperty(dialogTextureProperty, false);
+    else if (flags & ETDT_ENABLE)
+        window->setProperty(dialogTextureProperty, true);
+    return S_OK;
+}
+
+bool CVisualStylesXP::IsThemeDialogTextureEnabled(const QWidget* window)
+{
+    return IsAppThemed() && window && window->property(dialogTextureProperty).toBool();
 }
 
 bool CVisualStylesXP::IsThemeActive()

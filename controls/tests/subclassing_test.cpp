@@ -4,6 +4,7 @@
 #include "controls/core/themedsubclass.h"
 #include "controls/core/visualstyles.h"
 #include "controls/views/stock.h"
+#include "controls/views/sysinfo.h"
 #include "controls/views/tooltip.h"
 #include "controls/tests/controlstesting.h"
 #include "controls/views/infobtn.h"
@@ -213,6 +214,56 @@ int captionEnd(QWidget* box)
 }
 
 // A group box's mnemonic shows as its letter, never as an "&".
+// Each system value answers its fixed fallback without theming, and the style's own with it.
+TEST(VisualStyles, SystemValuesFallBackUnthemedAndComeFromTheStyleThemed)
+{
+    ASSERT_FALSE(CVisualStylesXP::IsAppThemed());
+    QWidget dialog;
+    struct Answers {
+        bool transparentButton, transparentEdit, brush, sysBool, texture;
+        int scrollWidth, scrollHeight, otherSize;
+        HRESULT enableTexture;
+    };
+    const auto ask = [&](HTHEME button, HTHEME edit) {
+        const HRESULT enabled = CVisualStylesXP::EnableThemeDialogTexture(&dialog, ETDT_ENABLE);
+        return Answers{CVisualStylesXP::IsThemeBackgroundPartiallyTransparent(button, BP_PUSHBUTTON, PBS_NORMAL),
+                       CVisualStylesXP::IsThemeBackgroundPartiallyTransparent(edit, EP_EDITTEXT, ETS_NORMAL),
+                       CVisualStylesXP::GetThemeSysColorBrush(button, 15).style() != Qt::NoBrush,
+                       CVisualStylesXP::GetThemeSysBool(button, 1001),
+                       CVisualStylesXP::IsThemeDialogTextureEnabled(&dialog),
+                       CVisualStylesXP::GetThemeSysSize(button, SM_CXVSCROLL),
+                       CVisualStylesXP::GetThemeSysSize(button, SM_CYHSCROLL),
+                       CVisualStylesXP::GetThemeSysSize(button, SM_CXEDGE),
+                       enabled};
+    };
+    const Answers unthemed = ask(nullptr, nullptr);
+    EXPECT_FALSE(unthemed.transparentButton || unthemed.transparentEdit || unthemed.brush || unthemed.sysBool ||
+                 unthemed.texture);
+    EXPECT_EQ(unthemed.scrollWidth + unthemed.scrollHeight + unthemed.otherSize, 0);
+    EXPECT_EQ(unthemed.enableTexture, E_FAIL);
+
+    CVisualStylesXP::EnableTheming(true);
+    HTHEME button = CVisualStylesXP::OpenThemeData(&dialog, "Button");
+    HTHEME edit = CVisualStylesXP::OpenThemeData(&dialog, "Edit");
+    const Answers themed = ask(button, edit);
+    const bool textureOff = SUCCEEDED(CVisualStylesXP::EnableThemeDialogTexture(&dialog, ETDT_DISABLE)) &&
+                            !CVisualStylesXP::IsThemeDialogTextureEnabled(&dialog);
+    CVisualStylesXP::CloseThemeData(button);
+    CVisualStylesXP::CloseThemeData(edit);
+    CVisualStylesXP::EnableTheming(false);
+    EXPECT_TRUE(themed.transparentButton);
+    EXPECT_FALSE(themed.transparentEdit);
+    EXPECT_TRUE(themed.brush);
+    EXPECT_FALSE(themed.sysBool);
+    EXPECT_EQ(themed.enableTexture, S_OK);
+    EXPECT_TRUE(themed.texture);
+    EXPECT_TRUE(textureOff);
+    EXPECT_EQ(themed.scrollWidth, GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(themed.scrollHeight, GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(themed.otherSize, GetSystemMetrics(SM_CXEDGE));
+    EXPECT_GT(themed.scrollWidth, 0);
+}
+
 TEST(ThemedGroupBoxes, TheMnemonicsAmpersandIsNotDrawn)
 {
     QWidget parent;
