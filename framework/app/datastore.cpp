@@ -252,6 +252,12 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
         run.restoreViews();
         return S_OK;
     }
+    return AbortSave(hr, object, run, transaction ? &*transaction : nullptr, changedBase, isNew);
+}
+
+HRESULT CRtDataFactory::AbortSave(HRESULT hr, IFlgDataSetup* object, SaveRun& run, Transaction* transaction,
+                                  bool changedBase, bool isNew)
+{
     // The database is as before the save; the recordsets must say so too.
     const auto info = qx::com::takeErrorInfo();
     if (transaction) transaction->rollback();
