@@ -213,7 +213,6 @@ int captionEnd(QWidget* box)
     return end;
 }
 
-// A group box's mnemonic shows as its letter, never as an "&".
 // Each system value answers its fixed fallback without theming, and the style's own with it.
 TEST(VisualStyles, SystemValuesFallBackUnthemedAndComeFromTheStyleThemed)
 {
@@ -264,6 +263,39 @@ TEST(VisualStyles, SystemValuesFallBackUnthemedAndComeFromTheStyleThemed)
     EXPECT_GT(themed.scrollWidth, 0);
 }
 
+// The library's own controls with a border get the flat shadow frame without theming and the
+// style's edit frame with it; without a border neither draws anything over the control.
+TEST(ThemedBorders, TheLibrarysControlsAreFramedOnlyWithABorder)
+{
+    ASSERT_FALSE(CVisualStylesXP::IsAppThemed());
+    QWidget parent;
+    parent.resize(200, 100);
+    const auto control = [&parent](DWORD style, QPoint at) {
+        auto* w = new QWidget(&parent);
+        w->setAutoFillBackground(true);
+        w->setGeometry(QRect(at, QSize(80, 30)));
+        qx::ui::setWindowStyle(w, kChild | style);
+        (new CVelBorderVSSubclass)->HookWindow(w);
+        return w;
+    };
+    QWidget* framed = control(WS_BORDER, {0, 0});
+    QWidget* plain = control(0, {100, 0});
+    parent.show();
+    const auto edge = [](QWidget* w) { return w->grab().toImage().pixel(0, 15); };
+    const auto middle = [](QWidget* w) { return w->grab().toImage().pixel(40, 15); };
+    const QRgb unthemedEdge = edge(framed);
+    EXPECT_EQ(unthemedEdge, CVelStock::GetColor(VEL_COLOR_SHADOW).rgb());
+    EXPECT_NE(edge(plain), unthemedEdge);
+    CVisualStylesXP::EnableTheming(true);
+    const QRgb themedEdge = edge(framed);
+    const QRgb themedPlainEdge = edge(plain);
+    const bool middlesAlike = middle(framed) == middle(plain);
+    CVisualStylesXP::EnableTheming(false);
+    EXPECT_NE(themedEdge, themedPlainEdge);
+    EXPECT_TRUE(middlesAlike);
+}
+
+// A group box's mnemonic shows as its letter, never as an "&".
 TEST(ThemedGroupBoxes, TheMnemonicsAmpersandIsNotDrawn)
 {
     QWidget parent;
