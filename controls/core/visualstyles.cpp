@@ -105,6 +105,28 @@ bool CVisualStylesXP::IsThemePartDefined(HTHEME theme, int part, int)
                      (theme->classList == "Button" && part == BP_PUSHBUTTON));
 }
 
+HRESULT CVisualStylesXP::GetThemeBackgroundContentRect(HTHEME theme, int part, int stateId, const QRect& rect,
+                                                       QRect* content)
+{
+    if (!content || !IsAppThemed() || !IsThemePartDefined(theme, part, stateId) || !theme->window)
+        return E_FAIL;
+    QWidget* w = theme->window;
+    const QStyle* style = w->style();
+    if (theme->classList == "Edit") {
+        QStyleOptionFrame option;
+        option.initFrom(w);
+        option.rect = rect;
+        option.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, w);
+        *content = style->subElementRect(QStyle::SE_LineEditContents, &option, w);
+    } else {
+        QStyleOptionButton option;
+        option.initFrom(w);
+        option.rect = rect;
+        *content = style->subElementRect(QStyle::SE_PushButtonContents, &option, w);
+    }
+    return S_OK;
+}
+
 bool CVisualStylesXP::IsThemeBackgroundPartiallyTransparent(HTHEME theme, int part, int stateId)
 {
     return IsAppThemed() && IsThemePartDefined(theme, part, stateId) && theme->classList == "Button";

@@ -41,6 +41,10 @@ public:
     // Draws the part of the class in the state; E_FAIL when not themed or the part is unknown.
     static HRESULT DrawThemeBackground(HTHEME theme, QPainter* painter, int part, int state, const QRect& rect,
                                        const QRect* clip = nullptr);
+    // The part of rect left for the content inside the part's frame; E_FAIL (content untouched)
+    // when not themed or for a part the style does not draw.
+    static HRESULT GetThemeBackgroundContentRect(HTHEME theme, int part, int state, const QRect& rect,
+                                                 QRect* content);
     static bool IsThemePartDefined(HTHEME theme, int part, int state);
     // Whether the part drawn leaves pixels of its rectangle to the parent (a push button's bevel
     // has rounded corners in the styles); FALSE when not themed.

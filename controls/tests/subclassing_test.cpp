@@ -263,6 +263,39 @@ TEST(VisualStyles, SystemValuesFallBackUnthemedAndComeFromTheStyleThemed)
     EXPECT_GT(themed.scrollWidth, 0);
 }
 
+// The content rectangle of a themed part lies inside the part and leaves room for its frame; without
+// theming, or for a part the style does not draw, nothing is written.
+TEST(VisualStyles, TheContentRectangleLiesInsideThePartsFrame)
+{
+    ASSERT_FALSE(CVisualStylesXP::IsAppThemed());
+    QWidget dialog;
+    const QRect part(0, 0, 120, 30);
+    const QRect untouched(1, 2, 3, 4);
+    QRect content = untouched;
+    EXPECT_EQ(CVisualStylesXP::GetThemeBackgroundContentRect(nullptr, EP_EDITTEXT, ETS_NORMAL, part, &content), E_FAIL);
+    EXPECT_EQ(content, untouched);
+    CVisualStylesXP::EnableTheming(true);
+    HTHEME edit = CVisualStylesXP::OpenThemeData(&dialog, "Edit");
+    HTHEME button = CVisualStylesXP::OpenThemeData(&dialog, "Button");
+    QRect editContent = untouched, buttonContent = untouched, otherPart = untouched;
+    const HRESULT editAnswer = CVisualStylesXP::GetThemeBackgroundContentRect(edit, EP_EDITTEXT, ETS_NORMAL, part,
+                                                                              &editContent);
+    const HRESULT buttonAnswer = CVisualStylesXP::GetThemeBackgroundContentRect(button, BP_PUSHBUTTON, PBS_NORMAL,
+                                                                                part, &buttonContent);
+    const HRESULT otherAnswer = CVisualStylesXP::GetThemeBackgroundContentRect(edit, 99, 1, part, &otherPart);
+    CVisualStylesXP::CloseThemeData(edit);
+    CVisualStylesXP::CloseThemeData(button);
+    CVisualStylesXP::EnableTheming(false);
+    for (const auto& [answer, rect] : {std::pair{editAnswer, editContent}, std::pair{buttonAnswer, buttonContent}}) {
+        EXPECT_EQ(answer, S_OK);
+        EXPECT_TRUE(part.contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+        EXPECT_LT(rect.width(), part.width());
+        EXPECT_FALSE(rect.isEmpty());
+    }
+    EXPECT_EQ(otherAnswer, E_FAIL);
+    EXPECT_EQ(otherPart, untouched);
+}
+
 // The library's own controls with a border get the flat shadow frame without theming and the
 // style's edit frame with it; without a border neither draws anything over the control.
 TEST(ThemedBorders, TheLibrarysControlsAreFramedOnlyWithABorder)
