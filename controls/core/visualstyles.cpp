@@ -127,6 +127,15 @@ HRESULT CVisualStylesXP::GetThemeBackgroundContentRect(HTHEME theme, int part, i
     return S_OK;
 }
 
+HRESULT CVisualStylesXP::DrawThemeParentBackground(QWidget* window, QPainter* painter, const QRect* rect)
+{
+    QWidget* parent = window ? window->parentWidget() : nullptr;
+    if (!parent || !painter || !IsAppThemed())
+        return E_FAIL;
+    painter->fillRect(rect ? *rect : window->rect(), parent->palette().brush(parent->backgroundRole()));
+    return S_OK;
+}
+
 bool CVisualStylesXP::IsThemeBackgroundPartiallyTransparent(HTHEME theme, int part, int stateId)
 {
     return IsAppThemed() && IsThemePartDefined(theme, part, stateId) && theme->classList == "Button";

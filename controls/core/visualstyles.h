@@ -46,6 +46,9 @@ public:
     static HRESULT GetThemeBackgroundContentRect(HTHEME theme, int part, int state, const QRect& rect,
                                                  QRect* content);
     static bool IsThemePartDefined(HTHEME theme, int part, int state);
+    // Fills rect (the window's coordinates, the whole window when null) with the parent's background,
+    // for a part that leaves pixels to it; E_FAIL and nothing drawn when not themed or without a parent.
+    static HRESULT DrawThemeParentBackground(QWidget* window, QPainter* painter, const QRect* rect);
     // Whether the part drawn leaves pixels of its rectangle to the parent (a push button's bevel
     // has rounded corners in the styles); FALSE when not themed.
     static bool IsThemeBackgroundPartiallyTransparent(HTHEME theme, int part, int state);

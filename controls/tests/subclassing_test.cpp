@@ -296,6 +296,46 @@ TEST(VisualStyles, TheContentRectangleLiesInsideThePartsFrame)
     EXPECT_EQ(otherPart, untouched);
 }
 
+// Themed, a part's transparent pixels show the parent's background; without theming or without a
+// parent nothing is drawn.
+TEST(VisualStyles, TheParentsBackgroundIsDrawnOnlyThemedAndWithAParent)
+{
+    ASSERT_FALSE(CVisualStylesXP::IsAppThemed());
+    QWidget parent;
+    QPalette palette = parent.palette();
+    palette.setColor(parent.backgroundRole(), QColor(200, 30, 40));
+    parent.setPalette(palette);
+    auto* child = new QWidget(&parent);
+    child->resize(20, 10);
+    QWidget orphan;
+    orphan.resize(20, 10);
+    const auto drawn = [](QWidget* window, const QRect* rect) {
+        QImage picture(20, 10, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter p(&picture);
+        const HRESULT answer = CVisualStylesXP::DrawThemeParentBackground(window, &p, rect);
+        p.end();
+        return std::pair{answer, picture};
+    };
+    const QRect left(0, 0, 10, 10);
+    const auto unthemed = drawn(child, nullptr);
+    CVisualStylesXP::EnableTheming(true);
+    const auto whole = drawn(child, nullptr);
+    const auto half = drawn(child, &left);
+    const auto alone = drawn(&orphan, nullptr);
+    CVisualStylesXP::EnableTheming(false);
+    const QRgb red = QColor(200, 30, 40).rgb();
+    const QRgb white = QColor(Qt::white).rgb();
+    EXPECT_EQ(unthemed.first, E_FAIL);
+    EXPECT_EQ(unthemed.second.pixel(15, 5), white);
+    EXPECT_EQ(whole.first, S_OK);
+    EXPECT_EQ(whole.second.pixel(15, 5), red);
+    EXPECT_EQ(half.second.pixel(5, 5), red);
+    EXPECT_EQ(half.second.pixel(15, 5), white);
+    EXPECT_EQ(alone.first, E_FAIL);
+    EXPECT_EQ(alone.second.pixel(15, 5), white);
+}
+
 // The library's own controls with a border get the flat shadow frame without theming and the
 // style's edit frame with it; without a border neither draws anything over the control.
 TEST(ThemedBorders, TheLibrarysControlsAreFramedOnlyWithABorder)
