@@ -50,7 +50,7 @@ bool CParamEditSubclass::windowProc(QEvent* event)
     return CSubclassWnd::windowProc(event);
 }
 
-void ParamEditSubProc(QWidget* window, void*)
+void ParameditSubclassProc(QWidget* window, void*)
 {
     (new CParamEditSubclass)->HookWindow(window);
     (new CDefBorderVSSubclass)->HookWindow(window);

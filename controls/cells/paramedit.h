@@ -18,6 +18,6 @@ private:
     CVelEditBtnSub m_btnEdit;
 };
 
-QV_EXPORT void ParamEditSubProc(QWidget* window, void* createStruct);
+QV_EXPORT void ParameditSubclassProc(QWidget* window, void* createStruct);
 
 } // namespace qx::controls

@@ -239,7 +239,10 @@ bool CComboboxSubclass::windowProc(QEvent* event)
     case QEvent::Paint: {
         ApplyCtlColors(window(), window()->isEnabled() ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
         const bool handled = CSubclassWnd::windowProc(event);
-        PaintOver(GetVisualStyle() == VEL_VS_FLATDOTTED);
+        if (GetVisualStyle() == VEL_VS_FLATDOTTED)
+            PaintDotted();
+        else
+            PaintFlat();
         return handled;
     }
     default:
@@ -267,29 +270,34 @@ bool CComboboxSubclass::windowProc(QEvent* event)
     return CSubclassWnd::windowProc(event);
 }
 
-void CComboboxSubclass::PaintOver(bool dotted)
+void CComboboxSubclass::PaintDotted()
 {
     QWidget* w = window();
     QPainter p(w);
-    const CtlColors colours = QueryCtlColors(w, w->isEnabled() || dotted ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+    const CtlColors colours = QueryCtlColors(w, WM_CTLCOLOREDIT);
     p.setBrush(colours.brush);
     p.setBackground(colours.background);
+    p.setPen(CVelStock::GetColor(VEL_COLOR_SHADOW));
+    DrawDotFrame(p, w->rect(), 2, 2);
+    DrawComboArrow(p, ButtonRect(), w);
+}
+
+void CComboboxSubclass::PaintFlat()
+{
+    QWidget* w = window();
+    QPainter p(w);
+    const CtlColors colours = QueryCtlColors(w, w->isEnabled() ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+    p.setBackground(colours.background);
     const QRect r = w->rect();
-    const QColor frame = CVelStock::GetColor(VEL_COLOR_SHADOW);
-    if (dotted) {
-        p.setPen(frame);
-        DrawDotFrame(p, r, 2, 2);
-    } else {
-        ExcludeClipRect(p, r.adjusted(2, 2, -2, -2));
-        p.fillRect(r, colours.brush);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(frame, CVelStock::GetColorPen(VEL_COLOR_SHADOW).widthF()));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 1.5, 1.5);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setClipping(false);
-        p.setBrush(colours.brush);
-    }
+    ExcludeClipRect(p, r.adjusted(2, 2, -2, -2));
+    p.fillRect(r, colours.brush);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(CVelStock::GetColor(VEL_COLOR_SHADOW), CVelStock::GetColorPen(VEL_COLOR_SHADOW).widthF()));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 1.5, 1.5);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setClipping(false);
+    p.setBrush(colours.brush);
     DrawComboArrow(p, ButtonRect(), w);
 }
 
@@ -472,27 +480,8 @@ void CTabctrlSubclass::OnPaint()
         const QPen shadow = CVelStock::GetColorPen(VEL_COLOR_SHADOW);
         const bool bottom = GetStyle() & TCS_BOTTOM;
         const int selected = tabs->currentIndex();
-        const auto drawTab = [&](int i, const QBrush& brush) {
-            QRect r = tabs->tabRect(i);
-            if (r.left() < 0)
-                return;
-            r.setRight(r.right() - 2);
-            p.fillRect(r, brush);
-            p.setPen(shadow);
-            const QPoint corners[4] = {bottom ? r.topLeft() : r.bottomLeft(), bottom ? r.bottomLeft() : r.topLeft(),
-                                       bottom ? r.bottomRight() : r.topRight(), bottom ? r.topRight() : r.bottomRight()};
-            p.drawPolyline(corners, 4);
-            const QRect text = r.adjusted(3, 0, -3, 0);
-            p.setPen(button.text);
-            p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
-                       p.fontMetrics().elidedText(tabs->tabText(i), Qt::ElideRight, text.width()));
-            if (tabs->hasFocus() && i == selected) {
-                p.setPen(QPen(button.text, 1, Qt::DotLine));
-                p.drawRect(text.adjusted(-1, 2, 0, -1));
-            }
-        };
         for (int i : DrawOrder(tabs->count(), selected))
-            drawTab(i, i == selected ? page.brush : button.brush);
+            DrawTab(p, i, i == selected ? page.brush : button.brush, button.text);
         if (selected >= 0) {
             const QRect s = tabs->tabRect(selected).adjusted(0, 0, -2, 0);
             const int y = bottom ? s.top() : s.bottom();
@@ -505,6 +494,29 @@ void CTabctrlSubclass::OnPaint()
         }
     }
     QPainter(tabs).drawPixmap(0, 0, buffer);
+}
+
+void CTabctrlSubclass::DrawTab(QPainter& p, int i, const QBrush& brush, const QColor& textColour)
+{
+    auto* tabs = static_cast<QTabBar*>(window());
+    QRect r = tabs->tabRect(i);
+    if (r.left() < 0)
+        return;
+    const bool bottom = GetStyle() & TCS_BOTTOM;
+    r.setRight(r.right() - 2);
+    p.fillRect(r, brush);
+    p.setPen(CVelStock::GetColorPen(VEL_COLOR_SHADOW));
+    const QPoint corners[4] = {bottom ? r.topLeft() : r.bottomLeft(), bottom ? r.bottomLeft() : r.topLeft(),
+                               bottom ? r.bottomRight() : r.topRight(), bottom ? r.topRight() : r.bottomRight()};
+    p.drawPolyline(corners, 4);
+    const QRect text = r.adjusted(3, 0, -3, 0);
+    p.setPen(textColour);
+    p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(tabs->tabText(i), Qt::ElideRight, text.width()));
+    if (tabs->hasFocus() && i == tabs->currentIndex()) {
+        p.setPen(QPen(textColour, 1, Qt::DotLine));
+        p.drawRect(text.adjusted(-1, 2, 0, -1));
+    }
 }
 
 } // namespace qx::controls

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+class QBrush;
+class QColor;
+class QPainter;
+
 class QAbstractScrollArea;
 
 namespace qx::controls {
@@ -65,7 +69,8 @@ public:
 private:
     bool IsSimple() const;
     void RegisterTools();
-    void PaintOver(bool dotted);
+    void PaintDotted();
+    void PaintFlat();
     std::string m_strTip;
 };
 
@@ -96,6 +101,9 @@ public:
 
 private:
     void OnPaint();
+    // One tab over the buffer p: filled with brush, framed on its three outer sides, its text in
+    // textColour ended with an ellipsis when it does not fit, the focus rectangle on the selected one.
+    void DrawTab(QPainter& p, int i, const QBrush& brush, const QColor& textColour);
 };
 
 } // namespace qx::controls

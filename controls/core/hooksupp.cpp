@@ -49,12 +49,6 @@ void hookAll(QWidget* window)
         hookAll<Rest...>(window);
 }
 
-template <class... Objects>
-void subclassProc(QWidget* window, void*)
-{
-    hookAll<Objects...>(window);
-}
-
 struct ClassEntry {
     const char* name;
     SubclassProc proc;
@@ -68,44 +62,44 @@ const ClassEntry defaultProcs[] = {
     {"ListBox", ListboxSubclassProc},
     {"gxcombobox", ComboboxSubclassProc},
     {"ComboBox", ComboboxSubclassProc},
-    {"SysListView32", subclassProc<CListviewSubclass, CDefBorderVSSubclass>},
-    {"SysTreeView32", subclassProc<CTreeviewSubclass, CDefBorderVSSubclass>},
+    {"SysListView32", ListviewSubclassProc},
+    {"SysTreeView32", TreeviewSubclassProc},
     {"SysTabControl32", TabctrlSubclassProc},
-    {"SysIPAddress32", subclassProc<CIpAddressSubclass, CDefBorderVSSubclass>},
-    {"msctls_progress32", subclassProc<CProgressbarSubclass, CDefBorderVSSubclass>},
-    {"msctls_trackbar32", subclassProc<CTrackbarSubclass>},
-    {"msctls_updown32", subclassProc<CUpdownSubclass>},
+    {"SysIPAddress32", IpaddressSubclassProc},
+    {"msctls_progress32", ProgressbarSubclassProc},
+    {"msctls_trackbar32", TrackbarSubclassProc},
+    {"msctls_updown32", UpdownSubclassProc},
     {"Static", StaticSubclassProc},
-    {"msctls_hotkey32", subclassProc<CHotkeySubclass, CDefBorderVSSubclass>},
-    {"ScrollBar", subclassProc<CScrollbarSubclass>},
-    {"SysHeader32", subclassProc<CHeaderSubclass>},
-    {"ToolbarWindow32", subclassProc<CToolbarSubclass>},
-    {"ReBarWindow32", subclassProc<CRebarSubclass>},
-    {"msctls_statusbar32", subclassProc<CStatusbarSubclass>},
+    {"msctls_hotkey32", HotkeySubclassProc},
+    {"ScrollBar", ScrollbarSubclassProc},
+    {"SysHeader32", HeaderSubclassProc},
+    {"ToolbarWindow32", ToolbarSubclassProc},
+    {"ReBarWindow32", RebarSubclassProc},
+    {"msctls_statusbar32", StatusbarSubclassProc},
     {"vel_calculator", CalculatorSubclassProc},
     {"vel_calendar", CalendarSubclassProc},
     {"vel_curredit", CurrencyeditSubclassProc},
     {"vel_dateedit", DateeditSubclassProc},
     {"vel_colorpicker", ColorpickerSubclassProc},
     {"vel_colorpopup", ColorpopupSubclassProc},
-    {"vel_infoframe", InfoFrameSubProc},
-    {"vel_htmlcnt", HtmlCntSubProc},
-    {"vel_htmlctrl", HtmlCtrlSubProc},
-    {"vel_hyperlink", HyperlinkSubProc},
+    {"vel_infoframe", InfoframeSubclassProc},
+    {"vel_htmlcnt", HtmlcntSubclassProc},
+    {"vel_htmlctrl", HtmlctrlSubclassProc},
+    {"vel_hyperlink", HyperlinkSubclassProc},
     {"vel_bmpbutton", BmpbuttonSubclassProc},
     {"vel_wwwedit", WwweditSubclassProc},
     {"vel_mailedit", MaileditSubclassProc},
     {"vel_folderedit", FoldereditSubclassProc},
     {"vel_fileedit", FileeditSubclassProc},
-    {"vel_combohyperlink", ComboHyperlinkSubProc},
+    {"vel_combohyperlink", CombohyperlinkSubclassProc},
     {"vel_bkgnd", BkgndSubclassProc},
     {"vel_addbtn", BuddybtnSubclassProc},
     {"vel_editbtn", BuddybtnSubclassProc},
     {"vel_listbtn", BuddybtnSubclassProc},
     {"vel_deletebtn", BuddybtnSubclassProc},
-    {"vel_paramedit", ParamEditSubProc},
+    {"vel_paramedit", ParameditSubclassProc},
     {"vel_numeredit", NumereditSubclassProc},
-    {"vel_gridcnt", subclassProc<CInfoBtnImpl>},
+    {"vel_gridcnt", GridcntSubclassProc},
     {"vel_nipedit", NipeditSubclassProc},
     {"vel_rbedit", RbeditSubclassProc},
     {"vel_peseledit", PeseleditSubclassProc},
@@ -114,7 +108,7 @@ const ClassEntry defaultProcs[] = {
     {"ComboLBox", ListboxSubclassProc},
     {"vel_piepercent", PiepercentSubclassProc},
     {"vel_analitykaedit", AnalitykaeditSubclassProc},
-    {"vel_planner", PlannerSubProc},
+    {"vel_planner", PlannerSubclassProc},
 };
 
 // The library's window classes: their own (plain widgets whose behaviour comes from the
@@ -307,6 +301,71 @@ void TabctrlSubclassProc(QWidget* window, void*)
 void StaticSubclassProc(QWidget* window, void*)
 {
     hookAll<CStaticSubclass, CInfoBtnImpl>(window);
+}
+
+void ListviewSubclassProc(QWidget* window, void*)
+{
+    hookAll<CListviewSubclass, CDefBorderVSSubclass>(window);
+}
+
+void TreeviewSubclassProc(QWidget* window, void*)
+{
+    hookAll<CTreeviewSubclass, CDefBorderVSSubclass>(window);
+}
+
+void IpaddressSubclassProc(QWidget* window, void*)
+{
+    hookAll<CIpAddressSubclass, CDefBorderVSSubclass>(window);
+}
+
+void ProgressbarSubclassProc(QWidget* window, void*)
+{
+    hookAll<CProgressbarSubclass, CDefBorderVSSubclass>(window);
+}
+
+void TrackbarSubclassProc(QWidget* window, void*)
+{
+    hookAll<CTrackbarSubclass>(window);
+}
+
+void UpdownSubclassProc(QWidget* window, void*)
+{
+    hookAll<CUpdownSubclass>(window);
+}
+
+void HotkeySubclassProc(QWidget* window, void*)
+{
+    hookAll<CHotkeySubclass, CDefBorderVSSubclass>(window);
+}
+
+void ScrollbarSubclassProc(QWidget* window, void*)
+{
+    hookAll<CScrollbarSubclass>(window);
+}
+
+void HeaderSubclassProc(QWidget* window, void*)
+{
+    hookAll<CHeaderSubclass>(window);
+}
+
+void ToolbarSubclassProc(QWidget* window, void*)
+{
+    hookAll<CToolbarSubclass>(window);
+}
+
+void RebarSubclassProc(QWidget* window, void*)
+{
+    hookAll<CRebarSubclass>(window);
+}
+
+void StatusbarSubclassProc(QWidget* window, void*)
+{
+    hookAll<CStatusbarSubclass>(window);
+}
+
+void GridcntSubclassProc(QWidget* window, void*)
+{
+    hookAll<CInfoBtnImpl>(window);
 }
 
 } // namespace qx::controls

@@ -54,7 +54,7 @@ private:
     static bool m_bInitialized;
 };
 
-// Procedures of the standard classes.
+// Procedures of the standard classes and of the grid container.
 QV_EXPORT void DialogSubclassProc(QWidget*, void*);
 QV_EXPORT void EditSubclassProc(QWidget*, void*);
 QV_EXPORT void ButtonSubclassProc(QWidget*, void*);
@@ -62,5 +62,18 @@ QV_EXPORT void ListboxSubclassProc(QWidget*, void*);
 QV_EXPORT void ComboboxSubclassProc(QWidget*, void*);
 QV_EXPORT void TabctrlSubclassProc(QWidget*, void*);
 QV_EXPORT void StaticSubclassProc(QWidget*, void*);
+QV_EXPORT void ListviewSubclassProc(QWidget*, void*);
+QV_EXPORT void TreeviewSubclassProc(QWidget*, void*);
+QV_EXPORT void IpaddressSubclassProc(QWidget*, void*);
+QV_EXPORT void ProgressbarSubclassProc(QWidget*, void*);
+QV_EXPORT void TrackbarSubclassProc(QWidget*, void*);
+QV_EXPORT void UpdownSubclassProc(QWidget*, void*);
+QV_EXPORT void HotkeySubclassProc(QWidget*, void*);
+QV_EXPORT void ScrollbarSubclassProc(QWidget*, void*);
+QV_EXPORT void HeaderSubclassProc(QWidget*, void*);
+QV_EXPORT void ToolbarSubclassProc(QWidget*, void*);
+QV_EXPORT void RebarSubclassProc(QWidget*, void*);
+QV_EXPORT void StatusbarSubclassProc(QWidget*, void*);
+QV_EXPORT void GridcntSubclassProc(QWidget*, void*);
 
 } // namespace qx::controls

@@ -379,9 +379,13 @@ void CVelBorderVSSubclass::DrawBorder()
         CDefBorderVSSubclass::DrawBorder();
         return;
     }
+    if (hasFrameStyle(window()))
+        DrawThemedBorder();
+}
+
+void CVelBorderVSSubclass::DrawThemedBorder()
+{
     QWidget* w = window();
-    if (!(qx::ui::windowStyle(w) & WS_BORDER) && !(qx::ui::windowExStyle(w) & WS_EX_CLIENTEDGE))
-        return;
     HTHEME theme = CVisualStylesXP::OpenThemeData(w, "Edit");
     QPainter p(w);
     ExcludeClipRect(p, w->rect().adjusted(2, 2, -2, -2));

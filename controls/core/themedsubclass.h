@@ -62,6 +62,10 @@ protected:
 class QV_EXPORT CVelBorderVSSubclass : public CDefBorderVSSubclass {
 public:
     void DrawBorder() override;
+
+protected:
+    // The style's edit frame over the whole window, disabled when the window is.
+    void DrawThemedBorder();
 };
 
 // A list view's headings keep their font whatever rows are selected: Qt draws the headings of a

@@ -1,5 +1,7 @@
 #include "controls/core/visualstyles.h"
 
+#include "controls/views/sysinfo.h"
+
 #include <QtGui/QPainter>
 #include <QtGui/QPalette>
 #include <QtWidgets/QStyle>
@@ -19,6 +21,7 @@ struct ThemeData {
 namespace {
 
 constexpr const char* unthemedProperty = "qxUnthemed";
+constexpr const char* dialogTextureProperty = "qxDialogTexture";
 
 struct ThemeState {
     bool enabled;
@@ -100,6 +103,75 @@ bool CVisualStylesXP::IsThemePartDefined(HTHEME theme, int part, int)
 {
     return theme && ((theme->classList == "Edit" && part == EP_EDITTEXT) ||
                      (theme->classList == "Button" && part == BP_PUSHBUTTON));
+}
+
+HRESULT CVisualStylesXP::GetThemeBackgroundContentRect(HTHEME theme, int part, int stateId, const QRect& rect,
+                                                       QRect* content)
+{
+    if (!content || !IsAppThemed() || !IsThemePartDefined(theme, part, stateId) || !theme->window)
+        return E_FAIL;
+    QWidget* w = theme->window;
+    const QStyle* style = w->style();
+    if (theme->classList == "Edit") {
+        QStyleOptionFrame option;
+        option.initFrom(w);
+        option.rect = rect;
+        option.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, w);
+        *content = style->subElementRect(QStyle::SE_LineEditContents, &option, w);
+    } else {
+        QStyleOptionButton option;
+        option.initFrom(w);
+        option.rect = rect;
+        *content = style->subElementRect(QStyle::SE_PushButtonContents, &option, w);
+    }
+    return S_OK;
+}
+
+HRESULT CVisualStylesXP::DrawThemeParentBackground(QWidget* window, QPainter* painter, const QRect* rect)
+{
+    QWidget* parent = window ? window->parentWidget() : nullptr;
+    if (!parent || !painter || !IsAppThemed())
+        return E_FAIL;
+    painter->fillRect(rect ? *rect : window->rect(), parent->palette().brush(parent->backgroundRole()));
+    return S_OK;
+}
+
+bool CVisualStylesXP::IsThemeBackgroundPartiallyTransparent(HTHEME theme, int part, int stateId)
+{
+    return IsAppThemed() && IsThemePartDefined(theme, part, stateId) && theme->classList == "Button";
+}
+
+QBrush CVisualStylesXP::GetThemeSysColorBrush(HTHEME theme, int colorId)
+{
+    if (!theme || !IsAppThemed())
+        return QBrush();
+    return QBrush(GetThemeSysColor(theme, colorId));
+}
+
+bool CVisualStylesXP::GetThemeSysBool(HTHEME, int)
+{
+    return false;
+}
+
+int CVisualStylesXP::GetThemeSysSize(HTHEME theme, int sizeId)
+{
+    return theme && IsAppThemed() ? GetSystemMetrics(sizeId) : 0;
+}
+
+HRESULT CVisualStylesXP::EnableThemeDialogTexture(QWidget* window, std::uint32_t flags)
+{
+    if (!IsAppThemed() || !window)
+        return E_FAIL;
+    if (flags & ETDT_DISABLE)
+        window->setProperty(dialogTextureProperty, false);
+    else if (flags & ETDT_ENABLE)
+        window->setProperty(dialogTextureProperty, true);
+    return S_OK;
+}
+
+bool CVisualStylesXP::IsThemeDialogTextureEnabled(const QWidget* window)
+{
+    return IsAppThemed() && window && window->property(dialogTextureProperty).toBool();
 }
 
 bool CVisualStylesXP::IsThemeActive()

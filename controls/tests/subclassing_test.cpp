@@ -4,6 +4,7 @@
 #include "controls/core/themedsubclass.h"
 #include "controls/core/visualstyles.h"
 #include "controls/views/stock.h"
+#include "controls/views/sysinfo.h"
 #include "controls/views/tooltip.h"
 #include "controls/tests/controlstesting.h"
 #include "controls/views/infobtn.h"
@@ -210,6 +211,161 @@ int captionEnd(QWidget* box)
             if (qGray(picture.pixel(x, y)) < 100)
                 end = std::max(end, x);
     return end;
+}
+
+// Each system value answers its fixed fallback without theming, and the style's own with it.
+TEST(VisualStyles, SystemValuesFallBackUnthemedAndComeFromTheStyleThemed)
+{
+    ASSERT_FALSE(CVisualStylesXP::IsAppThemed());
+    QWidget dialog;
+    struct Answers {
+        bool transparentButton, transparentEdit, brush, sysBool, texture;
+        int scrollWidth, scrollHeight, otherSize;
+        HRESULT enableTexture;
+    };
+    const auto ask = [&](HTHEME button, HTHEME edit) {
+        const HRESULT enabled = CVisualStylesXP::EnableThemeDialogTexture(&dialog, ETDT_ENABLE);
+        return Answers{CVisualStylesXP::IsThemeBackgroundPartiallyTransparent(button, BP_PUSHBUTTON, PBS_NORMAL),
+                       CVisualStylesXP::IsThemeBackgroundPartiallyTransparent(edit, EP_EDITTEXT, ETS_NORMAL),
+                       CVisualStylesXP::GetThemeSysColorBrush(button, 15).style() != Qt::NoBrush,
+                       CVisualStylesXP::GetThemeSysBool(button, 1001),
+                       CVisualStylesXP::IsThemeDialogTextureEnabled(&dialog),
+                       CVisualStylesXP::GetThemeSysSize(button, SM_CXVSCROLL),
+                       CVisualStylesXP::GetThemeSysSize(button, SM_CYHSCROLL),
+                       CVisualStylesXP::GetThemeSysSize(button, SM_CXEDGE),
+                       enabled};
+    };
+    const Answers unthemed = ask(nullptr, nullptr);
+    EXPECT_FALSE(unthemed.transparentButton || unthemed.transparentEdit || unthemed.brush || unthemed.sysBool ||
+                 unthemed.texture);
+    EXPECT_EQ(unthemed.scrollWidth + unthemed.scrollHeight + unthemed.otherSize, 0);
+    EXPECT_EQ(unthemed.enableTexture, E_FAIL);
+
+    CVisualStylesXP::EnableTheming(true);
+    HTHEME button = CVisualStylesXP::OpenThemeData(&dialog, "Button");
+    HTHEME edit = CVisualStylesXP::OpenThemeData(&dialog, "Edit");
+    const Answers themed = ask(button, edit);
+    const bool textureOff = SUCCEEDED(CVisualStylesXP::EnableThemeDialogTexture(&dialog, ETDT_DISABLE)) &&
+                            !CVisualStylesXP::IsThemeDialogTextureEnabled(&dialog);
+    CVisualStylesXP::CloseThemeData(button);
+    CVisualStylesXP::CloseThemeData(edit);
+    CVisualStylesXP::EnableTheming(false);
+    EXPECT_TRUE(themed.transparentButton);
+    EXPECT_FALSE(themed.transparentEdit);
+    EXPECT_TRUE(themed.brush);
+    EXPECT_FALSE(themed.sysBool);
+    EXPECT_EQ(themed.enableTexture, S_OK);
+    EXPECT_TRUE(themed.texture);
+    EXPECT_TRUE(textureOff);
+    EXPECT_EQ(themed.scrollWidth, GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(themed.scrollHeight, GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(themed.otherSize, GetSystemMetrics(SM_CXEDGE));
+    EXPECT_GT(themed.scrollWidth, 0);
+}
+
+// The content rectangle of a themed part lies inside the part and leaves room for its frame; without
+// theming, or for a part the style does not draw, nothing is written.
+TEST(VisualStyles, TheContentRectangleLiesInsideThePartsFrame)
+{
+    ASSERT_FALSE(CVisualStylesXP::IsAppThemed());
+    QWidget dialog;
+    const QRect part(0, 0, 120, 30);
+    const QRect untouched(1, 2, 3, 4);
+    QRect content = untouched;
+    EXPECT_EQ(CVisualStylesXP::GetThemeBackgroundContentRect(nullptr, EP_EDITTEXT, ETS_NORMAL, part, &content), E_FAIL);
+    EXPECT_EQ(content, untouched);
+    CVisualStylesXP::EnableTheming(true);
+    HTHEME edit = CVisualStylesXP::OpenThemeData(&dialog, "Edit");
+    HTHEME button = CVisualStylesXP::OpenThemeData(&dialog, "Button");
+    QRect editContent = untouched, buttonContent = untouched, otherPart = untouched;
+    const HRESULT editAnswer = CVisualStylesXP::GetThemeBackgroundContentRect(edit, EP_EDITTEXT, ETS_NORMAL, part,
+                                                                              &editContent);
+    const HRESULT buttonAnswer = CVisualStylesXP::GetThemeBackgroundContentRect(button, BP_PUSHBUTTON, PBS_NORMAL,
+                                                                                part, &buttonContent);
+    const HRESULT otherAnswer = CVisualStylesXP::GetThemeBackgroundContentRect(edit, 99, 1, part, &otherPart);
+    CVisualStylesXP::CloseThemeData(edit);
+    CVisualStylesXP::CloseThemeData(button);
+    CVisualStylesXP::EnableTheming(false);
+    for (const auto& [answer, rect] : {std::pair{editAnswer, editContent}, std::pair{buttonAnswer, buttonContent}}) {
+        EXPECT_EQ(answer, S_OK);
+        EXPECT_TRUE(part.contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+        EXPECT_LT(rect.width(), part.width());
+        EXPECT_FALSE(rect.isEmpty());
+    }
+    EXPECT_EQ(otherAnswer, E_FAIL);
+    EXPECT_EQ(otherPart, untouched);
+}
+
+// Themed, a part's transparent pixels show the parent's background; without theming or without a
+// parent nothing is drawn.
+TEST(VisualStyles, TheParentsBackgroundIsDrawnOnlyThemedAndWithAParent)
+{
+    ASSERT_FALSE(CVisualStylesXP::IsAppThemed());
+    QWidget parent;
+    QPalette palette = parent.palette();
+    palette.setColor(parent.backgroundRole(), QColor(200, 30, 40));
+    parent.setPalette(palette);
+    auto* child = new QWidget(&parent);
+    child->resize(20, 10);
+    QWidget orphan;
+    orphan.resize(20, 10);
+    const auto drawn = [](QWidget* window, const QRect* rect) {
+        QImage picture(20, 10, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter p(&picture);
+        const HRESULT answer = CVisualStylesXP::DrawThemeParentBackground(window, &p, rect);
+        p.end();
+        return std::pair{answer, picture};
+    };
+    const QRect left(0, 0, 10, 10);
+    const auto unthemed = drawn(child, nullptr);
+    CVisualStylesXP::EnableTheming(true);
+    const auto whole = drawn(child, nullptr);
+    const auto half = drawn(child, &left);
+    const auto alone = drawn(&orphan, nullptr);
+    CVisualStylesXP::EnableTheming(false);
+    const QRgb red = QColor(200, 30, 40).rgb();
+    const QRgb white = QColor(Qt::white).rgb();
+    EXPECT_EQ(unthemed.first, E_FAIL);
+    EXPECT_EQ(unthemed.second.pixel(15, 5), white);
+    EXPECT_EQ(whole.first, S_OK);
+    EXPECT_EQ(whole.second.pixel(15, 5), red);
+    EXPECT_EQ(half.second.pixel(5, 5), red);
+    EXPECT_EQ(half.second.pixel(15, 5), white);
+    EXPECT_EQ(alone.first, E_FAIL);
+    EXPECT_EQ(alone.second.pixel(15, 5), white);
+}
+
+// The library's own controls with a border get the flat shadow frame without theming and the
+// style's edit frame with it; without a border neither draws anything over the control.
+TEST(ThemedBorders, TheLibrarysControlsAreFramedOnlyWithABorder)
+{
+    ASSERT_FALSE(CVisualStylesXP::IsAppThemed());
+    QWidget parent;
+    parent.resize(200, 100);
+    const auto control = [&parent](DWORD style, QPoint at) {
+        auto* w = new QWidget(&parent);
+        w->setAutoFillBackground(true);
+        w->setGeometry(QRect(at, QSize(80, 30)));
+        qx::ui::setWindowStyle(w, kChild | style);
+        (new CVelBorderVSSubclass)->HookWindow(w);
+        return w;
+    };
+    QWidget* framed = control(WS_BORDER, {0, 0});
+    QWidget* plain = control(0, {100, 0});
+    parent.show();
+    const auto edge = [](QWidget* w) { return w->grab().toImage().pixel(0, 15); };
+    const auto middle = [](QWidget* w) { return w->grab().toImage().pixel(40, 15); };
+    const QRgb unthemedEdge = edge(framed);
+    EXPECT_EQ(unthemedEdge, CVelStock::GetColor(VEL_COLOR_SHADOW).rgb());
+    EXPECT_NE(edge(plain), unthemedEdge);
+    CVisualStylesXP::EnableTheming(true);
+    const QRgb themedEdge = edge(framed);
+    const QRgb themedPlainEdge = edge(plain);
+    const bool middlesAlike = middle(framed) == middle(plain);
+    CVisualStylesXP::EnableTheming(false);
+    EXPECT_NE(themedEdge, themedPlainEdge);
+    EXPECT_TRUE(middlesAlike);
 }
 
 // A group box's mnemonic shows as its letter, never as an "&".

@@ -433,7 +433,7 @@ void CVelComboHyperlink::DrawListItem(const DRAWITEMSTRUCT& item)
     p.restore();
 }
 
-void ComboHyperlinkSubProc(QWidget* window, void*)
+void CombohyperlinkSubclassProc(QWidget* window, void*)
 {
     (new CVelComboHyperlink)->HookWindow(window);
     (new CInfoBtnImpl)->HookWindow(window);

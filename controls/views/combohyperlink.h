@@ -90,6 +90,6 @@ private:
     std::list<std::intptr_t> m_lstNeutral{-1, -2, -3};
 };
 
-QV_EXPORT void ComboHyperlinkSubProc(QWidget* window, void* createStruct);
+QV_EXPORT void CombohyperlinkSubclassProc(QWidget* window, void* createStruct);
 
 } // namespace qx::controls

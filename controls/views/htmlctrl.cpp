@@ -184,7 +184,7 @@ bool CHtmlCtrl::Create(QWidget* parent, const QRect& rect, int id, DWORD style)
     browser->setGeometry(rect);
     // The class's own subclass (the themed border) first, as the creation of a window of the class
     // attaches it; the view then heads the chain.
-    HtmlCtrlSubProc(browser, nullptr);
+    HtmlctrlSubclassProc(browser, nullptr);
     HookWindow(browser);
     QObject::connect(browser, &QTextBrowser::anchorClicked, browser, [this](const QUrl& url) { OnLinkClicked(url); });
     if (style & WS_VISIBLE)
@@ -509,14 +509,14 @@ bool CVelHtmlCnt::windowProc(QEvent* event)
     }
 }
 
-void HtmlCtrlSubProc(QWidget* window, void*)
+void HtmlctrlSubclassProc(QWidget* window, void*)
 {
     // A view made by Create has its border already when the creation hook sees its class.
     if (!FindSubclass<CDefBorderVSSubclass>(window))
         (new CDefBorderVSSubclass)->HookWindow(window);
 }
 
-void HtmlCntSubProc(QWidget* window, void*)
+void HtmlcntSubclassProc(QWidget* window, void*)
 {
     if (FindSubclass<CVelHtmlCnt>(window))
         return;

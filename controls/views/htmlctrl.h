@@ -145,7 +145,7 @@ private:
     CHtmlCtrl m_wndHtml;
 };
 
-QV_EXPORT void HtmlCtrlSubProc(QWidget* window, void* createStruct);
-QV_EXPORT void HtmlCntSubProc(QWidget* window, void* createStruct);
+QV_EXPORT void HtmlctrlSubclassProc(QWidget* window, void* createStruct);
+QV_EXPORT void HtmlcntSubclassProc(QWidget* window, void* createStruct);
 
 } // namespace qx::controls

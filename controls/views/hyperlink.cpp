@@ -578,7 +578,7 @@ void CVelHyperlink::OnMenuCommand(UINT command)
         m_nMenuSel = position;
 }
 
-void HyperlinkSubProc(QWidget* window, void*)
+void HyperlinkSubclassProc(QWidget* window, void*)
 {
     (new CVelHyperlink)->HookWindow(window);
     (new CInfoBtnImpl)->HookWindow(window);

@@ -179,6 +179,6 @@ private:
     CMenuXP m_menuXP;
 };
 
-QV_EXPORT void HyperlinkSubProc(QWidget* window, void* createStruct);
+QV_EXPORT void HyperlinkSubclassProc(QWidget* window, void* createStruct);
 
 } // namespace qx::controls

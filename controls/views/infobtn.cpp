@@ -379,7 +379,7 @@ void CInfoFrameImpl::Paint()
                     bitmap.width(), bitmap.height(), 0, 0, &white);
 }
 
-void InfoFrameSubProc(QWidget* window, void*)
+void InfoframeSubclassProc(QWidget* window, void*)
 {
     if (!FindSubclass<CInfoFrameImpl>(window))
         (new CInfoFrameImpl)->HookWindow(window);

@@ -103,6 +103,6 @@ private:
 
 // The class procedure of "vel_infoframe": an icon window made elsewhere than by a control's
 // information gets its object here.
-QV_EXPORT void InfoFrameSubProc(QWidget* window, void* createStruct);
+QV_EXPORT void InfoframeSubclassProc(QWidget* window, void* createStruct);
 
 } // namespace qx::controls

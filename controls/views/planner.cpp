@@ -127,11 +127,11 @@ QWidget* CVelPlanner::CreateEx(DWORD exStyle, const char*, const char* windowNam
     QWidget* window = qx::ui::createWindow("vel_planner", windowName ? windowName : "", style | WS_VSCROLL, exStyle,
                                            rect, parent, id);
     if (window)
-        PlannerSubProc(window, nullptr);
+        PlannerSubclassProc(window, nullptr);
     return window;
 }
 
-void PlannerSubProc(QWidget* window, void*)
+void PlannerSubclassProc(QWidget* window, void*)
 {
     if (FindSubclass<CVelPlanner>(window))
         return;

@@ -166,7 +166,7 @@ public:
     void OnTimer();
 
 private:
-    friend void PlannerSubProc(QWidget* window, void* createStruct);
+    friend void PlannerSubclassProc(QWidget* window, void* createStruct);
 
     bool OnMessage(qx::ui::MessageEvent& m);
     void MoveStart(int code);
@@ -215,6 +215,6 @@ private:
     QSize m_sizeWithFrame;
 };
 
-QV_EXPORT void PlannerSubProc(QWidget* window, void* createStruct);
+QV_EXPORT void PlannerSubclassProc(QWidget* window, void* createStruct);
 
 } // namespace qx::controls

@@ -20,6 +20,8 @@
 
 namespace qx::app {
 
+class Transaction;
+
 enum tagConnType : long {
     ConnMain = 0,
     ConnNoLockWait = 1,
@@ -85,6 +87,10 @@ private:
     std::shared_ptr<qx::ado::Recordset> readBaseByKeys(IFlgDataSetup* object, long n,
                                                        const std::vector<std::int32_t>& keys);
     HRESULT store(IFlgDataSetup* object, bool isNew);
+    // A failed save: the transaction rolled back, the base recordsets read again, the temporary
+    // keys, filters and positions put back; returns the failure to report.
+    HRESULT AbortSave(HRESULT hr, IFlgDataSetup* object, SaveRun& run, Transaction* transaction, bool changedBase,
+                      bool isNew);
     // `working`: the definition's working recordset; `workingKey` is given its key field when the
     // recordset has rows, for ApplyWorkingRows to take instead of finding it again.
     HRESULT AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado::Recordset& working, SaveMap& saveMap,

@@ -121,7 +121,7 @@ private:
 // read rows. A group of the column list with an unknown type ends the extra fields there. Objects
 // read the same definitions again and again: the layout is kept by the definition's record and
 // checked against it and the read fields at every read.
-std::shared_ptr<qx::ado::Recordset> makeWorkingRecordset(qx::ado::Recordset& read, const FLG_DATA_DEF& record)
+std::shared_ptr<qx::ado::Recordset> MakeWorkingRecordset(qx::ado::Recordset& read, const FLG_DATA_DEF& record)
 {
     // Definitions are a program's fixed data: the bound only stops records made on the fly piling up.
     constexpr std::size_t kKeptLayouts = 1024;
@@ -193,9 +193,9 @@ void CRtDataFactory::readDefinitions(IFlgDataSetup* object, const std::vector<lo
     const auto bases = readBases(object, numbers, rootKey);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const long n = numbers[i];
-        const auto working = makeWorkingRecordset(*bases[i], definitionAt(object, n));
-        checkObject(object->SetSavedRecordset(n, qx::ado::wrapRecordset(bases[i]).get()), "nie przyjął zestawu rekordów");
-        checkObject(object->SetRecordset(n, qx::ado::wrapRecordset(working).get()), "nie przyjął zestawu rekordów");
+        const auto working = MakeWorkingRecordset(*bases[i], definitionAt(object, n));
+        checkObject(object->AttachBaseRecordset(n, qx::ado::wrapRecordset(bases[i]).get()), "nie przyjął zestawu rekordów");
+        checkObject(object->AttachWorkingRecordset(n, qx::ado::wrapRecordset(working).get()), "nie przyjął zestawu rekordów");
     }
 }
 
@@ -213,7 +213,7 @@ HRESULT CRtDataFactory::NewData(IFlgDataSetup* object)
         root->addNew();
         root->fields()[definitionAt(object, 0).szKey].setValue(std::int32_t{-1});
         root->update();
-        checkObject(object->SetNextTempKey(-2), "nie przyjął klucza tymczasowego");
+        checkObject(object->SetNextTemporaryKey(-2), "nie przyjął klucza tymczasowego");
         root->moveFirst();
     });
 }
@@ -268,7 +268,7 @@ HRESULT CRtDataFactory::RequeryData(IFlgDataSetup* object)
             if (isLoaded(object, n)) loaded.push_back(n);
         const auto bases = readBases(object, loaded, rootKey);
         for (std::size_t i = 0; i < loaded.size(); ++i)
-            checkObject(object->SetSavedRecordset(loaded[i], qx::ado::wrapRecordset(bases[i]).get()),
+            checkObject(object->AttachBaseRecordset(loaded[i], qx::ado::wrapRecordset(bases[i]).get()),
                         "nie przyjął zestawu rekordów");
     });
 }

@@ -148,7 +148,7 @@ HRESULT CComFlgObject::GetLockState(long* locked)
 
 // IFlgDataSetup
 
-HRESULT CComFlgObject::SetRecordset(long index, IUnknown* recordset)
+HRESULT CComFlgObject::AttachWorkingRecordset(long index, IUnknown* recordset)
 {
     GrowArrays();
     if (index < 0 || index >= m_nDefinitions) return E_INVALIDARG;
@@ -171,22 +171,22 @@ HRESULT CComFlgObject::GetDataDefCount(long* count)
     return S_OK;
 }
 
-HRESULT CComFlgObject::GetNextTempKey(long* key)
+HRESULT CComFlgObject::GetNextTemporaryKey(long* key)
 {
     if (!key) return E_INVALIDARG;
     *key = m_nNextTempKey;
     return S_OK;
 }
 
-HRESULT CComFlgObject::SetNextTempKey(long key)
+HRESULT CComFlgObject::SetNextTemporaryKey(long key)
 {
     m_nNextTempKey = key;
     return S_OK;
 }
 
-HRESULT CComFlgObject::GetSavedRecordset(long index, IDispatch** recordset) { return HandOut(m_saved, index, recordset); }
+HRESULT CComFlgObject::GetBaseRecordset(long index, IDispatch** recordset) { return HandOut(m_saved, index, recordset); }
 
-HRESULT CComFlgObject::SetSavedRecordset(long index, IUnknown* recordset)
+HRESULT CComFlgObject::AttachBaseRecordset(long index, IUnknown* recordset)
 {
     if (!recordset) return E_INVALIDARG;
     GrowArrays();
@@ -211,23 +211,23 @@ HRESULT CComFlgObject::IsLoaded(long index, BOOL* loaded)
     return S_OK;
 }
 
-HRESULT CComFlgObject::SetRequeryOnFailure(long on)
+HRESULT CComFlgObject::SetSaving(long on)
 {
-    m_lRequeryOnFailure = on;
+    m_lSaving = on;
     return S_OK;
 }
 
-HRESULT CComFlgObject::GetRequeryOnFailure(long* on)
+HRESULT CComFlgObject::GetSaving(long* on)
 {
     if (!on) return E_INVALIDARG;
-    *on = m_lRequeryOnFailure;
+    *on = m_lSaving;
     return S_OK;
 }
 
 HRESULT CComFlgObject::OnSaveFailed()
 {
-    if (!m_lRequeryOnFailure) return S_OK;
-    m_lRequeryOnFailure = 0;
+    if (!m_lSaving) return S_OK;
+    m_lSaving = 0;
     if (!m_pDataFactory) return E_POINTER;
     return m_pDataFactory->RequeryData(this);
 }
@@ -425,7 +425,7 @@ void CComFlgObject::RecoverRowsOfFailedSave(const std::vector<KeptRows>& before)
 {
     // Set while the save's rows count as stored in the recordsets, which the database, having rolled
     // them back, does not hold.
-    const bool written = m_lRequeryOnFailure != 0;
+    const bool written = m_lSaving != 0;
     const HRESULT hr = OnSaveFailed();
     if (!written || SUCCEEDED(hr)) return;
     // Not read again (the server ended the session): the rows as the save found them, pending again.

@@ -286,7 +286,7 @@ void CCoPodmiot::PruneUnchecked(long definition, const char* markColumn)
         com::check(DeleteRow(definition, row));
 }
 
-HRESULT CCoPodmiot::OnDataStage2()
+HRESULT CCoPodmiot::OnBeforeWrite()
 {
     return com::guarded([&] {
         // The working rows carry their stored keys by now, the basic contact's included.
@@ -299,7 +299,7 @@ HRESULT CCoPodmiot::OnDataStage2()
                     break;
                 }
         ComPtr<IDispatch> saved;
-        com::check(GetSavedRecordset(kDefKontrahent, saved.put()));
+        com::check(GetBaseRecordset(kDefKontrahent, saved.put()));
         const auto store = ado::recordsetOf(saved.get());
         store->moveFirst();
         store->fields()["qkh_IdOsobaKontakt"].setValue(basic);
@@ -310,7 +310,7 @@ HRESULT CCoPodmiot::OnDataStage2()
     });
 }
 
-HRESULT CCoPodmiot::OnDataStage3()
+HRESULT CCoPodmiot::OnAfterWrite()
 {
     return com::guarded([&] {
         UpdateLinkStatus();

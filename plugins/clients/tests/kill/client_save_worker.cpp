@@ -94,10 +94,10 @@ public:
             com::check(CheckProcess(Variant(process)));
     }
 
-    HRESULT OnDataStage4() override
+    HRESULT OnAfterSave() override
     {
         reached("zapis");
-        return CCoPodmiot::OnDataStage4();
+        return CCoPodmiot::OnAfterSave();
     }
 
 protected:
