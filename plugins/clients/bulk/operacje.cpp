@@ -282,8 +282,8 @@ private:
             failure = std::current_exception();
             readings = landed.Walked();
         }
-        if (!WriteStatuses(office, std::span(clients.data(), readings.size()), readings).empty())
-            announce(host);
+        for (std::int32_t id : WriteStatuses(office, std::span(clients.data(), readings.size()), readings))
+            announce(host, id);
         if (failure)
             std::rethrow_exception(failure);
     }
@@ -296,9 +296,11 @@ private:
         QMetaObject::invokeMethod(m_receiver.get(), std::move(call), Qt::QueuedConnection);
     }
 
-    void announce(IFlgInstance* host)
+    // Each written status as its own change, as the status object announces one, so that an open
+    // client list places the row.
+    void announce(IFlgInstance* host, std::int32_t client)
     {
-        onMain([host] { host->RefreshAllServices(IBazaStatus::iid, 0, Variant()); });
+        onMain([host, client] { host->RefreshAllServices(IBazaStatus::iid, 2, Variant(client)); });
     }
 
     std::mutex m_lock;

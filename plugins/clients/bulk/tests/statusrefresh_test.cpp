@@ -64,8 +64,14 @@ TEST_F(StatusRefreshTest, StatusesAreRefreshedInTheBackgroundAndAnnounced)
     EXPECT_EQ(statuses(), "1=0 2=2 3=1 5=1 6=1") << "the inactive client is left alone";
     QCoreApplication::processEvents();
     const auto& notes = db.host.app.notifications;
-    ASSERT_FALSE(notes.empty());
-    EXPECT_EQ(notes.back().clsid, IBazaStatus::iid);
+    std::set<std::int32_t> announced;
+    for (const auto& note : notes) {
+        EXPECT_EQ(note.clsid, IBazaStatus::iid);
+        EXPECT_EQ(note.kind, 2) << "each client's status as a change of its own";
+        if (note.id.vt() == VT_I4)
+            announced.insert(note.id.get<VT_I4>());
+    }
+    EXPECT_EQ(announced, (std::set<std::int32_t>{1, 2, 3, 6})) << "the clients whose status was written";
 
     // A second refresh finds nothing changed and announces nothing.
     const auto before = notes.size();
