@@ -211,10 +211,8 @@ HRESULT CLoginEngine::ReadLoginInfo(IUnknown* loginInfo)
 
 void CLoginEngine::TakeHostConnection()
 {
-    if (auto current = interfaces::OfficeConnectionIfAny(loginInfo_.get())) {
+    if (auto current = interfaces::OfficeConnectionIfAny(loginInfo_.get()))
         connection_ = std::move(current);
-        state_.reopen = false;
-    }
 }
 
 HRESULT CLoginEngine::WriteBack()

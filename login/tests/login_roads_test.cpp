@@ -85,6 +85,21 @@ TEST_F(LoginRoads, ALoginAfterTheConnectionWasLostOpensANewOne)
     EXPECT_EQ(engine_.Connection()->defaultDatabase(), db_.name());
 }
 
+// A log-in again on the host's open connection (the frame's re-login, a change of company) logs in
+// afresh with the information's values: the session is new and the profile's time-outs hold.
+TEST_F(LoginRoads, ALoginOnTheHostsOpenConnectionOpensItAgain)
+{
+    host_->hostConnection = db_.connect();
+    host_->hostConnection->setCommandTimeout(5);
+    const int hosts = host_->hostConnection->serverProcessId();
+    base::Profile(profile_).writeInt("Connection Properties", "Command Timeout", 77);
+    EXPECT_EQ(silent(), S_OK);
+    ASSERT_EQ(engine_.Connection(), host_->hostConnection);
+    EXPECT_NE(engine_.Connection()->serverProcessId(), hosts);
+    EXPECT_EQ(engine_.Connection()->commandTimeout(), 77);
+    EXPECT_EQ(engine_.Connection()->defaultDatabase(), db_.name());
+}
+
 // What a program killed in the middle of a backup left, in a folder nobody backs up into again, goes
 // when the program starts again.
 TEST_F(LoginRoads, ALoginRemovesWhatAKilledBackupLeftWhereverItWorked)
