@@ -18,16 +18,16 @@
 struct IDbLoginEvents2 : IUnknown {
     static constexpr IID iid = qx::base::guid("{76B752D8-01BB-4B95-ACDE-A99BD5183379}");
 
-    virtual HRESULT Message(const char* msg) = 0;
+    virtual HRESULT Message(const char* bstrMsg) = 0;
     // 0 to 100: the current step.
-    virtual HRESULT PercentComplete(long percent) = 0;
+    virtual HRESULT PercentComplete(long nPercent) = 0;
     // 0 to 100: one item inside the current step.
-    virtual HRESULT SecondPercentComplete(long percent) = 0;
+    virtual HRESULT SecondPercentComplete(long nPercent) = 0;
     virtual HRESULT ProcessStarted() = 0;
     virtual HRESULT ProcessCompleted() = 0;
-    // Asks the user; `flags` are a message box's style bits, the pressed button (IDYES 6, IDNO 7)
-    // comes back through `answer`.
-    virtual HRESULT MessageBox(const char* msg, long flags, long* answer) = 0;
+    // Asks the user; `lFlags` are a message box's style bits, the pressed button (IDYES 6, IDNO 7)
+    // comes back through `plUnswer`.
+    virtual HRESULT MessageBox(const char* bstrMsg, long lFlags, long* plUnswer) = 0;
 };
 
 // Names and existence of company databases.
@@ -49,9 +49,9 @@ struct IDbCreator2 : IUnknown {
 
     // Creates the company database on the connection's server and marks it; a failed creation leaves
     // nothing behind. S_FALSE without a usable connection.
-    virtual HRESULT Create(IDispatch* connection, const char* dbName, const char* pdmName, const char* velPdmType,
-                           const char* velPdmValue, const char* nazwaPdmType, const char* progVer, const char* dbVer,
-                           VARIANT_BOOL daneDemo) = 0;
+    virtual HRESULT Create(IDispatch* connection, const char* dbName, const char* pdmName, const char* bstrVelPdmType,
+                           const char* bstrVelPdmValue, const char* bstrNazwaPdmType, const char* progVer,
+                           const char* dbVer, VARIANT_BOOL vbDaneDemo) = 0;
     virtual HRESULT PostCreate(IDispatch* connection, const char* dbName) = 0;
 };
 

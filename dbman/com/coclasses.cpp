@@ -65,8 +65,8 @@ HRESULT DbManagerMethods::GetPdmName(IDispatch* connection, com::Bstr* name)
 
 // ---- creator
 
-HRESULT CoQvDbCreator::Create(IDispatch* connection, const char* dbName, const char* pdmName, const char* velPdmType,
-                              const char* velPdmValue, const char* nazwaPdmType, const char* progVer,
+HRESULT CoQvDbCreator::Create(IDispatch* connection, const char* dbName, const char* pdmName, const char* bstrVelPdmType,
+                              const char* bstrVelPdmValue, const char* bstrNazwaPdmType, const char* progVer,
                               const char* dbVer, VARIANT_BOOL)
 {
     auto target = ado::connectionOf(connection);
@@ -74,7 +74,8 @@ HRESULT CoQvDbCreator::Create(IDispatch* connection, const char* dbName, const c
         return S_FALSE;
     return com::guarded([&] {
         creator_.takeConnection(std::move(target));
-        creator_.create({textOf(dbName), textOf(pdmName), textOf(velPdmType), textOf(velPdmValue), textOf(nazwaPdmType),
+        creator_.create({textOf(dbName), textOf(pdmName), textOf(bstrVelPdmType), textOf(bstrVelPdmValue),
+                         textOf(bstrNazwaPdmType),
                          textOf(progVer), textOf(dbVer)});
     });
 }

@@ -30,9 +30,9 @@ class CoQvDbCreator : public com::Implements<com::SupportsErrorInfo<IDbCreator2>
 public:
     static constexpr CLSID clsid = CLSID_CoQvDbCreator;
 
-    HRESULT Create(IDispatch* connection, const char* dbName, const char* pdmName, const char* velPdmType,
-                   const char* velPdmValue, const char* nazwaPdmType, const char* progVer, const char* dbVer,
-                   VARIANT_BOOL daneDemo) override;
+    HRESULT Create(IDispatch* connection, const char* dbName, const char* pdmName, const char* bstrVelPdmType,
+                   const char* bstrVelPdmValue, const char* bstrNazwaPdmType, const char* progVer,
+                   const char* dbVer, VARIANT_BOOL vbDaneDemo) override;
     HRESULT PostCreate(IDispatch* connection, const char* dbName) override;
 
 private:

@@ -227,19 +227,19 @@ HRESULT CoLoginMan2::GetText(long, com::Bstr* text)
 
 // ---- the progress of the product's objects
 
-HRESULT CoLoginMan2::Message(const char* msg)
+HRESULT CoLoginMan2::Message(const char* bstrMsg)
 {
-    return com::guarded([&] { engine_.OnMessage(msg ? msg : ""); });
+    return com::guarded([&] { engine_.OnMessage(bstrMsg ? bstrMsg : ""); });
 }
 
-HRESULT CoLoginMan2::PercentComplete(long percent)
+HRESULT CoLoginMan2::PercentComplete(long nPercent)
 {
-    return com::guarded([&] { engine_.OnPercentComplete(percent); });
+    return com::guarded([&] { engine_.OnPercentComplete(nPercent); });
 }
 
-HRESULT CoLoginMan2::SecondPercentComplete(long percent)
+HRESULT CoLoginMan2::SecondPercentComplete(long nPercent)
 {
-    return com::guarded([&] { engine_.OnSecondPercentComplete(percent); });
+    return com::guarded([&] { engine_.OnSecondPercentComplete(nPercent); });
 }
 
 HRESULT CoLoginMan2::ProcessStarted()
@@ -252,9 +252,9 @@ HRESULT CoLoginMan2::ProcessCompleted()
     return com::guarded([&] { engine_.OnProcessCompleted(); });
 }
 
-HRESULT CoLoginMan2::MessageBox(const char* msg, long flags, long* answer)
+HRESULT CoLoginMan2::MessageBox(const char* bstrMsg, long lFlags, long* plUnswer)
 {
-    return com::guarded([&] { return engine_.OnMessageBox(msg ? msg : "", flags, answer); });
+    return com::guarded([&] { return engine_.OnMessageBox(bstrMsg ? bstrMsg : "", lFlags, plUnswer); });
 }
 
 } // namespace qx::login

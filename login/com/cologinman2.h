@@ -69,12 +69,12 @@ public:
     HRESULT GetObjectTextSql(const com::Variant&, com::Bstr*) override { return E_NOTIMPL; }
 
     // IDbLoginEvents2: shown only while a login is interactive.
-    HRESULT Message(const char* msg) override;
-    HRESULT PercentComplete(long percent) override;
-    HRESULT SecondPercentComplete(long percent) override;
+    HRESULT Message(const char* bstrMsg) override;
+    HRESULT PercentComplete(long nPercent) override;
+    HRESULT SecondPercentComplete(long nPercent) override;
     HRESULT ProcessStarted() override;
     HRESULT ProcessCompleted() override;
-    HRESULT MessageBox(const char* msg, long flags, long* answer) override;
+    HRESULT MessageBox(const char* bstrMsg, long lFlags, long* plUnswer) override;
 
     CLoginEngine& Engine() { return engine_; }
     CLoginManDlg* Wizard() const { return dialog_.data(); }
