@@ -3,6 +3,7 @@
 // change of password.
 
 #include "controls/grid/listcnt.h"
+#include "controls/views/resources.h"
 #include "interfaces/backup.h"
 #include "interfaces/testing/recordingcmdui.h"
 #include "interfaces/testing/skinstub.h"
@@ -462,6 +463,34 @@ TEST(LoginWizard, TheErrorPageAddsTheCauseWhereItHasRoom)
         EXPECT_EQ(shown, c.shown) << c.cause;
         wizard.DestroyWindow();
     }
+}
+
+// The error page titled from the string table: the title as the table has it; an id the table lacks
+// shows no page and ends the step at once.
+TEST(LoginWizard, TheErrorPageTakesItsTitleFromTheStringTable)
+{
+    constexpr UINT kTitle = 41102, kMissing = 41103;
+    controls::RegisterStringResource(kTitle, "Odmowa dostępu.");
+    LoginSettings settings(testing::profileFile());
+    QWidget frame;
+    CLoginManDlg wizard(settings);
+    frame.resize(640, 480);
+    wizard.Create(&frame);
+    frame.show();
+    std::string title, text;
+    QTimer::singleShot(0, &wizard, [&] {
+        title = ui::windowText(wizard.CurrentPage()->item(IDC_ERROR_TITLE));
+        text = ui::windowText(wizard.CurrentPage()->item(IDC_ERROR_TEXT));
+        wizard.OnNext();
+    });
+    EXPECT_EQ(wizard.ShowErrorRes(kTitle, "Skontaktuj się z administratorem serwera."), StepEnd::Next);
+    EXPECT_EQ(title, "Odmowa dostępu.");
+    EXPECT_EQ(text, "Skontaktuj się z administratorem serwera.");
+
+    wizard.ShowInfo();
+    EXPECT_EQ(wizard.ShowErrorRes(kMissing, "Tekst"), StepEnd::GaveUp);
+    EXPECT_NE(wizard.windowTitle(), "Wystąpił błąd") << "no page without its title";
+    wizard.DestroyWindow();
 }
 
 // Next takes the page's answers under the wait cursor, up to the information page the wizard then shows.

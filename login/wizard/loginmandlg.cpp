@@ -1,6 +1,7 @@
 #include "login/wizard/loginmandlg.h"
 
 #include "framework/plugin/service/flgutil.h"
+#include "controls/views/resources.h"
 #include "framework/plugin/service/svcapp.h"
 #include "login/wizard/busyindicator.h"
 #include "login/wizard/wizardtemplates.h"
@@ -42,8 +43,8 @@ void CLoginManDlg::SetStatusPauses(bool pauses)
 }
 
 CLoginManDlg::CLoginManDlg(LoginSettings& settings, CLoginEngine* loginManager)
-    : CFlgDialog(kWizardTemplate, nullptr), m_settings(settings), m_infoPage(*this), m_serverPage(*this, false),
-      m_serverExPage(*this, true), m_databasePage(*this, loginManager), m_userPage(*this), m_commentsPage(*this),
+    : CFlgDialog(kWizardTemplate, nullptr), m_settings(settings), m_infoPage(*this), m_serverPage(*this),
+      m_serverExPage(*this), m_databasePage(*this, loginManager), m_userPage(*this), m_commentsPage(*this),
       m_upgradePage(*this)
 {
     RegisterLoginTemplates();
@@ -235,6 +236,14 @@ StepEnd CLoginManDlg::ShowError(const std::string& title, const std::string& tex
         next->setFocus();
     }
     return RunStep();
+}
+
+StepEnd CLoginManDlg::ShowErrorRes(UINT titleId, const std::string& text)
+{
+    const auto title = controls::LoadStringResource(titleId);
+    if (!title)
+        return StepEnd::GaveUp;
+    return ShowError(*title, text);
 }
 
 void CLoginManDlg::OnNext()

@@ -42,6 +42,8 @@ public:
     StepEnd SelectUser() override;
     StepEnd ShowUpgrade() override;
     StepEnd ShowError(const std::string& title, const std::string& text, const std::string& cause = {}) override;
+    // The error page titled by a string of the module's table; GaveUp at once when the table lacks it.
+    StepEnd ShowErrorRes(UINT titleId, const std::string& text);
     void ShowStatus(const std::string& text, int pauseMilliseconds) override;
     void ShowLoginHeader(const std::string& server, const std::string& company, const std::string& version) override;
     void ShowCompanyLabel(bool shown) override;
@@ -81,7 +83,7 @@ private:
     com::ComPtr<IFlgInstance> m_pHostInstance;
     CInfoPage m_infoPage;
     CServerPage m_serverPage;
-    CServerPage m_serverExPage;
+    CServerExPage m_serverExPage;
     CDatabasePage m_databasePage;
     CUserPage m_userPage;
     CCommentsPage m_commentsPage;

@@ -34,7 +34,7 @@ protected:
 
 class CServerPage : public CLoginPage {
 public:
-    CServerPage(CLoginManDlg& wizard, bool withCredentials);
+    explicit CServerPage(CLoginManDlg& wizard) : CServerPage(wizard, false) {}
 
     std::shared_ptr<ado::Recordset> m_pServerList;
     std::string m_strServer;
@@ -46,12 +46,19 @@ public:
     void TakeAnswers();
 
 protected:
+    CServerPage(CLoginManDlg& wizard, bool withCredentials);
     bool onInitDialog() override;
 
 private:
     void UpdateFields();
 
     bool m_bCredentials;
+};
+
+// The server page with the SQL login and password, shown after the server refused a login.
+class CServerExPage : public CServerPage {
+public:
+    explicit CServerExPage(CLoginManDlg& wizard) : CServerPage(wizard, true) {}
 };
 
 class CDatabasePage : public CLoginPage {
