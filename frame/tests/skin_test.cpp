@@ -38,9 +38,11 @@ TEST(Skin, ThePicturesTheFrameDrawsItselfExist)
     // Tool bar backgrounds, arrow and buttons; the tree's image list; the module bar's strip and margin;
     // the services' buttons (add, edit, show, delete, the databases' archive commands); the lists'
     // background; the summaries' list pictures; the dictionaries' list and dialog pictures; the
-    // wizards' headers; the operation wizards' pages; the about box's picture.
+    // wizards' headers; the operation wizards' pages; the about box's picture; the log-in window's
+    // banner, side picture and panel with their overlays.
     const UINT used[] = {0,  1,  2,  3,  4,  5,  6,     7,     8,     9,     10,    11,    13,    17,   19,
-                         20, 21, 22, 23, 24, 25, 26,    27,    42,    43,    44,    80,    81,    10001, 10002,
+                         20, 21, 22, 23, 24, 25, 26,    27,    42,    43,    44,    48,    49,    50,    51,
+                         52, 80, 81, 10001, 10002,
                          10003, 10004, 10005, 10006, 10007, 10008, 10009, 10010, 10013, 10014, 10015, 10016, 10017};
     for (const UINT index : used)
         for (const int option : {-1, 0, 1}) {

@@ -667,6 +667,28 @@ TEST(LoginWindow, TakesTheSkinsOverlaysAsTheyAre)
     EXPECT_EQ(skin->options, (std::map<UINT, int>{{48, 1}, {49, -1}, {50, 1}, {51, -1}, {52, 1}}));
 }
 
+// The pictures come from the skin alone once there is one: a picture it cannot give is none, not the
+// module's own.
+TEST(LoginWindow, APictureTheSkinCannotGiveIsNone)
+{
+    class SkinWithoutPanel : public com::Implements<qx::interfaces::testing::SkinStub> {
+    public:
+        HRESULT GetBitmap(UINT index, int, QPixmap* bitmap) override
+        {
+            if (index == 52)
+                return E_FAIL;
+            *bitmap = QPixmap(8, 8);
+            bitmap->fill(Qt::white);
+            return S_OK;
+        }
+    };
+    CLoginManWnd window;
+    EXPECT_EQ(window.PanelRect().size(), QSize(351, 313)) << "without a skin the module's own panel";
+    auto skin = com::makeObject<SkinWithoutPanel>();
+    window.SetSkin(skin.get());
+    EXPECT_TRUE(window.PanelRect().size().isEmpty());
+}
+
 TEST(LoginWindow, TheWizardSitsOverThePanelAndNeverLeavesTheWindow)
 {
     QWidget frame;

@@ -114,7 +114,28 @@ QPixmap topOverlay()
     });
 }
 
-QPixmap fromSkin(IFlgSkin* skin, UINT index, int option = kRecoloured)
+// The module's own pictures by their resource ids.
+constexpr UINT kOwnPanel = 201, kOwnSide = 202, kOwnTop = 203, kOwnTopOverlay = 204, kOwnSideOverlay = 205;
+
+QPixmap ownPicture(UINT id)
+{
+    switch (id) {
+    case kOwnPanel:
+        return panelPicture(kPanelSize);
+    case kOwnSide:
+        return sidePicture();
+    case kOwnTop:
+        return topPicture(kTopWidth);
+    case kOwnTopOverlay:
+        return topOverlay();
+    case kOwnSideOverlay:
+        return sideOverlay();
+    default:
+        return {};
+    }
+}
+
+QPixmap fromSkin(IFlgSkin* skin, UINT index, int option)
 {
     QPixmap picture;
     if (skin && SUCCEEDED(skin->GetBitmap(index, option, &picture)))
@@ -123,6 +144,24 @@ QPixmap fromSkin(IFlgSkin* skin, UINT index, int option = kRecoloured)
 }
 
 } // namespace
+
+QPixmap LoadCompositeBitmap(UINT baseId, UINT overlayId, QRect& rect)
+{
+    const QPixmap base = ownPicture(baseId);
+    if (base.isNull())
+        return {};
+    rect.setSize(base.size());
+    return overlayId == 0 ? base : ComposePictures(base, ownPicture(overlayId));
+}
+
+QPixmap LoadCompositeSkinBitmap(IFlgSkin* skin, UINT baseIndex, UINT overlayIndex, QRect& rect, int option)
+{
+    const QPixmap base = fromSkin(skin, baseIndex, option);
+    rect = QRect(QPoint(0, 0), base.size());
+    if (base.isNull() || overlayIndex == 0)
+        return base;
+    return ComposePictures(base, fromSkin(skin, overlayIndex, kAsItIs));
+}
 
 QPixmap ComposePictures(const QPixmap& base, const QPixmap& overlay)
 {
@@ -169,19 +208,19 @@ void CLoginManWnd::SetSkin(IUnknown* instance)
 
 void CLoginManWnd::LoadPictures()
 {
+    // Without a skin the module's own pictures stay; a skin's picture it cannot give is none.
     IFlgSkin* skin = m_pSkin.get();
-    const QPixmap top = fromSkin(skin, kSkinTop), side = fromSkin(skin, kSkinSide), panel = fromSkin(skin, kSkinPanel);
-    // A picture the skin lacks comes from the module, with the module's overlay.
-    m_bOwnTop = top.isNull();
-    m_top = m_bOwnTop ? ComposePictures(topPicture(kTopWidth), topOverlay())
-                      : ComposePictures(top, fromSkin(skin, kSkinTopOverlay, kAsItIs));
-    m_side = side.isNull() ? ComposePictures(sidePicture(), sideOverlay())
-                           : ComposePictures(side, fromSkin(skin, kSkinSideOverlay, kAsItIs));
-    m_bOwnPanel = panel.isNull();
-    m_panel = m_bOwnPanel ? panelPicture(kPanelSize) : panel;
-    m_rcTop = QRect(QPoint(0, 0), m_top.size());
-    m_rcSide = QRect(QPoint(0, 0), m_side.size());
-    m_rcPanel = QRect(QPoint(0, 0), m_panel.size());
+    m_bOwnTop = m_bOwnPanel = !skin;
+    if (skin) {
+        m_top = LoadCompositeSkinBitmap(skin, kSkinTop, kSkinTopOverlay, m_rcTop, kRecoloured);
+        m_side = LoadCompositeSkinBitmap(skin, kSkinSide, kSkinSideOverlay, m_rcSide, kRecoloured);
+        m_panel = LoadCompositeSkinBitmap(skin, kSkinPanel, 0, m_rcPanel, kRecoloured);
+    } else {
+        m_rcTop = m_rcSide = m_rcPanel = QRect();
+        m_top = LoadCompositeBitmap(kOwnTop, kOwnTopOverlay, m_rcTop);
+        m_side = LoadCompositeBitmap(kOwnSide, kOwnSideOverlay, m_rcSide);
+        m_panel = LoadCompositeBitmap(kOwnPanel, 0, m_rcPanel);
+    }
     Layout();
     update();
 }

@@ -18,6 +18,12 @@ inline constexpr int kViewAreaId = 0xE900;
 // The base picture with the overlay drawn at its top left corner, the overlay's top left pixel's
 // colour left out.
 QPixmap ComposePictures(const QPixmap& base, const QPixmap& overlay);
+// The module's own picture `baseId` (201 to 205) with its overlay (0: none); the rectangle takes the
+// base's size, its corner stays. Null for an id the module has no picture of.
+QPixmap LoadCompositeBitmap(UINT baseId, UINT overlayId, QRect& rect);
+// The same from the skin: the base in the colour option, the overlay as it is (0: none); a picture the
+// skin cannot give is none. The rectangle becomes (0, 0) and the base's size.
+QPixmap LoadCompositeSkinBitmap(IFlgSkin* skin, UINT baseIndex, UINT overlayIndex, QRect& rect, int option);
 
 class CLoginManWnd : public qx::ui::WindowT<QWidget> {
 public:
@@ -26,7 +32,7 @@ public:
 
     // A child of the parent with the id of the frame's view area; not shown yet.
     bool Create(QWidget* parent);
-    // The host's skin gives the pictures; without one the module's own stay.
+    // The host's skin gives the pictures, those it lacks are none; without a skin the module's own stay.
     void SetSkin(IUnknown* instance);
 
     // Where the wizard sits: over the panel picture.
@@ -50,8 +56,8 @@ private:
     QColor m_background;
     QRect m_rcSide, m_rcPanel, m_rcTop;
     QPixmap m_side, m_top, m_panel;
-    bool m_bOwnPanel = true; // the skin has no panel: the module draws one that fits the wizard
-    bool m_bOwnTop = true;   // likewise the banner, drawn as wide as side and panel together
+    bool m_bOwnPanel = true; // no skin: the module draws its panel to fit the wizard
+    bool m_bOwnTop = true;   // and its banner as wide as side and panel together
     com::ComPtr<IFlgSkin> m_pSkin;
 };
 
