@@ -375,6 +375,42 @@ TEST_F(PreviewTest, CloseWritesThePlacementEscapeDoesNot)
     EXPECT_EQ(profile.readInt(CVelRpPreviewDlg::kSection, "Maximized", -1), 0);
 }
 
+// The operations of the preview's interface, callable without the buttons: the commands of the
+// button row end the run with their results, and the page window keeps a caller's page number.
+TEST_F(PreviewTest, TheButtonRowsCommandsAndThePageNumberAreOperationsOfTheirOwn)
+{
+    Pages pages(1);
+    int printResult = 0, closeResult = 0;
+    for (int* result : {&printResult, &closeResult}) {
+        CVelRpPreviewDlg preview;
+        preview.SetProfile(&profile);
+        preview.SetRepMan(&pages.manager);
+        QTimer::singleShot(0, [&] {
+            preview.CheckControls();
+            const int zoom = preview.GetZoom();
+            preview.OnPreviewZoomin();
+            EXPECT_EQ(preview.GetZoom(), zoom + 5);
+            preview.OnPreviewZoomout();
+            preview.OnPreviewZoomout();
+            EXPECT_EQ(preview.GetZoom(), zoom - 5);
+            preview.PageWindow()->CurPage() = 7;
+            EXPECT_EQ(preview.PageWindow()->CurPage(), 7);
+            if (result == &printResult)
+                preview.OnPreviewPrint();
+            else
+                preview.OnPreviewClose();
+        });
+        *result = preview.doModal();
+    }
+    EXPECT_EQ(printResult, CVelRpPreviewDlg::kPrint);
+    EXPECT_EQ(closeResult, 1);
+    EXPECT_NE(profile.readInt(CVelRpPreviewDlg::kSection, "Width", -1), -1) << "closing writes the placement";
+
+    const CVelRpGoToPageDlg goTo;
+    EXPECT_EQ(goTo.page, 0);
+    EXPECT_EQ(goTo.count, 100);
+}
+
 TEST_F(PreviewTest, ClosesQuietlyWhereThePlacementCannotBeWritten)
 {
     Pages pages(1);
