@@ -148,7 +148,7 @@ CVelRpPrintDlg& CVelRpPrintDlg::operator=(const CVelRpPrintDlg& source)
     m_bSavedWydrukTekstowy = source.m_bSavedWydrukTekstowy;
     m_strRpFileName = source.m_strRpFileName;
     m_strDbFileName = source.m_strDbFileName;
-    m_devMode = source.m_devMode;
+    m_hDevMode = source.m_hDevMode;
     return *this;
 }
 
@@ -677,7 +677,7 @@ int CVelRpPrintDlg::OnPrintPreparedPages()
     if (m_nWydrukDo == 1) {
         result = m_pRpReport->PrintPreparedPages(m_strPlik.c_str(), m_nPageFrom, m_nPageTo);
     } else {
-        const bool collate = m_devMode && m_devMode->collate;
+        const bool collate = m_hDevMode && m_hDevMode->collate;
         result = m_pRpReport->PrintPreparedPages(m_dcPrinter.get(), m_strMsg.c_str(), m_nPageFrom, m_nPageTo,
                                                  m_nCopies, collate, m_strPrinter.c_str(), GetPrinterSettings());
     }

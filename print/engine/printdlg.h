@@ -150,7 +150,7 @@ public:
     // The file that the PDF entry of the printer list writes; when empty, asked for once pages are
     // to be written (a preview needs none).
     void SetPdfFile(const std::string& file) { m_strPdfFile = file; }
-    const PrinterSettings* GetPrinterSettings() const { return m_devMode ? &*m_devMode : nullptr; }
+    const PrinterSettings* GetPrinterSettings() const { return m_hDevMode ? &*m_hDevMode : nullptr; }
 
     void DoPrint() { OnVelRpPrint(); }
     void DoPreview() { OnVelRpPreview(); }
@@ -238,7 +238,9 @@ protected:
     bool m_bPagesCounted = false;
     std::unique_ptr<CVelRpPrintInProgressDlg> m_pProgressDlg;
     unsigned char m_nLastAction = 0;
-    std::optional<PrinterSettings> m_devMode;
+    // The printer settings and device names blocks, each owned whole while it exists; a caller
+    // reaches the settings through GetPrinterSettings (no locking on this platform).
+    std::optional<PrinterSettings> m_hDevMode;
     std::string m_strRpFileName;
     std::string m_strDbFileName;
     std::string m_strRpRangeFrom;
@@ -253,7 +255,7 @@ protected:
     std::unique_ptr<report::CDC> m_dcPrinter;
     // The printer list (control 15004), bound by the data exchange while the window exists.
     QPointer<QComboBox> m_cbPrinters;
-    std::optional<std::vector<char>> m_devNames;
+    std::optional<std::vector<char>> m_hDevNames;
     std::unique_ptr<report::CDC> m_clientDC;
     // The pages of the last preparation for printing, to tell a changed range.
     std::optional<std::pair<int, int>> m_preparedRange;

@@ -36,14 +36,14 @@ PrinterSettings* CVelRpPrintDlg::AllocDevMode()
 {
     const std::string name = m_strPrinter.substr(0, PrinterSettings::kMaxNameLength);
     // The settings stay while the printer does; another printer starts from fresh ones.
-    if (!m_devMode || m_devMode->deviceName.substr(0, 31) != name.substr(0, 31)) {
-        m_devMode.emplace();
-        m_devMode->deviceName = name;
-        m_devMode->collateSet = !(m_nFlags & flagImmediate);
-        m_devMode->collate = true;
+    if (!m_hDevMode || m_hDevMode->deviceName.substr(0, 31) != name.substr(0, 31)) {
+        m_hDevMode.emplace();
+        m_hDevMode->deviceName = name;
+        m_hDevMode->collateSet = !(m_nFlags & flagImmediate);
+        m_hDevMode->collate = true;
     }
-    m_devMode->copies = m_nCopies;
-    return &*m_devMode;
+    m_hDevMode->copies = m_nCopies;
+    return &*m_hDevMode;
 }
 
 const std::vector<char>* CVelRpPrintDlg::AllocDevNames(const char* driver, const char* device, const char* output)
@@ -59,8 +59,8 @@ const std::vector<char>* CVelRpPrintDlg::AllocDevNames(const char* driver, const
         block.insert(block.end(), names[i].begin(), names[i].end());
         block.push_back('\0');
     }
-    m_devNames = std::move(block);
-    return &*m_devNames;
+    m_hDevNames = std::move(block);
+    return &*m_hDevNames;
 }
 
 void CVelRpPrintDlg::OnVelRpPrinterSettings()
