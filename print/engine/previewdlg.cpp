@@ -97,7 +97,7 @@ void CVelRpGoToPageDlg::onOK()
     else if (value < 1 || value > count)
         prompt = base::formatMessage(LoadStringResource(AFX_IDP_PARSE_INT_RANGE), {"1", std::to_string(count)});
     if (!prompt.empty()) {
-        ui::messageBox(this, prompt, "Idź do strony", MB_ICONEXCLAMATION);
+        ui::messageBox(this, prompt, ui::programTitle(), MB_ICONEXCLAMATION);
         item(15021)->setFocus();
         return;
     }

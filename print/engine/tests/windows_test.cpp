@@ -2,6 +2,7 @@
 #include "platform/base/profile.h"
 #include <filesystem>
 #include "platform/ui/dialog.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/updown.h"
 #include "print/engine/currencyedit.h"
 #include "print/engine/printdlg.h"
@@ -286,12 +287,17 @@ TEST_F(PreviewTest, GoToPageRefusesWithTheStandardPrompts)
     preview.SetRepMan(&pages.manager);
     ASSERT_TRUE(preview.create(nullptr));
     std::vector<std::string> messages;
+    QString caption;
     QTimer::singleShot(0, [&] {
         auto* dialog = dynamic_cast<ui::Dialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         auto* edit = static_cast<QLineEdit*>(dialog->item(15021));
         for (const char* typed : {"", "9", "0"}) {
             edit->setText(typed);
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    caption = box->windowTitle();
+            });
             const auto message = AnswerNextMessage();
             static_cast<QAbstractButton*>(dialog->item(IDOK))->click();
             messages.push_back(*message);
@@ -303,6 +309,7 @@ TEST_F(PreviewTest, GoToPageRefusesWithTheStandardPrompts)
     EXPECT_EQ(messages, (std::vector<std::string>{"Wprowadź liczbę całkowitą.", "Wprowadź liczbę całkowitą od 1 do 5.",
                                                   "Wprowadź liczbę całkowitą od 1 do 5."}));
     EXPECT_EQ(preview.SequencePage(), 4) << "a number within the range is taken";
+    EXPECT_EQ(caption.toStdString(), ui::programTitle()) << "the standard prompts are the program's messages";
 }
 
 TEST_F(PreviewTest, ZoomIsClampedAndRemembered)
