@@ -119,25 +119,25 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CVelEditCurrencyProc& control, in
     DDX_Control(pDX, nIDC, static_cast<CVelEditCurrency&>(control), "%", true, nDecimals);
 }
 
-void DDX_CurrencyVel(CDataExchange* pDX, int nIDC, com::Currency& value, const char* symbol, bool showSymbol,
-                     int decimals, bool reportErrors, const char* errorText, unsigned promptId)
+void DDX_CurrencyVel(CDataExchange* pDX, int nIDC, com::Currency& value, const char* pszSymbol, bool bShowSymbol,
+                     int nDecimals, bool bReportErrors, const char* pszErrorText, unsigned nIDPrompt)
 {
     auto* edit = qobject_cast<QLineEdit*>(pDX->PrepareEditCtrl(nIDC));
     if (!edit)
         return;
     const std::string symbolText =
-        symbol ? symbol : std::string(LocaleOf(LOCALE_USER_DEFAULT).currencySymbol);
+        pszSymbol ? pszSymbol : std::string(LocaleOf(LOCALE_USER_DEFAULT).currencySymbol);
     if (!pDX->m_bSaveAndValidate) {
         edit->setText(QString::fromStdString(
-            CVelOleCurrency::FormatVel(value, symbol, showSymbol, decimals, true, 0, LOCALE_USER_DEFAULT)));
+            CVelOleCurrency::FormatVel(value, pszSymbol, bShowSymbol, nDecimals, true, 0, LOCALE_USER_DEFAULT)));
         return;
     }
     if (!edit->isEnabled() || edit->isReadOnly())
         return;
     const auto failed = [&] {
-        if (!reportErrors)
+        if (!bReportErrors)
             return;
-        Message(pDX, errorText ? errorText : LoadStringResource(promptId), 0);
+        Message(pDX, pszErrorText ? pszErrorText : LoadStringResource(nIDPrompt), 0);
         pDX->Fail();
     };
     std::string text = Trimmed(base::toUpper(edit->text().toStdString()));
@@ -152,17 +152,17 @@ void DDX_CurrencyVel(CDataExchange* pDX, int nIDC, com::Currency& value, const c
         return failed();
     value = parsed;
     CDataExchange load(pDX->m_pDlgWnd, false);
-    DDX_CurrencyVel(&load, nIDC, value, symbol, showSymbol, decimals, reportErrors, nullptr, promptId);
+    DDX_CurrencyVel(&load, nIDC, value, pszSymbol, bShowSymbol, nDecimals, bReportErrors, nullptr, nIDPrompt);
 }
 
-void DDX_CurrencyNumVel(CDataExchange* pDX, int nIDC, com::Currency& value, int decimals, bool reportErrors)
+void DDX_CurrencyNumVel(CDataExchange* pDX, int nIDC, com::Currency& value, int nDecimals, bool bReportErrors)
 {
-    DDX_CurrencyVel(pDX, nIDC, value, "", false, decimals, reportErrors, nullptr, AFX_IDP_PARSE_REAL);
+    DDX_CurrencyVel(pDX, nIDC, value, "", false, nDecimals, bReportErrors, nullptr, AFX_IDP_PARSE_REAL);
 }
 
-void DDX_CurrencyProcVel(CDataExchange* pDX, int nIDC, com::Currency& value, int decimals, bool reportErrors)
+void DDX_CurrencyProcVel(CDataExchange* pDX, int nIDC, com::Currency& value, int nDecimals, bool bReportErrors)
 {
-    DDX_CurrencyVel(pDX, nIDC, value, "%", true, decimals, reportErrors, kPercentText, AFX_IDP_PARSE_CURRENCY);
+    DDX_CurrencyVel(pDX, nIDC, value, "%", true, nDecimals, bReportErrors, kPercentText, AFX_IDP_PARSE_CURRENCY);
 }
 
 void DDV_MinMaxCurrencyVel(CDataExchange* pDX, const com::Currency& value, float minVal, float maxVal)

@@ -73,13 +73,13 @@ PRESSAN_EXPORT void DDX_Control(CDataExchange* pDX, int nIDC, CVelEditCurrency& 
 PRESSAN_EXPORT void DDX_Control(CDataExchange* pDX, int nIDC, CVelEditCurrencyNum& control, int nDecimals);
 PRESSAN_EXPORT void DDX_Control(CDataExchange* pDX, int nIDC, CVelEditCurrencyProc& control, int nDecimals);
 
-PRESSAN_EXPORT void DDX_CurrencyVel(CDataExchange* pDX, int nIDC, com::Currency& value, const char* symbol,
-                                    bool showSymbol, int decimals, bool reportErrors, const char* errorText,
-                                    unsigned promptId);
-PRESSAN_EXPORT void DDX_CurrencyNumVel(CDataExchange* pDX, int nIDC, com::Currency& value, int decimals,
-                                       bool reportErrors);
-PRESSAN_EXPORT void DDX_CurrencyProcVel(CDataExchange* pDX, int nIDC, com::Currency& value, int decimals,
-                                        bool reportErrors);
+PRESSAN_EXPORT void DDX_CurrencyVel(CDataExchange* pDX, int nIDC, com::Currency& value, const char* pszSymbol,
+                                    bool bShowSymbol, int nDecimals, bool bReportErrors, const char* pszErrorText,
+                                    unsigned nIDPrompt);
+PRESSAN_EXPORT void DDX_CurrencyNumVel(CDataExchange* pDX, int nIDC, com::Currency& value, int nDecimals,
+                                       bool bReportErrors);
+PRESSAN_EXPORT void DDX_CurrencyProcVel(CDataExchange* pDX, int nIDC, com::Currency& value, int nDecimals,
+                                        bool bReportErrors);
 PRESSAN_EXPORT void DDV_MinMaxCurrencyVel(CDataExchange* pDX, const com::Currency& value, float minVal, float maxVal);
 PRESSAN_EXPORT void DDV_MinMaxCurrencyVel(CDataExchange* pDX, const com::Currency& value, com::Currency minVal,
                                           com::Currency maxVal);

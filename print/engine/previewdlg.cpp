@@ -65,49 +65,45 @@ ui::DialogTemplate GoToTemplate()
         }};
 }
 
-// The number of a page to go to, from 1 to the count.
-class GoToPageDlg : public ui::Dialog {
-public:
-    GoToPageDlg(QWidget* parent, int page, int count) : ui::Dialog(GoToTemplate(), parent), page(page), count(count) {}
-    int page;
-    int count;
-
-protected:
-    bool onInitDialog() override
-    {
-        // The number stands selected, so that the page typed replaces it.
-        auto* edit = static_cast<QLineEdit*>(item(15021));
-        edit->setText(QString::number(page));
-        edit->selectAll();
-        ui::sendMessage(item(15022), ui::UDM_SETRANGE32, 1, count);
-        return true;
-    }
-    void onOK() override
-    {
-        // The exchange's standard prompts: first a whole number at all, then one within the range.
-        bool number = false;
-        const int value = static_cast<QLineEdit*>(item(15021))->text().trimmed().toInt(&number);
-        std::string prompt;
-        if (!number)
-            prompt = LoadStringResource(AFX_IDP_PARSE_INT);
-        else if (value < 1 || value > count)
-            prompt = base::formatMessage(LoadStringResource(AFX_IDP_PARSE_INT_RANGE), {"1", std::to_string(count)});
-        if (!prompt.empty()) {
-            ui::messageBox(this, prompt, "Idź do strony", MB_ICONEXCLAMATION);
-            item(15021)->setFocus();
-            return;
-        }
-        page = value;
-        ui::Dialog::onOK();
-    }
-};
-
 double PixelsPerHiMetric(const QWidget* widget)
 {
     return widget->logicalDpiX() / 2540.0;
 }
 
 } // namespace
+
+// --- the go-to-page dialog ---
+
+CVelRpGoToPageDlg::CVelRpGoToPageDlg(QWidget* parent) : ui::Dialog(GoToTemplate(), parent) {}
+
+bool CVelRpGoToPageDlg::onInitDialog()
+{
+    // The number stands selected, so that the page typed replaces it.
+    auto* edit = static_cast<QLineEdit*>(item(15021));
+    edit->setText(QString::number(page));
+    edit->selectAll();
+    ui::sendMessage(item(15022), ui::UDM_SETRANGE32, 1, count);
+    return true;
+}
+
+void CVelRpGoToPageDlg::onOK()
+{
+    // The exchange's standard prompts: first a whole number at all, then one within the range.
+    bool number = false;
+    const int value = static_cast<QLineEdit*>(item(15021))->text().trimmed().toInt(&number);
+    std::string prompt;
+    if (!number)
+        prompt = LoadStringResource(AFX_IDP_PARSE_INT);
+    else if (value < 1 || value > count)
+        prompt = base::formatMessage(LoadStringResource(AFX_IDP_PARSE_INT_RANGE), {"1", std::to_string(count)});
+    if (!prompt.empty()) {
+        ui::messageBox(this, prompt, ui::programTitle(), MB_ICONEXCLAMATION);
+        item(15021)->setFocus();
+        return;
+    }
+    page = value;
+    ui::Dialog::onOK();
+}
 
 // --- the page window ---
 
@@ -202,16 +198,24 @@ void CVelRpPreviewWnd::mousePressEvent(QMouseEvent* event)
 CVelRpPreviewDlg::CVelRpPreviewDlg(QWidget* parent) : ui::Dialog(PreviewTemplate(), parent)
 {
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    onCommand(idPrintButton, [this] { endDialog(kPrint); });
+    onCommand(idPrintButton, [this] { OnPreviewPrint(); });
     onCommand(idPrevious, [this] { OnPreviewPrev(); });
     onCommand(idNext, [this] { OnPreviewNext(); });
     onCommand(idGoTo, [this] { OnPreviewNumpage(); });
-    onCommand(idZoomIn, [this] { DoZoomin(); });
-    onCommand(idZoomOut, [this] { DoZoomout(); });
-    onCommand(idClose, [this] {
-        WriteRegistry();
-        endDialog(1);
-    });
+    onCommand(idZoomIn, [this] { OnPreviewZoomin(); });
+    onCommand(idZoomOut, [this] { OnPreviewZoomout(); });
+    onCommand(idClose, [this] { OnPreviewClose(); });
+}
+
+void CVelRpPreviewDlg::OnPreviewClose()
+{
+    WriteRegistry();
+    endDialog(1);
+}
+
+void CVelRpPreviewDlg::OnPreviewPrint()
+{
+    endDialog(kPrint);
 }
 
 CVelRpPreviewDlg::~CVelRpPreviewDlg() = default;
@@ -451,7 +455,9 @@ bool CVelRpPreviewDlg::GoToPage(int page)
 
 void CVelRpPreviewDlg::OnPreviewNumpage()
 {
-    GoToPageDlg dialog(this, std::max(SequencePage(), 1), std::max(SequenceCount(), 1));
+    CVelRpGoToPageDlg dialog(this);
+    dialog.page = std::max(SequencePage(), 1);
+    dialog.count = std::max(SequenceCount(), 1);
     if (dialog.doModal() == IDOK)
         GoToPage(dialog.page);
 }

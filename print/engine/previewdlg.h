@@ -27,6 +27,8 @@ public:
     report::CReportManager* GetRepMan() const { return m_report; }
     void SetZoom(int percent);
     int GetZoom() const { return m_zoom; }
+    // The page number a caller keeps with the window; the window itself does not use it.
+    int& CurPage() { return m_nPage; }
     // The page's shown size: its size on the screen, the margins around it, times the zoom.
     QSize ShownSize() const;
     void ResizeScrollBars();
@@ -40,7 +42,20 @@ protected:
 
 private:
     report::CReportManager* m_report = nullptr;
+    int m_nPage = 0;
     int m_zoom = 100;
+};
+
+// Asks for the number of a page to go to, from 1 to the count.
+class PRESSAN_EXPORT CVelRpGoToPageDlg : public ui::Dialog {
+public:
+    explicit CVelRpGoToPageDlg(QWidget* parent = nullptr);
+    int page = 0;
+    int count = 100;
+
+protected:
+    bool onInitDialog() override;
+    void onOK() override;
 };
 
 class PRESSAN_EXPORT CVelRpPreviewDlg : public ui::Dialog {
@@ -66,6 +81,12 @@ public:
     void DoZoomin();
     void DoZoomout();
     int GetZoom() const;
+    void CheckControls() {}
+    // The commands of the button row.
+    void OnPreviewPrint();
+    void OnPreviewZoomin() { DoZoomin(); }
+    void OnPreviewZoomout() { DoZoomout(); }
+    void OnPreviewClose();
     void OnPreviewNext();
     void OnPreviewPrev();
     // Goes to page n (from 1) of the sequence of all reports; false when there is no such page.

@@ -33,7 +33,9 @@ namespace {
 // The spinner offers 0 to 10 copies; a number typed into the field is taken as it stands.
 constexpr int kSpinnerCopies = 10;
 
-constexpr const char* kDialogErrors[] = {
+} // namespace
+
+const char* const CVelRpPrintDlg::g_pchErrMsg[7] = {
     "Nie mogę zainicjować ustawień drukarki do zmiany.",
     "Nie mogę przygotować drukarki o nazwie '%s' do wydruku. Przy próbie przygotowania drukarki do wydruku wystąpił "
     "błąd:\r\n\t%sProszę się upewnić, że wskazana drukarka jest właściwie zainstalowana, podłączona do komputera i "
@@ -45,6 +47,8 @@ constexpr const char* kDialogErrors[] = {
     "Nie mogę wydrukować raportu.",
     "Nie wybrano pliku PDF. Nic nie zostało wydrukowane.",
 };
+
+namespace {
 
 constexpr DWORD kSpinner =
     kChild | ui::UDS_AUTOBUDDY | ui::UDS_SETBUDDYINT | ui::UDS_ALIGNRIGHT | ui::UDS_ARROWKEYS;
@@ -144,7 +148,7 @@ CVelRpPrintDlg& CVelRpPrintDlg::operator=(const CVelRpPrintDlg& source)
     m_bSavedWydrukTekstowy = source.m_bSavedWydrukTekstowy;
     m_strRpFileName = source.m_strRpFileName;
     m_strDbFileName = source.m_strDbFileName;
-    m_devMode = source.m_devMode;
+    m_hDevMode = source.m_hDevMode;
     return *this;
 }
 
@@ -218,7 +222,7 @@ std::string CVelRpPrintDlg::GetErrorMsg(int code) const
     }
     if (code < errCancelled)
         return "Wystąpił nieznany błąd (kod " + std::to_string(code) + ").";
-    const std::string text = kDialogErrors[errSettings - code];
+    const std::string text = g_pchErrMsg[errSettings - code];
     if (code != errPrinter)
         return text;
     std::string composed = text;
@@ -260,6 +264,7 @@ bool CVelRpPrintDlg::DoDataExchange(bool save)
 {
     const auto edit = [this](int id) { return qobject_cast<QLineEdit*>(item(id)); };
     const auto button = [this](int id) { return qobject_cast<QAbstractButton*>(item(id)); };
+    m_cbPrinters = qobject_cast<QComboBox*>(item(idPrinters));
     if (!save) {
         m_strPageFrom = m_nPageFrom > 0 ? std::to_string(m_nPageFrom) : "";
         m_strPageTo = m_nPageTo > 0 ? std::to_string(m_nPageTo) : "";
@@ -267,7 +272,7 @@ bool CVelRpPrintDlg::DoDataExchange(bool save)
             label->setText(Utf8(m_strMsg));
         if (auto* box = button(idTextPrintout))
             box->setChecked(m_bWydrukTekstowy != 0);
-        if (auto* combo = qobject_cast<QComboBox*>(item(idPrinters))) {
+        if (auto* combo = m_cbPrinters.data()) {
             const QSignalBlocker quiet(combo);
             for (int i = 0; i < combo->count(); ++i)
                 if (combo->itemText(i).startsWith(Utf8(m_strPrinter), Qt::CaseInsensitive)) {
@@ -314,8 +319,8 @@ bool CVelRpPrintDlg::DoDataExchange(bool save)
     }
     if (auto* box = button(idTextPrintout))
         m_bWydrukTekstowy = box->isChecked();
-    if (auto* combo = qobject_cast<QComboBox*>(item(idPrinters)))
-        m_strPrinter = combo->currentText().toStdString();
+    if (m_cbPrinters)
+        m_strPrinter = m_cbPrinters->currentText().toStdString();
     if (auto* from = edit(idPageFrom))
         m_strPageFrom = from->text().trimmed().toStdString();
     if (auto* to = edit(idPageTo))
@@ -398,7 +403,7 @@ void CVelRpPrintDlg::OnVelRpPlikChanged()
 void CVelRpPrintDlg::OnVelRpPlikWybierz()
 {
     auto* file = qobject_cast<QLineEdit*>(item(idFile));
-    const QString chosen = ui::chooseSaveFile(this, QStringLiteral("Zapisz wydruk"), file ? file->text() : QString(),
+    const QString chosen = ui::chooseSaveFile(this, QStringLiteral("Zapisz jako"), file ? file->text() : QString(),
                                               QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*.*)"));
     if (chosen.isEmpty() || !file)
         return;
@@ -672,7 +677,7 @@ int CVelRpPrintDlg::OnPrintPreparedPages()
     if (m_nWydrukDo == 1) {
         result = m_pRpReport->PrintPreparedPages(m_strPlik.c_str(), m_nPageFrom, m_nPageTo);
     } else {
-        const bool collate = m_devMode && m_devMode->collate;
+        const bool collate = m_hDevMode && m_hDevMode->collate;
         result = m_pRpReport->PrintPreparedPages(m_dcPrinter.get(), m_strMsg.c_str(), m_nPageFrom, m_nPageTo,
                                                  m_nCopies, collate, m_strPrinter.c_str(), GetPrinterSettings());
     }

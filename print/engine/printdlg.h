@@ -10,13 +10,16 @@
 #include "print/engine/printerdevices.h"
 #include "print/engine/velrpreport.h"
 
+#include <QtCore/QPointer>
+#include <QtWidgets/QComboBox>
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-class QComboBox;
 
 namespace qx::print {
 
@@ -75,8 +78,12 @@ public:
     static const ControlTable idCtrlDefault;
     // The entry of the printer list that writes the printout into a PDF file.
     static constexpr const char* kPdfPrinter = "Zapisz jako PDF";
-    // The printers to choose from, in the spooler's reverse order, and the PDF entry last.
-    static void AddPrinterChoices(QComboBox* combo);
+    // The texts of the dialog's own codes, from -8 down, by -8 minus the code.
+    static const char* const g_pchErrMsg[7];
+    // The printers to choose from, in the spooler's reverse order, and the PDF entry last, each
+    // appended whatever the box's sort style.
+    static void AddPrinterChoices(QComboBox* combo) { AddPrinterChoices(combo, PrinterNames()); }
+    static void AddPrinterChoices(QComboBox* combo, const std::vector<std::string>& spooler);
 
     // What the progress callback reads: the dialog, its progress window and the total.
     struct ProgressRecord {
@@ -143,7 +150,7 @@ public:
     // The file that the PDF entry of the printer list writes; when empty, asked for once pages are
     // to be written (a preview needs none).
     void SetPdfFile(const std::string& file) { m_strPdfFile = file; }
-    const PrinterSettings* GetPrinterSettings() const { return m_devMode ? &*m_devMode : nullptr; }
+    const PrinterSettings* GetPrinterSettings() const { return m_hDevMode ? &*m_hDevMode : nullptr; }
 
     void DoPrint() { OnVelRpPrint(); }
     void DoPreview() { OnVelRpPreview(); }
@@ -179,6 +186,9 @@ protected:
     // Printers
     void FillSystemPrintersCombo(QComboBox* combo = nullptr);
     PrinterSettings* AllocDevMode();
+    // The device names block: its three offsets, a zero default word, then the driver, device and
+    // output names, each ended by a NUL. Replaces the dialog's block; the block, or null.
+    const std::vector<char>* AllocDevNames(const char* driver, const char* device, const char* output);
     void OnVelRpPrinterSettings();
     int OnGetPrinterDC();
     int OnReleasePrinterDC();
@@ -228,7 +238,9 @@ protected:
     bool m_bPagesCounted = false;
     std::unique_ptr<CVelRpPrintInProgressDlg> m_pProgressDlg;
     unsigned char m_nLastAction = 0;
-    std::optional<PrinterSettings> m_devMode;
+    // The printer settings and device names blocks, each owned whole while it exists; a caller
+    // reaches the settings through GetPrinterSettings (no locking on this platform).
+    std::optional<PrinterSettings> m_hDevMode;
     std::string m_strRpFileName;
     std::string m_strDbFileName;
     std::string m_strRpRangeFrom;
@@ -241,6 +253,9 @@ protected:
     bool m_bOwnRpReport = false;
     bool m_bRpPrepared = false;
     std::unique_ptr<report::CDC> m_dcPrinter;
+    // The printer list (control 15004), bound by the data exchange while the window exists.
+    QPointer<QComboBox> m_cbPrinters;
+    std::optional<std::vector<char>> m_hDevNames;
     std::unique_ptr<report::CDC> m_clientDC;
     // The pages of the last preparation for printing, to tell a changed range.
     std::optional<std::pair<int, int>> m_preparedRange;

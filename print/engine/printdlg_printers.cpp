@@ -4,7 +4,6 @@
 #include "platform/ui/savefiledialog.h"
 #include "platform/ui/window.h"
 #include "print/engine/printersettingsdlg.h"
-#include <QtCore/QCollator>
 #include <QtCore/QDebug>
 #include <QtWidgets/QComboBox>
 
@@ -12,21 +11,19 @@
 
 namespace qx::print {
 
-void CVelRpPrintDlg::AddPrinterChoices(QComboBox* combo)
+void CVelRpPrintDlg::AddPrinterChoices(QComboBox* combo, const std::vector<std::string>& spooler)
 {
     QStringList names;
-    for (const std::string& name : PrinterNames())
+    for (const std::string& name : spooler)
         names.prepend(QString::fromStdString(name));
     names.append(QString::fromUtf8(kPdfPrinter));
-    if (ui::windowStyle(combo) & CBS_SORT)
-        std::sort(names.begin(), names.end(), ui::sortedBoxOrder());
     combo->addItems(names);
 }
 
 void CVelRpPrintDlg::FillSystemPrintersCombo(QComboBox* combo)
 {
     if (!combo)
-        combo = qobject_cast<QComboBox*>(item(idPrinters));
+        combo = m_cbPrinters;
     if (!combo)
         return;
     const QSignalBlocker quiet(combo);
@@ -39,14 +36,31 @@ PrinterSettings* CVelRpPrintDlg::AllocDevMode()
 {
     const std::string name = m_strPrinter.substr(0, PrinterSettings::kMaxNameLength);
     // The settings stay while the printer does; another printer starts from fresh ones.
-    if (!m_devMode || m_devMode->deviceName.substr(0, 31) != name.substr(0, 31)) {
-        m_devMode.emplace();
-        m_devMode->deviceName = name;
-        m_devMode->collateSet = !(m_nFlags & flagImmediate);
-        m_devMode->collate = true;
+    if (!m_hDevMode || m_hDevMode->deviceName.substr(0, 31) != name.substr(0, 31)) {
+        m_hDevMode.emplace();
+        m_hDevMode->deviceName = name;
+        m_hDevMode->collateSet = !(m_nFlags & flagImmediate);
+        m_hDevMode->collate = true;
     }
-    m_devMode->copies = m_nCopies;
-    return &*m_devMode;
+    m_hDevMode->copies = m_nCopies;
+    return &*m_hDevMode;
+}
+
+const std::vector<char>* CVelRpPrintDlg::AllocDevNames(const char* driver, const char* device, const char* output)
+{
+    const std::string names[] = {driver ? driver : "", device ? device : "", output ? output : ""};
+    std::vector<char> block(8);
+    const auto word = [&](std::size_t at, std::size_t value) {
+        block[at] = static_cast<char>(value & 0xFF);
+        block[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        word(2 * i, block.size());
+        block.insert(block.end(), names[i].begin(), names[i].end());
+        block.push_back('\0');
+    }
+    m_hDevNames = std::move(block);
+    return &*m_hDevNames;
 }
 
 void CVelRpPrintDlg::OnVelRpPrinterSettings()
@@ -54,6 +68,7 @@ void CVelRpPrintDlg::OnVelRpPrinterSettings()
     if (!UpdateData(true))
         return;
     PrinterSettings* settings = AllocDevMode();
+    AllocDevNames("", m_strPrinter.c_str(), "");
     CVelRpPrinterSettingsDlg dialog(this);
     dialog.printer = m_strPrinter;
     dialog.pageFrom = m_nPageFrom;

@@ -1,7 +1,5 @@
 #include "print/engine/printtextdlg.h"
 
-#include "report/runtime/script_sections.h"
-
 namespace qx::print {
 
 using report::ov_string;
@@ -51,8 +49,8 @@ int CVelRpPrintTextDlg::OnPreparePrinting()
         return cell != nullptr;
     };
     const auto show = [&](bool on) { group->flags = on ? (group->flags & ~kGroupHidden) : (group->flags | kGroupHidden); };
-    // Texts the user typed print as they stand: braces in them are no script.
-    const auto literal = [](const std::string& text) { return ov_string(report::script::LiteralCellText(text).c_str()); };
+    // The options are cell expressions: what stands in braces in them is script.
+    const auto expression = [](const std::string& text) { return ov_string(text.c_str()); };
 
     // A definition without a group or cell an option names is printed as it stands from there on:
     // neither the remaining options nor the print date and page total are applied.
@@ -73,7 +71,7 @@ int CVelRpPrintTextDlg::OnPreparePrinting()
         } else if (!title.text.empty()) {
             if (!findCell(title.alias))
                 return 0;
-            cell->SetExpr(literal(title.text));
+            cell->SetExpr(expression(title.text));
         }
     }
     if (!findGroup("Standardowy nagłówek dokumentu"))
@@ -86,19 +84,19 @@ int CVelRpPrintTextDlg::OnPreparePrinting()
     if (!m_bStopkaDomyslna) {
         if (!findCell("Stopka"))
             return 0;
-        cell->SetExpr(literal(m_strStopka));
+        cell->SetExpr(expression(m_strStopka));
     }
     if (!m_bFirmaDomyslna) {
         if (!findCell("Nagłówek - firma"))
             return 0;
-        cell->SetExpr(ov_string("{g_nStrona = g_nStrona + 1}") + literal(m_strFirma));
+        cell->SetExpr(ov_string("{g_nStrona = g_nStrona + 1}") + expression(m_strFirma));
     }
     if (!findCell("Nagłówek - data"))
         return 0;
     if (!m_bData)
         cell->SetVisible(0);
     else
-        cell->SetExpr(literal(m_dtData.format("%d.%m.%Y")));
+        cell->SetExpr(expression(m_dtData.format("%d.%m.%Y")));
     return CVelRpPrintDlg::OnPreparePrinting();
 }
 

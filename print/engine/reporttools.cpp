@@ -80,7 +80,7 @@ Counts UpdateFolder(const std::filesystem::path& folder, bool subfolders, CVelRp
         MakeWritable(sourceFile);
         if (Load(source, sourceFile) && Load(target, targetFile)) {
             // A group missing on either side goes to the copy as -1, as found.
-            CReportManager::CopyCellsBetweenGroups(&source, &target, source.FindGroupByName(kSecondPage),
+            CExtReportManager::CopyCellsBetweenGroups(&source, &target, source.FindGroupByName(kSecondPage),
                                                    target.FindGroupByName(kSecondPage));
             target.GetReport().CheckReport();
             if (target.GetReport().SaveReport(ov_string(targetFile.c_str()), "", 0, 1, nullptr) != 0)

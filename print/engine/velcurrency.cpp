@@ -126,16 +126,16 @@ int CVelOleCurrency::RoundVel(unsigned long lcid)
     return RoundVel(LocaleOf(lcid).currencyDigits);
 }
 
-std::string CVelOleCurrency::FormatVel(const com::Currency& value, const char* symbol, bool showSymbol, int decimals,
-                                       bool round, unsigned long, unsigned long lcid)
+std::string CVelOleCurrency::FormatVel(const com::Currency& value, const char* pszSymbol, bool bShowSymbol, int nDecimals,
+                                       bool bRound, unsigned long, unsigned long lcid)
 {
     const com::Locale& locale = LocaleOf(lcid);
-    const int n = std::min(decimals >= 0 ? decimals : locale.currencyDigits, 4);
+    const int n = std::min(nDecimals >= 0 ? nDecimals : locale.currencyDigits, 4);
     const std::string separator = locale.decimalSeparator.size() == 1 ? std::string(locale.decimalSeparator) : ".";
 
     com::Currency amount = value;
     std::int64_t rounded = 0;
-    if (round && n < 4 && CyRoundToPlaces(amount.tenThousandths(), n, &rounded) == 0) {
+    if (bRound && n < 4 && CyRoundToPlaces(amount.tenThousandths(), n, &rounded) == 0) {
         amount = com::Currency::fromTenThousandths(rounded);
         amount.setStatus(value.status());
     }
@@ -153,9 +153,9 @@ std::string CVelOleCurrency::FormatVel(const com::Currency& value, const char* s
     } else if (point != std::string::npos) {
         text.resize(point);
     }
-    if (showSymbol) {
-        if (symbol)
-            text += symbol;
+    if (bShowSymbol) {
+        if (pszSymbol)
+            text += pszSymbol;
         else if (!locale.currencySymbol.empty())
             text += " " + std::string(locale.currencySymbol);
     }

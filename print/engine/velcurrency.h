@@ -54,15 +54,15 @@ public:
     // To the currency decimals of the locale `lcid`.
     int RoundVel(unsigned long lcid);
 
-    // The amount with `decimals` decimals (negative: the locale's), cut or, with `round`, rounded
+    // The amount with `nDecimals` decimals (negative: the locale's), cut or, with `bRound`, rounded
     // first; the locale's decimal separator; a given symbol appended as it is, or the locale's after
-    // a space when `symbol` is null. Never grouped.
-    static std::string FormatVel(const com::Currency& value, const char* symbol, bool showSymbol, int decimals,
-                                 bool round, unsigned long flags, unsigned long lcid);
-    std::string FormatVel(const char* symbol, bool showSymbol, int decimals, bool round, unsigned long flags,
+    // a space when `pszSymbol` is null. Never grouped.
+    static std::string FormatVel(const com::Currency& value, const char* pszSymbol, bool bShowSymbol, int nDecimals,
+                                 bool bRound, unsigned long dwFlags, unsigned long lcid);
+    std::string FormatVel(const char* pszSymbol, bool bShowSymbol, int nDecimals, bool bRound, unsigned long dwFlags,
                           unsigned long lcid) const
     {
-        return FormatVel(*this, symbol, showSymbol, decimals, round, flags, lcid);
+        return FormatVel(*this, pszSymbol, bShowSymbol, nDecimals, bRound, dwFlags, lcid);
     }
 };
 

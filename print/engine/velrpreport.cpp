@@ -17,7 +17,9 @@ using namespace qx::report;
 
 namespace {
 
-constexpr const char* kErrorTexts[] = {
+} // namespace
+
+const char* const CVelRpReport::g_pchErrMsg[8] = {
     "Operacja powiodła się.",
     "Wystąpił błąd. Operacja nie powiodła się.",
     "Źródło danych nie może być ustawione.",
@@ -28,9 +30,11 @@ constexpr const char* kErrorTexts[] = {
     "Wydruk został przerwany przez użytkownika.",
 };
 
+namespace {
+
 struct ModulesPath {
     std::mutex lock;
-    std::string folder;
+    std::string m_strDefaultModulesPath;
 };
 
 ModulesPath& DefaultModules()
@@ -66,7 +70,7 @@ CVelRpReport::~CVelRpReport()
     DeletePapers();
     // Every table still registered goes with the report, the caller's included.
     while (!m_aRowSources.empty()) {
-        delete m_aRowSources.back().table;
+        delete m_aRowSources.back().pTable;
         m_aRowSources.pop_back();
     }
 }
@@ -115,12 +119,12 @@ void CVelRpReport::RemoveRowSource(const char* name)
 {
     const std::string wanted = name ? name : "";
     for (auto source = m_aRowSources.begin(); source != m_aRowSources.end(); ++source) {
-        if (source->name != wanted)
+        if (source->strName != wanted)
             continue;
         // The last preparation bound it; a run without a new one must not find it there.
         GetDatabase()->RemoveExtTable(wanted);
-        if (source->deleteTable)
-            delete source->table;
+        if (source->bDeleteTable)
+            delete source->pTable;
         m_aRowSources.erase(source);
         return;
     }
@@ -216,7 +220,7 @@ std::string CVelRpReport::GetErrorMsg(int code) const
         code = m_nError;
     if (code > 0 || code < errStopped)
         return "Wystąpił nieznany błąd (kod " + std::to_string(code) + ").";
-    std::string text = kErrorTexts[-code];
+    std::string text = g_pchErrMsg[-code];
     if (code == errGenerate || code == errPrint)
         text += "\n" + m_strErrorMsgExt;
     return text;
@@ -254,14 +258,14 @@ void CVelRpReport::SetDefaultModulesPathVel(const char* folder)
 {
     ModulesPath& path = DefaultModules();
     std::lock_guard guard(path.lock);
-    path.folder = folder ? folder : "";
+    path.m_strDefaultModulesPath = folder ? folder : "";
 }
 
 std::string CVelRpReport::GetDefaultModulesPathVel()
 {
     ModulesPath& path = DefaultModules();
     std::lock_guard guard(path.lock);
-    return path.folder;
+    return path.m_strDefaultModulesPath;
 }
 
 // --- preparing ---
@@ -315,7 +319,7 @@ int CVelRpReport::OnPreparePrinting()
         GetInterpreter()->SetDefaultModulesPath(ov_string(modules.c_str()));
     GetDatabase()->RemoveExtTables();
     for (const RowSource& source : m_aRowSources)
-        GetDatabase()->SetExtTable(source.table, 0, "0", ov_string(source.name.c_str()), 0, "0", source.flags);
+        GetDatabase()->SetExtTable(source.pTable, 0, "0", ov_string(source.strName.c_str()), 0, "0", source.nFlags);
     ApplyVariables();
     return Record(errNone);
 }

@@ -40,17 +40,19 @@ public:
     // Bits of a variable's flags.
     enum : unsigned { varDeclare = 1, varAssign = 2, varLeading = 4, varTrailing = 8 };
     static constexpr const char* kDefaultDocument = "Dokument";
+    // The texts of codes 0 to -7, by the negated code.
+    static const char* const g_pchErrMsg[8];
 
     struct RowSource {
-        std::string name;
-        report::CCustomDataTable* table = nullptr;
-        bool deleteTable = false;
-        unsigned flags = 0;
+        std::string strName;
+        report::CCustomDataTable* pTable = nullptr;
+        bool bDeleteTable = false;
+        unsigned nFlags = 0;
     };
     struct CustomVariable {
-        std::string name;
-        com::Variant value;
-        unsigned flags = 0;
+        std::string strName;
+        com::Variant varValue;
+        unsigned nFlags = 0;
     };
 
     CVelRpReport();

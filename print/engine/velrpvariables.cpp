@@ -57,7 +57,7 @@ std::size_t NextBrace(const std::string& text, char brace, std::size_t pos)
 
 bool CVelRpReport::AddVariable(CustomVariable variable)
 {
-    RemoveVariable(variable.name.c_str());
+    RemoveVariable(variable.strName.c_str());
     return AllocateOrRecord([&] { m_aVariables.push_back(std::move(variable)); });
 }
 
@@ -105,7 +105,7 @@ bool CVelRpReport::RemoveVariable(const char* name)
 {
     const std::string wanted = name ? name : "";
     for (auto variable = m_aVariables.begin(); variable != m_aVariables.end(); ++variable)
-        if (variable->name == wanted) {
+        if (variable->strName == wanted) {
             m_aVariables.erase(variable);
             return true;
         }
@@ -121,35 +121,35 @@ bool CVelRpReport::RemoveAllVariables()
 std::string CVelRpReport::FormatCustomVariable(const CustomVariable& variable)
 {
     std::string text;
-    const VARTYPE kind = variable.value.vt();
+    const VARTYPE kind = variable.varValue.vt();
     // A kind without a script type is declared without one: the interpreter reports it when it runs.
-    if (variable.flags & varDeclare) {
-        text += "Dim " + variable.name + " As ";
+    if (variable.nFlags & varDeclare) {
+        text += "Dim " + variable.strName + " As ";
         if (const char* word = TypeWord(kind))
             text += std::string(word) + "\r\n";
     }
-    if (!(variable.flags & varAssign))
+    if (!(variable.nFlags & varAssign))
         return text;
     switch (kind) {
     case VT_CY:
-        text += variable.name + " = " +
-                CVelOleCurrency::FormatVel(variable.value.get<VT_CY>(), nullptr, false, 4, false, 0, LOCALE_ENGLISH_US);
+        text += variable.strName + " = " +
+                CVelOleCurrency::FormatVel(variable.varValue.get<VT_CY>(), nullptr, false, 4, false, 0, LOCALE_ENGLISH_US);
         break;
     case VT_DATE:
-        text += variable.name + " = " + com::OleDateTime(variable.value.get<VT_DATE>()).format("%Y.%m.%d");
+        text += variable.strName + " = " + com::OleDateTime(variable.varValue.get<VT_DATE>()).format("%Y.%m.%d");
         break;
-    case VT_R4: text += variable.name + " = " + ExactNumber(variable.value.get<VT_R4>()); break;
-    case VT_R8: text += variable.name + " = " + ExactNumber(variable.value.get<VT_R8>()); break;
+    case VT_R4: text += variable.strName + " = " + ExactNumber(variable.varValue.get<VT_R4>()); break;
+    case VT_R8: text += variable.strName + " = " + ExactNumber(variable.varValue.get<VT_R8>()); break;
     case VT_BSTR:
-        text += variable.name + " = " + QuotedText(CVelOleVariant::FormatVel(variable.value, 0, LOCALE_USER_DEFAULT));
+        text += variable.strName + " = " + QuotedText(CVelOleVariant::FormatVel(variable.varValue, 0, LOCALE_USER_DEFAULT));
         break;
     // A database numeric is a text of the script: its digits as the user reads them, never a
     // word in place of the value.
     case VT_DECIMAL:
-        text += variable.name + " = " +
-                QuotedText(variable.value.get<VT_DECIMAL>().format(LocaleOf(LOCALE_USER_DEFAULT)));
+        text += variable.strName + " = " +
+                QuotedText(variable.varValue.get<VT_DECIMAL>().format(LocaleOf(LOCALE_USER_DEFAULT)));
         break;
-    default: text += variable.name + " = " + CVelOleVariant::FormatVel(variable.value, 0, LOCALE_USER_DEFAULT); break;
+    default: text += variable.strName + " = " + CVelOleVariant::FormatVel(variable.varValue, 0, LOCALE_USER_DEFAULT); break;
     }
     return text + "\r\n";
 }
@@ -158,9 +158,9 @@ bool CVelRpReport::ApplyVariables()
 {
     std::string leading = "{\r\n", trailing = "{\r\n";
     for (const CustomVariable& variable : m_aVariables) {
-        if (variable.flags & varLeading)
+        if (variable.nFlags & varLeading)
             leading += FormatCustomVariable(variable);
-        else if (variable.flags & varTrailing)
+        else if (variable.nFlags & varTrailing)
             trailing += FormatCustomVariable(variable);
     }
     SetInitProgram(leading + "}\r\n" + GetInitProgram() + trailing + "}\r\n");

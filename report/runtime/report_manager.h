@@ -190,4 +190,9 @@ private:
     int m_currentPage = 0;
 };
 
+// The manager's general members and its members that edit a definition are one class here: the
+// names of both parts lead to it, so `CExtReportManager::CopyCellsBetweenGroups` is the static copy.
+using CCustomReportManager = CReportManager;
+using CExtReportManager = CReportManager;
+
 } // namespace qx::report

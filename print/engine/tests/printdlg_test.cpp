@@ -190,8 +190,8 @@ protected:
     void SetRows()
     {
         for (const auto& source : report.GetRowSources())
-            if (source.name == "T")
-                replaced.emplace_back(source.table);
+            if (source.strName == "T")
+                replaced.emplace_back(source.pTable);
         report.SetRowSource("T", new Rows, 0);
     }
     std::vector<std::string> All(const TestPrintDlg& dialog)
@@ -305,7 +305,7 @@ TEST_F(PrintDialogTest, AnErrorLeavingTheRunLeavesNothingPointingAtItsRecord)
     for (const bool immediate : {true, false}) {
         TestPrintDlg dialog;
         Use(dialog);
-        replaced.emplace_back(report.GetRowSources().front().table);
+        replaced.emplace_back(report.GetRowSources().front().pTable);
         report.SetRowSource("T", new Unreadable, 0);
         if (!immediate)
             dialog.ClearFlags(CVelRpPrintDlg::flagImmediate);
@@ -374,7 +374,8 @@ TEST_F(PrintDialogTest, ErrorsAreShownWithTheirCause)
     EXPECT_EQ(dialog.GetError(), CVelRpPrintDlg::errLoad) << "OK mode without a window prints nothing";
     EXPECT_TRUE(dialog.devices.empty());
 
-    EXPECT_EQ(dialog.GetErrorMsg(CVelRpPrintDlg::errNoDefaultPrinter).rfind("Nie mogę przygotować drukarki do wydruku.", 0), 0u);
+    EXPECT_EQ(dialog.GetErrorMsg(CVelRpPrintDlg::errNoDefaultPrinter),
+              CVelRpPrintDlg::g_pchErrMsg[CVelRpPrintDlg::errSettings - CVelRpPrintDlg::errNoDefaultPrinter]);
     dialog.SetPrinter("Stara");
     EXPECT_NE(dialog.GetErrorMsg(CVelRpPrintDlg::errPrinter).find("o nazwie 'Stara'"), std::string::npos);
 }
@@ -668,14 +669,14 @@ TEST_F(PrintDialogTest, TextDialogAppliesItsOptionsUpToAMissingName)
     auto dialog = prepared(full);
     dialog->m_bNaglowekStandardowy = 1;
     dialog->m_bStopkaDomyslna = 0;
-    dialog->m_strStopka = "Koniec";
+    dialog->m_strStopka = "{\"Koniec\"}";
     dialog->m_dtData = com::OleDateTime(2006, 3, 5);
     dialog->DoPrint();
     EXPECT_EQ(dialog->GetError(), 0) << (dialog->errors.empty() ? "" : dialog->errors[0]);
     EXPECT_EQ(expression("Tytuł - 1"), "Tytuł");
     EXPECT_EQ(expression("Tytuł - 2"), "wzór") << "the second title is off: its cell is not touched";
     EXPECT_EQ(expression("Standardowy nagłówek dokumentu"), "ma byc funkcja do tego!");
-    EXPECT_EQ(expression("Stopka"), "Koniec");
+    EXPECT_EQ(expression("Stopka"), "{\"Koniec\"}") << "the footer is an expression: its braces are script";
     EXPECT_EQ(expression("Nagłówek - firma"), "wzór") << "the default firm header stays";
     EXPECT_EQ(expression("Nagłówek - data"), "05.03.2006");
     EXPECT_NE(expression("Data"), "{T.n}") << "the print date goes in";
@@ -712,8 +713,9 @@ TEST(PrintDialogFields, PagesAndCopiesTakeDigitsOnly)
     }
 }
 
-// The printers are listed in order, the spinner sits at the right end of the copies field, and the
-// file button offers text files and all files, naming a file without extension ".txt".
+// The printers are listed in the spooler's reverse order, the spinner sits at the right end of the
+// copies field, and the file button offers text files and all files, naming a file without
+// extension ".txt".
 TEST(PrintDialogFields, PrinterListSpinnerAndOutputFile)
 {
     CVelRpPrintDlg dialog;
@@ -721,8 +723,13 @@ TEST(PrintDialogFields, PrinterListSpinnerAndOutputFile)
     auto* printers = qobject_cast<QComboBox*>(dialog.item(CVelRpPrintDlg::idPrinters));
     ASSERT_NE(printers, nullptr);
     EXPECT_TRUE(ui::windowStyle(printers) & CBS_SORT);
-    for (int i = 1; i < printers->count(); ++i)
-        EXPECT_LE(ui::sortedBoxOrder().compare(printers->itemText(i - 1), printers->itemText(i)), 0) << i;
+    // Each name goes to the end of the list, whatever the sort style: the spooler's order reversed.
+    printers->clear();
+    CVelRpPrintDlg::AddPrinterChoices(printers, {"Biuro", "Kadry", "Archiwum"});
+    QStringList listed;
+    for (int i = 0; i < printers->count(); ++i)
+        listed << printers->itemText(i);
+    EXPECT_EQ(listed, QStringList({"Archiwum", "Kadry", "Biuro", CVelRpPrintDlg::kPdfPrinter}));
 
     const QRect copies = dialog.item(CVelRpPrintDlg::idCopies)->geometry();
     const QRect spin = dialog.item(CVelRpPrintDlg::idCopiesSpin)->geometry();
@@ -746,18 +753,52 @@ TEST(PrintDialogFields, PrinterListSpinnerAndOutputFile)
 
     QTemporaryDir folder;
     QStringList offered;
+    QString title;
     QTimer::singleShot(0, [&] {
         auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!files)
             return;
         offered = files->nameFilters();
+        title = files->windowTitle();
         files->findChild<QLineEdit*>("fileNameEdit")->setText(folder.filePath("wydruk"));
         files->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save)->click();
     });
     static_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idChooseFile))->click();
     EXPECT_EQ(offered, QStringList({"Pliki tekstowe (*.txt)", "Wszystkie pliki (*.*)"}));
+    EXPECT_EQ(title, "Zapisz jako") << "the save dialog's own caption";
     EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.item(CVelRpPrintDlg::idFile))->text(), folder.filePath("wydruk.txt"));
     EXPECT_TRUE(static_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idToFile))->isChecked());
+}
+
+// The printer list is a member bound to control 15004 while the window exists, and the device
+// names block holds the three names after their offsets, each ended by a NUL.
+TEST(PrintDialogFields, PrinterListMemberAndDeviceNamesBlock)
+{
+    struct Dialog : CVelRpPrintDlg {
+        using CVelRpPrintDlg::AllocDevNames;
+        using CVelRpPrintDlg::m_cbPrinters;
+    } dialog;
+    EXPECT_EQ(dialog.m_cbPrinters, nullptr);
+    ASSERT_TRUE(dialog.create(nullptr));
+    EXPECT_EQ(dialog.m_cbPrinters, dialog.item(CVelRpPrintDlg::idPrinters));
+    dialog.destroyWindow();
+    EXPECT_EQ(dialog.m_cbPrinters, nullptr) << "no pointer left to a destroyed control";
+
+    const auto words = [](const std::vector<char>& block) {
+        std::vector<int> out;
+        for (std::size_t at = 0; at < 8; at += 2)
+            out.push_back(static_cast<unsigned char>(block[at]) | static_cast<unsigned char>(block[at + 1]) << 8);
+        return out;
+    };
+    const std::vector<char>* names = dialog.AllocDevNames("", "Biuro", "");
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(words(*names), (std::vector<int>{8, 9, 15, 0}));
+    EXPECT_EQ(std::string(names->begin() + 8, names->end()), std::string("\0Biuro\0\0", 8));
+    names = dialog.AllocDevNames("drv", "Kadry", "lp0");
+    EXPECT_EQ(names->size(), 11u + 3 + 5 + 3);
+    EXPECT_EQ(words(*names), (std::vector<int>{8, 12, 18, 0}));
+    EXPECT_STREQ(names->data() + 12, "Kadry");
+    EXPECT_STREQ(names->data() + 18, "lp0");
 }
 
 // "Pomoc" asks the dialog's owners for help, up to the window that has a help page.

@@ -85,6 +85,8 @@ TEST(VelRpReport, ANewReport)
     EXPECT_EQ(report.GetErrorMsg(-7), "Wydruk został przerwany przez użytkownika.");
     EXPECT_EQ(report.GetErrorMsg(-6), "Wystąpił błąd podczas wydruku.\n");
     EXPECT_EQ(report.GetErrorMsg(-42), "Wystąpił nieznany błąd (kod -42).") << "no read outside the table";
+    for (int code = 0; code >= CVelRpReport::errStopped; --code)
+        EXPECT_EQ(report.GetErrorMsg(code).rfind(CVelRpReport::g_pchErrMsg[-code], 0), 0u) << code;
 }
 
 TEST(VelRpReport, RowSourcesAndWhoDeletesTheirTables)

@@ -2,6 +2,7 @@
 #include "platform/base/profile.h"
 #include <filesystem>
 #include "platform/ui/dialog.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/updown.h"
 #include "print/engine/currencyedit.h"
 #include "print/engine/printdlg.h"
@@ -286,12 +287,17 @@ TEST_F(PreviewTest, GoToPageRefusesWithTheStandardPrompts)
     preview.SetRepMan(&pages.manager);
     ASSERT_TRUE(preview.create(nullptr));
     std::vector<std::string> messages;
+    QString caption;
     QTimer::singleShot(0, [&] {
         auto* dialog = dynamic_cast<ui::Dialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         auto* edit = static_cast<QLineEdit*>(dialog->item(15021));
         for (const char* typed : {"", "9", "0"}) {
             edit->setText(typed);
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    caption = box->windowTitle();
+            });
             const auto message = AnswerNextMessage();
             static_cast<QAbstractButton*>(dialog->item(IDOK))->click();
             messages.push_back(*message);
@@ -303,6 +309,7 @@ TEST_F(PreviewTest, GoToPageRefusesWithTheStandardPrompts)
     EXPECT_EQ(messages, (std::vector<std::string>{"Wprowadź liczbę całkowitą.", "Wprowadź liczbę całkowitą od 1 do 5.",
                                                   "Wprowadź liczbę całkowitą od 1 do 5."}));
     EXPECT_EQ(preview.SequencePage(), 4) << "a number within the range is taken";
+    EXPECT_EQ(caption.toStdString(), ui::programTitle()) << "the standard prompts are the program's messages";
 }
 
 TEST_F(PreviewTest, ZoomIsClampedAndRemembered)
@@ -373,6 +380,42 @@ TEST_F(PreviewTest, CloseWritesThePlacementEscapeDoesNot)
     static_cast<QAbstractButton*>(preview.item(CVelRpPreviewDlg::idClose))->click();
     EXPECT_EQ(profile.readInt(CVelRpPreviewDlg::kSection, "Width", -1), 700);
     EXPECT_EQ(profile.readInt(CVelRpPreviewDlg::kSection, "Maximized", -1), 0);
+}
+
+// The operations of the preview's interface, callable without the buttons: the commands of the
+// button row end the run with their results, and the page window keeps a caller's page number.
+TEST_F(PreviewTest, TheButtonRowsCommandsAndThePageNumberAreOperationsOfTheirOwn)
+{
+    Pages pages(1);
+    int printResult = 0, closeResult = 0;
+    for (int* result : {&printResult, &closeResult}) {
+        CVelRpPreviewDlg preview;
+        preview.SetProfile(&profile);
+        preview.SetRepMan(&pages.manager);
+        QTimer::singleShot(0, [&] {
+            preview.CheckControls();
+            const int zoom = preview.GetZoom();
+            preview.OnPreviewZoomin();
+            EXPECT_EQ(preview.GetZoom(), zoom + 5);
+            preview.OnPreviewZoomout();
+            preview.OnPreviewZoomout();
+            EXPECT_EQ(preview.GetZoom(), zoom - 5);
+            preview.PageWindow()->CurPage() = 7;
+            EXPECT_EQ(preview.PageWindow()->CurPage(), 7);
+            if (result == &printResult)
+                preview.OnPreviewPrint();
+            else
+                preview.OnPreviewClose();
+        });
+        *result = preview.doModal();
+    }
+    EXPECT_EQ(printResult, CVelRpPreviewDlg::kPrint);
+    EXPECT_EQ(closeResult, 1);
+    EXPECT_NE(profile.readInt(CVelRpPreviewDlg::kSection, "Width", -1), -1) << "closing writes the placement";
+
+    const CVelRpGoToPageDlg goTo;
+    EXPECT_EQ(goTo.page, 0);
+    EXPECT_EQ(goTo.count, 100);
 }
 
 TEST_F(PreviewTest, ClosesQuietlyWhereThePlacementCannotBeWritten)
