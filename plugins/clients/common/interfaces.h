@@ -29,6 +29,15 @@ struct IZadaniaWzorceSvc : IUnknown {
     static constexpr IID iid = kZadaniaWzorceSvc.iid;
 };
 
+// Default interfaces of the type-ahead search and of the client picker. They declare nothing, and
+// the two classes do not answer them: their callers use the framework's interfaces.
+struct IPodmiotInstynkt : IUnknown {
+    static constexpr IID iid = kPodmiotInstynkt.iid;
+};
+struct IPodmiotLookup : IUnknown {
+    static constexpr IID iid = kPodmiotLookup.iid;
+};
+
 // A client's connection to its own company database. Text getters give "" for NULL; every getter
 // answers E_INVALIDARG for a null pointer.
 struct IPodmiot : IUnknown {

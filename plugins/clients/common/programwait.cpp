@@ -1,49 +1,47 @@
 #include "plugins/clients/common/programwait.h"
 
-#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QProgressBar>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 namespace qx::entara {
 
-ProgramWaitResult waitForProgram(QWidget* parent, const ProgramWait& wait)
+ProgramRunBlock::ProgramRunBlock(QWidget* wizard) : m_wizard(wizard ? wizard->window() : nullptr)
 {
-    if (!wait.running())
-        return ProgramWaitResult::ended;
-    QDialog window(parent);
-    window.setWindowTitle(QString::fromUtf8("Proszę czekać"));
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(new QLabel(wait.text, &window));
-    auto* busy = new QProgressBar(&window);
-    busy->setRange(0, 0);
-    layout->addWidget(busy);
-    auto* buttons = new QDialogButtonBox(&window);
-    buttons->addButton(QString::fromUtf8("Anuluj"), QDialogButtonBox::RejectRole);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+    if (m_wizard && m_wizard->parentWidget())
+        m_owner = m_wizard->parentWidget()->window();
+    if (m_owner)
+        m_owner->setEnabled(false);
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    if (m_wizard)
+        m_wizard->setEnabled(false);
+}
 
-    ProgramWaitResult result = ProgramWaitResult::cancelled;
-    QElapsedTimer elapsed;
-    elapsed.start();
+ProgramRunBlock::~ProgramRunBlock()
+{
+    if (m_wizard) {
+        m_wizard->setEnabled(true);
+        m_wizard->activateWindow();
+    }
+    if (m_owner)
+        m_owner->setEnabled(true);
+}
+
+void waitForProgram(const std::function<bool()>& running, std::chrono::milliseconds interval)
+{
+    if (!running())
+        return;
+    QEventLoop loop;
     QTimer poll;
-    poll.setInterval(int(wait.interval.count()));
-    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
-        if (!wait.running()) {
-            result = ProgramWaitResult::ended;
-            window.accept();
-        } else if (elapsed.elapsed() >= wait.timeout.count()) {
-            result = ProgramWaitResult::timedOut;
-            window.accept();
-        }
+    poll.setInterval(int(interval.count()));
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!running())
+            loop.quit();
     });
     poll.start();
-    window.exec();
-    return result;
+    loop.exec();
 }
 
 } // namespace qx::entara

@@ -1,9 +1,9 @@
 #pragma once
-// Waiting for an outside program (a sibling program making a company database) without freezing the
-// program: the program is asked on a timer whether it still runs while the event loop goes on, a
-// small modal window says what is awaited and offers "Anuluj", and the wait ends at a time-out.
+// Waiting for an outside program (a sibling program making a company database): the user interface
+// is blocked for the run, and the program is asked on a timer whether it still runs while the event
+// loop goes on, so the windows still paint.
 
-#include <QtCore/QString>
+#include <QtCore/QPointer>
 
 #include <chrono>
 #include <functional>
@@ -12,17 +12,22 @@ class QWidget;
 
 namespace qx::entara {
 
-enum class ProgramWaitResult { ended, timedOut, cancelled };
+// For its lifetime the window that owns the wizard and the wizard itself take no input, and the
+// keyboard focus is taken away; at its end both are enabled again and the wizard is activated.
+class ProgramRunBlock {
+public:
+    explicit ProgramRunBlock(QWidget* wizard);
+    ~ProgramRunBlock();
+    ProgramRunBlock(const ProgramRunBlock&) = delete;
+    ProgramRunBlock& operator=(const ProgramRunBlock&) = delete;
 
-struct ProgramWait {
-    // Asked every `interval`; false once the program has ended.
-    std::function<bool()> running;
-    QString text;
-    std::chrono::milliseconds interval{1000};
-    std::chrono::milliseconds timeout{std::chrono::minutes(10)};
+private:
+    QPointer<QWidget> m_wizard;
+    QPointer<QWidget> m_owner;
 };
 
-// Returns at once (ended) when the program has already ended.
-ProgramWaitResult waitForProgram(QWidget* parent, const ProgramWait& wait);
+// Returns once `running` answers false; it is asked at once and then every `interval`.
+void waitForProgram(const std::function<bool()>& running,
+                    std::chrono::milliseconds interval = std::chrono::milliseconds(1000));
 
 } // namespace qx::entara

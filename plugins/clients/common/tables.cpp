@@ -1,5 +1,7 @@
 #include "plugins/clients/common/tables.h"
 
+#include "controls/grid/statuslists.h"
+
 #include <array>
 
 namespace qx::entara {
@@ -70,11 +72,11 @@ CVelColInfo clientStateColumn(ClientStateColumn which, std::int32_t columnId, st
         break;
     case ClientStateColumn::bookkeepingForm:
         column = stateImageColumn("qkh_FormaKsieg", "Forma księgowości", "nieokreślona\nKPiR\nRyczałt\nKsięga handlowa",
-                                  "cx=18\ncy=15\nval=0\n1\n2\n3", 108, "K");
+                                  controls::strake_lpszStatusPdmKsiegowosc, 108, "K");
         break;
     case ClientStateColumn::payrollForm:
         column = stateImageColumn("qkh_FormaKdrPl", "Forma kadr/płac", "nieokreślona\nMałe płace\nDuże płace",
-                                  "cx=18\ncy=15\nval=0\n1\n2", 109, "P");
+                                  controls::strake_lpszStatusPdmKadry, 109, "P");
         break;
     case ClientStateColumn::linkStatus:
         column = stateImageColumn("qsb_Status", "Status powiązania z bazą danych",

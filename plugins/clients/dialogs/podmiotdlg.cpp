@@ -5,6 +5,7 @@
 #include "controls/dialogs/fill.h"
 #include "controls/cells/buddybtn.h"
 #include "controls/grid/basegrid.h"
+#include "controls/grid/statuslists.h"
 #include "controls/views/iconids.h"
 #include "controls/views/infobtn.h"
 #include "framework/plugin/object/propertydlg.h"
@@ -117,7 +118,7 @@ const std::vector<controls::CVelColInfo>& contactColumns()
     static const std::vector<controls::CVelColInfo> columns = [] {
         controls::CVelColInfo basic = textColumn(7, "qpk_Podstawowa", "Podstawowa", 20, true);
         basic.nCellType = controls::vftImage;
-        basic.szValueText = " \nP";
+        basic.szValueText = controls::strake_lpszStatusPodstawowy;
         basic.szCellParams = "cx=15\ncy=15\nval=0\n1";
         basic.nImageListIndex = 46;
         basic.szHeaderCaption = "P";

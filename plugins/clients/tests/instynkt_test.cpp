@@ -50,6 +50,19 @@ protected:
     ClientDatabase db;
 };
 
+// The search answers the list, type-ahead and error-information interfaces, not its own default one.
+TEST(InstynktInterfaces, TheDefaultInterfaceIsNotAnswered)
+{
+    auto search = com::makeObject<CCoPodmiotInstynkt>();
+    const std::pair<IID, HRESULT> cases[] = {
+        {IFlgList::iid, S_OK}, {IFlgInstynkt::iid, S_OK}, {ISupportErrorInfo::iid, S_OK},
+        {IPodmiotInstynkt::iid, E_NOINTERFACE}};
+    for (const auto& [iid, expected] : cases) {
+        com::ComPtr<IUnknown> answer;
+        EXPECT_EQ(search->QueryInterface(iid, answer.putVoid()), expected) << base::formatGuid(iid);
+    }
+}
+
 TEST_F(InstynktTest, TypedTextIsMatchedAtTheStart)
 {
     const std::pair<const char*, const char*> cases[] = {

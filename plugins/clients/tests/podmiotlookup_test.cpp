@@ -139,13 +139,15 @@ TEST_F(PodmiotLookupTest, TheListGrowsWithTheDialogAndTheButtonsFollowTheCorner)
         EXPECT_EQ(buttonsAfter[i], buttonsBefore[i] + QPoint(120, 80)) << i;
 }
 
-// The picker answers the look-up, window, view and list interfaces, and not the refresh its base has.
+// The picker answers the look-up, window, view and list interfaces, and neither the refresh its base
+// has nor its own default interface.
 TEST(PodmiotLookupInterfaces, TheRefreshIsNotAnswered)
 {
     auto lookup = com::makeObject<CCoPodmiotLookup>();
     const std::pair<IID, HRESULT> cases[] = {
         {IFlgLookup::iid, S_OK}, {IFlgWnd::iid, S_OK},  {IOleWindow::iid, S_OK},         {IFlgView::iid, S_OK},
         {IFlgList::iid, S_OK},   {ISupportErrorInfo::iid, S_OK}, {IFlgRefresh::iid, E_NOINTERFACE},
+        {IPodmiotLookup::iid, E_NOINTERFACE},
     };
     for (const auto& [iid, expected] : cases) {
         com::ComPtr<IUnknown> answer;

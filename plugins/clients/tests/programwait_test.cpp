@@ -1,4 +1,5 @@
-// Waiting for a sibling program on the event loop: its end, a time-out and the user's cancel.
+// Waiting for a sibling program: asked on a timer until it ends, with the wizard and the window that
+// owns it taking no input meanwhile and no window of its own.
 
 #include "framework/plugin/tests/flg_test_support.h"
 #include "plugins/clients/common/programwait.h"
@@ -6,6 +7,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -14,42 +16,59 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ProgramWait, EndsWithTheProgramAtTheTimeOutOrWhenTheUserCancels)
+TEST(ProgramWait, AskedUntilTheProgramEndsWhileTheEventLoopGoesOn)
 {
     flg::testing::FlgHost host;
-    const struct {
-        const char* name;
-        int runningPolls;  // -1: never ends
-        bool cancel;
-        ProgramWaitResult result;
-    } cases[] = {
-        {"already ended", 0, false, ProgramWaitResult::ended},
-        {"ends after three polls", 3, false, ProgramWaitResult::ended},
-        {"never ends", -1, false, ProgramWaitResult::timedOut},
-        {"cancelled", -1, true, ProgramWaitResult::cancelled},
-    };
-    for (const auto& c : cases) {
+    for (const int runningPolls : {0, 3}) {
         int polls = 0;
-        bool painted = false;
-        ProgramWait wait{[&] { return c.runningPolls < 0 || polls++ < c.runningPolls; },
-                         QString::fromUtf8("Zakładanie bazy danych podmiotu…"), 5ms,
-                         c.result == ProgramWaitResult::timedOut ? 30ms : 10min};
-        // The window stays responsive meanwhile: other timers fire, and the user can press "Anuluj".
-        QTimer::singleShot(1, [&] {
-            painted = true;
-            if (c.cancel)
-                if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                    window->reject();
-        });
-        EXPECT_EQ(waitForProgram(nullptr, wait), c.result) << c.name;
-        if (c.runningPolls != 0) {
-            EXPECT_TRUE(painted) << c.name;
-        }
-        if (c.runningPolls > 0) {
-            EXPECT_EQ(polls, c.runningPolls + 1) << c.name;
+        bool otherTimerFired = false;
+        QTimer::singleShot(1, [&] { otherTimerFired = true; });
+        waitForProgram([&] { return polls++ < runningPolls; }, 5ms);
+        EXPECT_EQ(polls, runningPolls + 1) << runningPolls;
+        if (runningPolls > 0) {
+            EXPECT_TRUE(otherTimerFired) << "the windows still paint";
         }
         QApplication::processEvents();
     }
+}
+
+TEST(ProgramWait, TheWizardAndItsOwnerTakeNoInputForTheRunAndNoOtherWindowShows)
+{
+    flg::testing::FlgHost host;
+    QWidget owner;
+    QDialog wizard(&owner);
+    auto* field = new QLineEdit(&wizard);
+    owner.show();
+    wizard.show();
+    field->setFocus();
+    struct Seen {
+        bool ownerEnabled = true;
+        bool wizardEnabled = true;
+        bool fieldFocused = true;
+        int otherWindows = 0;
+    } seen;
+    {
+        const ProgramRunBlock block(&wizard);
+        int polls = 0;
+        waitForProgram(
+            [&] {
+                if (polls == 1) {
+                    seen = {owner.isEnabled(), wizard.isEnabled(), field->hasFocus(), 0};
+                    for (QWidget* window : QApplication::topLevelWidgets())
+                        if (window->isVisible() && window != &owner && window != &wizard)
+                            ++seen.otherWindows;
+                }
+                return polls++ < 2;
+            },
+            5ms);
+    }
+    EXPECT_FALSE(seen.ownerEnabled);
+    EXPECT_FALSE(seen.wizardEnabled);
+    EXPECT_FALSE(seen.fieldFocused);
+    EXPECT_EQ(seen.otherWindows, 0) << "no window of the wait's own";
+    EXPECT_TRUE(owner.isEnabled());
+    EXPECT_TRUE(wizard.isEnabled());
+    EXPECT_TRUE(field->isEnabled());
 }
 
 } // namespace

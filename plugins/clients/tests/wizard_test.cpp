@@ -6,6 +6,7 @@
 
 #include "platform/base/machine.h"
 #include "controls/core/state.h"
+#include "controls/dialogs/dialogtemplates.h"
 #include "controls/grid/basegrid.h"
 #include "platform/base/profile.h"
 #include "framework/plugin/service/svcapp.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include <unistd.h>
@@ -206,11 +208,12 @@ TEST_F(WizardTest, BulkModeRegistersTheTickedDatabasesAndPassesOverTheOnesItCann
             box->close();
         }
     });
-    EXPECT_FALSE(wizard.m_baza.SaveAndValidate());
+    EXPECT_EQ(wizard.m_baza.OnWizardNext(), -1);
     EXPECT_EQ(boxTitle, flg::CFlgSvcApp::MessageBoxCaption());
     EXPECT_EQ(boxIcon, QMessageBox::Warning);
 
-    // Only this test's four: one whose company data cannot be read, one without a name.
+    // Only this test's four: one whose company data cannot be read is passed over; one without a name
+    // is registered all the same, as the client's own checks do not hold a bulk registration back.
     {
         auto descriptor = ado::ConnectionString::parse(db.office.database.connectionString());
         descriptor.catalog = broken;
@@ -226,7 +229,7 @@ TEST_F(WizardTest, BulkModeRegistersTheTickedDatabasesAndPassesOverTheOnesItCann
 
     EXPECT_EQ(db.scalar("SELECT string_agg(qkh_Nazwa || '@' || qkh_BazaPodmiotu, ',' ORDER BY qkh_Nazwa) FROM "
                         "qkh__Kontrahent WHERE qkh_Id <> 1"),
-              "Gęś@" + Upper(second) + ",Żuraw@" + Upper(first));
+              "@" + Upper(unnamed) + ",Gęś@" + Upper(second) + ",Żuraw@" + Upper(first));
     EXPECT_TRUE(shown.empty()) << "the databases passed over go to the log only: " << shown.front();
 }
 
@@ -444,6 +447,41 @@ TEST_F(WizardTest, TheWizardsSizeIsKeptForTheNextOpening)
     }
     controls::PldGetProcessState()->m_pProfile.reset();
     std::filesystem::remove(file);
+}
+
+// The page base's Next and Finish: a page whose save records an error stays (Next -1, Finish FALSE)
+// and shows the first error's message in a box, none for an error without a message; a page without
+// errors lets both go on.
+TEST_F(WizardTest, APageWithAnErrorRefusesNextAndFinishAndShowsOnlyAMessageItHas)
+{
+    constexpr UINT kTemplate = 1999;
+    controls::RegisterDialogTemplate(controls::TemplateKey(kTemplate), WizardPageTemplate("Strona", {}));
+    struct Page : CQvPropertyPage {
+        Page() : CQvPropertyPage(kTemplate, nullptr) {}
+        std::optional<std::string> error;
+        void OnSaveData(controls::CFlgDataExchange& dx) override
+        {
+            if (error)
+                dx.AddError(0u, error->c_str());
+        }
+    } page;
+    CQvPropertySheet sheet("Kreator", nullptr);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.CreateModeless());
+    const struct {
+        std::optional<std::string> error;
+        LRESULT next;
+        BOOL finish;
+        std::size_t boxes;
+    } cases[] = {{std::string(), -1, FALSE, 0}, {std::string("Błąd strony."), -1, FALSE, 2}, {std::nullopt, 0, TRUE, 0}};
+    for (const auto& c : cases) {
+        page.error = c.error;
+        shown.clear();
+        EXPECT_EQ(page.OnWizardNext(), c.next) << c.error.value_or("(none)");
+        EXPECT_EQ(page.OnWizardFinish(), c.finish) << c.error.value_or("(none)");
+        EXPECT_EQ(shown.size(), c.boxes) << c.error.value_or("(none)");
+    }
+    sheet.DestroyWindow();
 }
 
 } // namespace

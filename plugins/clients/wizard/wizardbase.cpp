@@ -108,6 +108,10 @@ bool CQvPropertyPage::SaveAndValidate()
     return false;
 }
 
+LRESULT CQvPropertyPage::OnWizardNext() { return SaveAndValidate() ? 0 : -1; }
+
+BOOL CQvPropertyPage::OnWizardFinish() { return SaveAndValidate() ? TRUE : FALSE; }
+
 void CQvPropertyPage::HandleOK()
 {
     if (m_pSheet)
@@ -243,7 +247,7 @@ int CQvPropertySheet::IndexOf(UINT templateId) const
 void CQvPropertySheet::Next()
 {
     CQvPropertyPage* page = GetActivePage();
-    if (!page || !page->SaveAndValidate())
+    if (!page || page->OnWizardNext() == -1)
         return;
     const UINT target = page->NextPage();
     SetActivePage(target ? IndexOf(target) : m_current + 1);
@@ -261,7 +265,7 @@ void CQvPropertySheet::Back()
 void CQvPropertySheet::Finish()
 {
     CQvPropertyPage* page = GetActivePage();
-    if (page && page->SaveAndValidate())
+    if (page && page->OnWizardFinish())
         EndDialog(static_cast<int>(kWizFinish));
 }
 

@@ -42,8 +42,10 @@ public:
     // Where Next and Back lead: 0 the neighbouring page, else the template id of the page.
     virtual UINT NextPage() { return 0; }
     virtual UINT PreviousPage() { return 0; }
-    // Runs the page's save; false (with the first error's message shown, when it has one) keeps the page.
-    bool SaveAndValidate();
+    // Next and Finish run the page's save; an error keeps the page (Next -1, Finish FALSE) with the
+    // first error's message, when it has one, in a message box. Next gives 0 to go on, Finish TRUE.
+    virtual LRESULT OnWizardNext();
+    virtual BOOL OnWizardFinish();
 
     CQvPropertySheet* Sheet() const { return m_pSheet; }
     // The header's text; empty leaves the template's.
@@ -65,6 +67,8 @@ protected:
 
 private:
     friend class CQvPropertySheet;
+    bool SaveAndValidate();
+
     CQvPropertySheet* m_pSheet = nullptr;
 };
 

@@ -194,16 +194,11 @@ HRESULT CPodmiotWizData::FillAndSave(IUnknown* client, const std::string& databa
             return hr;
         if (const HRESULT hr = item->Validate(); FAILED(hr))
             return hr;
+        // The single mode's page shares the client's error list and shows what its checks found;
+        // the bulk registration does not look at them.
         long errors = 0;
-        item->GetErrorCount(&errors);
-        if (errors > 0 && pageShowsErrors)
+        if (pageShowsErrors && SUCCEEDED(item->GetErrorCount(&errors)) && errors > 0)
             return S_FALSE;
-        // A client of its own is never saved with what its checks found: the first finding is the cause.
-        if (errors > 0) {
-            Bstr finding;
-            item->GetErrorText(0, &finding);
-            return com::reportError(E_FAIL, text(finding));
-        }
         return m_bShowClientDialog ? S_OK : item->Save();
     });
 }
@@ -236,6 +231,7 @@ HRESULT CPodmiotWizData::RegisterDatabaseAsNewClient()
 
 HRESULT CPodmiotWizData::CreateCompanyDatabase()
 {
+    flg::FlgWaitCursor wait;
     return guardedResult([&]() -> HRESULT {
         const ComPtr<IStarterQX> starter = CreateStarter();
         if (!starter)
@@ -254,22 +250,26 @@ HRESULT CPodmiotWizData::CreateCompanyDatabase()
         if (!first)
             return E_FAIL;
         com::check(object->put_Program(first), object, IStarterQX::iid);
-        const std::string database = CreatedDatabaseName(*RunSiblingProgram(*object, kStartToCreateCompany));
+        std::string database;
+        {
+            const ProgramRunBlock block(QApplication::activeWindow());
+            database = CreatedDatabaseName(*RunSiblingProgram(*object, kStartToCreateCompany));
 
-        // A payroll program of its own adds its part, unless the starter's program was that one; one
-        // that cannot be started leaves the client without payroll.
-        long current = 0;
-        com::check(object->get_Program(&current), object, IStarterQX::iid);
-        const long payroll = (flags & ckFullPayroll) && current != kCodeSolvane  ? long(kCodeSolvane)
-                             : (flags & ckSmallPayroll) && current != kCodeBrisel ? long(kCodeBrisel)
-                                                                                  : 0L;
-        if (payroll) {
-            com::check(object->put_Program(payroll), object, IStarterQX::iid);
-            try {
-                RunSiblingProgram(*object, kStartToAddPayroll);
-            } catch (const base::Error& e) {
-                qWarning("Program płacowy nie dopisał się do bazy danych %s: %s", database.c_str(), e.what());
-                m_nPayroll = 0;
+            // A payroll program of its own adds its part, unless the starter's program was that one;
+            // one that cannot be started leaves the client without payroll.
+            long current = 0;
+            com::check(object->get_Program(&current), object, IStarterQX::iid);
+            const long payroll = (flags & ckFullPayroll) && current != kCodeSolvane  ? long(kCodeSolvane)
+                                 : (flags & ckSmallPayroll) && current != kCodeBrisel ? long(kCodeBrisel)
+                                                                                      : 0L;
+            if (payroll) {
+                com::check(object->put_Program(payroll), object, IStarterQX::iid);
+                try {
+                    RunSiblingProgram(*object, kStartToAddPayroll);
+                } catch (const base::Error& e) {
+                    qWarning("Program płacowy nie dopisał się do bazy danych %s: %s", database.c_str(), e.what());
+                    m_nPayroll = 0;
+                }
             }
         }
         return FillAndSave(static_cast<IFlgItem*>(m_pClient), database, true);
@@ -292,30 +292,15 @@ ComPtr<IProgramRunQX> CPodmiotWizData::RunSiblingProgram(IStarterQX& starter, lo
     com::check(starter.Start(0, mode, run.put()), &starter, IStarterQX::iid);
     if (!run)
         throw base::Error(E_FAIL, "Program nie został uruchomiony.");
-    const auto program = run.as<IProgramQX>();
-    const ProgramWaitResult waited = waitForProgram(QApplication::activeWindow(),
-                                                    {[&] {
-                                                         VARIANT_BOOL running = VARIANT_FALSE;
-                                                         return SUCCEEDED(run->get_Dziala(&running)) &&
-                                                                running != VARIANT_FALSE;
-                                                     },
-                                                     QString::fromUtf8("Trwa zakładanie bazy danych podmiotu "
-                                                                       "„%1”…")
-                                                         .arg(QString::fromStdString(m_strCompanyName)),
-                                                     m_programPoll, m_programTimeout});
-    if (waited != ProgramWaitResult::ended) {
-        long ignored = 0;
-        program->Zamknij(&ignored);
-        throw base::Error(waited == ProgramWaitResult::cancelled ? E_ABORT : E_FAIL,
-                          waited == ProgramWaitResult::cancelled
-                              ? "Zakładanie bazy danych podmiotu przerwano."
-                              : "Program nie zakończył zakładania bazy danych podmiotu w wyznaczonym czasie.");
-    }
-    // The program tells its user itself how its run ended; its result is kept only in the log.
+    waitForProgram(
+        [&] {
+            VARIANT_BOOL running = VARIANT_FALSE;
+            return SUCCEEDED(run->get_Dziala(&running)) && running != VARIANT_FALSE;
+        },
+        m_programPoll);
+    // The program tells its user itself how its run ended; its result is read, not judged.
     long result = 0;
     com::check(run->get_Wynik(&result), run.get(), IProgramRunQX::iid);
-    if (result != 0)
-        qWarning("Program zakończył pracę z wynikiem 0x%lX.", static_cast<unsigned long>(result));
     return run;
 }
 

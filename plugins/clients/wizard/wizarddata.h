@@ -58,18 +58,17 @@ public:
     // case), TypKsieg, TypKadr.
     std::shared_ptr<ado::Recordset> m_pDatabases;
     bool m_bShowClientDialog = true;
-    // How often a sibling program is asked whether it still runs, and how long it may run.
+    // How often a sibling program is asked whether it still runs.
     std::chrono::milliseconds m_programPoll{1000};
-    std::chrono::milliseconds m_programTimeout{std::chrono::minutes(10)};
 
 private:
     // Fills a client object's main row with the database, synchronises and validates it, and saves
     // it unless its dialog follows. What the checks find stays in the client's list for the page that
-    // shows it (S_FALSE), or else fails the registration.
+    // shows it (S_FALSE); without such a page it does not hold the save back.
     HRESULT FillAndSave(IUnknown* client, const std::string& database, bool pageShowsErrors);
     std::string SelectedDatabaseName() const;
-    // Starts the starter's program in the mode and waits for its end; the run. A start that fails, and a
-    // wait that times out or is cancelled, throw base::Error with the cause; the run's own result does not.
+    // Starts the starter's program in the mode and waits for its end; the run. A start that fails
+    // throws base::Error with the cause; the run's own result does not.
     com::ComPtr<IProgramRunQX> RunSiblingProgram(IStarterQX& starter, long mode);
     // The database of the company the run's program worked on, read through its automation.
     static std::string CreatedDatabaseName(IProgramRunQX& run);
