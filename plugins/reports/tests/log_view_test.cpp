@@ -315,10 +315,11 @@ TEST_F(LogView, AWiderEntryDialogWidensItsTextsButNotTheBand)
     EXPECT_FALSE(grip) << "the dialog is resized by its frame; it has no size grip of its own";
 }
 
-TEST_F(LogView, TheEntryDialogShowsTheHeaderTheRowsOfTheEntryAndItsHelp)
+// The entry has no help page of its own: its help button says so.
+TEST_F(LogView, TheEntryDialogShowsTheHeaderTheRowsOfTheEntryAndNoHelp)
 {
     const auto [texts, rows] = shownEntry(2);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Deklaracje VAT-7", "luty 2008", "10.03.2008 09:00:00", "O'Neill Zofia", "", "Pomoc"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Deklaracje VAT-7", "luty 2008", "10.03.2008 09:00:00", "O'Neill Zofia", "", "Brak pomocy"}));
     EXPECT_EQ(rows, (std::vector<std::string>{"Alfa Sp. z o.o.|Błąd 'połączenia'", "Baza Tarvika|OK"}));
 }
 
