@@ -574,6 +574,8 @@ public:
     }
     std::vector<std::string> text;
     int pages = 0;
+    // A dialog derived by a host reads the shared folder as its own member.
+    static const std::string& ReportPathMember() { return m_strReportPath; }
 
 protected:
     std::unique_ptr<CDC> CreatePrinterDC(const std::string&, bool) override
@@ -865,6 +867,7 @@ TEST(GridPrintout, TheDialogSavesTheChoicesAndPointsToTheFolders)
     for (const auto& path : paths) {
         CVelRpPrintGridDlg::SetReportPath(path.set);
         EXPECT_EQ(CVelRpPrintGridDlg::GetReportPath(), path.stored) << path.set;
+        EXPECT_EQ(RecordingGridDlg::ReportPathMember(), path.stored) << path.set;
     }
     CVelRpPrintGridDlg::SetReportPath("/srv/raporty");
     const QString before = QDir::currentPath();
