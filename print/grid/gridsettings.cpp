@@ -631,7 +631,7 @@ void CVelRpPrintGridOpcjeSumyDlg::onOK()
 {
     const std::string expression = Text(*this, idExpression);
     if (!ReferencesValid(expression, m_columns)) {
-        ui::messageBox(this, kBadReference, "Opcje sumowania dla kolumny", MB_OK);
+        ui::messageBox(this, kBadReference, ui::programTitle(), MB_OK);
         if (QWidget* edit = item(idExpression))
             edit->setFocus();
         return;

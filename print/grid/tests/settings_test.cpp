@@ -11,6 +11,7 @@
 #include "print/grid/gridsettings.h"
 
 #include "platform/ui/message.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/updown.h"
 #include "platform/ui/window.h"
 
@@ -1035,4 +1036,35 @@ TEST(GridPrintSettings, TheTabControlKeepsItsPagesInTabOrder)
     EXPECT_FALSE(three.isCreated());
     EXPECT_EQ(tabs->GetItemCount(), 1);
     two.destroyWindow();
+}
+
+// A reference to a column that is not there is refused with the plain message, under the program's
+// title; the dialog stays open and the column keeps its expression.
+TEST(GridPrintSettings, ASumExpressionWithABadReferenceIsRefused)
+{
+    ui::setProgramTitle("Quillon QX");
+    PRINT_GRID_COL_INFO column;
+    column.m_strFieldName = "Kwota";
+    column.m_strSumExpr = "#0";
+    CVelRpPrintGridOpcjeSumyDlg dialog(&column, 3);
+    QString text, title;
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        qobject_cast<QLineEdit*>(dialog.item(CVelRpPrintGridOpcjeSumyDlg::idExpression))->setText("#1+#4");
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                title = box->windowTitle();
+                box->accept();
+            }
+        });
+        qobject_cast<QAbstractButton*>(dialog.item(IDOK))->click();
+        stillOpen = dialog.isVisible();
+        dialog.endDialog(IDCANCEL);
+    });
+    dialog.doModal();
+    EXPECT_EQ(text.toStdString(), CVelRpPrintGridOpcjeSumyDlg::kBadReference);
+    EXPECT_EQ(title, "Quillon QX");
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(column.m_strSumExpr, "#0");
 }
