@@ -200,6 +200,21 @@ TEST_F(LogView, HasNoHelpTopicOfItsOwn)
     EXPECT_EQ(view->m_strHelpTopic, "");
 }
 
+// The filter's presets follow its own clock; a range keeps its dates.
+TEST_F(LogView, TheFilterComputesItsPresetOnItsClock)
+{
+    auto& filter = view->m_wndFilter;
+    filter.m_clock = [] { return com::OleDateTime(2008, 2, 13, 10, 0, 0); };
+    filter.m_state.kind = kPeriodMonth;
+    filter.ComputePresetBounds();
+    EXPECT_EQ(filter.m_state.from, com::OleDateTime(2008, 2, 1));
+    EXPECT_EQ(filter.m_state.to, com::OleDateTime(2008, 2, 29, 23, 59, 59));
+    filter.m_state.kind = kPeriodRange;
+    filter.m_state.setRange(com::OleDateTime(2008, 1, 5), com::OleDateTime(2008, 1, 6));
+    filter.ComputePresetBounds();
+    EXPECT_EQ(filter.m_state.from, com::OleDateTime(2008, 1, 5));
+}
+
 TEST_F(LogView, AChosenRangeWidensItsLinkAndTheRestOfTheLineMovesAlong)
 {
     auto& filter = view->m_wndFilter;
