@@ -152,6 +152,21 @@ TEST(FrameLines, HitTest)
     EXPECT_EQ(lines.value, 0x54);
 }
 
+// The lines are drawn on the background of the page the control stands on, as a static's own.
+TEST(FrameLines, TheControlHasThePagesBackground)
+{
+    QWidget page;
+    QPalette look = page.palette();
+    look.setColor(QPalette::Window, QColor(212, 208, 200));
+    page.setPalette(look);
+    page.setAutoFillBackground(true);
+    page.resize(100, 100);
+    auto* lines = new CVelFrameLinesCtrl(&page);
+    lines->setGeometry(10, 10, 60, 60);
+    const QImage shown = page.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(12, 12), QColor(212, 208, 200)) << "a corner of the control, away from its lines";
+}
+
 // Each button of "Ramki" shows the lines it sets; the letter stays its name. The help button is
 // there, hidden.
 TEST(FrameLines, TheDialogsButtonsPictureTheirLines)
