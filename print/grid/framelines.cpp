@@ -91,13 +91,7 @@ int FrameLineAt(int x, int y, int width, int height)
     return 0;
 }
 
-CVelFrameLinesCtrl::CVelFrameLinesCtrl(QWidget* parent) : QFrame(parent)
-{
-    setAutoFillBackground(true);
-    QPalette look = palette();
-    look.setColor(QPalette::Window, Qt::white);
-    setPalette(look);
-}
+CVelFrameLinesCtrl::CVelFrameLinesCtrl(QWidget* parent) : QFrame(parent) {}
 
 void CVelFrameLinesCtrl::Set(int frame)
 {

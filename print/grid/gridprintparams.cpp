@@ -408,7 +408,7 @@ int PRINT_GRID_PARAMS::InitParams(const GridSource* grid, const RecordsetPtr& re
             column.m_strNumFormat.clear();
             column.m_strValueSuffix = grid->ValueSuffix(i);
             if (const std::optional<int> digits = grid->RoundDigits(i); digits && *digits >= 0)
-                column.m_strNumFormat = "0." + std::string(static_cast<std::size_t>(std::min(*digits, 10)), '0');
+                column.m_strNumFormat = "0." + std::string(static_cast<std::size_t>(*digits), '0');
             if (column.m_strNumFormat.empty())
                 column.m_strNumFormat = DefaultNumFormat(column.m_nDataType, column.m_strFieldName);
             column.m_nAlign = DefaultAlign(column.m_nDataType);

@@ -42,7 +42,6 @@ int CVelRpReportGridBase::GetColsInfo()
         width = height;
     if (width < 5000)
         width = 21000;
-    page.width = width;
     PageBreak(page) = width;
     m_nPrintableWidth = width - PageLeftMargin(page) - PageRightMargin(page);
     return CalcColWidths(m_nPrintableWidth) ? 1 : 0;

@@ -3,6 +3,8 @@
 
 #include "print/grid/gridsettings.h"
 
+#include "controls/dialogs/dataexchange.h"
+#include "controls/dialogs/dialogtemplates.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pagekeys.h"
 #include "print/engine/dialogcontrols.h"
@@ -16,6 +18,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -205,21 +208,67 @@ CVelTabCtrl::CVelTabCtrl(QWidget* parent) : QTabWidget(parent)
     });
 }
 
-bool CVelTabCtrl::AddPage(CVelPropertyPage* page)
+int CVelTabCtrl::InsertPage(int index, CVelPropertyPage* page, UINT templateId, const char* title, bool create)
 {
-    if (!page || !page->create(this))
-        return false;
-    m_pages.push_back(page);
+    if (!page || index < 0 || index > static_cast<int>(m_pages.size()))
+        return 0;
+    m_pages.insert(m_pages.begin() + index, page);
+    bool made = page->isCreated();
+    if (create && !made) {
+        if (templateId != 0)
+            if (std::optional<ui::DialogTemplate> other = controls::FindDialogTemplate(controls::TemplateKey(templateId & 0xFFFF)))
+                page->setDialogTemplate(*other);
+        made = page->create(this);
+    }
+    if (!made) {
+        m_pages.erase(m_pages.begin() + index);
+        return 0;
+    }
+    const std::string caption = title ? std::string(title) : page->dialogTemplate().caption;
     m_switching = true;
-    addTab(page, QString::fromStdString(page->dialogTemplate().caption));
+    insertTab(index, page, QString::fromStdString(caption));
     m_switching = false;
+    if (index <= m_shown && count() > 1)
+        ++m_shown;
     page->Load();
-    return true;
+    if (index == 0)
+        SetActivePage(0);
+    return 1;
+}
+
+int CVelTabCtrl::AddPage(CVelPropertyPage* page, UINT templateId, const char* title, bool create)
+{
+    return InsertPage(static_cast<int>(m_pages.size()), page, templateId, title, create);
+}
+
+int CVelTabCtrl::RemovePage(int index, bool destroy)
+{
+    CVelPropertyPage* page = GetPage(index);
+    if (!page)
+        return 0;
+    m_switching = true;
+    removeTab(index);
+    m_switching = false;
+    m_pages.erase(m_pages.begin() + index);
+    if (destroy)
+        page->destroyWindow();
+    else
+        page->hide();
+    m_shown = currentIndex();
+    if (QWidget* active = currentWidget())
+        active->update();
+    return 1;
 }
 
 CVelPropertyPage* CVelTabCtrl::GetPage(int index) const
 {
     return index >= 0 && index < static_cast<int>(m_pages.size()) ? m_pages[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int CVelTabCtrl::GetPageIndex(const CVelPropertyPage* page) const
+{
+    const auto found = std::find(m_pages.begin(), m_pages.end(), page);
+    return found == m_pages.end() ? -1 : static_cast<int>(found - m_pages.begin());
 }
 
 bool CVelTabCtrl::SetActivePage(int index)
@@ -230,16 +279,55 @@ bool CVelTabCtrl::SetActivePage(int index)
     return currentIndex() == index;
 }
 
-bool CVelTabCtrl::UpdateDataOnAllPages()
+int CVelTabCtrl::ActivateNextPage()
 {
-    for (int i = 0; i < static_cast<int>(m_pages.size()); ++i)
-        if (!m_pages[static_cast<std::size_t>(i)]->Save()) {
+    if (count() > 0)
+        SetActivePage((currentIndex() + 1) % count());
+    return 1;
+}
+
+int CVelTabCtrl::ActivatePrevPage()
+{
+    if (count() > 0)
+        SetActivePage((currentIndex() + count() - 1) % count());
+    return 1;
+}
+
+void CVelTabCtrl::PositionPage(CVelPropertyPage* page, bool show)
+{
+    const int index = GetPageIndex(page);
+    if (index < 0 || !show)
+        return;
+    // The tab's own stack lays the page over the display area; showing it makes it the current one
+    // without the save and load of a switch.
+    m_switching = true;
+    setCurrentIndex(index);
+    m_switching = false;
+    m_shown = index;
+    page->show();
+    if (!tabBar()->hasFocus())
+        if (QWidget* first = page->nextInFocusChain(); first && page->isAncestorOf(first))
+            first->setFocus(Qt::TabFocusReason);
+}
+
+bool CVelTabCtrl::UpdateDataOnAllPages(bool save, bool)
+{
+    for (int i = 0; i < static_cast<int>(m_pages.size()); ++i) {
+        CVelPropertyPage* page = m_pages[static_cast<std::size_t>(i)];
+        if (!page->isCreated())
+            continue;
+        if (!save) {
+            page->Load();
+            continue;
+        }
+        if (!page->Save()) {
             m_switching = true;
             setCurrentIndex(i);
             m_shown = i;
             m_switching = false;
             return false;
         }
+    }
     return true;
 }
 
@@ -543,7 +631,7 @@ void CVelRpPrintGridOpcjeSumyDlg::onOK()
 {
     const std::string expression = Text(*this, idExpression);
     if (!ReferencesValid(expression, m_columns)) {
-        ui::messageBox(this, kBadReference, "Opcje sumowania dla kolumny", MB_OK);
+        ui::messageBox(this, kBadReference, ui::programTitle(), MB_OK);
         if (QWidget* edit = item(idExpression))
             edit->setFocus();
         return;

@@ -30,19 +30,32 @@ public:
 };
 
 // Pages switched by mouse and keyboard (Ctrl+Page Up/Down, Ctrl+Tab); leaving a page saves it.
+// Pages are addressed by index in tab order or by pointer; they are not owned.
 class MIRREL_EXPORT CVelTabCtrl : public QTabWidget {
 public:
     explicit CVelTabCtrl(QWidget* parent = nullptr);
-    // Creates the page's window as a child of the tab control; false when it cannot be made.
-    bool AddPage(CVelPropertyPage* page);
+    // A template id of 0 creates the page from its own template; a title of null takes the page's
+    // caption. Without create the page must already have its window. 1, or 0 when it cannot be added.
+    int InsertPage(int index, CVelPropertyPage* page, UINT templateId = 0, const char* title = nullptr, bool create = true);
+    int AddPage(CVelPropertyPage* page, UINT templateId = 0, const char* title = nullptr, bool create = true);
+    // Takes the page off its tab; with destroy its window goes too. 0 for an index without a page.
+    int RemovePage(int index, bool destroy);
+    int RemovePage(CVelPropertyPage* page, bool destroy) { return RemovePage(GetPageIndex(page), destroy); }
     int GetItemCount() const { return count(); }
+    int GetCurSel() const { return currentIndex(); }
     CVelPropertyPage* GetPage(int index) const;
-    CVelPropertyPage* GetActivePage() const { return GetPage(currentIndex()); }
+    int GetPageIndex(const CVelPropertyPage* page) const;
+    CVelPropertyPage* GetActivePage() const { return GetPage(GetCurSel()); }
     bool SetActivePage(int index);
-    void ActivateNextPage() { SetActivePage((currentIndex() + 1) % count()); }
-    void ActivatePrevPage() { SetActivePage((currentIndex() + count() - 1) % count()); }
-    // Saves every page in order; the first that refuses comes to the front (false).
-    bool UpdateDataOnAllPages();
+    bool SetActivePage(CVelPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
+    int ActivateNextPage();
+    int ActivatePrevPage();
+    // Lays the page over the display area; with show it is shown and, unless the tabs hold the
+    // focus, the focus goes to its first control.
+    void PositionPage(CVelPropertyPage* page, bool show);
+    // Loads or saves every page in order; the first that refuses comes to the front (false). The
+    // refusal is the dialog's to act on: its OK stays open (throwing has no other use here).
+    bool UpdateDataOnAllPages(bool save = true, bool throwOnFailure = true);
 
 protected:
     bool event(QEvent* event) override;

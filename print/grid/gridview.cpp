@@ -11,6 +11,12 @@
 
 #include <QtCore/QDebug>
 
+void InitGridDll()
+{
+    Q_INIT_RESOURCE(datecombo);
+    Q_INIT_RESOURCE(fonticons);
+}
+
 namespace qx::print {
 
 namespace {

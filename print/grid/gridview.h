@@ -14,6 +14,10 @@ namespace qx::controls {
 class CBaseGrid;
 }
 
+// For a host that reaches the library from a module of its own: makes the library's resources (the
+// date button, the font buttons' icons) known to it. Found by its bare name.
+extern "C" MIRREL_EXPORT void InitGridDll();
+
 namespace qx::print {
 
 class MIRREL_EXPORT CVelRpGridView {

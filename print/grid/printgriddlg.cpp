@@ -12,9 +12,9 @@
 
 namespace qx::print {
 
-namespace {
+std::string CVelRpPrintGridDlg::m_strReportPath;
 
-std::string g_reportPath;
+namespace {
 
 // The dialog's own layout: the print dialog's rows in their places, no help button, and the two
 // buttons of list printouts.
@@ -66,14 +66,14 @@ CVelRpPrintGridDlg::CVelRpPrintGridDlg(QWidget* parent) : CVelRpPrintDlg(kTempla
 
 void CVelRpPrintGridDlg::SetReportPath(const char* path)
 {
-    g_reportPath = path ? path : "";
-    if (!g_reportPath.empty() && g_reportPath.back() != '/')
-        g_reportPath += '/';
+    m_strReportPath = path ? path : "";
+    if (!m_strReportPath.empty() && m_strReportPath.back() != '/')
+        m_strReportPath += '/';
 }
 
 const std::string& CVelRpPrintGridDlg::GetReportPath()
 {
-    return g_reportPath;
+    return m_strReportPath;
 }
 
 void CVelRpPrintGridDlg::SetOrientation(int orientation)
@@ -129,7 +129,7 @@ int CVelRpPrintGridDlg::OnPreparePrinting()
     CVelRpReport* report = GetRpReport();
     if (!report)
         return CVelRpPrintDlg::OnPreparePrinting();
-    report->GetInterpreter()->SetDefaultModulesPath(report::ov_string((g_reportPath + '/').c_str()));
+    report->GetInterpreter()->SetDefaultModulesPath(report::ov_string((m_strReportPath + '/').c_str()));
     if (const PrinterSettings* settings = GetPrinterSettings()) {
         report::CReport& definition = report->GetReport();
         if (settings->orientation == PrinterSettings::kPortrait) {

@@ -28,6 +28,9 @@ public:
     void OnRestoreUstawienia();
 
 protected:
+    // Shared by every dialog of the program; the last SetReportPath wins.
+    static std::string m_strReportPath;
+
     bool onInitDialog() override;
     bool DoDataExchange(bool save) override;
     int OnPreparePrinting() override;

@@ -273,6 +273,11 @@ bool CRaportyFilterDlg::OnPeriodChanged(std::int32_t kind)
     return true;
 }
 
+void CRaportyFilterDlg::ComputePresetBounds()
+{
+    m_state.computePresetBounds(m_clock());
+}
+
 std::string CRaportyFilterDlg::GetWhere()
 {
     if (isCreated())
@@ -299,7 +304,7 @@ bool CRaportyFilterDlg::LoadState(IStream* stream)
     if (auto state = LogFilterState::load(bytes.data(), read)) {
         m_state = *state;
         // A stored preset means the current day, week, month, quarter or year.
-        m_state.computePresetBounds(m_clock());
+        ComputePresetBounds();
     }
     return true;
 }

@@ -43,6 +43,8 @@ public:
     void OnRefresh(REFGUID clsid);
     // The period's list was chosen from: false refuses the choice.
     bool OnPeriodChanged(std::int32_t kind);
+    // A preset kind (today … this year) takes its bounds around the filter's clock; others keep theirs.
+    void ComputePresetBounds();
 
     LogFilterState m_state;
     // The clock of the presets; tests set their own.

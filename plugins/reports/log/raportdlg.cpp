@@ -73,8 +73,6 @@ CRaportDlg::CRaportDlg(flg::CComFlgObject* record, QWidget* parent) : CFlgObject
         factory->QueryInterface(IFlgInstance::iid, m_pInstance.putVoid());
     SetColorWindowBkgnd(kRaportBand);
     SetFlxProfileSection("RaportDlg");
-    // The log's page tells its entries too.
-    m_strHelpTopic = "Raporty";
 }
 
 void CRaportDlg::AddFlexConstraints()

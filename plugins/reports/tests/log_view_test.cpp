@@ -200,6 +200,21 @@ TEST_F(LogView, HasNoHelpTopicOfItsOwn)
     EXPECT_EQ(view->m_strHelpTopic, "");
 }
 
+// The filter's presets follow its own clock; a range keeps its dates.
+TEST_F(LogView, TheFilterComputesItsPresetOnItsClock)
+{
+    auto& filter = view->m_wndFilter;
+    filter.m_clock = [] { return com::OleDateTime(2008, 2, 13, 10, 0, 0); };
+    filter.m_state.kind = kPeriodMonth;
+    filter.ComputePresetBounds();
+    EXPECT_EQ(filter.m_state.from, com::OleDateTime(2008, 2, 1));
+    EXPECT_EQ(filter.m_state.to, com::OleDateTime(2008, 2, 29, 23, 59, 59));
+    filter.m_state.kind = kPeriodRange;
+    filter.m_state.setRange(com::OleDateTime(2008, 1, 5), com::OleDateTime(2008, 1, 6));
+    filter.ComputePresetBounds();
+    EXPECT_EQ(filter.m_state.from, com::OleDateTime(2008, 1, 5));
+}
+
 TEST_F(LogView, AChosenRangeWidensItsLinkAndTheRestOfTheLineMovesAlong)
 {
     auto& filter = view->m_wndFilter;
@@ -315,10 +330,11 @@ TEST_F(LogView, AWiderEntryDialogWidensItsTextsButNotTheBand)
     EXPECT_FALSE(grip) << "the dialog is resized by its frame; it has no size grip of its own";
 }
 
-TEST_F(LogView, TheEntryDialogShowsTheHeaderTheRowsOfTheEntryAndItsHelp)
+// The entry has no help page of its own: its help button says so.
+TEST_F(LogView, TheEntryDialogShowsTheHeaderTheRowsOfTheEntryAndNoHelp)
 {
     const auto [texts, rows] = shownEntry(2);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Deklaracje VAT-7", "luty 2008", "10.03.2008 09:00:00", "O'Neill Zofia", "", "Pomoc"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Deklaracje VAT-7", "luty 2008", "10.03.2008 09:00:00", "O'Neill Zofia", "", "Brak pomocy"}));
     EXPECT_EQ(rows, (std::vector<std::string>{"Alfa Sp. z o.o.|Błąd 'połączenia'", "Baza Tarvika|OK"}));
 }
 

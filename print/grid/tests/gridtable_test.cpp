@@ -3,9 +3,13 @@
 
 #include "fakegrid.h"
 #include "print/grid/gridtable.h"
+#include "print/grid/gridview.h"
 #include "report/core/ov_date.h"
 
+#include <QtCore/QFile>
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 using namespace qx;
 using namespace qx::print;
@@ -98,3 +102,17 @@ TEST(GridTable, ColumnsOutsideOneToFortyReadEmpty)
     EXPECT_EQ(Shown(table.GetFieldNoValue(41)), "empty");
     EXPECT_EQ(Shown(table.GetFieldNoValue(0)), "empty");
 }
+
+namespace {
+
+// A host that finds the library's entry point by its bare name gets the library's pictures.
+TEST(GridPrintEntry, InitialisationIsFoundByItsBareName)
+{
+    auto* init = reinterpret_cast<void (*)()>(::dlsym(RTLD_DEFAULT, "InitGridDll"));
+    ASSERT_NE(init, nullptr);
+    init();
+    EXPECT_TRUE(QFile::exists(":/mirrel/8162"));
+    EXPECT_TRUE(QFile::exists(":/mirrel/15574"));
+}
+
+} // namespace

@@ -148,6 +148,17 @@ TEST(GridPrintOptions, StoredColumnsFollowTheirNames)
     EXPECT_EQ(current.m_aColInfo[2].m_nWidth, 0) << "a column the stored options do not know keeps its values";
 }
 
+// The column's own rounding gives as many decimal places as it names, however many.
+TEST(GridPrintOptions, TheColumnsRoundingGivesAllItsPlaces)
+{
+    auto rs = ClientRows(1);
+    FakeGrid grid({{"Kurs", 20, 2, 12}, {"Kwota", 20, 2, 0}}, rs);
+    PRINT_GRID_PARAMS options;
+    ASSERT_EQ(options.InitParams(&grid, rs, 1, "Kursy", partAll, 1, 1, 0, 0), 1);
+    EXPECT_EQ(options.m_aColInfo[1].m_strNumFormat, "0.000000000000");
+    EXPECT_EQ(options.m_aColInfo[2].m_strNumFormat, "0.");
+}
+
 TEST(GridPrintOptions, FilledFromTheGrid)
 {
     auto rs = ClientRows(3);

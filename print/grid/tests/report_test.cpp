@@ -14,6 +14,7 @@
 #include "platform/ui/window.h"
 #include "print/grid/tests/fakegrid.h"
 #include "report/runtime/page_settings.h"
+#include "report/runtime/device.h"
 #include "report/runtime/tests/recording_device.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,31 @@ TEST(GridReportLayout, PrintOrderByRowThenPosition)
     Columns(report, {{1, 2, 10}, {2, 1, 10}, {1, 1, 10}, {1, 3, 0}}, 2);
     report.GetColsOrder();
     EXPECT_EQ(report.m_aPrintOrder, (std::vector<int>{2, 0, 1}));
+}
+
+// The printer's paper sets the page break and the printable width; the definition's page keeps
+// the template's width.
+TEST(GridReportLayout, ThePapersWidthIsThePageBreak)
+{
+    struct LetterDC : CMeasuringDC {
+        void GetPhysicalPageSize(std::int32_t& width, std::int32_t& height) const override
+        {
+            width = 21590;
+            height = 27940;
+        }
+    } letter;
+    TestReport report;
+    Columns(report, {{1, 1, 10}}, 1);
+    report.GetReport() = BuildGridTemplate();
+    const std::int32_t templateWidth = report.GetReport().page.width;
+    report.SetDC(&letter);
+    report.GetColsOrder();
+    ASSERT_EQ(report.GetColsInfo(), 1);
+    EXPECT_EQ(PageBreak(report.GetReport().page), 21590);
+    EXPECT_EQ(report.m_nPrintableWidth,
+              21590 - PageLeftMargin(report.GetReport().page) - PageRightMargin(report.GetReport().page));
+    EXPECT_EQ(report.GetReport().page.width, templateWidth);
+    report.SetDC(nullptr);
 }
 
 // Widths on a usable 190 mm: fitted, spread over pages across, clamped to the paper.
@@ -574,6 +600,8 @@ public:
     }
     std::vector<std::string> text;
     int pages = 0;
+    // A dialog derived by a host reads the shared folder as its own member.
+    static const std::string& ReportPathMember() { return m_strReportPath; }
 
 protected:
     std::unique_ptr<CDC> CreatePrinterDC(const std::string&, bool) override
@@ -865,6 +893,7 @@ TEST(GridPrintout, TheDialogSavesTheChoicesAndPointsToTheFolders)
     for (const auto& path : paths) {
         CVelRpPrintGridDlg::SetReportPath(path.set);
         EXPECT_EQ(CVelRpPrintGridDlg::GetReportPath(), path.stored) << path.set;
+        EXPECT_EQ(RecordingGridDlg::ReportPathMember(), path.stored) << path.set;
     }
     CVelRpPrintGridDlg::SetReportPath("/srv/raporty");
     const QString before = QDir::currentPath();

@@ -11,6 +11,7 @@
 #include "print/grid/gridsettings.h"
 
 #include "platform/ui/message.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/updown.h"
 #include "platform/ui/window.h"
 
@@ -149,6 +150,21 @@ TEST(FrameLines, HitTest)
     EXPECT_EQ(lines.value, frameOuter);
     lines.Toggle(0x01);
     EXPECT_EQ(lines.value, 0x54);
+}
+
+// The lines are drawn on the background of the page the control stands on, as a static's own.
+TEST(FrameLines, TheControlHasThePagesBackground)
+{
+    QWidget page;
+    QPalette look = page.palette();
+    look.setColor(QPalette::Window, QColor(212, 208, 200));
+    page.setPalette(look);
+    page.setAutoFillBackground(true);
+    page.resize(100, 100);
+    auto* lines = new CVelFrameLinesCtrl(&page);
+    lines->setGeometry(10, 10, 60, 60);
+    const QImage shown = page.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(12, 12), QColor(212, 208, 200)) << "a corner of the control, away from its lines";
 }
 
 // Each button of "Ramki" shows the lines it sets; the letter stays its name. The help button is
@@ -958,4 +974,112 @@ TEST(ColumnLayoutPage, NumbersStepWithinTheirRanges)
     page.PrintedList()->setCurrentRow(-1);
     EXPECT_FALSE(page.item(P::idWidthSpin)->isEnabled()) << "without a current column";
     dialog.destroyWindow();
+}
+
+namespace {
+
+// A page with one edit whose text goes into a string; it refuses to be left while the text is "x".
+class TextPage : public CVelPropertyPage {
+public:
+    explicit TextPage(std::string* value, const char* caption = "Strona") : m_value(value)
+    {
+        setDialogTemplate({caption, {100, 60}, WS_CHILD, 8, {{"Edit", "", 100, {5, 5, 80, 12}, WS_CHILD | WS_VISIBLE | WS_TABSTOP}}});
+    }
+    void Load() override
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(item(100)))
+            edit->setText(QString::fromStdString(*m_value));
+    }
+    bool Save() override
+    {
+        const std::string text = qobject_cast<QLineEdit*>(item(100))->text().toStdString();
+        if (text == "x")
+            return false;
+        *m_value = text;
+        return true;
+    }
+    QLineEdit* Edit() const { return qobject_cast<QLineEdit*>(item(100)); }
+
+private:
+    std::string* m_value;
+};
+
+} // namespace
+
+// Pages are inserted, found, shown and removed by index or by pointer; the tabs follow the list.
+TEST(GridPrintSettings, TheTabControlKeepsItsPagesInTabOrder)
+{
+    QWidget host; // before the pages: they leave it when they go
+    std::string first = "a", second = "b", third = "c";
+    TextPage one(&first, "Pierwsza"), two(&second, "Druga"), three(&third, "Trzecia");
+    auto* tabs = new CVelTabCtrl(&host);
+    EXPECT_EQ(tabs->GetCurSel(), -1);
+    EXPECT_EQ(tabs->GetActivePage(), nullptr);
+    EXPECT_EQ(tabs->AddPage(&one), 1);
+    EXPECT_EQ(tabs->AddPage(&three, 0, "Ostatnia"), 1);
+    EXPECT_EQ(tabs->InsertPage(1, &two), 1);
+    EXPECT_EQ(tabs->InsertPage(5, &two), 0) << "no place after the end";
+    ASSERT_EQ(tabs->GetItemCount(), 3);
+    EXPECT_EQ(tabs->tabText(0), "Pierwsza");
+    EXPECT_EQ(tabs->tabText(1), "Druga") << "the page's caption when no title is given";
+    EXPECT_EQ(tabs->tabText(2), "Ostatnia");
+    EXPECT_EQ(tabs->GetPageIndex(&two), 1);
+    EXPECT_EQ(tabs->GetPage(3), nullptr);
+    EXPECT_EQ(tabs->GetCurSel(), 0);
+
+    EXPECT_TRUE(tabs->SetActivePage(&three));
+    EXPECT_EQ(tabs->GetActivePage(), &three);
+    EXPECT_EQ(tabs->ActivatePrevPage(), 1);
+    EXPECT_EQ(tabs->GetActivePage(), &two);
+
+    // Shown without a switch: nothing saved, the page in front.
+    two.Edit()->setText("x");
+    tabs->PositionPage(&one, true);
+    EXPECT_EQ(tabs->GetActivePage(), &one);
+    EXPECT_EQ(second, "b");
+    // Loading every page puts the values back into the controls.
+    EXPECT_TRUE(tabs->UpdateDataOnAllPages(false, false));
+    EXPECT_EQ(two.Edit()->text(), "b");
+
+    EXPECT_EQ(tabs->RemovePage(&two, false), 1);
+    EXPECT_EQ(tabs->GetItemCount(), 2);
+    EXPECT_EQ(tabs->GetPageIndex(&two), -1);
+    EXPECT_TRUE(two.isCreated()) << "kept without destroy";
+    EXPECT_EQ(tabs->tabText(1), "Ostatnia");
+    EXPECT_EQ(tabs->RemovePage(&two, true), 0) << "a page not in the list";
+    EXPECT_EQ(tabs->RemovePage(1, true), 1);
+    EXPECT_FALSE(three.isCreated());
+    EXPECT_EQ(tabs->GetItemCount(), 1);
+    two.destroyWindow();
+}
+
+// A reference to a column that is not there is refused with the plain message, under the program's
+// title; the dialog stays open and the column keeps its expression.
+TEST(GridPrintSettings, ASumExpressionWithABadReferenceIsRefused)
+{
+    ui::setProgramTitle("Quillon QX");
+    PRINT_GRID_COL_INFO column;
+    column.m_strFieldName = "Kwota";
+    column.m_strSumExpr = "#0";
+    CVelRpPrintGridOpcjeSumyDlg dialog(&column, 3);
+    QString text, title;
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        qobject_cast<QLineEdit*>(dialog.item(CVelRpPrintGridOpcjeSumyDlg::idExpression))->setText("#1+#4");
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                title = box->windowTitle();
+                box->accept();
+            }
+        });
+        qobject_cast<QAbstractButton*>(dialog.item(IDOK))->click();
+        stillOpen = dialog.isVisible();
+        dialog.endDialog(IDCANCEL);
+    });
+    dialog.doModal();
+    EXPECT_EQ(text.toStdString(), CVelRpPrintGridOpcjeSumyDlg::kBadReference);
+    EXPECT_EQ(title, "Quillon QX");
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(column.m_strSumExpr, "#0");
 }
