@@ -123,7 +123,7 @@ void DLX_Text(CFlgDataExchange& dx, int id, long value)
     _DLX_TextWithFormat(dx, id, value);
 }
 
-void DLX_Date(CFlgDataExchange& dx, int id, DATE value)
+void DLX_Text(CFlgDataExchange& dx, int id, DATE value)
 {
     SetControlText(dx, id, com::OleDateTime(value).format());
 }
@@ -225,7 +225,7 @@ void DSX_Text(CFlgDataExchange& dx, int id, com::OleDateTime& value)
     value = parsed;
 }
 
-void DSX_Date(CFlgDataExchange& dx, int id, DATE& value)
+void DSX_Text(CFlgDataExchange& dx, int id, DATE& value)
 {
     com::OleDateTime date;
     DSX_Text(dx, id, date);

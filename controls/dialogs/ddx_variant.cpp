@@ -96,7 +96,7 @@ void DLX_Text(CFlgDataExchange& dx, int id, const com::Variant& value, VARTYPE t
         break;
     case VT_DATE:
         if (value.vt() == VT_DATE)
-            DLX_Date(dx, id, value.get<VT_DATE>());
+            DLX_Text(dx, id, value.get<VT_DATE>());
         break;
     case VT_CY:
         if (value.vt() == VT_CY)
