@@ -154,15 +154,13 @@ void CCRTemplatesDlg::ShowList(RecordsetPtr rows)
                  static_cast<unsigned long>(hr));
 }
 
-void CCRTemplatesDlg::Requery(long id)
+void CCRTemplatesDlg::Requery()
 {
     if (!m_pRecordset)
         return;
     m_pRecordset->requery();
-    if (!m_pList || !m_pList->Grid())
-        return;
-    m_pList->ReplaceMainRecordset(m_pRecordset, TRUE);
-    SelectId(id);
+    if (m_pList)
+        m_pList->Refresh();
 }
 
 bool CCRTemplatesDlg::FindMaxId(long& id)
@@ -222,10 +220,11 @@ void CCRTemplatesDlg::OnAdd()
 {
     if (!m_pCnt || !m_pCnt->AddCRTemplate() || !m_pRecordset)
         return;
-    Requery(-1);
+    m_pRecordset->requery();
     long id = -1;
     FindMaxId(id);
-    SelectId(id);
+    if (CBaseGrid* grid = m_pList ? m_pList->Grid() : nullptr)
+        grid->PostAdd(com::Variant(static_cast<std::int32_t>(id)));
 }
 
 bool CCRTemplatesDlg::OpenTemplate(long id, com::ComPtr<IFlgItem>& item, com::ComPtr<IFlgDataFactory>& factory)
@@ -250,7 +249,7 @@ void CCRTemplatesDlg::OnEdit()
         return;
     const auto view = component.tryAs<IFlgItemView>();
     if (view && SUCCEEDED(view->Edit(nullptr, m_pCnt->GetInstance().get())))
-        Requery(id);
+        Requery();
 }
 
 void CCRTemplatesDlg::OnDelete()
@@ -266,7 +265,7 @@ void CCRTemplatesDlg::OnDelete()
         return;
     const HRESULT hr = component->Delete(factory.get(), com::Variant(static_cast<std::int32_t>(id)));
     if (SUCCEEDED(hr)) {
-        Requery(id);
+        Requery();
         return;
     }
     const CGetErrorInfo error(hr, component.get(), GUID_NULL);

@@ -65,8 +65,8 @@ protected:
     void OnLoadData(CFlgDataExchange& dx) override;
     // The list in the place of its placeholder, showing the rows (wzw_Id, wzw_Typ, wzw_Nazwa).
     void ShowList(RecordsetPtr rows);
-    // Reads the list again and shows it, standing on the template of the id where there is one.
-    void Requery(long id);
+    // Reads the templates again and refreshes the list container.
+    void Requery();
     // The component with the template's record read, and the data factory; false when either is missing.
     bool OpenTemplate(long id, com::ComPtr<IFlgItem>& item, com::ComPtr<IFlgDataFactory>& factory);
 

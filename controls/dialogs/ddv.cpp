@@ -147,12 +147,12 @@ void DV_MinChars(CFlgDataExchange& dx, int id, int minimum, const char* message)
     minChars(dx, id, ControlText(dx, id), minimum, minCharsText(minimum, message));
 }
 
-void DV_MinCharsId(CFlgDataExchange& dx, int id, const char* text, int minimum, UINT messageId)
+void DV_MinChars(CFlgDataExchange& dx, int id, const char* text, int minimum, UINT messageId)
 {
     minChars(dx, id, text ? text : "", minimum, LoadStringResource(messageId).value_or(""));
 }
 
-void DV_MinCharsId(CFlgDataExchange& dx, int id, int minimum, UINT messageId)
+void DV_MinChars(CFlgDataExchange& dx, int id, int minimum, UINT messageId)
 {
     minChars(dx, id, ControlText(dx, id), minimum, LoadStringResource(messageId).value_or(""));
 }
@@ -163,8 +163,8 @@ void DV_MinChars(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::stri
     minChars(dx, id, namedFieldText(recordset, field), minimum, minCharsText(minimum, message));
 }
 
-void DV_MinCharsId(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, int minimum,
-                   UINT messageId)
+void DV_MinChars(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, int minimum,
+                 UINT messageId)
 {
     minChars(dx, id, namedFieldText(recordset, field), minimum, LoadStringResource(messageId).value_or(""));
 }

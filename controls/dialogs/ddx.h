@@ -45,7 +45,7 @@ QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, int value);
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, UINT value);
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, long value);
 // A date as the OLE date number.
-QV_EXPORT void DLX_Date(CFlgDataExchange& dx, int id, DATE value);
+QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, DATE value);
 // An empty text unless the date is valid.
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, const com::OleDateTime& value);
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, CY value);
@@ -66,8 +66,8 @@ QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, long& value);
 // An empty control makes the date null; text that is no date makes it invalid and records
 // "Proszę wprowadzić datę.".
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, com::OleDateTime& value);
-// The date number; 0.0 for an empty control, unchanged for a rejected text.
-QV_EXPORT void DSX_Date(CFlgDataExchange& dx, int id, DATE& value);
+// The date number; 0.0 for an empty control or a text that is no date.
+QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, DATE& value);
 // Text that is no amount, the empty text included, records "Proszę wprowadzić kwotę." and leaves
 // the amount 0 (a valid Currency).
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, CY& value);
@@ -169,12 +169,12 @@ QV_EXPORT void DLV_MaxChars(CFlgDataExchange& dx, int id, int maximum);
 // A null message stands for "Proszę wprowadzić przynajmniej %ld znaki(ów).".
 QV_EXPORT void DV_MinChars(CFlgDataExchange& dx, int id, const char* text, int minimum, const char* message);
 QV_EXPORT void DV_MinChars(CFlgDataExchange& dx, int id, int minimum, const char* message);
-QV_EXPORT void DV_MinCharsId(CFlgDataExchange& dx, int id, const char* text, int minimum, UINT messageId);
-QV_EXPORT void DV_MinCharsId(CFlgDataExchange& dx, int id, int minimum, UINT messageId);
+QV_EXPORT void DV_MinChars(CFlgDataExchange& dx, int id, const char* text, int minimum, UINT messageId);
+QV_EXPORT void DV_MinChars(CFlgDataExchange& dx, int id, int minimum, UINT messageId);
 QV_EXPORT void DV_MinChars(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, int minimum,
                            const char* message);
-QV_EXPORT void DV_MinCharsId(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, int minimum,
-                             UINT messageId);
+QV_EXPORT void DV_MinChars(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, int minimum,
+                           UINT messageId);
 // Blanks only count as empty. A null message stands for "Proszę wprowadzić wartość.".
 QV_EXPORT void DV_Required(CFlgDataExchange& dx, int id, const char* message = nullptr);
 // A combo box without a selection. A null message stands for "Proszę wybrać element.".

@@ -59,22 +59,31 @@ std::optional<long long> ParseWholeNumber(std::string_view text, long long minim
     return value;
 }
 
+// The shared parser of the whole-number saves; false when it recorded the type's message.
 // `Range` is the width the value has where it is stored; a long is 32 bits there, as in the
 // int4 columns and item data it ends up in, even though the variable here is wider.
 template <class Int, class Range = Int>
-void SaveWholeNumber(CFlgDataExchange& dx, int id, Int& value, const char* message)
+bool _DSX_TextWithFormat(CFlgDataExchange& dx, int id, Int& value, const char* message)
 {
     const std::string text = ControlText(dx, id);
     // An empty field is no entry: the variable keeps its value.
     if (TrimBlanks(text).empty())
-        return;
+        return true;
     const auto parsed = ParseWholeNumber(text, std::numeric_limits<Range>::min(),
                                          static_cast<long long>(std::numeric_limits<Range>::max()));
     if (!parsed) {
         dx.AddError(static_cast<UINT>(id), message);
-        return;
+        return false;
     }
     value = static_cast<Int>(*parsed);
+    return true;
+}
+
+// The shared formatter of the whole-number loads.
+template <class Int>
+void _DLX_TextWithFormat(CFlgDataExchange& dx, int id, Int value)
+{
+    SetControlText(dx, id, std::to_string(value));
 }
 
 // ---- load
@@ -91,30 +100,30 @@ void DLX_Text(CFlgDataExchange& dx, int id, const std::string& text)
 
 void DLX_Text(CFlgDataExchange& dx, int id, BYTE value)
 {
-    SetControlText(dx, id, std::to_string(value));
+    _DLX_TextWithFormat(dx, id, value);
 }
 
 void DLX_Text(CFlgDataExchange& dx, int id, short value)
 {
-    SetControlText(dx, id, std::to_string(value));
+    _DLX_TextWithFormat(dx, id, value);
 }
 
 void DLX_Text(CFlgDataExchange& dx, int id, int value)
 {
-    SetControlText(dx, id, std::to_string(value));
+    _DLX_TextWithFormat(dx, id, value);
 }
 
 void DLX_Text(CFlgDataExchange& dx, int id, UINT value)
 {
-    SetControlText(dx, id, std::to_string(value));
+    _DLX_TextWithFormat(dx, id, value);
 }
 
 void DLX_Text(CFlgDataExchange& dx, int id, long value)
 {
-    SetControlText(dx, id, std::to_string(value));
+    _DLX_TextWithFormat(dx, id, value);
 }
 
-void DLX_Date(CFlgDataExchange& dx, int id, DATE value)
+void DLX_Text(CFlgDataExchange& dx, int id, DATE value)
 {
     SetControlText(dx, id, com::OleDateTime(value).format());
 }
@@ -177,27 +186,27 @@ void DSX_Text(CFlgDataExchange& dx, int id, char* buffer, int size)
 
 void DSX_Text(CFlgDataExchange& dx, int id, BYTE& value)
 {
-    SaveWholeNumber(dx, id, value, byteMessage);
+    _DSX_TextWithFormat(dx, id, value, byteMessage);
 }
 
 void DSX_Text(CFlgDataExchange& dx, int id, short& value)
 {
-    SaveWholeNumber(dx, id, value, integerMessage);
+    _DSX_TextWithFormat(dx, id, value, integerMessage);
 }
 
 void DSX_Text(CFlgDataExchange& dx, int id, int& value)
 {
-    SaveWholeNumber(dx, id, value, integerMessage);
+    _DSX_TextWithFormat(dx, id, value, integerMessage);
 }
 
 void DSX_Text(CFlgDataExchange& dx, int id, UINT& value)
 {
-    SaveWholeNumber(dx, id, value, positiveMessage);
+    _DSX_TextWithFormat(dx, id, value, positiveMessage);
 }
 
 void DSX_Text(CFlgDataExchange& dx, int id, long& value)
 {
-    SaveWholeNumber<long, std::int32_t>(dx, id, value, integerMessage);
+    _DSX_TextWithFormat<long, std::int32_t>(dx, id, value, integerMessage);
 }
 
 void DSX_Text(CFlgDataExchange& dx, int id, com::OleDateTime& value)
@@ -216,7 +225,7 @@ void DSX_Text(CFlgDataExchange& dx, int id, com::OleDateTime& value)
     value = parsed;
 }
 
-void DSX_Date(CFlgDataExchange& dx, int id, DATE& value)
+void DSX_Text(CFlgDataExchange& dx, int id, DATE& value)
 {
     com::OleDateTime date;
     DSX_Text(dx, id, date);

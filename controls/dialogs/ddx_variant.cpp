@@ -31,14 +31,14 @@ ado::Field& shown(CFlgDataExchange& dx, int id, ado::Field& field)
     return field;
 }
 
-void limitToField(CFlgDataExchange& dx, int id, const ado::Field& field)
+void _DLV_MaxCharsFromField(CFlgDataExchange& dx, int id, const ado::Field& field)
 {
     if (isCharacterField(field))
         DLV_MaxChars(dx, id, static_cast<int>(field.definedSize()));
 }
 
 // False after recording the maximum message: the field must not be written.
-bool fitsField(CFlgDataExchange& dx, int id, const ado::Field& field)
+bool _DSV_MaxCharsFromField(CFlgDataExchange& dx, int id, const ado::Field& field)
 {
     return !isCharacterField(field) || DSV_MaxChars(dx, id, static_cast<int>(field.definedSize())) != 0;
 }
@@ -96,7 +96,7 @@ void DLX_Text(CFlgDataExchange& dx, int id, const com::Variant& value, VARTYPE t
         break;
     case VT_DATE:
         if (value.vt() == VT_DATE)
-            DLX_Date(dx, id, value.get<VT_DATE>());
+            DLX_Text(dx, id, value.get<VT_DATE>());
         break;
     case VT_CY:
         if (value.vt() == VT_CY)
@@ -249,7 +249,7 @@ void DSX_CBIdent(CFlgDataExchange& dx, int id, com::Variant& ident)
 void DLX_Text(CFlgDataExchange& dx, int id, ado::Field* field)
 {
     ado::Field& f = shown(dx, id, fieldAt(field));
-    limitToField(dx, id, f);
+    _DLV_MaxCharsFromField(dx, id, f);
     DLX_Text(dx, id, f.value(), VT_NULL);
 }
 
@@ -319,7 +319,7 @@ template <class Load>
 void loadFieldText(CFlgDataExchange& dx, int id, ado::Field& field, Load load)
 {
     ado::Field& f = shown(dx, id, field);
-    limitToField(dx, id, f);
+    _DLV_MaxCharsFromField(dx, id, f);
     const std::string text = textOrEmpty(f.value());
     load(dx, id, text.c_str());
 }
@@ -359,7 +359,7 @@ void DLX_CBStringExact(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std
 void DSX_Text(CFlgDataExchange& dx, int id, ado::Field* field, VARTYPE type)
 {
     ado::Field& f = fieldAt(field);
-    if (!fitsField(dx, id, f))
+    if (!_DSV_MaxCharsFromField(dx, id, f))
         return;
     com::Variant value = f.value();
     if (saveVariantText(dx, id, value, type))
@@ -385,7 +385,7 @@ void saveCheck(CFlgDataExchange& dx, int id, ado::Field& field, VARTYPE type)
 void DSX_Check(CFlgDataExchange& dx, int id, ado::Field* field, VARTYPE type)
 {
     ado::Field& f = fieldAt(field);
-    if (fitsField(dx, id, f))
+    if (_DSV_MaxCharsFromField(dx, id, f))
         saveCheck(dx, id, f, type);
 }
 
@@ -453,7 +453,7 @@ namespace {
 template <class Save>
 void saveFieldText(CFlgDataExchange& dx, int id, ado::Field& f, Save save)
 {
-    if (!fitsField(dx, id, f))
+    if (!_DSV_MaxCharsFromField(dx, id, f))
         return;
     std::string text;
     save(dx, id, text);

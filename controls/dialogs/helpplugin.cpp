@@ -2,7 +2,6 @@
 
 #include "controls/core/errorinfo.h"
 #include "controls/dialogs/flgdialog.h"
-#include "platform/base/paths.h"
 #include "platform/ui/messagebox.h"
 
 #include <QtGui/QDesktopServices>
@@ -70,10 +69,8 @@ const char* CVelHelpPlugin::GetHelpPath()
 
 std::filesystem::path CVelHelpPlugin::TopicPage(const std::string& helpFile, const std::string& topic)
 {
-    // Before the application names the folder, the program's own folder serves, never the current one.
-    const std::string path = GetHelpPath();
-    const std::filesystem::path folder = path.empty() ? base::executablePath().parent_path() : std::filesystem::path(path);
-    return folder / folderOfHelpFile(helpFile) / (topic + ".htm");
+    // An empty folder leaves the page relative to the current directory.
+    return std::filesystem::path(GetHelpPath()) / folderOfHelpFile(helpFile) / (topic + ".htm");
 }
 
 void CVelHelpPlugin::SetViewer(Viewer viewer)
@@ -87,13 +84,14 @@ bool CVelHelpPlugin::OnCommandHelp()
 {
     const std::filesystem::path page = TopicPage(m_strHelpFile, m_strTopic);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(page, error)) {
-        // The balloon points at the control the user is in, not at the corner of a large window;
-        // the page is named, its folder is no business of the user's.
+    // The balloons point at the control the user is in, not at the corner of a large window; the
+    // page is named, its folder is no business of the user's.
+    const auto tell = [this](const std::string& text) {
         QWidget* focus = QApplication::focusWidget();
-        QWidget* anchor = focus && window()->isAncestorOf(focus) ? focus : window();
-        TipMsgBox(anchor, "Pomoc", "Pomoc do tego okna nie jest zainstalowana (brak strony „" + page.filename().string() + "”).",
-                  MB_ICONEXCLAMATION);
+        TipMsgBox(focus && window()->isAncestorOf(focus) ? focus : window(), "Pomoc", text, MB_ICONEXCLAMATION);
+    };
+    if (!std::filesystem::is_regular_file(page, error)) {
+        tell("Pomoc do tego okna nie jest zainstalowana (brak strony „" + page.filename().string() + "”).");
         return true;
     }
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(page.string()));
@@ -104,7 +102,7 @@ bool CVelHelpPlugin::OnCommandHelp()
         viewer = s.viewer;
     }
     if (!(viewer ? viewer(url) : QDesktopServices::openUrl(url)))
-        TipMsgBox(window(), "Pomoc", "Nie można otworzyć strony pomocy " + page.string() + ".", MB_ICONEXCLAMATION);
+        tell("Nie można otworzyć strony pomocy „" + page.filename().string() + "”.");
     return true;
 }
 

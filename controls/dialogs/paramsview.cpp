@@ -65,12 +65,13 @@ bool isHome(const std::string& address, const ZestParamsArray& params)
     return address == homeAddress && !params.empty();
 }
 
-// A value in a LIKE pattern matches itself only: its wildcards and the escape character escaped.
+// A LIKE value as the owner typed it, its % and _ staying wildcards. The backslash is PostgreSQL's
+// default LIKE escape, so it is doubled to stand for itself.
 std::string likeValue(const std::string& text)
 {
     std::string out;
     for (const char c : text) {
-        if (c == '\\' || c == '%' || c == '_')
+        if (c == '\\')
             out += '\\';
         out += c;
     }
@@ -155,30 +156,27 @@ std::string amountCondition(const ZEST_PARAMS2& row)
     }
 }
 
-// Dates compare by whole days: a value with a time of day on the last day is inside.
 std::string dateCondition(const ZEST_PARAMS2& row)
 {
     if (row.m_vValue1.vt() != VT_DATE)
         return {};
     const std::string& column = row.m_strColumn;
-    const com::OleDateTime first(row.m_vValue1.get<VT_DATE>());
-    const auto day = [](const com::OleDateTime& date) { return SqlOkDate(date); };
-    const auto nextDay = [](const com::OleDateTime& date) { return SqlOkDate(date + com::OleDateTimeSpan(1)); };
+    const std::string from = SqlOkDate(row.m_vValue1.get<VT_DATE>());
     const std::int32_t op = i4Of(row.m_vValue3);
     switch (op) {
     case OP_EQUAL:
-    case OP_TODAY: return range(column, ">=", day(first), "<", nextDay(first));
-    case OP_LESS: return compare(column, "<", day(first));
-    case OP_LESS_EQUAL: return compare(column, "<", nextDay(first));
-    case OP_GREATER: return compare(column, ">=", nextDay(first));
-    case OP_GREATER_EQUAL: return compare(column, ">=", day(first));
+    case OP_TODAY: return compare(column, "=", from);
+    case OP_LESS: return compare(column, "<", from);
+    case OP_LESS_EQUAL: return compare(column, "<=", from);
+    case OP_GREATER: return compare(column, ">", from);
+    case OP_GREATER_EQUAL: return compare(column, ">=", from);
     default:
         break;
     }
     const bool isRangeOperator = (op & OP_RANGE) && (op & ~0x71000) == 0;
     if (!isRangeOperator || row.m_vValue2.vt() != VT_DATE)
         return {};
-    return range(column, ">=", day(first), "<", nextDay(com::OleDateTime(row.m_vValue2.get<VT_DATE>())));
+    return range(column, ">=", from, "<=", SqlOkDate(row.m_vValue2.get<VT_DATE>()));
 }
 
 std::string rowCondition(const ZEST_PARAMS2& row)
@@ -350,19 +348,33 @@ void CParamsHtmlCtrl::NavigateTo(const char* address)
 
 void CParamsHtmlCtrl::WriteContents(const char* address)
 {
-    static const ZestParamsArray none;
-    const ZestParamsArray& params = m_pParams ? *m_pParams : none;
-    m_strHtml = GenerateParamsHtml(address ? address : "", params);
-    m_strPlain = GenerateParamsPlain(address ? address : "", params);
+    GenerateContentsHtml(address, m_strHtml);
+    GenerateContentsPlain(address, m_strPlain);
     setHtml(QString::fromStdString(m_strHtml));
 }
 
 void CParamsHtmlCtrl::InitDescr()
 {
+    GenerateContentsHtml(homeAddress, m_strHtml);
+    GenerateContentsPlain(homeAddress, m_strPlain);
+}
+
+namespace {
+const ZestParamsArray& rowsOf(const ZestParamsArray* params)
+{
     static const ZestParamsArray none;
-    const ZestParamsArray& params = m_pParams ? *m_pParams : none;
-    m_strHtml = GenerateParamsHtml(homeAddress, params);
-    m_strPlain = GenerateParamsPlain(homeAddress, params);
+    return params ? *params : none;
+}
+} // namespace
+
+void CParamsHtmlCtrl::GenerateContentsHtml(const char* address, std::string& out)
+{
+    out = GenerateParamsHtml(address ? address : "", rowsOf(m_pParams));
+}
+
+void CParamsHtmlCtrl::GenerateContentsPlain(const char* address, std::string& out)
+{
+    out = GenerateParamsPlain(address ? address : "", rowsOf(m_pParams));
 }
 
 ZEST_PARAMS2* CParamsHtmlCtrl::GetParam(int index)
@@ -484,15 +496,16 @@ CParamsDlg::CParamsDlg(UINT notifyId, QWidget* parent) : CFlgDialog("IDD_PARAMS"
 void CParamsDlg::SubclassControls()
 {
     m_wndParams.CreateFromStatic(22010, this);
+    m_lstParams = qobject_cast<QListWidget*>(item(3000));
     FillParamsList();
-    if (auto* list = qobject_cast<QListWidget*>(item(3000)))
-        QObject::connect(list, &QListWidget::itemChanged, list,
-                         [this, list](QListWidgetItem* changed) { OnCheckParam(list->row(changed)); });
+    if (m_lstParams)
+        QObject::connect(m_lstParams, &QListWidget::itemChanged, m_lstParams,
+                         [this](QListWidgetItem* changed) { OnCheckParam(m_lstParams->row(changed)); });
 }
 
 void CParamsDlg::FillParamsList()
 {
-    ListControl list = ListControl::list(item(3000));
+    ListControl list = ListControl::list(m_lstParams);
     list.reset();
     if (!m_wndParams.m_pParams)
         return;
@@ -522,7 +535,7 @@ void CParamsDlg::OnCheckParam(int index)
     ZEST_PARAMS2* row = m_wndParams.GetParam(index);
     if (!row)
         return;
-    row->m_bActive = ListControl::list(item(3000)).checkState(index) == 1 ? 1 : 0;
+    row->m_bActive = ListControl::list(m_lstParams).checkState(index) == 1 ? 1 : 0;
     m_wndParams.NavigateTo(homeAddress);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/ui/windowbase.h"
 
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QTextBrowser>
 
 #include <string>
@@ -71,6 +72,8 @@ public:
 
 protected:
     void WriteContents(const char* address);
+    void GenerateContentsHtml(const char* address, std::string& out);
+    void GenerateContentsPlain(const char* address, std::string& out);
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
@@ -93,6 +96,8 @@ protected:
     void OnCheckParam(int index);
     LRESULT OnParam(NMHCLINK* link);
 
+    // The check list of the parameters, control 3000: a position is the row's position.
+    QListWidget* m_lstParams = nullptr;
     UINT m_nNotifyID;
 };
 

@@ -22,7 +22,7 @@ void requirePresent(std::initializer_list<const RecordsetPtr*> recordsets)
 {
     for (const RecordsetPtr* recordset : recordsets)
         if (!*recordset)
-            throw base::Error(E_POINTER, "Brak zestawu rekordów do kopiowania.");
+            com::throwComError(E_POINTER);
 }
 
 void copyStructure(const RecordsetPtr& source, RecordsetPtr& destination, const RS_Field_Data* extra, int count,

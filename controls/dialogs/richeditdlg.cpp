@@ -132,8 +132,7 @@ void CRichEditDlg::SubclassControls()
     m_ToolBar = new CVelToolBar(this);
     m_ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     qx::ui::setControlId(m_ToolBar, 0xE800);
-    if (!m_ToolBar->LoadToolBar(kToolBarResource))
-        qWarning("Nie można wczytać paska narzędzi %s.", kToolBarResource);
+    m_ToolBar->LoadToolBar(kToolBarResource);
     for (QAction* action : m_ToolBar->actions()) {
         const UINT id = qx::ui::commandId(action);
         const auto command = std::find_if(std::begin(commands), std::end(commands),
@@ -195,8 +194,7 @@ void CRichEditDlg::LoadFromDB(int prepare)
         const auto bytes = qx::com::streamBytes(m_pStream.get());
         RtfToDocument(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), *m_RichEdit->document());
     } catch (...) {
-        qWarning("Nie można odczytać tekstu z pola %s: %s", m_strField.c_str(),
-                 qx::ui::describeException(std::current_exception()));
+        // A failed load leaves the control as it was, without a word.
     }
 }
 

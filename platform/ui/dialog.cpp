@@ -48,6 +48,11 @@ bool takesTabFocus(const QWidget* control, const QWidget* window)
     return (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() && control->isVisibleTo(window);
 }
 
+void logEndedByError(std::exception_ptr error)
+{
+    qWarning("Okno dialogowe zamknięte z powodu błędu: %s", describeException(error));
+}
+
 } // namespace
 
 Dialog::Dialog(QWidget* parent) : WindowT<QDialog>(parent)
@@ -189,7 +194,7 @@ int Dialog::doModal()
         result = ending_ ? this->result() : exec();
     } catch (...) {
         result = modalResultForException(std::current_exception());
-        qWarning("Dialog ended by an error: %s", describeException(std::current_exception()));
+        logEndedByError(std::current_exception());
     }
     inModalLoop_ = false;
     popModalDialog(this);
@@ -238,7 +243,7 @@ int Dialog::modalResultForException(std::exception_ptr)
 
 void Dialog::endModalOnException(std::exception_ptr error)
 {
-    qWarning("Dialog ended by an error: %s", describeException(error));
+    logEndedByError(error);
     endDialog(modalResultForException(error));
 }
 

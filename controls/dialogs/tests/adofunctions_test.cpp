@@ -1,6 +1,7 @@
 #include "controls/dialogs/adofunctions.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,9 @@ protected:
 TEST_F(AdoFunctions, OpenRSCreatesKeepsAndRefuses)
 {
     RecordsetPtr recordset;
+    com::setErrorInfo(nullptr);
     EXPECT_EQ(OpenRS(nullptr, recordset, "SELECT 1", ado::adOpenStatic, ado::adLockReadOnly), E_INVALIDARG);
+    EXPECT_FALSE(com::takeErrorInfo()) << "the code alone, no text of its own";
     ASSERT_TRUE(recordset);
     EXPECT_EQ(recordset->state(), ado::adStateClosed);
 

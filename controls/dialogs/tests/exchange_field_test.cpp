@@ -202,7 +202,7 @@ TEST_F(FieldExchange, LengthChecksMeasureANullFieldAsNoText)
     EXPECT_TRUE(errors.empty());
     DV_MinChars(dx, ID_EDIT, rows_, "opis", 1, nullptr);
     EXPECT_EQ(messages(), std::vector<std::string>{"Proszę wprowadzić przynajmniej 1 znaki(ów)."});
-    DV_MinCharsId(dx, ID_EDIT2, rows_, "nazwa", 5, 0xFFFF);
+    DV_MinChars(dx, ID_EDIT2, rows_, "nazwa", 5, 0xFFFF);
     EXPECT_EQ(messages(), (std::vector<std::string>{"Proszę wprowadzić przynajmniej 1 znaki(ów).", ""}))
         << "a string that is not there is an empty message";
 }

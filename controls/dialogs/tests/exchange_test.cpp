@@ -160,7 +160,7 @@ TEST_F(ExchangeTest, DatesParseInTheUsersLocaleAndEmptyIsNull)
     for (const char* notADate : {"", "jutro"}) {
         DATE number = 5.0;
         type(ID_EDIT, notADate);
-        DSX_Date(dx, ID_EDIT, number);
+        DSX_Text(dx, ID_EDIT, number);
         EXPECT_EQ(number, 0.0) << notADate;
     }
 
@@ -168,6 +168,8 @@ TEST_F(ExchangeTest, DatesParseInTheUsersLocaleAndEmptyIsNull)
     EXPECT_EQ(qx::ui::windowText(item(ID_EDIT2)), "");
     DLX_Text(dx, ID_EDIT2, com::OleDateTime(2024, 3, 5));
     EXPECT_EQ(qx::ui::windowText(item(ID_EDIT2)), "05.03.2024");
+    DLX_Text(dx, ID_EDIT2, com::OleDateTime(2024, 3, 6).value());
+    EXPECT_EQ(qx::ui::windowText(item(ID_EDIT2)), "06.03.2024") << "the OLE date number";
 }
 
 TEST_F(ExchangeTest, AmountsRefuseTextThatIsNoAmountAndGiveAValidZero)
@@ -252,7 +254,7 @@ TEST_F(ExchangeTest, ValidatorsRecordTheirMessagesWithTheirBounds)
         {"max chars counts letters", [&] { EXPECT_NE(DSV_MaxChars(dx, ID_EDIT, "źćż", 3), 0); }, nullptr},
         {"min chars", [&] { DV_MinChars(dx, ID_EDIT, "ab", 3, nullptr); }, "Proszę wprowadzić przynajmniej 3 znaki(ów)."},
         {"min chars own", [&] { DV_MinChars(dx, ID_EDIT, "ab", 3, "Za krótko."); }, "Za krótko."},
-        {"min chars missing resource", [&] { DV_MinCharsId(dx, ID_EDIT, "ab", 3, 65001); }, ""},
+        {"min chars missing resource", [&] { DV_MinChars(dx, ID_EDIT, "ab", 3, 65001); }, ""},
         {"radio", [&] { VelFailRadio(dx, ID_EDIT); }, "Proszę wybrać przycisk."},
     };
     for (const Case& c : cases) {

@@ -714,9 +714,29 @@ TEST(FlgDialog, HelpOpensTheTopicsPageOrSaysThereIsNone)
     EXPECT_EQ((*atField)->Content(), "Pomoc do tego okna nie jest zainstalowana (brak strony „Zadania.htm”).");
     for (CBalloonHelp* balloon : asked) balloon->close();
     missing.DestroyWindow();
+
+    // A browser that cannot be started: the page is named at the control in use, as above.
+    CVelHelpPlugin::SetViewer([](const QUrl&) { return false; });
+    TestDialog refused("IDD_TEST_HELP");
+    refused.m_strHelpTopic = "Klienci";
+    ASSERT_TRUE(refused.CreateModeless());
+    refused.show();
+    QWidget* edit = refused.item(ID_EDIT);
+    QApplication::setActiveWindow(&refused);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F1);
+    const auto notOpened = CBalloonHelp::OpenBalloons();
+    ASSERT_FALSE(notOpened.empty());
+    EXPECT_EQ(notOpened.back()->Content(), "Nie można otworzyć strony pomocy „Klienci.htm”.");
+    EXPECT_TRUE(edit->rect().adjusted(-1, -1, 1, 1).contains(edit->mapFromGlobal(notOpened.back()->Anchor())));
+    for (CBalloonHelp* balloon : notOpened) balloon->close();
+    refused.DestroyWindow();
+
     CVelHelpPlugin::SetViewer({});
     CVelHelpPlugin::SetHelpPath({});
     std::filesystem::remove_all(folder);
+    EXPECT_EQ(CVelHelpPlugin::TopicPage(kProgramHelpFile, "Klienci"), std::filesystem::path("Pomoc/VelmoraQX/Klienci.htm"))
+        << "no folder: relative to the current directory";
 }
 
 // ---- the layout record

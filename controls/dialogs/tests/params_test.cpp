@@ -454,7 +454,7 @@ protected:
             "CREATE EXTENSION IF NOT EXISTS citext;"
             "CREATE TABLE k (id int, nazwa citext, miasto citext, obrot numeric(19,4), d timestamp);"
             "INSERT INTO k VALUES (0, 'Zero', 'Kraków', 0, '2004-01-01'), (1, 'Sklep ''Nowy''', 'Łódź', 100, "
-            "'2004-01-31 18:00'), (2, 'Sklep 50% taniej', 'łódź', 250.5, '2004-02-01'), (3, 'Hurt_1', 'Gdańsk', "
+            "'2004-01-31'), (2, 'Sklep 50% taniej', 'łódź', 250.5, '2004-02-01'), (3, 'Hurt_1', 'Gdańsk', "
             "99.99, '2003-12-31 23:59')");
     }
 
@@ -545,6 +545,8 @@ TEST_F(ParamDatabase, ConditionsSelectTheRowsTheValuesName)
     const Case cases[] = {
         {text("nazwa", "Sklep 'Nowy'", OP_CONTAINS), "1"},
         {text("nazwa", "50%", OP_CONTAINS), "2"},
+        {text("nazwa", "Sklep_", OP_STARTS), "1,2"},
+        {text("nazwa", "%taniej", OP_STARTS), "2"},
         {text("nazwa", "Hurt_", OP_STARTS), "3"},
         {text("nazwa", "hurt", OP_STARTS), "3"},
         {text("nazwa", "zero", OP_EQUAL), "0"},
@@ -555,6 +557,7 @@ TEST_F(ParamDatabase, ConditionsSelectTheRowsTheValuesName)
         {dates(OleDateTime(2004, 1, 31), {}, OP_EQUAL), "1"},
         {dates(OleDateTime(2004, 1, 31), {}, OP_LESS_EQUAL), "0,1,3"},
         {dates(OleDateTime(2004, 1, 31), {}, OP_GREATER), "2"},
+        {dates(OleDateTime(2004, 1, 31), {}, OP_TODAY), "1"},
         {amount, "1,2"},
         {city, "1,2"},
         {ident, "2"},
@@ -562,7 +565,7 @@ TEST_F(ParamDatabase, ConditionsSelectTheRowsTheValuesName)
     for (const Case& c : cases)
         EXPECT_EQ(ids(ParamWhereString(c.param)), c.ids) << ParamWhereString(c.param);
 
-    ZestParamsArray all{cases[9].param, cases[12].param};
+    ZestParamsArray all{cases[11].param, cases[15].param};
     EXPECT_EQ(ids(ParamsWhereString(all)), "1");
     all[0].m_bNoValue = 1;
     all[1].m_strColumn.clear();
@@ -570,6 +573,25 @@ TEST_F(ParamDatabase, ConditionsSelectTheRowsTheValuesName)
     ZEST_PARAMS2 blocked = ident;
     blocked.m_nOptions = OP_NONE;
     EXPECT_EQ(ParamWhereString(blocked), "");
+}
+
+TEST(ParamsView, ConditionTextsAreTheTemplatesWithTheValuesAsLiterals)
+{
+    ZEST_PARAMS2 days = row(ZP_DATE, 0);
+    days.m_vValue1 = Variant(OleDateTime(2004, 1, 1));
+    days.m_vValue2 = Variant(OleDateTime(2004, 1, 31));
+    days.m_vValue3 = Variant(0x21000);
+    EXPECT_EQ(ParamWhereString(days), "(( (d>='2004-01-01') AND (d<='2004-01-31') ))");
+    days.m_vValue3 = Variant(OP_TODAY);
+    EXPECT_EQ(ParamWhereString(days), "((d='2004-01-01'))");
+    days.m_vValue3 = Variant(OP_LESS_EQUAL);
+    EXPECT_EQ(ParamWhereString(days), "((d<='2004-01-01'))");
+
+    ZEST_PARAMS2 shop = row(ZP_TEXT, 0);
+    shop.m_strColumn = "n";
+    shop.m_vValue1 = Variant("Sklep 'Nowy' 50%");
+    shop.m_vValue2 = Variant(OP_CONTAINS);
+    EXPECT_EQ(ParamWhereString(shop), "((n LIKE '%Sklep ''Nowy'' 50%%'))");
 }
 
 // ---- the page
@@ -599,6 +621,65 @@ TEST(ParamsView, PageAndDescriptionOfTheActiveRows)
     EXPECT_EQ(GenerateParamsPlain("params://home", params), "");
     EXPECT_EQ(GenerateParamsHtml("params://home", {}).find("Nie wybrano"), std::string::npos);
     EXPECT_EQ(GenerateParamsPlain("inny://adres", params), "");
+}
+
+class OpenParamsView : public CParamsHtmlCtrl {
+public:
+    using CParamsHtmlCtrl::GenerateContentsHtml;
+    using CParamsHtmlCtrl::GenerateContentsPlain;
+};
+
+class OpenParamsDlg : public CParamsDlg {
+public:
+    using CParamsDlg::CParamsDlg;
+    using CParamsDlg::m_lstParams;
+};
+
+TEST(ParamsView, TheViewsGeneratorsWriteTheOwnersRowsIntoTheGivenText)
+{
+    ZestParamsArray params(1);
+    params[0].m_strCaption = "klient";
+    params[0].m_strValueText = "Kowalski";
+    params[0].m_bActive = 1;
+    OpenParamsView view;
+    std::string html = "stary";
+    std::string plain = "stary";
+    view.GenerateContentsPlain("params://home", plain);
+    EXPECT_EQ(plain, "") << "no rows set yet";
+    view.m_pParams = &params;
+    view.GenerateContentsHtml("params://home", html);
+    view.GenerateContentsPlain("params://home", plain);
+    EXPECT_NE(html.find("klient <A class=\"Defined\" href=\"self://0\"> Kowalski</a>"), std::string::npos) << html;
+    EXPECT_EQ(plain, "klient  Kowalski");
+    view.GenerateContentsPlain("inny://adres", plain);
+    EXPECT_EQ(plain, "");
+}
+
+TEST(ParamsView, UntickingAParameterTakesItOffThePageAndTheCondition)
+{
+    ZestParamsArray params(2);
+    for (ZEST_PARAMS2& r : params) {
+        r.m_nKind = ZP_LIST_TEXT;
+        r.m_bActive = 1;
+    }
+    params[0].m_strCaption = "klient";
+    params[0].m_strColumn = "k";
+    params[0].m_vValue1 = Variant("A");
+    params[1].m_strCaption = "miasto";
+    params[1].m_strColumn = "m";
+    params[1].m_vValue1 = Variant("B");
+    OpenParamsDlg dialog(1, nullptr);
+    dialog.m_wndParams.m_pParams = &params;
+    ASSERT_TRUE(dialog.CreateModeless());
+    ASSERT_NE(dialog.m_lstParams, nullptr);
+    ASSERT_EQ(dialog.m_lstParams->count(), 2);
+    EXPECT_EQ(dialog.m_lstParams->item(1)->text(), "miasto");
+    EXPECT_EQ(dialog.m_lstParams->item(1)->checkState(), Qt::Checked);
+    dialog.m_lstParams->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(params[1].m_bActive, 0);
+    EXPECT_EQ(dialog.m_wndParams.m_strHtml.find("miasto"), std::string::npos);
+    EXPECT_EQ(dialog.m_wndParams.GetWhereString(), "((k='A'))");
+    dialog.DestroyWindow();
 }
 
 TEST(ParamsView, SelfLinks)

@@ -132,6 +132,7 @@ TEST(RecordsetCopy, AnEmptyPointerEndsTheCopyLikeAnyFailure)
     };
     for (std::size_t i = 0; i < std::size(copies); ++i) {
         RecordsetPtr destination = source();
+        com::setErrorInfo(nullptr);
         copies[i](none, destination);
         if (i == 0) {
             // The structure copy has closed and emptied its destination before it reads the source.
@@ -140,7 +141,7 @@ TEST(RecordsetCopy, AnEmptyPointerEndsTheCopyLikeAnyFailure)
         } else {
             EXPECT_EQ(destination->recordCount(), 3) << i;
         }
-        EXPECT_TRUE(com::takeErrorInfo()) << i;
+        EXPECT_FALSE(com::takeErrorInfo()) << i << ": the copies report nothing";
         RecordsetPtr noDestination;
         if (i > 0)
             copies[i](source(), noDestination); // nothing to copy into

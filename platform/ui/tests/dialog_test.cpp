@@ -18,10 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 using namespace qx::ui;
 
@@ -215,8 +218,16 @@ TEST(Dialogs, AnExceptionEndsTheModalRunAsTheDialogSays)
     whenModal([](QWidget* modal) {
         QTest::mouseClick(static_cast<ClientDialog*>(modal)->item(IDC_THROW), Qt::LeftButton);
     });
+    static std::vector<std::string> logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged.push_back(text.toStdString()); });
     EXPECT_EQ(dialog.doModal(), IDCANCEL);
+    qInstallMessageHandler(previous);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "Okno dialogowe zamknięte z powodu błędu: Nie można zapisać"),
+              logged.end())
+        << "the cause goes to the log, in the program's language";
 }
 
 TEST(Dialogs, RadioButtonsAreExclusiveWithinTheirGroup)

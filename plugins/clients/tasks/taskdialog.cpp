@@ -192,7 +192,7 @@ void CZadaniePP1::OnLoadData(CFlgDataExchange& dx)
         if (!isZeroDay(deadline)) {
             controls::DLX_CBIdent(dx, kTaskDeadlineControl, std::int32_t(deadline.day()));
             if (m_nType == ttOneOff)
-                controls::DLX_Date(dx, kDueDateEdit, OleDateTime(deadline.year(), deadline.month(), deadline.day()).value());
+                controls::DLX_Text(dx, kDueDateEdit, OleDateTime(deadline.year(), deadline.month(), deadline.day()).value());
         }
     }
     const OleDateTime start = dateOf(task->fields()["qzd_OkresOd"].value());
@@ -201,10 +201,10 @@ void CZadaniePP1::OnLoadData(CFlgDataExchange& dx)
     m_bEndSet = end.isValid();
     controls::DLX_Radio(dx, kStartOpen, m_bStartSet ? 1 : 0);
     if (m_bStartSet)
-        controls::DLX_Date(dx, kStartDate, start.value());
+        controls::DLX_Text(dx, kStartDate, start.value());
     controls::DLX_Radio(dx, kEndOpen, m_bEndSet ? 1 : 0);
     if (m_bEndSet)
-        controls::DLX_Date(dx, kEndDate, end.value());
+        controls::DLX_Text(dx, kEndDate, end.value());
     UpdateControls();
 }
 
@@ -255,7 +255,7 @@ void CZadaniePP1::OnSaveData(CFlgDataExchange& dx)
             deadline = OleDateTime(m_now().year(), 1, day, time.hour(), time.minute());
     } else {
         DATE due = 0;
-        controls::DSX_Date(dx, kDueDateEdit, due);
+        controls::DSX_Text(dx, kDueDateEdit, due);
         const OleDateTime dueDate(due);
         if (dueDate.isValid() && !isZeroDay(dueDate) && time.isValid())
             deadline = OleDateTime(dueDate.year(), dueDate.month(), dueDate.day(), time.hour(), time.minute());
@@ -265,7 +265,7 @@ void CZadaniePP1::OnSaveData(CFlgDataExchange& dx)
                                               std::tuple{m_bEndSet, kEndDate, "qzd_OkresDo"}}) {
         DATE value = 0;
         if (set)
-            controls::DSX_Date(dx, int(control), value);
+            controls::DSX_Text(dx, int(control), value);
         task->fields()[field].setValue(set ? Variant(OleDateTime(value)) : Variant::null());
     }
     task->update();
