@@ -203,6 +203,12 @@ public:
                      "quillon rachunkowe. Pozwala także wydrukować przelew do deklaracji.", kPictureTaxes)
     {
         Engine().m_nRodzaj = okTaxes;
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
+    {
         auto* form = Form();
         form->addRow("Typ deklaracji:", m_type = new QComboBox);
         auto* period = new QHBoxLayout;
@@ -278,6 +284,12 @@ public:
                      kPictureZus)
     {
         Engine().m_nRodzaj = okZus;
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
+    {
         auto* form = Form();
         auto* period = new QHBoxLayout;
         period->addWidget(m_year = new QComboBox);
@@ -327,6 +339,12 @@ public:
     {
         Engine().m_nRodzaj = okLedger;
         Engine().m_nDozwoloneProgramy = 2;
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
+    {
         auto* form = Form();
         auto* period = new QHBoxLayout;
         period->addWidget(m_year = new QComboBox);
@@ -376,6 +394,12 @@ public:
         : CAkcjaPage(wizard, "Drukarka",
                      "Należy wybrać drukarkę, na której zostaną zrealizowane wskazane wcześniej wydruki. Należy także "
                      "określić liczbę kopii.", kPicturePrintouts)
+    {
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
     {
         auto* form = Form();
         form->addRow("Drukarka:", m_printer = new QComboBox);
@@ -466,6 +490,12 @@ public:
                      "w podmiotach obsługiwanych przez quillon rachunkowe.", kPictureParameters)
     {
         Engine().m_nRodzaj = okParameters;
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
+    {
         Form()->addRow("Parametr/słownik:", m_list = new QListWidget);
         for (int row = 0; row < kDeclarationTypeCount; ++row) {
             const long category = declarationType(row)->category;
@@ -575,6 +605,12 @@ public:
                      "wskazać, jak użytkownicy zdefiniowani w programie Quillon QX zostaną skojarzeni z użytkownikami "
                      "ewentualnie już istniejącymi w systemie Velmora QX.", kPictureParameters)
     {
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
+    {
         m_users = makeChoiceList(this, Engine().m_spInstance.get(), kUserChoiceList, userChoiceColumns(),
                                  kUserChoiceTable, "Tarvik.Wiz.Personel", "Personel");
         Layout()->addWidget(m_users, 1);
@@ -604,6 +640,12 @@ public:
                      "Przy przenoszeniu użytkowników do podmiotów Velmora QX program Quillon QX musi znać hasło Szefa "
                      "podmiotów Velmora QX. Z tego względu w tym kroku kreatora należy podać hasło dostępu do "
                      "podmiotów systemu Velmora QX dla użytkownika Szef.", kPictureParameters)
+    {
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
     {
         auto* form = Form();
         form->addRow("&Użytkownik:", m_user = new QLineEdit);
@@ -743,6 +785,12 @@ public:
         : CAkcjaPage(wizard, "Wybór podmiotu", clientsDescription(wizard.Engine().m_nRodzaj),
                      kindPicture(wizard.Engine().m_nRodzaj))
     {
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
+    {
         auto* separator = new QFrame;
         separator->setFrameShape(QFrame::HLine);
         separator->setFrameShadow(QFrame::Sunken);
@@ -775,7 +823,7 @@ public:
                 m_clients->RemoveAll();
         });
         // The list is read each time the page comes up, with Next or with Back.
-        connect(&wizard, &QWizard::currentIdChanged, this, [this](int) {
+        connect(&m_wizard, &QWizard::currentIdChanged, this, [this](int) {
             if (m_wizard.currentPage() == this)
                 RefreshClientList();
         });
