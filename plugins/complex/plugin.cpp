@@ -9,6 +9,6 @@
 using namespace qx::complex;
 
 QX_PLUGIN_CLASSES(qx::com::pluginClass<CoComplexBackup>("Entara.CoComplexBackup.1", "Entara.CoComplexBackup"),
-                  qx::com::pluginClass<CoComplexUpgrade>("Entara.CoComplexUpgrade.1", "Entara.CoComplexUpgrade"),
+                  qx::com::pluginClass<CCoComplexUpgrade>("Entara.CoComplexUpgrade.1", "Entara.CoComplexUpgrade"),
                   qx::com::pluginClass<CoComplexBackupTaskManager>("Entara.CoComplexBackupTaskManager.1",
                                                                     "Entara.CoComplexBackupTaskManager"))

@@ -99,6 +99,11 @@ public:
     std::string TekstZProgramem(const std::string& tekst) const { return tekst + NazwaProgramu(m_nProgram); }
     static std::string NazwaOperacji(long nWiersz);
     const std::string& PodajUzytkownika() const { return m_strUzytkownik; }
+    // The chosen clients of a run, in its order, and the users a personnel run transfers.
+    void UsunKlientow() { m_aKlienci.clear(); }
+    void DodajKlienta(long idKh) { m_aKlienci.push_back(idKh); }
+    long LiczbaKlientow() const { return static_cast<long>(m_aKlienci.size()); }
+    long LiczbaUzytkownikow() const { return static_cast<long>(m_aIdentyfikatory.size()); }
     const std::string& PodajHaslo() const { return m_strHaslo; }
 
     // The loaded client.

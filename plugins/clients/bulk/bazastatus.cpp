@@ -24,12 +24,12 @@ CompanyLink linkOf(const char* server, VARIANT_BOOL windowsAuth, const char* use
 
 } // namespace
 
-HRESULT CCoBazaStatus::Init(IFlgInstance* instance)
+HRESULT CCoBazaStatus::Init(IFlgInstance* pInstance)
 {
-    if (!instance)
+    if (!pInstance)
         return E_INVALIDARG;
     m_pDataFactory.reset();
-    const HRESULT hr = instance->QueryInterface(IFlgDataFactory::iid, m_pDataFactory.putVoid());
+    const HRESULT hr = pInstance->QueryInterface(IFlgDataFactory::iid, m_pDataFactory.putVoid());
     return hr == E_NOINTERFACE ? S_OK : hr;
 }
 
@@ -50,16 +50,18 @@ HRESULT CCoBazaStatus::Write(long clientId, const long* status, const DATE* time
     return com::guarded([&]() -> HRESULT {
         std::vector<Variant> values{Variant(static_cast<std::int32_t>(clientId))};
         std::string columns = "qsb_IdKontrahent", marks = "?", updates;
-        const auto add = [&](const char* column, Variant value) {
+        const auto add = [&](const char* column, const std::string& mark) {
             columns += std::string(",") + column;
-            marks += ",?";
+            marks += "," + mark;
             updates += std::string(updates.empty() ? "" : ",") + column + "=EXCLUDED." + column;
-            values.push_back(std::move(value));
         };
-        if (status)
-            add("qsb_Status", Variant(static_cast<std::int32_t>(*status)));
+        if (status) {
+            add("qsb_Status", "?");
+            values.emplace_back(static_cast<std::int32_t>(*status));
+        }
+        // The shared date literal: the time point is kept to whole seconds.
         if (time)
-            add("qsb_Czas", Variant(com::OleDateTime(*time)));
+            add("qsb_Czas", DateToSql(com::OleDateTime(*time)));
         flg::boundCommand(interfaces::RequireOfficeConnection(m_pDataFactory.get()),
                           "INSERT INTO qkh_StatusBD (" + columns + ") VALUES (" + marks +
                               ") ON CONFLICT (qsb_IdKontrahent) DO UPDATE SET " + updates,
@@ -99,16 +101,16 @@ HRESULT CCoBazaStatus::PobierzStatusDate(long clientId, long* status, DATE* time
     });
 }
 
-HRESULT CCoBazaStatus::UstawPunktCzasowyQX(const char* server, VARIANT_BOOL windowsAuth, const char* user,
-                                           const char* password, const char* database, DATE time)
+HRESULT CCoBazaStatus::UstawPunktCzasowyQX(const char* bstrSerwer, VARIANT_BOOL bAuthWindows, const char* bstrSQLUser,
+                                           const char* bstrSQLPass, const char* bstrDbName, DATE time)
 {
-    return WriteCompanyTimePoint(linkOf(server, windowsAuth, user, password, database), time);
+    return WriteCompanyTimePoint(linkOf(bstrSerwer, bAuthWindows, bstrSQLUser, bstrSQLPass, bstrDbName), time);
 }
 
-HRESULT CCoBazaStatus::PobierzPunktCzasowyQX(const char* server, VARIANT_BOOL windowsAuth, const char* user,
-                                             const char* password, const char* database, DATE* time)
+HRESULT CCoBazaStatus::PobierzPunktCzasowyQX(const char* bstrSerwer, VARIANT_BOOL bAuthWindows, const char* bstrSQLUser,
+                                             const char* bstrSQLPass, const char* bstrDbName, DATE* time)
 {
-    return ReadCompanyTimePoint(linkOf(server, windowsAuth, user, password, database), time);
+    return ReadCompanyTimePoint(linkOf(bstrSerwer, bAuthWindows, bstrSQLUser, bstrSQLPass, bstrDbName), time);
 }
 
 } // namespace qx::entara

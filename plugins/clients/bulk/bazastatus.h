@@ -14,15 +14,15 @@ class CCoBazaStatus : public com::Implements<com::SupportsErrorInfo<IBazaStatus>
 public:
     static constexpr CLSID clsid = kBazaStatus.clsid;
 
-    HRESULT Init(IFlgInstance* instance) override;
+    HRESULT Init(IFlgInstance* pInstance) override;
     HRESULT UstawStatus(long clientId, long status) override;
     HRESULT UstawDate(long clientId, DATE time) override;
     HRESULT UstawStatusDate(long clientId, long status, DATE time) override;
     HRESULT PobierzStatusDate(long clientId, long* status, DATE* time) override;
-    HRESULT UstawPunktCzasowyQX(const char* server, VARIANT_BOOL windowsAuth, const char* user, const char* password,
-                                const char* database, DATE time) override;
-    HRESULT PobierzPunktCzasowyQX(const char* server, VARIANT_BOOL windowsAuth, const char* user,
-                                  const char* password, const char* database, DATE* time) override;
+    HRESULT UstawPunktCzasowyQX(const char* bstrSerwer, VARIANT_BOOL bAuthWindows, const char* bstrSQLUser,
+                                const char* bstrSQLPass, const char* bstrDbName, DATE time) override;
+    HRESULT PobierzPunktCzasowyQX(const char* bstrSerwer, VARIANT_BOOL bAuthWindows, const char* bstrSQLUser,
+                                  const char* bstrSQLPass, const char* bstrDbName, DATE* time) override;
 
 private:
     HRESULT Write(long clientId, const long* status, const DATE* time);

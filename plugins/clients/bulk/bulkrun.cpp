@@ -97,7 +97,7 @@ void RunClients(CAkcja& engine, std::span<const long> clients, const ClientActio
 
 } // namespace
 
-std::string ActionName(long action)
+std::string NazwaCzynnosci(long action)
 {
     switch (action) {
     case daCalculate: return "Naliczenie";
@@ -108,19 +108,19 @@ std::string ActionName(long action)
     }
 }
 
-std::string ActionsText(long actions)
+std::string OpisCzynnosci(long actions)
 {
     std::string text;
     for (long action : kActionOrder)
         if (actions & action)
-            text += (text.empty() ? "" : ", ") + ActionName(action);
+            text += (text.empty() ? "" : ", ") + NazwaCzynnosci(action);
     return text;
 }
 
-std::string LogOperationName(long row, long action)
+std::string NazwaOperacjiRaportu(long row, long action)
 {
     const std::string name = declarationTypeName(static_cast<int>(row));
-    return name.empty() ? "" : name + " - " + ActionName(action);
+    return name.empty() ? "" : name + " - " + NazwaCzynnosci(action);
 }
 
 std::string LedgerPrintoutName(std::size_t index)
@@ -142,15 +142,16 @@ std::vector<RunLine> SummaryLines(const CAkcja& engine)
     } else {
         lines.push_back({true, declarationTypeName(static_cast<int>(engine.m_nOperacja)), ""});
         if (engine.m_nRodzaj == okTaxes || engine.m_nRodzaj == okZus)
-            lines.push_back({false, "Wybrane operacje:", ActionsText(engine.m_nCzynnosci)});
+            lines.push_back({false, "Wybrane operacje:", OpisCzynnosci(engine.m_nCzynnosci)});
     }
-    if (!engine.m_strOpis.empty())
+    // A parameter or personnel run has no period.
+    if (engine.m_nRodzaj != okParameters && engine.m_nRodzaj != okPersonnel)
         lines.push_back({false, "Za okres:", engine.m_strOpis});
     if (engine.m_nOperacja == kRowZus && (engine.m_nCzynnosci & daExport))
         lines.push_back({false, "Lokalizacja plików .kdu:", engine.m_strSciezkaEksportu});
-    lines.push_back({false, "Liczba podmiotów:", std::to_string(engine.m_aKlienci.size())});
+    lines.push_back({false, "Liczba podmiotów:", std::to_string(engine.LiczbaKlientow())});
     if (engine.m_nOperacja == kRowPersonnel)
-        lines.push_back({false, "Liczba użytkowników:", std::to_string(engine.m_aIdentyfikatory.size())});
+        lines.push_back({false, "Liczba użytkowników:", std::to_string(engine.LiczbaUzytkownikow())});
     return lines;
 }
 
@@ -160,9 +161,9 @@ void RunDeclarations(CAkcja& engine, BulkOperationLog* log, RunObserver& observe
     DATE time = CurrentTimePoint();
     for (long action : kActionOrder)
         if (engine.m_nCzynnosci & action)
-            actions.push_back({NewOperation(log, LogOperationName(engine.m_nOperacja, action), engine.m_strOpis,
+            actions.push_back({NewOperation(log, NazwaOperacjiRaportu(engine.m_nOperacja, action), engine.m_strOpis,
                                             time += kOneSecond),
-                               ActionName(action),
+                               NazwaCzynnosci(action),
                                [&engine, action](long client) { return engine.WykonajDeklaracje(client, action); }});
     RunClients(engine, engine.m_aKlienci, [&actions] { return actions; }, std::nullopt, log, observer);
     engine.ZamknijProgram();
@@ -176,7 +177,7 @@ void RunLedger(CAkcja& engine, BulkOperationLog* log, RunObserver& observer)
         if (!engine.m_aWydrukiKPiR[printout.index])
             continue;
         const std::string name = declarationTypeName(static_cast<int>(printout.row));
-        actions.push_back({NewOperation(log, LogOperationName(printout.row, daPrint), engine.m_strOpis,
+        actions.push_back({NewOperation(log, NazwaOperacjiRaportu(printout.row, daPrint), engine.m_strOpis,
                                         time += kOneSecond),
                            name, [&engine, row = printout.row](long client) {
                                return engine.WykonajWydrukKPiR(client, row);
@@ -209,26 +210,30 @@ void RunParameters(CAkcja& engine, BulkOperationLog* log, RunObserver& observer)
     engine.ZamknijProgram();
 }
 
+void PrzygotujRecordset(std::shared_ptr<ado::Recordset>& recordset)
+{
+    if (!recordset)
+        recordset = ado::Recordset::create();
+    else if (recordset->state() == ado::adStateOpen)
+        recordset->close();
+    recordset->setCursorLocation(ado::adUseClient);
+}
+
 void WczytajUzytkownikow(const CAkcja& engine, const std::shared_ptr<ado::Connection>& office, ChosenUsers& chosen)
 {
-    for (auto* recordset : {&chosen.users, &chosen.rights}) {
-        if (*recordset && (*recordset)->state() == ado::adStateOpen)
-            (*recordset)->close();
-        if (!*recordset)
-            *recordset = ado::Recordset::create();
-        (*recordset)->setCursorLocation(ado::adUseClient);
-    }
+    PrzygotujRecordset(chosen.m_spUzytkownicy);
+    PrzygotujRecordset(chosen.m_spUprawnienia);
     std::string ids;
     for (long id : engine.m_aIdentyfikatory)
         ids += (ids.empty() ? "" : ",") + std::to_string(id);
     if (ids.empty())
         return;
     // The users in the order of their key, as the office's clustered key gave them.
-    chosen.users->open("SELECT * FROM qpd_Uzytkownik WHERE quz_Id IN(" + ids + ") ORDER BY quz_Id", office,
+    chosen.m_spUzytkownicy->open("SELECT * FROM qpd_Uzytkownik WHERE quz_Id IN(" + ids + ") ORDER BY quz_Id", office,
                        ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
-    if (chosen.users->bof() && chosen.users->eof())
+    if (chosen.m_spUzytkownicy->bof() && chosen.m_spUzytkownicy->eof())
         return;
-    chosen.rights->open("SELECT quug_IdUzytkownik AS IdUzytkownik,quug_IdUprawnienie AS upr_Id,"
+    chosen.m_spUprawnienia->open("SELECT quug_IdUzytkownik AS IdUzytkownik,quug_IdUprawnienie AS upr_Id,"
                         "true AS CzyJestUprawnienie FROM qpd_UzytkUprawQX WHERE quug_IdUzytkownik IN(" +
                             ids + ")",
                         office, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
@@ -237,7 +242,7 @@ void WczytajUzytkownikow(const CAkcja& engine, const std::shared_ptr<ado::Connec
 void RunPersonnel(CAkcja& engine, const ChosenUsers& chosen, BulkOperationLog* log, RunObserver& observer)
 {
     const long operation = NewOperation(log, declarationTypeName(static_cast<int>(engine.m_nOperacja)), "", 0);
-    ado::Recordset& users = *chosen.users;
+    ado::Recordset& users = *chosen.m_spUzytkownicy;
     const auto transfers = [&] {
         std::vector<ClientAction> made;
         long position = 0;
@@ -247,14 +252,14 @@ void RunPersonnel(CAkcja& engine, const ChosenUsers& chosen, BulkOperationLog* l
             const std::string label = fields["quz_Nazwisko"].value().toText() + (first.empty() ? "" : " " + first) +
                                       " (" + fields["quz_Identyfikator"].value().toText() + ")";
             made.push_back({operation, label, [&engine, &chosen, position](long client) {
-                                ado::Recordset& users = *chosen.users;
+                                ado::Recordset& users = *chosen.m_spUzytkownicy;
                                 users.moveFirst();
                                 if (position > 0)
                                     users.move(position);
                                 const long id = users.fields()["quz_Id"].value().converted(VT_I4).get<VT_I4>();
-                                chosen.rights->setFilter(com::Variant("IdUzytkownik=" + std::to_string(id)));
+                                chosen.m_spUprawnienia->setFilter(com::Variant("IdUzytkownik=" + std::to_string(id)));
                                 controls::RecordsetPtr rights;
-                                controls::DupcliacateRecordset(chosen.rights, rights, 0);
+                                controls::DupcliacateRecordset(chosen.m_spUprawnienia, rights, 0);
                                 return engine.PrzeniesUzytkownika(client, &users, ado::wrapRecordset(rights).get());
                             }});
         }

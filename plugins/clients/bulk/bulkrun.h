@@ -44,11 +44,11 @@ public:
 };
 
 // Texts of the declaration actions: "Naliczenie", "Wydruk", "Wydruk polecenia przelewu", "Eksport".
-std::string ActionName(long action);
+std::string NazwaCzynnosci(long action);
 // The chosen actions' texts joined by ", ".
-std::string ActionsText(long actions);
+std::string OpisCzynnosci(long actions);
 // "<row's name> - <action's text>"; empty outside the operations table.
-std::string LogOperationName(long row, long action);
+std::string NazwaOperacjiRaportu(long row, long action);
 // Printout texts of the ledger run, by the index of m_aWydrukiKPiR.
 std::string LedgerPrintoutName(std::size_t index);
 
@@ -66,9 +66,11 @@ void RunParameters(CAkcja& engine, BulkOperationLog* log, RunObserver& observer)
 // programs, read anew each time the running page is shown: both stay closed when no user is
 // chosen, the rights also when none of the users is found.
 struct ChosenUsers {
-    std::shared_ptr<ado::Recordset> users;
-    std::shared_ptr<ado::Recordset> rights;
+    std::shared_ptr<ado::Recordset> m_spUzytkownicy;
+    std::shared_ptr<ado::Recordset> m_spUprawnienia;
 };
+// An empty pointer gets a new client-side recordset; an open one is closed.
+void PrzygotujRecordset(std::shared_ptr<ado::Recordset>& recordset);
 // Throws when they cannot be read.
 void WczytajUzytkownikow(const CAkcja& engine, const std::shared_ptr<ado::Connection>& office, ChosenUsers& chosen);
 

@@ -27,15 +27,16 @@ void registerFilterTemplate()
 
 // "(dowolna)", "(brak)", then the dictionary's rows by name; the stored choice, or "(dowolna)" when
 // the dictionary has lost it.
-void fillDictionary(QWidget* link, const std::shared_ptr<ado::Connection>& connection, const char* sql,
-                    const char* id, const char* name, long chosen)
+void fillDictionary(controls::CFlgDataExchange& dx, int control, const std::shared_ptr<ado::Connection>& connection,
+                    const char* sql, const char* id, const char* name, long& chosen)
 {
+    QWidget* link = dx.Control(control);
     if (!link)
         return;
     fillLinkList(link, connection, sql, {id, "%1!ls!", {name}});
     addLinkEntry(link, "(brak)", kNoneId, 0);
     addLinkEntry(link, "(dowolna)", kAnyId, 0);
-    selectLinkEntryOr(link, chosen, kAnyId);
+    DLX_LBIdentOrDefault(dx, control, chosen, kAnyId);
 }
 
 } // namespace
@@ -52,9 +53,9 @@ CAkcjaWizFilterDlg_Podmiot::CAkcjaWizFilterDlg_Podmiot(QWidget* parent)
 
 void CAkcjaWizFilterDlg_Podmiot::OnLoadData(controls::CFlgDataExchange& dx)
 {
-    fillDictionary(dx.Control(kCtlWizFilterGroup), m_pConnection,
+    fillDictionary(dx, kCtlWizFilterGroup, m_pConnection,
                    "SELECT qgkh_Id,qgkh_Nazwa FROM qsl_GrupaKh ORDER BY qgkh_Nazwa", "qgkh_Id", "qgkh_Nazwa", m_nGroup);
-    fillDictionary(dx.Control(kCtlWizFilterFeature), m_pConnection,
+    fillDictionary(dx, kCtlWizFilterFeature, m_pConnection,
                    "SELECT qckh_Id,qckh_Nazwa FROM qsl_CechaKh ORDER BY qckh_Nazwa", "qckh_Id", "qckh_Nazwa",
                    m_nFeature);
     SetModified(true);

@@ -311,7 +311,8 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-HRESULT wizardOperation(IFlgInstance* instance, QWidget* parent, long right, WizardKind kind)
+template <class Sheet>
+HRESULT wizardOperation(IFlgInstance* instance, QWidget* parent, long right)
 {
     if (!instance)
         return E_INVALIDARG;
@@ -320,7 +321,7 @@ HRESULT wizardOperation(IFlgInstance* instance, QWidget* parent, long right, Wiz
         return S_FALSE;
     }
     return com::guarded([&]() -> HRESULT {
-        CAkcjaWizard wizard(kind, instance, parent);
+        Sheet wizard(instance, parent);
         return wizard.exec() == QDialog::Rejected ? S_FALSE : S_OK;
     });
 }
@@ -329,30 +330,30 @@ HRESULT wizardOperation(IFlgInstance* instance, QWidget* parent, long right, Wiz
 
 HRESULT CCoOperacjeQv::DeklaracjeSkarbowe(IFlgInstance* instance, QWidget* parent)
 {
-    return wizardOperation(instance, parent, kRightTaxDeclarations, WizardKind::taxes);
+    return wizardOperation<CAkcjaWizDlg_Skarbowe>(instance, parent, kRightTaxDeclarations);
 }
 HRESULT CCoOperacjeQv::DeklaracjeZUS(IFlgInstance* instance, QWidget* parent)
 {
-    return wizardOperation(instance, parent, kRightZusDeclarations, WizardKind::zus);
+    return wizardOperation<CAkcjaWizDlg_ZUS>(instance, parent, kRightZusDeclarations);
 }
 HRESULT CCoOperacjeQv::WydrukKPiR(IFlgInstance* instance, QWidget* parent)
 {
-    return wizardOperation(instance, parent, kRightLedgerPrintout, WizardKind::ledger);
+    return wizardOperation<CAkcjaWizDlg_KPiR>(instance, parent, kRightLedgerPrintout);
 }
 HRESULT CCoOperacjeQv::ParametrySlowniki(IFlgInstance* instance, QWidget* parent)
 {
-    return wizardOperation(instance, parent, kRightParameters, WizardKind::parameters);
+    return wizardOperation<CAkcjaWizDlg_Parametry>(instance, parent, kRightParameters);
 }
 
-HRESULT CCoOperacjeQv::AktualizacjaDanychKlienta(IFlgInstance* instance, const Variant& clientId)
+HRESULT CCoOperacjeQv::AktualizacjaDanychKlienta(IFlgInstance* pInstance, const Variant& vId)
 {
-    if (!instance)
+    if (!pInstance)
         return E_INVALIDARG;
     return com::guarded([&]() -> HRESULT {
         ComPtr<IFlgItem> client;
         raiseFailure(com::createInstance(kPodmiot.clsid, nullptr, IFlgItem::iid, client.putVoid()));
         const auto podmiot = client.as<IPodmiot>();
-        raiseFailure(client->Load(instance, clientId));
+        raiseFailure(client->Load(pInstance, vId));
         raiseFailure(client->Edit());
         // The record's lock goes with the object on every early return.
         raiseFailure(podmiot->Synchronizuj());
@@ -363,26 +364,26 @@ HRESULT CCoOperacjeQv::AktualizacjaDanychKlienta(IFlgInstance* instance, const V
     });
 }
 
-HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IFlgInstance* instance, VARIANT_BOOL statuses,
-                                                  VARIANT_BOOL clientData, VARIANT_BOOL activeOnly)
+HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IFlgInstance* pInstance, VARIANT_BOOL bStatusyBD,
+                                                  VARIANT_BOOL bDaneKlienta, VARIANT_BOOL bTylkoAktywne)
 {
-    if (!instance)
+    if (!pInstance)
         return E_INVALIDARG;
     return com::guarded([&]() -> HRESULT {
-        const bool active = activeOnly != VARIANT_FALSE;
-        const std::int32_t user = restrictedUser(instance);
-        if (statuses != VARIANT_FALSE && clientData == VARIANT_FALSE) {
+        const bool active = bTylkoAktywne != VARIANT_FALSE;
+        const std::int32_t user = restrictedUser(pInstance);
+        if (bStatusyBD != VARIANT_FALSE && bDaneKlienta == VARIANT_FALSE) {
             BackgroundRefresh::instance().start(
-                instance, interfaces::RequireOfficeConnection(instance, interfaces::OfficeLink::own), active, user);
+                pInstance, interfaces::RequireOfficeConnection(pInstance, interfaces::OfficeLink::own), active, user);
             return S_OK;
         }
         BackgroundRefresh::instance().finish();
-        const auto office = interfaces::RequireOfficeConnection(instance);
+        const auto office = interfaces::RequireOfficeConnection(pInstance);
         const auto clients = ReadClientLinks(*office, active, user);
         if (clients.empty())
             return S_OK;
-        RefreshProgress progress(instance, clients.size());
-        if (statuses == VARIANT_FALSE) {
+        RefreshProgress progress(pInstance, clients.size());
+        if (bStatusyBD == VARIANT_FALSE) {
             for (std::size_t i = 0; i < clients.size(); ++i)
                 progress.Step();
             return S_OK;
@@ -396,8 +397,8 @@ HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IFlgInstance* instance, VARIAN
             try {
                 for (std::size_t i = 0; i < clients.size(); ++i) {
                     readings.push_back(readers.WaitFor(i));
-                    if (readings.back().reached() && clientData != VARIANT_FALSE)
-                        AktualizacjaDanychKlienta(instance, Variant(clients[i].id));
+                    if (readings.back().reached() && bDaneKlienta != VARIANT_FALSE)
+                        AktualizacjaDanychKlienta(pInstance, Variant(clients[i].id));
                     progress.Step();
                 }
             } catch (...) {
@@ -406,7 +407,7 @@ HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IFlgInstance* instance, VARIAN
         }
         const std::span walked(clients.data(), readings.size());
         for (std::int32_t id : WriteStatuses(*office, walked, readings))
-            instance->RefreshAllServices(IBazaStatus::iid, 2, Variant(id));
+            pInstance->RefreshAllServices(IBazaStatus::iid, 2, Variant(id));
         if (failure)
             std::rethrow_exception(failure);
         return S_OK;

@@ -20,9 +20,9 @@ public:
     // Statuses alone run in the background (see WaitForStatusRefresh); with the clients' data, or
     // with no statuses (a walk of the list), the call returns after the last client. Either shows
     // "Aktualizacja danych" in the host's progress window with a step a client.
-    HRESULT ZbiorczaAktualizacjaDanych(IFlgInstance* instance, VARIANT_BOOL statuses, VARIANT_BOOL clientData,
-                                       VARIANT_BOOL activeOnly) override;
-    HRESULT AktualizacjaDanychKlienta(IFlgInstance* instance, const com::Variant& clientId) override;
+    HRESULT ZbiorczaAktualizacjaDanych(IFlgInstance* pInstance, VARIANT_BOOL bStatusyBD, VARIANT_BOOL bDaneKlienta,
+                                       VARIANT_BOOL bTylkoAktywne) override;
+    HRESULT AktualizacjaDanychKlienta(IFlgInstance* pInstance, const com::Variant& vId) override;
 };
 
 // Waits for a background status refresh to end; the services' refresh it announces arrives through

@@ -159,10 +159,14 @@ public:
         m_layout->addLayout(header);
     }
 
-    void initializePage() override { Load(); }
-    bool validatePage() override
+    void initializePage() override { LoadPageData(); }
+    bool validatePage() override { return OnWizardNext(); }
+
+protected:
+    // Stores the page and checks it; the first error is shown and the wizard stays.
+    virtual bool OnWizardNext()
     {
-        const std::string error = Save();
+        const std::string error = SavePageData();
         if (error.empty())
             return true;
         // A blank error keeps the page without a message: the user was told already.
@@ -171,10 +175,9 @@ public:
         return false;
     }
 
-protected:
-    virtual void Load() {}
+    virtual void LoadPageData() {}
     // The first error; empty when the values went into the engine.
-    virtual std::string Save() { return {}; }
+    virtual std::string SavePageData() { return {}; }
 
     CAkcja& Engine() { return m_wizard.Engine(); }
     QVBoxLayout* Layout() { return m_layout; }
@@ -192,14 +195,20 @@ private:
     QLabel* m_picture;
 };
 
-class CDeclarationsPage : public CAkcjaPage {
+class CAkcjaWizPP_Skarbowe : public CAkcjaPage {
 public:
-    explicit CDeclarationsPage(CAkcjaWizard& wizard)
+    explicit CAkcjaWizPP_Skarbowe(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Deklaracje skarbowe",
                      "Ten kreator umożliwia zbiorcze naliczenie i wydruk deklaracji w podmiotach obsługiwanych przez "
                      "quillon rachunkowe. Pozwala także wydrukować przelew do deklaracji.", kPictureTaxes)
     {
         Engine().m_nRodzaj = okTaxes;
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
+    {
         auto* form = Form();
         form->addRow("Typ deklaracji:", m_type = new QComboBox);
         auto* period = new QHBoxLayout;
@@ -220,11 +229,11 @@ public:
                 m_type->addItem(qs(declarationTypeName(row)), row);
         for (long first : {1L, 4L, 7L, 10L})
             m_quarter->addItem(qs(QuarterName(first)), static_cast<int>(first));
-        connect(m_type, &QComboBox::currentIndexChanged, this, [this] { EnablePeriod(); });
+        connect(m_type, &QComboBox::currentIndexChanged, this, [this] { OnDeclarationTypeChange(); });
     }
 
 protected:
-    void Load() override
+    void LoadPageData() override
     {
         fillYears(m_year, Engine().m_nRok);
         fillMonths(m_month, Engine().m_nMiesiac);
@@ -233,9 +242,9 @@ protected:
         m_calculate->setChecked(Engine().m_nCzynnosci & daCalculate);
         m_print->setChecked(Engine().m_nCzynnosci & daPrint);
         m_transfers->setChecked(Engine().m_nCzynnosci & daPrintTransfers);
-        EnablePeriod();
+        EnablePeriodControls();
     }
-    std::string Save() override
+    std::string SavePageData() override
     {
         return SaveDeclarationSettings(Engine(), {m_type->currentIndex() < 0 ? kNoneLong : itemData(m_type),
                                                   itemData(m_year), itemData(m_month), itemData(m_quarter),
@@ -244,11 +253,17 @@ protected:
     }
 
 private:
-    void EnablePeriod()
+    void OnDeclarationTypeChange()
     {
-        const bool chosen = m_type->currentIndex() >= 0;
-        const auto* type = chosen ? declarationType(itemData(m_type)) : nullptr;
-        const long kind = type ? type->periodKind : 1;
+        Engine().m_nOperacja = m_type->currentIndex() < 0 ? kNoneLong : itemData(m_type);
+        EnablePeriodControls();
+    }
+    // By the engine's type: none counts as yearly, a row the table lacks as monthly.
+    void EnablePeriodControls()
+    {
+        const bool chosen = Engine().m_nOperacja != kNoneLong;
+        const auto* type = chosen ? declarationType(static_cast<int>(Engine().m_nOperacja)) : nullptr;
+        const long kind = !chosen ? 1 : type ? type->periodKind : 0;
         m_year->setEnabled(chosen);
         m_month->setEnabled(chosen && kind == 0);
         m_quarter->setEnabled(chosen && kind == 2);
@@ -260,15 +275,21 @@ private:
     QCheckBox *m_calculate, *m_print, *m_transfers;
 };
 
-class CZusPage : public CAkcjaPage {
+class CAkcjaWizPP_ZUS : public CAkcjaPage {
 public:
-    explicit CZusPage(CAkcjaWizard& wizard)
+    explicit CAkcjaWizPP_ZUS(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Deklaracje ZUS",
                      "Ten kreator umożliwia zbiorcze naliczenie deklaracji ZUS-owskich w podmiotach obsługiwanych "
                      "przez quillon rachunkowe. Pozwala także wyeksportować naliczone deklaracje do pliku .kdu.",
                      kPictureZus)
     {
         Engine().m_nRodzaj = okZus;
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
+    {
         auto* form = Form();
         auto* period = new QHBoxLayout;
         period->addWidget(m_year = new QComboBox);
@@ -282,40 +303,48 @@ public:
         actions->addLayout(m_folder.Row());
         Layout()->addWidget(group);
         Layout()->addStretch();
-        connect(m_export, &QCheckBox::toggled, this, [this] { m_folder.SetEnabled(m_export->isChecked()); });
+        connect(m_export, &QCheckBox::toggled, this, [this] { EnableExportControls(); });
     }
 
 protected:
-    void Load() override
+    void LoadPageData() override
     {
         fillYears(m_year, Engine().m_nRok);
         fillMonths(m_month, Engine().m_nMiesiac);
         m_calculate->setChecked(Engine().m_nCzynnosci & daCalculate);
         m_export->setChecked(Engine().m_nCzynnosci & daExport);
         m_folder.SetFolder(Engine().m_strSciezkaEksportu);
-        m_folder.SetEnabled(m_export->isChecked());
+        EnableExportControls();
     }
-    std::string Save() override
+    std::string SavePageData() override
     {
         return SaveZusSettings(Engine(), {itemData(m_year), itemData(m_month), m_calculate->isChecked(),
                                           m_export->isChecked(), m_folder.Folder()});
     }
 
 private:
+    void EnableExportControls() { m_folder.SetEnabled(m_export->isChecked()); }
+
     QComboBox *m_year, *m_month;
     QCheckBox *m_calculate, *m_export;
     FolderChoice m_folder{this, "Lokalizacja plików .kdu:", "Lokalizacja plików .kdu"};
 };
 
-class CLedgerPage : public CAkcjaPage {
+class CAkcjaWizPP_KPiR : public CAkcjaPage {
 public:
-    explicit CLedgerPage(CAkcjaWizard& wizard)
+    explicit CAkcjaWizPP_KPiR(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Wydruki KPiR i ewidencji VAT",
                      "Ten kreator umożliwia sporządzenie wydruków książki przychodów i rozchodów oraz ewidencji VAT "
                      "dla wielu podmiotów we wskazanym okresie.", kPicturePrintouts)
     {
         Engine().m_nRodzaj = okLedger;
         Engine().m_nDozwoloneProgramy = 2;
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
+    {
         auto* form = Form();
         auto* period = new QHBoxLayout;
         period->addWidget(m_year = new QComboBox);
@@ -339,14 +368,14 @@ public:
     }
 
 protected:
-    void Load() override
+    void LoadPageData() override
     {
         fillYears(m_year, Engine().m_nRok);
         fillMonths(m_month, Engine().m_nMiesiac);
         for (std::size_t i = 0; i < m_boxes.size(); ++i)
             m_boxes[i]->setChecked(Engine().m_aWydrukiKPiR[i] != 0);
     }
-    std::string Save() override
+    std::string SavePageData() override
     {
         LedgerSettings settings{itemData(m_year), itemData(m_month), {}};
         for (std::size_t i = 0; i < m_boxes.size(); ++i)
@@ -359,12 +388,18 @@ private:
     std::array<QCheckBox*, 6> m_boxes{};
 };
 
-class CPrinterPage : public CAkcjaPage {
+class CAkcjaWizPP_Drukarka : public CAkcjaPage {
 public:
-    explicit CPrinterPage(CAkcjaWizard& wizard)
+    explicit CAkcjaWizPP_Drukarka(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Drukarka",
                      "Należy wybrać drukarkę, na której zostaną zrealizowane wskazane wcześniej wydruki. Należy także "
                      "określić liczbę kopii.", kPicturePrintouts)
+    {
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
     {
         auto* form = Form();
         form->addRow("Drukarka:", m_printer = new QComboBox);
@@ -385,7 +420,7 @@ public:
     }
 
 protected:
-    void Load() override
+    void LoadPageData() override
     {
         // The printouts of a run into PDF files go to a folder, which stands in the printer's place.
         std::error_code ignored;
@@ -401,7 +436,7 @@ protected:
         }
         m_copies->setText(QString::number(Engine().m_nKopie));
     }
-    std::string Save() override
+    std::string SavePageData() override
     {
         std::string printer = ss(m_printer->currentText());
         if (PdfChosen()) {
@@ -446,15 +481,21 @@ private:
     FolderChoice m_pdfFolder{this, "Folder plików PDF:", "Folder plików PDF"};
 };
 
-class CParametersPage : public CAkcjaPage {
+class CAkcjaWizPP_Parametry : public CAkcjaPage {
 public:
-    explicit CParametersPage(CAkcjaWizard& wizard)
+    explicit CAkcjaWizPP_Parametry(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Parametry i słowniki",
                      "Ten kreator umożliwia ustawienie niektórych parametrów i słowników systemu Velmora QX w sposób "
                      "zbiorczy. W tym oknie kreatora należy wskazać, jaki rodzaj parametrów ma być zbiorczo ustawiony "
                      "w podmiotach obsługiwanych przez quillon rachunkowe.", kPictureParameters)
     {
         Engine().m_nRodzaj = okParameters;
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
+    {
         Form()->addRow("Parametr/słownik:", m_list = new QListWidget);
         for (int row = 0; row < kDeclarationTypeCount; ++row) {
             const long category = declarationType(row)->category;
@@ -466,13 +507,13 @@ public:
     }
 
 protected:
-    void Load() override
+    void LoadPageData() override
     {
         for (int i = 0; i < m_list->count(); ++i)
             if (m_list->item(i)->data(Qt::UserRole).toInt() == Engine().m_nOperacja)
                 m_list->setCurrentRow(i);
     }
-    std::string Save() override
+    std::string SavePageData() override
     {
         const auto* item = m_list->currentItem();
         return SaveParameterSet(Engine(), item ? item->data(Qt::UserRole).toInt() : kNoneLong);
@@ -518,16 +559,24 @@ controls::CChoiceGrid* choiceGridOf(const controls::CChoiceCnt* list)
     return static_cast<controls::CChoiceGrid*>(list->Grid());
 }
 
-// Makes the list on its first showing and reads it again after; `ids` come back ticked.
-void showTicked(controls::CChoiceCnt* list, const std::vector<long>& ids)
+// The list read again; its grid is made on the first reading. False without a grid.
+bool readList(controls::CChoiceCnt* list)
 {
     if (!list->Grid()) {
         if (FAILED(list->Init()))
-            return;
+            return false;
         list->SetMulitSel(1);
     } else {
         list->Refresh();
     }
+    return true;
+}
+
+// Makes the list on its first showing and reads it again after; `ids` come back ticked.
+void showTicked(controls::CChoiceCnt* list, const std::vector<long>& ids)
+{
+    if (!readList(list))
+        return;
     for (const long id : ids)
         if (!choiceGridOf(list)->IsSelected(id, 0))
             list->AddId(id, 0);
@@ -546,15 +595,21 @@ std::vector<long> tickedIds(const controls::CChoiceCnt* list)
     return ticked;
 }
 
-class CPersonnelPage : public CAkcjaPage {
+class CAkcjaWizPP_Personel : public CAkcjaPage {
 public:
-    explicit CPersonnelPage(CAkcjaWizard& wizard)
+    explicit CAkcjaWizPP_Personel(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Wybór użytkowników",
                      "Proszę wybrać użytkowników, którzy mają być wyeksportowani do baz danych podmiotów systemu "
                      "Velmora QX. Oczywiście wraz z użytkownikiem eksportowana jest pełna lista uprawnień zdefiniowana "
                      "w parametrach użytkownika. Należy również określić sposób synchronizacji użytkowników, czyli "
                      "wskazać, jak użytkownicy zdefiniowani w programie Quillon QX zostaną skojarzeni z użytkownikami "
                      "ewentualnie już istniejącymi w systemie Velmora QX.", kPictureParameters)
+    {
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
     {
         m_users = makeChoiceList(this, Engine().m_spInstance.get(), kUserChoiceList, userChoiceColumns(),
                                  kUserChoiceTable, "Tarvik.Wiz.Personel", "Personel");
@@ -566,25 +621,31 @@ public:
     }
 
 protected:
-    void Load() override
+    void LoadPageData() override
     {
         showTicked(m_users, Engine().m_aIdentyfikatory);
         selectData(m_matching, Engine().m_nTrybPrzenoszenia);
     }
-    std::string Save() override { return SavePersonnelSettings(Engine(), tickedIds(m_users), itemData(m_matching)); }
+    std::string SavePageData() override { return SavePersonnelSettings(Engine(), tickedIds(m_users), itemData(m_matching)); }
 
 private:
     controls::CChoiceCnt* m_users;
     QComboBox* m_matching;
 };
 
-class CLoginPage : public CAkcjaPage {
+class CAkcjaWizPP_Logowanie : public CAkcjaPage {
 public:
-    explicit CLoginPage(CAkcjaWizard& wizard)
+    explicit CAkcjaWizPP_Logowanie(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Parametry logowania",
                      "Przy przenoszeniu użytkowników do podmiotów Velmora QX program Quillon QX musi znać hasło Szefa "
                      "podmiotów Velmora QX. Z tego względu w tym kroku kreatora należy podać hasło dostępu do "
                      "podmiotów systemu Velmora QX dla użytkownika Szef.", kPictureParameters)
+    {
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
     {
         auto* form = Form();
         form->addRow("&Użytkownik:", m_user = new QLineEdit);
@@ -594,12 +655,12 @@ public:
     }
 
 protected:
-    void Load() override
+    void LoadPageData() override
     {
         m_user->setText(qs(Engine().m_strUzytkownik));
         m_password->setText(qs(Engine().m_strHaslo));
     }
-    std::string Save() override { return SaveLoginSettings(Engine(), ss(m_user->text()), ss(m_password->text())); }
+    std::string SavePageData() override { return SaveLoginSettings(Engine(), ss(m_user->text()), ss(m_password->text())); }
 
 private:
     QLineEdit *m_user, *m_password;
@@ -718,11 +779,17 @@ private:
     QString m_target;
 };
 
-class CClientsPage : public CAkcjaPage {
+class CAkcjaWizPP_Podmiot : public CAkcjaPage {
 public:
-    explicit CClientsPage(CAkcjaWizard& wizard)
+    explicit CAkcjaWizPP_Podmiot(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Wybór podmiotu", clientsDescription(wizard.Engine().m_nRodzaj),
                      kindPicture(wizard.Engine().m_nRodzaj))
+    {
+        InitPageControls();
+    }
+
+    // The page's controls, made once with the page.
+    void InitPageControls()
     {
         auto* separator = new QFrame;
         separator->setFrameShape(QFrame::HLine);
@@ -756,7 +823,7 @@ public:
                 m_clients->RemoveAll();
         });
         // The list is read each time the page comes up, with Next or with Back.
-        connect(&wizard, &QWizard::currentIdChanged, this, [this](int) {
+        connect(&m_wizard, &QWizard::currentIdChanged, this, [this](int) {
             if (m_wizard.currentPage() == this)
                 RefreshClientList();
         });
@@ -799,13 +866,15 @@ protected:
         }
         return CAkcjaPage::event(event);
     }
-    std::string Save() override
+    std::string SavePageData() override
     {
         const std::vector<long> ticked = tickedIds(m_clients);
         if (ticked.empty())
             return "Proszę wybrać podmiot.";
-        Engine().m_aKlienci = RunOrder(ListedClients(), ticked);
-        if (Engine().m_aKlienci.empty())
+        Engine().UsunKlientow();
+        for (const long id : RunOrder(ListedClients(), ticked))
+            Engine().DodajKlienta(id);
+        if (Engine().LiczbaKlientow() < 1)
             return "Proszę wybrać podmiot.";
         const bool parameterSet = Engine().m_nRodzaj == okParameters ||
                                   (Engine().m_nRodzaj == okPersonnel && Engine().m_nOperacja != kRowPersonnel);
@@ -821,17 +890,21 @@ protected:
     }
 
 private:
-    // The list read again under the filter, the programs and the user; the ticks stay with their
-    // clients, and the clients the engine holds from an earlier Next come back ticked.
+    // The list read again under the filter, the programs and the user; the grid keeps its ticks.
     void RefreshClientList()
     {
         CAkcjaWizFilterDlg_Podmiot& filter = GetFilterDlg();
         m_refreshes = true;
-        const std::string where = ClientListWhere(filter.GetWhere(), Engine().m_nDozwoloneProgramy,
-                                                  static_cast<std::int32_t>(Engine().m_idUzytkownika));
-        m_clients->SetUserWhere(where.c_str());
-        showTicked(m_clients, Engine().m_aKlienci);
+        m_clients->SetUserWhere(GetClientWhere().c_str());
+        readList(m_clients);
         m_clients->SetSubTitle(filter.Description().c_str());
+    }
+
+    // The filter's condition, the programs' and the user's.
+    std::string GetClientWhere()
+    {
+        return ClientListWhere(GetFilterDlg().GetWhere(), Engine().m_nDozwoloneProgramy,
+                               static_cast<std::int32_t>(Engine().m_idUzytkownika));
     }
 
     // The list's rows as the run orders them, read from a copy so the grid keeps its place.
@@ -852,7 +925,7 @@ private:
                                   wholeNumber(fields["qkh_FormaKdrPl"].value())});
             }
         } catch (const std::exception& e) {
-            QMessageBox::warning(const_cast<CClientsPage*>(this), title(), QString::fromUtf8(e.what()));
+            QMessageBox::warning(const_cast<CAkcjaWizPP_Podmiot*>(this), title(), QString::fromUtf8(e.what()));
         }
         return listed;
     }
@@ -886,52 +959,35 @@ constexpr int kRunLines = 1250;
 constexpr int kRunProgress = 1251;
 
 // The running page: the summary, then on "W&ykonaj" (or at once for a parameter set) the run with
-// each client's lines and a progress bar. The run is one call: it goes on to its last client.
-class CRunPage : public CAkcjaPage, public RunObserver {
+// each client's lines and a progress bar. The run is one call: it goes on to its last client. This
+// page runs the declarations; the ledger and the parameters pages run their own kinds.
+class CAkcjaWizPP_Raport : public CAkcjaPage, public RunObserver {
 public:
-    explicit CRunPage(CAkcjaWizard& wizard)
+    explicit CAkcjaWizPP_Raport(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Podsumowanie", runDescription(wizard.Engine().m_nRodzaj),
-                     kindPicture(wizard.Engine().m_nRodzaj))
+                     kindPicture(wizard.Engine().m_nRodzaj)),
+          m_pAkcja(&wizard.Engine())
     {
-        Layout()->addWidget(m_lines = new QListWidget, 1);
-        ui::setControlId(m_lines, kRunLines);
-        m_summary.HookWindow(m_lines);
-        m_summary.SetAutoScroll(true);
-        Layout()->addWidget(m_progress = new QProgressBar);
-        ui::setControlId(m_progress, kRunProgress);
+        InitPageControls();
     }
 
     void Line(const RunLine& line) override
     {
         // Each line is added with its running number; the list wraps a long value within its line
         // and shows it whole in its tip.
-        const int number = m_summary.GetCount();
+        const int number = m_lbPodsumowanie.GetCount();
         if (line.heading)
-            m_summary.AddHead(number, line.label.c_str());
+            m_lbPodsumowanie.AddHead(number, line.label.c_str());
         else
-            m_summary.AddItem(number, line.label.c_str(), line.value.c_str());
+            m_lbPodsumowanie.AddItem(number, line.label.c_str(), line.value.c_str());
     }
-    void Step() override { m_progress->setValue(m_progress->value() + 1); }
+    void Step() override { m_ctrlPostep->setValue(m_ctrlPostep->value() + 1); }
 
-protected:
-    void Load() override
-    {
-        m_summary.ResetContent();
-        m_progress->setRange(0, static_cast<int>(Engine().m_aKlienci.size()));
-        m_progress->setValue(0);
-        for (const auto& line : SummaryLines(Engine()))
-            Line(line);
-        if (Engine().m_nRodzaj == okPersonnel && Engine().m_nOperacja == kRowPersonnel)
-            ReadChosenUsers();
-        if (Engine().m_nRodzaj == okParameters ||
-            (Engine().m_nRodzaj == okPersonnel && Engine().m_nOperacja != kRowPersonnel))
-            QTimer::singleShot(1000, this, [this] { Run(); });
-    }
-public:
-    void Run()
+    // The run; once only, whatever starts it.
+    bool OnWizardFinish()
     {
         if (m_done)
-            return;
+            return false;
         m_done = true;
         m_wizard.SetCloseButtons();
         std::unique_ptr<BulkOperationLog> officeLog;
@@ -940,7 +996,7 @@ public:
         try {
             log = m_wizard.Log();
             if (!log)
-                log = (officeLog = std::make_unique<OfficeOperationLog>(Engine().m_spInstance.get())).get();
+                log = (officeLog = std::make_unique<OfficeOperationLog>(m_pAkcja->m_spInstance.get())).get();
             RunKind(*log);
         } catch (const std::exception& e) {
             failed = true;
@@ -950,47 +1006,97 @@ public:
             log->Interrupted();
         officeLog.reset(); // its operations end here, before the window says the run is over
         m_wizard.SetCloseButtons();
-        m_wizard.RunEnded();
-    }
-
-    bool validatePage() override
-    {
-        Run();
         return false;
     }
 
-private:
-    void RunKind(BulkOperationLog& log)
+protected:
+    void InitPageControls()
     {
-        switch (Engine().m_nRodzaj) {
-        case okTaxes:
-        case okZus: RunDeclarations(Engine(), &log, *this); break;
-        case okLedger: RunLedger(Engine(), &log, *this); break;
-        case okParameters: RunParameters(Engine(), &log, *this); break;
-        default: {
-            // Restored however the transfer ends.
-            const flg::FlgWaitCursor wait;
-            RunPersonnel(Engine(), m_chosen, &log, *this);
-            break;
+        Layout()->addWidget(m_lines = new QListWidget, 1);
+        ui::setControlId(m_lines, kRunLines);
+        m_lbPodsumowanie.HookWindow(m_lines);
+        m_lbPodsumowanie.SetAutoScroll(true);
+        Layout()->addWidget(m_ctrlPostep = new QProgressBar);
+        ui::setControlId(m_ctrlPostep, kRunProgress);
+    }
+
+    void LoadPageData() override
+    {
+        m_lbPodsumowanie.ResetContent();
+        m_ctrlPostep->setRange(0, static_cast<int>(m_pAkcja->LiczbaKlientow()));
+        m_ctrlPostep->setValue(0);
+        for (const auto& line : SummaryLines(*m_pAkcja))
+            Line(line);
+    }
+
+    bool OnWizardNext() override { return OnWizardFinish(); }
+
+    virtual void RunKind(BulkOperationLog& log) { RunDeclarations(*m_pAkcja, &log, *this); }
+
+    // The sheet's engine; the sheet owns it.
+    CAkcja* m_pAkcja;
+
+private:
+    QListWidget* m_lines;
+    controls::CSummaryListBox m_lbPodsumowanie;
+    QProgressBar* m_ctrlPostep;
+    bool m_done = false;
+};
+
+class CAkcjaWizPP_RaportKPiR final : public CAkcjaWizPP_Raport {
+public:
+    using CAkcjaWizPP_Raport::CAkcjaWizPP_Raport;
+
+protected:
+    void RunKind(BulkOperationLog& log) override { RunLedger(*m_pAkcja, &log, *this); }
+};
+
+// A parameter or dictionary set runs by itself a second after the page shows; a personnel run waits
+// for "W&ykonaj" with the chosen users read.
+class CAkcjaWizPP_RaportParam final : public CAkcjaWizPP_Raport {
+public:
+    using CAkcjaWizPP_Raport::CAkcjaWizPP_Raport;
+
+protected:
+    void LoadPageData() override
+    {
+        CAkcjaWizPP_Raport::LoadPageData();
+        if (m_pAkcja->m_nRodzaj == okPersonnel && m_pAkcja->m_nOperacja == kRowPersonnel)
+            WczytajUzytkownikow();
+        else if (m_pAkcja->m_nRodzaj == okParameters || m_pAkcja->m_nRodzaj == okPersonnel)
+            QTimer::singleShot(1000, this, [this] { OnWizardFinish(); });
+    }
+
+    void RunKind(BulkOperationLog& log) override
+    {
+        if (m_pAkcja->m_nRodzaj == okParameters) {
+            UstawParametry(log);
+            return;
         }
-        }
+        PrzeniesPersonel(log);
+    }
+
+private:
+    void UstawParametry(BulkOperationLog& log) { RunParameters(*m_pAkcja, &log, *this); }
+    void PrzeniesPersonel(BulkOperationLog& log)
+    {
+        // Restored however the transfer ends.
+        const flg::FlgWaitCursor wait;
+        RunPersonnel(*m_pAkcja, m_chosen, &log, *this);
     }
 
     // Users that cannot be read are left closed: the run then ends at its first client with the cause.
-    void ReadChosenUsers()
+    void WczytajUzytkownikow()
     {
         try {
-            WczytajUzytkownikow(Engine(), interfaces::RequireOfficeConnection(Engine().m_spInstance.get()), m_chosen);
+            qx::entara::WczytajUzytkownikow(*m_pAkcja, interfaces::RequireOfficeConnection(m_pAkcja->m_spInstance.get()),
+                                            m_chosen);
         } catch (const std::exception& e) {
             qWarning("Nie można odczytać użytkowników wybranych do przeniesienia: %s", e.what());
         }
     }
 
-    QListWidget* m_lines;
-    controls::CSummaryListBox m_summary;
-    QProgressBar* m_progress;
     ChosenUsers m_chosen{ado::Recordset::create(), ado::Recordset::create()};
-    bool m_done = false;
 };
 
 // The wizards' Finish label where no page names its own.
@@ -1043,15 +1149,20 @@ CAkcjaWizard::CAkcjaWizard(WizardKind kind, IFlgInstance* instance, QWidget* par
     for (int page : WizardPages(kind)) {
         QWizardPage* made = nullptr;
         switch (page) {
-        case wpDeclarations: made = new CDeclarationsPage(*this); break;
-        case wpZus: made = new CZusPage(*this); break;
-        case wpLedger: made = new CLedgerPage(*this); break;
-        case wpPrinter: made = new CPrinterPage(*this); break;
-        case wpParameters: made = new CParametersPage(*this); break;
-        case wpPersonnel: made = new CPersonnelPage(*this); break;
-        case wpLogin: made = new CLoginPage(*this); break;
-        case wpClients: made = new CClientsPage(*this); break;
-        case wpRun: made = new CRunPage(*this); made->setFinalPage(true); break;
+        case wpDeclarations: made = new CAkcjaWizPP_Skarbowe(*this); break;
+        case wpZus: made = new CAkcjaWizPP_ZUS(*this); break;
+        case wpLedger: made = new CAkcjaWizPP_KPiR(*this); break;
+        case wpPrinter: made = new CAkcjaWizPP_Drukarka(*this); break;
+        case wpParameters: made = new CAkcjaWizPP_Parametry(*this); break;
+        case wpPersonnel: made = new CAkcjaWizPP_Personel(*this); break;
+        case wpLogin: made = new CAkcjaWizPP_Logowanie(*this); break;
+        case wpClients: made = new CAkcjaWizPP_Podmiot(*this); break;
+        case wpRun:
+            made = kind == WizardKind::ledger       ? static_cast<QWizardPage*>(new CAkcjaWizPP_RaportKPiR(*this))
+                   : kind == WizardKind::parameters ? new CAkcjaWizPP_RaportParam(*this)
+                                                    : new CAkcjaWizPP_Raport(*this);
+            made->setFinalPage(true);
+            break;
         default: break;
         }
         setPage(page, made);
@@ -1064,7 +1175,7 @@ CAkcjaWizard::CAkcjaWizard(WizardKind kind, IFlgInstance* instance, QWidget* par
         QWidget::setTabOrder(previous, button(which));
         previous = button(which);
     }
-    connect(this, &QWizard::currentIdChanged, this, [this](int page) { UpdateButtons(page); });
+    connect(this, &QWizard::currentIdChanged, this, [this](int page) { SetPageButtons(page); });
     resize(640, 480);
     // A window the user may size: the placement restores its size as well as its position.
     qx::ui::setWindowStyle(this, qx::ui::windowStyle(this) | WS_THICKFRAME);
@@ -1086,7 +1197,7 @@ CAkcjaWizard::~CAkcjaWizard() = default;
 
 int CAkcjaWizard::nextId() const { return NextWizardPage(m_kind, currentId(), *m_engine); }
 
-void CAkcjaWizard::UpdateButtons(int page)
+void CAkcjaWizard::SetPageButtons(int page)
 {
     if (page != wpRun)
         return;
@@ -1095,13 +1206,6 @@ void CAkcjaWizard::UpdateButtons(int page)
     setButtonText(FinishButton, runsByItself ? kBaseFinishLabel : "W&ykonaj");
     if (runsByItself)
         SetCloseButtons();
-}
-
-void CAkcjaWizard::RunEnded()
-{
-    // Closing is all that is left: "Zamknij" is the button Enter presses, not the disabled "W&ykonaj".
-    if (auto* close = qobject_cast<QPushButton*>(button(CancelButton)))
-        close->setDefault(true);
 }
 
 void CAkcjaWizard::AskForHelp()

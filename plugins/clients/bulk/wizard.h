@@ -33,15 +33,13 @@ public:
     int nextId() const override;
     // Back, Next and Finish off, Cancel becomes "Zamknij": a run has started.
     void SetCloseButtons();
-    // The run is over: Enter closes.
-    void RunEnded();
 
 protected:
     // F1 asks for the wizard's help.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void UpdateButtons(int page);
+    void SetPageButtons(int page);
     void AskForHelp();
 
     WizardKind m_kind;
@@ -49,6 +47,25 @@ private:
     BulkOperationLog* m_log = nullptr;
     // Each wizard keeps its own size and position in the profile, under its layout name.
     controls::CVelFlexPlugin m_placement;
+};
+
+// The four wizards, each its kind.
+template <WizardKind kind>
+class CAkcjaWizDlg : public CAkcjaWizard {
+public:
+    explicit CAkcjaWizDlg(IFlgInstance* instance, QWidget* parent = nullptr) : CAkcjaWizard(kind, instance, parent) {}
+};
+class CAkcjaWizDlg_Skarbowe final : public CAkcjaWizDlg<WizardKind::taxes> {
+    using CAkcjaWizDlg::CAkcjaWizDlg;
+};
+class CAkcjaWizDlg_ZUS final : public CAkcjaWizDlg<WizardKind::zus> {
+    using CAkcjaWizDlg::CAkcjaWizDlg;
+};
+class CAkcjaWizDlg_KPiR final : public CAkcjaWizDlg<WizardKind::ledger> {
+    using CAkcjaWizDlg::CAkcjaWizDlg;
+};
+class CAkcjaWizDlg_Parametry final : public CAkcjaWizDlg<WizardKind::parameters> {
+    using CAkcjaWizDlg::CAkcjaWizDlg;
 };
 
 } // namespace qx::entara

@@ -228,6 +228,11 @@ std::string SaveLoginSettings(CAkcja& engine, const std::string& user, const std
     return {};
 }
 
+bool IsIdInArray(long id, const std::vector<long>& ids)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 std::vector<long> RunOrder(std::vector<ListedClient> listed, const std::vector<long>& ticked)
 {
     std::stable_sort(listed.begin(), listed.end(), [](const ListedClient& a, const ListedClient& b) {
@@ -235,7 +240,7 @@ std::vector<long> RunOrder(std::vector<ListedClient> listed, const std::vector<l
     });
     std::vector<long> order;
     for (const auto& client : listed)
-        if (std::find(ticked.begin(), ticked.end(), client.id) != ticked.end())
+        if (IsIdInArray(client.id, ticked))
             order.push_back(client.id);
     return order;
 }

@@ -66,6 +66,9 @@ std::string SaveParameterSet(CAkcja& engine, long row);
 std::string SavePersonnelSettings(CAkcja& engine, const std::vector<long>& users, long matching);
 std::string SaveLoginSettings(CAkcja& engine, const std::string& user, const std::string& password);
 
+// Whether the identifier is among the identifiers.
+bool IsIdInArray(long id, const std::vector<long>& ids);
+
 // The ticked clients in the order of the run: by bookkeeping form, then payroll form, of the list's
 // rows (identifier, bookkeeping form, payroll form); clients not in the list are left out.
 struct ListedClient {

@@ -98,6 +98,15 @@ void selectLinkEntryOr(QWidget* link, long data, long fallback)
         selectLinkEntry(link, fallback);
 }
 
+void DLX_LBIdentOrDefault(controls::CFlgDataExchange& dx, int id, long& value, long fallback)
+{
+    QWidget* link = dx.Control(id);
+    if (link && !selectLinkEntry(link, value)) {
+        value = fallback;
+        selectLinkEntry(link, fallback);
+    }
+}
+
 long chosenLinkEntry(QWidget* link, long none)
 {
     if (!link)

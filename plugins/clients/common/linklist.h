@@ -14,6 +14,10 @@
 
 class QWidget;
 
+namespace qx::controls {
+class CFlgDataExchange;
+}
+
 namespace qx::entara {
 
 // The style of a filter band's label (a static that keeps one line): the band sizes each label to
@@ -32,6 +36,9 @@ bool selectLinkEntry(QWidget* link, long data);
 // Chooses the entry with the data, or the one with `fallback` when the list lacks it (a value the
 // list cannot show, such as a deleted user's, would otherwise leave the link blank).
 void selectLinkEntryOr(QWidget* link, long data, long fallback);
+// The exchange's form of the above for a link of the dialog: a value the list has lost becomes the
+// default as well, so the dialog holds what it shows.
+void DLX_LBIdentOrDefault(controls::CFlgDataExchange& dx, int id, long& value, long fallback);
 // The data of the chosen entry; `none` when nothing is chosen.
 long chosenLinkEntry(QWidget* link, long none);
 

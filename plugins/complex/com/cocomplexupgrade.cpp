@@ -21,19 +21,12 @@ std::string nameOf(const DatabaseRow& row)
     return row.fullName.empty() ? row.database : row.fullName;
 }
 
-std::string listed(std::string text, const std::vector<std::string>& names)
-{
-    for (const std::string& name : names)
-        text += "\n- " + name;
-    return text;
-}
-
 } // namespace
 
 // The conversion's own events as the object's progress (the database's) and messages.
-class CoComplexUpgrade::Relay : public com::Implements<entara::IKonwersjaZdarzenie> {
+class CCoComplexUpgrade::KonwersjaZdarzenie : public com::Implements<entara::IKonwersjaZdarzenie> {
 public:
-    explicit Relay(com::ConnectionPoint<IComplexTaskEvents>& point) : point_(point) {}
+    explicit KonwersjaZdarzenie(com::ConnectionPoint<IComplexTaskEvents>& point) : point_(point) {}
     HRESULT Zdarzenie1() override { return E_NOTIMPL; }
     HRESULT Zdarzenie2() override { return E_NOTIMPL; }
     HRESULT Postep(long percent) override
@@ -51,39 +44,39 @@ private:
     com::ConnectionPoint<IComplexTaskEvents>& point_;
 };
 
-IUnknown* CoComplexUpgrade::findInterface(REFIID iid)
+IUnknown* CCoComplexUpgrade::findInterface(REFIID iid)
 {
     if (iid == IReportCreator::iid)
         return static_cast<IReportCreator*>(this);
     return Implements::findInterface(iid);
 }
 
-HRESULT CoComplexUpgrade::Init(IUnknown* instance)
+HRESULT CCoComplexUpgrade::Init(IUnknown* pInstance)
 {
-    if (!instance)
+    if (!pInstance)
         return E_INVALIDARG;
     instance_ = {};
-    if (FAILED(instance->QueryInterface(IFlgInstance::iid, instance_.putVoid())) || !instance_)
+    if (FAILED(pInstance->QueryInterface(IFlgInstance::iid, instance_.putVoid())) || !instance_)
         return E_FAIL;
     return S_OK;
 }
 
-void CoComplexUpgrade::SetCurrent(com::ComPtr<entara::IBazaQX> database)
+void CCoComplexUpgrade::SetCurrent(com::ComPtr<entara::IBazaQX> database)
 {
     const std::lock_guard lock(currentLock_);
     current_ = std::move(database);
 }
 
-void CoComplexUpgrade::Overall(long percent)
+void CCoComplexUpgrade::Overall(long percent)
 {
     point_.fire([&](IComplexTaskEvents* sink) { return sink->PercentComplete2(percent); });
 }
 
-HRESULT CoComplexUpgrade::KonwertujBaze(const DatabaseRow& row, std::string& cause)
+HRESULT CCoComplexUpgrade::KonwertujBaze(const DatabaseRow& row, std::string& cause)
 {
     const auto database = admins_.Open(row);
     SetCurrent(database);
-    const auto relay = com::makeObject<Relay>(point_);
+    const auto relay = com::makeObject<KonwersjaZdarzenie>(point_);
     DWORD cookie = 0;
     const HRESULT advised = com::advise(database.get(), relay.get(), entara::IKonwersjaZdarzenie::iid, &cookie);
     const HRESULT hr = database->Konwertuj();
@@ -94,7 +87,7 @@ HRESULT CoComplexUpgrade::KonwertujBaze(const DatabaseRow& row, std::string& cau
     return hr;
 }
 
-HRESULT CoComplexUpgrade::Upgrade(IDispatch* databases)
+HRESULT CCoComplexUpgrade::Upgrade(IDispatch* spRs)
 {
     abort_ = false;
     SetCurrent({});
@@ -104,10 +97,9 @@ HRESULT CoComplexUpgrade::Upgrade(IDispatch* databases)
     });
     log.Open(kOperation);
     std::vector<DatabaseRow> rows;
-    std::vector<std::string> failed;
     std::size_t handled = 0;
     try {
-        const auto rs = ado::recordsetOf(databases);
+        const auto rs = ado::recordsetOf(spRs);
         if (!rs)
             throw base::Error(E_POINTER, "Nie podano listy baz danych do konwersji.");
         rows = databaseRows(*rs);
@@ -123,7 +115,6 @@ HRESULT CoComplexUpgrade::Upgrade(IDispatch* databases)
             if (hr != S_OK) {
                 // The run goes on and ends in success; the sinks and the log told the failure, the error
                 // log keeps its cause.
-                failed.push_back(nameOf(row) + ": " + cause);
                 qWarning("Konwersja podmiotu %s: %s", nameOf(row).c_str(), cause.c_str());
             }
             SetCurrent({});
@@ -136,18 +127,13 @@ HRESULT CoComplexUpgrade::Upgrade(IDispatch* databases)
         SetCurrent({});
         Overall(100);
         log.Close(false);
-        std::vector<std::string> notDone = failed;
-        for (std::size_t i = handled; i < rows.size(); ++i)
-            notDone.push_back(nameOf(rows[i]));
-        const std::string message = notDone.empty() ? std::string(e.what())
-                                                    : listed(std::string(e.what()) + "\nNie przekonwertowano:", notDone);
-        return com::reportError(e.hr(), message, IComplexUpgrade::iid);
+        return com::reportError(e.hr(), e.what(), IComplexUpgrade::iid);
     }
     log.Close(true);
     return S_OK;
 }
 
-HRESULT CoComplexUpgrade::Abort()
+HRESULT CCoComplexUpgrade::Abort()
 {
     abort_ = true;
     const std::lock_guard lock(currentLock_);
@@ -156,7 +142,7 @@ HRESULT CoComplexUpgrade::Abort()
     return current_->Zatrzymaj();
 }
 
-HRESULT CoComplexUpgrade::UpgradeUI()
+HRESULT CCoComplexUpgrade::UpgradeUI()
 {
     if (!instance_)
         return com::reportError(E_FAIL, "Konwersja wymaga zalogowania do programu.", IComplexUpgrade::iid);

@@ -17,14 +17,14 @@
 
 namespace qx::complex {
 
-class CoComplexUpgrade : public com::Implements<IComplexUpgrade, com::SupportsErrorInfo<IComplexUpgrade>,
+class CCoComplexUpgrade : public com::Implements<IComplexUpgrade, com::SupportsErrorInfo<IComplexUpgrade>,
                                                 com::ConnectionPointContainer>,
                          public flg::CReportCreator {
 public:
     static constexpr CLSID clsid = CLSID_CoComplexUpgrade;
 
-    HRESULT Init(IUnknown* instance) override;
-    HRESULT Upgrade(IDispatch* databases) override;
+    HRESULT Init(IUnknown* pInstance) override;
+    HRESULT Upgrade(IDispatch* spRs) override;
     HRESULT UpgradeUI() override;
     HRESULT Abort() override;
 
@@ -34,7 +34,7 @@ protected:
     IUnknown* findInterface(REFIID iid) override;
 
 private:
-    class Relay;
+    class KonwersjaZdarzenie;
 
     // Converts one database; its conversion's result. Throws base::Error when the database cannot be
     // reached, which ends the run.

@@ -123,7 +123,7 @@ WizardSession sessionOf(IUnknown* instance)
     return session;
 }
 
-HRESULT runUpgradeWizard(CoComplexUpgrade& upgrade)
+HRESULT runUpgradeWizard(CCoComplexUpgrade& upgrade)
 {
     WizardSession session;
     try {

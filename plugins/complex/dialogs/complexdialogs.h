@@ -16,7 +16,7 @@ struct IComplexBackupTaskManager;
 namespace qx::complex {
 
 class CoComplexBackup;
-class CoComplexUpgrade;
+class CCoComplexUpgrade;
 class CronTable;
 struct CronTask;
 
@@ -35,7 +35,7 @@ std::optional<std::filesystem::path> askForMissingPart(const std::filesystem::pa
 // S_OK when a backup ran to its end, S_FALSE when the wizard was closed without one.
 HRESULT runBackupWizard(CoComplexBackup& backup);
 // S_OK when a conversion ran, S_FALSE when the wizard was closed without one.
-HRESULT runUpgradeWizard(CoComplexUpgrade& upgrade);
+HRESULT runUpgradeWizard(CCoComplexUpgrade& upgrade);
 // S_OK when the dialog ended with OK, S_FALSE otherwise.
 HRESULT runRestoreDialog(CoComplexBackup& backup);
 // The scheduled task's settings; S_OK when confirmed, S_FALSE when cancelled.

@@ -95,7 +95,7 @@ void shootUpgradeWizard(qx::controls::shots::ShotSession& session, const WizardS
 {
     const char* pages[] = {"podmioty", "haslo", "wykonywanie"};
     for (int page = 0; page < 3; ++page) {
-        auto upgrade = qx::com::makeObject<CoComplexUpgrade>();
+        auto upgrade = qx::com::makeObject<CCoComplexUpgrade>();
         CComplexUpgradeDlg wizard(upgrade.get(), wizardSession);
         session.shootModal(wizard, QString("konwersja_%1_%2.png").arg(pages[page], suffix), [&](auto& shown) {
             look(shown, style);

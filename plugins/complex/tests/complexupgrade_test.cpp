@@ -118,7 +118,7 @@ protected:
     ado::testing::TestDatabase server_;
     std::vector<std::string> roles_;
     com::ClassRegistration admin_ = com::registerClass<sim::CAdminQX>();
-    com::ComPtr<com::ComObject<CoComplexUpgrade>> upgrade_ = com::makeObject<CoComplexUpgrade>();
+    com::ComPtr<com::ComObject<CCoComplexUpgrade>> upgrade_ = com::makeObject<CCoComplexUpgrade>();
     com::ComPtr<com::ComObject<RecordedTaskEvents>> events_ = com::makeObject<RecordedTaskEvents>();
     DWORD cookie_ = 0;
 };
@@ -145,7 +145,7 @@ TEST_F(ComplexUpgrade, ADatabaseOutOfReachEndsTheRunThere)
                                                            "end Konwersja zakończona sukcesem", "33%",
                                                            "start Konwersja podmiotu Beta", "100%"}));
     const std::string failure = failureText(entara::E_QX_DATABASE_GONE);
-    EXPECT_NE(failure.find("Gamma"), std::string::npos) << "the databases not converted are named: " << failure;
+    EXPECT_EQ(failure.find("Gamma"), std::string::npos) << "the error tells its cause, no list of names: " << failure;
     EXPECT_EQ(version(rows[2]), "1.0");
 }
 
@@ -155,7 +155,7 @@ TEST_F(ComplexUpgrade, StopDuringTheFirstDatabaseStartsNoOther)
     EXPECT_EQ(run({row(1, "_a", "Alfa"), row(2, "_b", "Beta")}), kComplexTaskAborted);
     EXPECT_EQ(events_->sequence,
               (std::vector<std::string>{"start Konwersja podmiotu Alfa", "end Konwersja nie powiodła się", "100%"}));
-    EXPECT_NE(failureText(kComplexTaskAborted).find("Beta"), std::string::npos);
+    EXPECT_EQ(failureText(kComplexTaskAborted), "Konwersję przerwał użytkownik.") << "no list of names";
 }
 
 // The stop comes from the user's thread while the conversion of the first database is under way and
@@ -208,7 +208,7 @@ TEST_F(ComplexUpgrade, StopWithNothingInHandLetsTheNextDatabaseConvertThenEndsTh
               (std::vector<std::string>{"start Konwersja podmiotu Alfa", "end Konwersja zakończona sukcesem", "33%",
                                         "start Konwersja podmiotu Gamma", "end Konwersja zakończona sukcesem",
                                         "100%"}));
-    EXPECT_NE(failureText(kComplexTaskAborted).find("Delta"), std::string::npos) << "the database not converted";
+    EXPECT_EQ(failureText(kComplexTaskAborted), "Konwersję przerwał użytkownik.") << "no list of names";
     EXPECT_EQ(version(rows[1]), sim::companySchemaVersion());
 }
 
@@ -251,7 +251,7 @@ TEST_F(ComplexUpgrade, OperationLogRowsPerDatabaseAndTheEarlyEndMarksTheOperatio
     app::testing::TestHost host;
     ASSERT_EQ(host.factory().SetConnection(ado::wrapConnection(office.connect()).get()), S_OK);
     // Made after the host and gone before it: the object holds the host.
-    const auto upgrade = com::makeObject<CoComplexUpgrade>();
+    const auto upgrade = com::makeObject<CCoComplexUpgrade>();
     ASSERT_EQ(upgrade->Init(host.app.Instance()), S_OK);
     ASSERT_EQ(upgrade.as<IReportCreator>()->EnableReport(TRUE), S_OK);
     const auto convert = [&](const std::vector<DatabaseRow>& rows) {
@@ -277,7 +277,7 @@ TEST_F(ComplexUpgrade, ALogRowThatCannotBeWrittenGoesToTheErrorLog)
                          "WHEN (NEW.qrs_IdKontrahent = 2) EXECUTE FUNCTION odrzuc_wiersz()");
     app::testing::TestHost host;
     ASSERT_EQ(host.factory().SetConnection(ado::wrapConnection(office.connect()).get()), S_OK);
-    const auto upgrade = com::makeObject<CoComplexUpgrade>();
+    const auto upgrade = com::makeObject<CCoComplexUpgrade>();
     ASSERT_EQ(upgrade->Init(host.app.Instance()), S_OK);
     ASSERT_EQ(upgrade.as<IReportCreator>()->EnableReport(TRUE), S_OK);
     const auto events = com::makeObject<RecordedTaskEvents>();

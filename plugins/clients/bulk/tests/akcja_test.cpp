@@ -741,6 +741,37 @@ TEST_F(AkcjaTest, PersonnelRunWithoutItsUsersEndsAtItsFirstClientWithTheCause)
     }
 }
 
+// The summary of each running page: the period always for declarations and printouts, even empty,
+// never for a parameter or personnel run, whatever the engine holds.
+TEST_F(AkcjaTest, TheSummaryOfEachRunningPage)
+{
+    const struct {
+        long kind, row, actions;
+        std::string period, lines;
+    } cases[] = {
+        {okTaxes, 9, daCalculate | daPrint, "", "#Deklaracja PIT-4|Wybrane operacje:=Naliczenie, Wydruk|Za okres:=|Liczba podmiotów:=2|"},
+        {okZus, kRowZus, daCalculate | daExport, "marzec 2006",
+         "#Deklaracje ZUS|Wybrane operacje:=Naliczenie, Eksport|Za okres:=marzec 2006|Lokalizacja plików .kdu:=/kdu|"
+         "Liczba podmiotów:=2|"},
+        {okParameters, 20, 0, "marzec 2006", "#Stawki kilometrówki|Liczba podmiotów:=2|"},
+        {okPersonnel, kRowPersonnel, 0, "marzec 2006", "#Personel|Liczba podmiotów:=2|Liczba użytkowników:=3|"},
+    };
+    for (const auto& c : cases) {
+        auto akcja = engine(0, 0);
+        akcja->m_nRodzaj = c.kind;
+        akcja->m_nOperacja = c.row;
+        akcja->m_nCzynnosci = c.actions;
+        akcja->m_strOpis = c.period;
+        akcja->m_strSciezkaEksportu = "/kdu";
+        akcja->m_aKlienci = {1, 2};
+        akcja->m_aIdentyfikatory = {4, 5, 6};
+        std::string text;
+        for (const RunLine& line : SummaryLines(*akcja))
+            text += line.heading ? "#" + line.label + "|" : line.label + "=" + line.value + "|";
+        EXPECT_EQ(text, c.lines) << c.kind;
+    }
+}
+
 TEST_F(AkcjaTest, StatusObjectUpsertsAndAnnouncesEachWrite)
 {
     db.client(1, "firma", 0, 0);
@@ -781,6 +812,16 @@ TEST_F(AkcjaTest, StatusObjectUpsertsAndAnnouncesEachWrite)
     ASSERT_EQ(status->UstawDate(2, later), S_OK);
     EXPECT_EQ(db.scalar("SELECT qsb_Status || ' ' || qsb_Czas FROM qkh_StatusBD WHERE qsb_IdKontrahent = 2"),
               "0 2006-04-01 08:30:00");
+
+    // A time point with a fraction of a second is kept to the whole second, as both writers compare it.
+    const struct {
+        double fraction;
+        const char* stored;
+    } fractions[] = {{0.4, "2006-04-01 08:30:00"}, {0.6, "2006-04-01 08:30:01"}};
+    for (const auto& f : fractions) {
+        ASSERT_EQ(status->UstawStatusDate(2, 1, later + f.fraction / 86400.0), S_OK);
+        EXPECT_EQ(db.scalar("SELECT qsb_Czas::text FROM qkh_StatusBD WHERE qsb_IdKontrahent = 2"), f.stored) << f.fraction;
+    }
 }
 
 } // namespace

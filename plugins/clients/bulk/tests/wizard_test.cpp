@@ -23,6 +23,7 @@
 #include "platform/base/profile.h"
 #include "platform/ui/window.h"
 #include "interfaces/adminqx.h"
+#include "interfaces/officeconnection.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -542,6 +543,23 @@ TEST_F(WizardTest, TheFilterOffersAnyNoneAndTheOfficesGroupsAndFeatures)
     }
 }
 
+// A stored group or feature the office has deleted meanwhile: the filter shows "(dowolna)" and holds
+// it too; one still there is shown and kept.
+TEST_F(WizardTest, AStoredChoiceTheOfficeHasLostBecomesAnyWhenTheFilterLoads)
+{
+    db.dictionaries();
+    QWidget page;
+    CAkcjaWizFilterDlg_Podmiot filter(nullptr);
+    filter.m_pConnection = interfaces::RequireOfficeConnection(db.host.instance());
+    filter.m_nGroup = 99;
+    filter.m_nFeature = 2;
+    filter.Create(&page);
+    EXPECT_EQ(filter.m_nGroup, kAnyId);
+    EXPECT_EQ(chosenLinkEntry(ui::findDescendant(&filter, 1157), 0), kAnyId);
+    EXPECT_EQ(filter.m_nFeature, 2);
+    EXPECT_EQ(chosenLinkEntry(ui::findDescendant(&filter, 1158), 0), 2);
+}
+
 // The page's controls by their ids: the filter (the group-and-feature filter in the place of 1263), the
 // list 1151, the separator 1222 and the links 1329 and 1330. The list comes in the office's order,
 // sorted by nobody, and is read again whenever the page comes up: with Back from the running page
@@ -568,6 +586,17 @@ TEST_F(WizardTest, TheClientPageHasItsControlsAndReadsItsListEachTimeItComesUp)
     wizard.back();
     ASSERT_EQ(wizard.currentId(), wpClients);
     EXPECT_EQ(listed(clients).size(), 3u) << "read again after Back";
+
+    // The ticks are the grid's own: one taken off after Back stays off when the list is read again,
+    // though the engine still holds it from the earlier Next.
+    auto* grid = static_cast<controls::CChoiceGrid*>(clients->Grid());
+    EXPECT_TRUE(grid->IsSelected(1, 0) && grid->IsSelected(2, 0)) << "kept over Back";
+    clients->RemoveId(2, 0);
+    chooseInFilter(page, 1157, kNoneId); // every client here is without a group
+    EXPECT_EQ(listed(clients).size(), 3u);
+    EXPECT_FALSE(grid->IsSelected(2, 0));
+    wizard.next();
+    EXPECT_EQ(wizard.Engine().m_aKlienci, (std::vector<long>{1}));
 }
 
 TEST_F(WizardTest, AnEmptyClientListIsRefusedWithThePagesOwnMessage)
@@ -895,9 +924,9 @@ TEST_F(WizardTest, ClosingDuringARunIsSeenOnlyAfterItsLastClient)
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
 }
 
-// The run started with Enter on its page, as a user starts it: once it has ended, "Zamknij" is what
-// Enter presses, wherever the focus stands on the page.
-TEST_F(WizardTest, EnterAfterTheRunHasEndedClosesTheWizard)
+// The run started with Enter on its page, as a user starts it: once it has ended, Finish is disabled and
+// "Zamknij" is not made the default, so Enter neither closes the wizard nor runs again.
+TEST_F(WizardTest, EnterAfterTheRunHasEndedNeitherClosesNorRunsAgain)
 {
     db.client(1, db.office.database.name() + "_nie_ma", 3, 0); // a run that fails at once will do
     CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
@@ -916,8 +945,8 @@ TEST_F(WizardTest, EnterAfterTheRunHasEndedClosesTheWizard)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qrp_RaportSzczegol"), "1") << "the client was run";
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_FALSE(wizard.isVisible());
-    EXPECT_EQ(wizard.result(), QDialog::Rejected);
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qrp_RaportSzczegol"), "1") << "the client was not run again";
 }
 
 } // namespace
