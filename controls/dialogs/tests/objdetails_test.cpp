@@ -5,8 +5,8 @@
 #include "controls/dialogs/objdetails.h"
 #include "controls/dialogs/testdialogs.h"
 #include "controls/testing/loggedwarnings.h"
+#include "interfaces/testing/itemstandin.h"
 #include "platform/com/class_registry.h"
-#include "platform/com/object.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
@@ -242,7 +242,7 @@ TEST(ObjDetails, AnEmptyNameIsRefusedWithAMessage)
 // A definition component that refuses every call it gets and writes down their order.
 std::vector<std::string> definitionCalls;
 
-class RefusingDefinition : public com::Implements<IFlgDbDefinition, IFlgItem> {
+class RefusingDefinition : public qx::interfaces::testing::ItemStandIn, public IFlgDbDefinition {
 public:
     static constexpr CLSID clsid = CLSID_FlgDbDefinition;
 
@@ -253,32 +253,19 @@ public:
     HRESULT GetItemId(long, long*) override { return E_NOTIMPL; }
     HRESULT GetItemInfo(long, com::Bstr*, long*, com::Bstr*, com::Bstr*) override { return E_NOTIMPL; }
     HRESULT GetItemCount(long*) override { return E_NOTIMPL; }
-
-    HRESULT GetClassID(CLSID* id) override
-    {
-        *id = clsid;
-        return S_OK;
-    }
     HRESULT New(IUnknown*, const com::Variant& params) override
     {
         return noted(params.isNull() ? "New null" : "New");
     }
-    HRESULT Load(IUnknown*, const com::Variant&) override { return E_NOTIMPL; }
-    HRESULT NewCopy(IUnknown*, const com::Variant&) override { return E_NOTIMPL; }
-    HRESULT Edit() override { return E_NOTIMPL; }
-    HRESULT EndEdit() override { return E_NOTIMPL; }
     HRESULT Save() override { return noted("Save"); }
-    HRESULT Validate() override { return E_NOTIMPL; }
-    HRESULT Delete(IUnknown*, const com::Variant&) override { return E_NOTIMPL; }
-    HRESULT GetErrorCount(long*) override { return E_NOTIMPL; }
-    HRESULT GetErrorText(long, com::Bstr*) override { return E_NOTIMPL; }
-    HRESULT CanEdit() override { return E_NOTIMPL; }
-    HRESULT CanDelete() override { return E_NOTIMPL; }
-    HRESULT SetUseTransaction(long) override { return E_NOTIMPL; }
-    HRESULT SetLockWhileEditing(long) override { return E_NOTIMPL; }
-    HRESULT SetCheckRights(long) override { return E_NOTIMPL; }
-    HRESULT SetCallerValue(long) override { return E_NOTIMPL; }
-    HRESULT GetCallerValue(long*) override { return E_NOTIMPL; }
+
+protected:
+    IUnknown* findInterface(REFIID iid) override
+    {
+        if (iid == IFlgDbDefinition::iid)
+            return static_cast<IFlgDbDefinition*>(this);
+        return ItemStandIn::findInterface(iid);
+    }
 
 private:
     static HRESULT noted(std::string call)
