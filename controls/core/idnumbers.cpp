@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::array<int, 10> peselWeights{1, 3, 7, 9, 1, 3, 7, 9, 1, 3};
 constexpr std::array<int, 8> regon9Weights{8, 9, 2, 3, 4, 5, 6, 7};
-constexpr std::array<int, 13> regon14Weights{2, 4, 8, 5, 0, 9, 7, 3, 6, 1, 2, 4, 8};
 constexpr std::array<int, 9> nipWeights{6, 5, 7, 2, 3, 4, 5, 6, 7};
 
 bool allDigits(std::string_view text)
@@ -56,11 +55,7 @@ bool PoprawnyPESEL(std::string_view text)
 
 bool PoprawnyREGON(std::string_view text)
 {
-    if ((text.size() != 9 && text.size() != 14) || !allDigits(text))
-        return false;
-    if (!regonCheckDigitMatches(text, regon9Weights))
-        return false;
-    return text.size() == 9 || regonCheckDigitMatches(text, regon14Weights);
+    return text.size() == 9 && allDigits(text) && regonCheckDigitMatches(text, regon9Weights);
 }
 
 bool PoprawnyNIP(std::string_view text, bool verify)

@@ -10,8 +10,7 @@ namespace qx::controls {
 
 // Personal number: 11 digits with their check digit.
 QV_EXPORT bool PoprawnyPESEL(std::string_view text);
-// Business register number: 9 digits with their check digit, or 14 digits (a local unit) whose
-// first nine are a valid 9-digit number and whose last digit checks all thirteen before it.
+// Business register number: 9 digits with their check digit; a 14-digit number is not taken.
 QV_EXPORT bool PoprawnyREGON(std::string_view text);
 // Tax number: 10 digits, "PL " and 10 digits, or 13 characters grouped by dashes as xxx-xxx-xx-xx or
 // xxx-xx-xx-xxx; once the dashes are removed, ten digits. With `verify` they must carry their check

@@ -62,11 +62,11 @@ void filterToParent(const RsPtr& recordset, long number, const std::string& link
         recordset->setFilter(com::Variant(number == 0 ? std::string() : base::format("%s=%ld", link.c_str(), parentKey)));
 }
 
-class ObjLevelNode;
+class CObjLevelNode;
 
-class ObjRsNode : public CRsNode {
+class CObjRsNode : public CRsNode {
 public:
-    ObjRsNode(com::ComPtr<IFlgDataSetup> setup, long number, long parentKey)
+    CObjRsNode(com::ComPtr<IFlgDataSetup> setup, long number, long parentKey)
         : setup_(std::move(setup)), number_(number), parentKey_(parentKey)
     {
     }
@@ -103,14 +103,14 @@ private:
     long parentKey_;
 };
 
-class ObjLevelNode : public CLevelNode {
+class CObjLevelNode : public CLevelNode {
 public:
-    ObjLevelNode(com::ComPtr<IFlgDataSetup> setup, long number, long parentKey)
+    CObjLevelNode(com::ComPtr<IFlgDataSetup> setup, long number, long parentKey)
         : setup_(std::move(setup)), number_(number), parentKey_(parentKey)
     {
     }
 
-    CSmartPtr<CRsNode> GetRsNode() override { return std::make_shared<ObjRsNode>(setup_, number_, parentKey_); }
+    CSmartPtr<CRsNode> GetRsNode() override { return std::make_shared<CObjRsNode>(setup_, number_, parentKey_); }
 
     CSmartPtr<CLevelNode> GetNextLevelNode() override
     {
@@ -124,7 +124,7 @@ public:
             if (!other)
                 continue;
             if (metSelf && other->nParent == own->nParent && other->nIndex != own->nIndex)
-                return std::make_shared<ObjLevelNode>(setup_, other->nIndex, parentKey_);
+                return std::make_shared<CObjLevelNode>(setup_, other->nIndex, parentKey_);
             if (other->nIndex == number_)
                 metSelf = true;
         }
@@ -137,7 +137,7 @@ private:
     long parentKey_;
 };
 
-CSmartPtr<CLevelNode> ObjRsNode::GetFirstChildLevelNode(const RsPtr& recordset)
+CSmartPtr<CLevelNode> CObjRsNode::GetFirstChildLevelNode(const RsPtr& recordset)
 {
     const FLG_DATA_DEF* own = definitionOf(required(setup_), number_);
     if (!own)
@@ -147,7 +147,7 @@ CSmartPtr<CLevelNode> ObjRsNode::GetFirstChildLevelNode(const RsPtr& recordset)
     for (long position = 0; position < count; ++position) {
         const FLG_DATA_DEF* child = definitionOf(setup_.get(), position);
         if (child && child->nParent == number_ && child->nIndex != number_)
-            return std::make_shared<ObjLevelNode>(setup_, child->nIndex, key);
+            return std::make_shared<CObjLevelNode>(setup_, child->nIndex, key);
     }
     return nullptr;
 }
@@ -175,9 +175,9 @@ ItemInfo infoOf(IFlgDbDefinition* definition, long item)
     return info;
 }
 
-class DbRsNode : public CRsNode {
+class CDBRsNode : public CRsNode {
 public:
-    DbRsNode(com::ComPtr<IFlgDbDefinition> definition, long item, long parentKey)
+    CDBRsNode(com::ComPtr<IFlgDbDefinition> definition, long item, long parentKey)
         : definition_(std::move(definition)), item_(item), parentKey_(parentKey)
     {
     }
@@ -219,14 +219,14 @@ private:
     long parentKey_;
 };
 
-class DbLevelNode : public CLevelNode {
+class CDBLevelNode : public CLevelNode {
 public:
-    DbLevelNode(com::ComPtr<IFlgDbDefinition> definition, long item, long parentKey)
+    CDBLevelNode(com::ComPtr<IFlgDbDefinition> definition, long item, long parentKey)
         : definition_(std::move(definition)), item_(item), parentKey_(parentKey)
     {
     }
 
-    CSmartPtr<CRsNode> GetRsNode() override { return std::make_shared<DbRsNode>(definition_, item_, parentKey_); }
+    CSmartPtr<CRsNode> GetRsNode() override { return std::make_shared<CDBRsNode>(definition_, item_, parentKey_); }
 
     CSmartPtr<CLevelNode> GetNextLevelNode() override
     {
@@ -241,7 +241,7 @@ public:
             if (FAILED(definition_->GetItemId(position, &item)))
                 continue;
             if (metSelf && infoOf(definition_.get(), item).parent == parent && item != item_)
-                return std::make_shared<DbLevelNode>(definition_, item, parentKey_);
+                return std::make_shared<CDBLevelNode>(definition_, item, parentKey_);
             if (item == item_)
                 metSelf = true;
         }
@@ -254,7 +254,7 @@ private:
     long parentKey_;
 };
 
-CSmartPtr<CLevelNode> DbRsNode::GetFirstChildLevelNode(const RsPtr& recordset)
+CSmartPtr<CLevelNode> CDBRsNode::GetFirstChildLevelNode(const RsPtr& recordset)
 {
     if (!definition_)
         return nullptr;
@@ -266,7 +266,7 @@ CSmartPtr<CLevelNode> DbRsNode::GetFirstChildLevelNode(const RsPtr& recordset)
         if (FAILED(definition_->GetItemId(position, &item)))
             continue;
         if (item != item_ && infoOf(definition_.get(), item).parent == item_)
-            return std::make_shared<DbLevelNode>(definition_, item, key);
+            return std::make_shared<CDBLevelNode>(definition_, item, key);
     }
     return nullptr;
 }
@@ -281,7 +281,7 @@ CObjTestRsSource::CObjTestRsSource(com::ComPtr<IFlgDataSetup> setup) : m_pSetup(
 
 CSmartPtr<CLevelNode> CObjTestRsSource::GetFirstLevelNode()
 {
-    return std::make_shared<ObjLevelNode>(m_pSetup, 0, 0);
+    return std::make_shared<CObjLevelNode>(m_pSetup, 0, 0);
 }
 
 HRESULT CObjTestRsSource::GetRsCount(long& count)
@@ -332,7 +332,7 @@ CSmartPtr<CLevelNode> CDBTestRsSource::GetFirstLevelNode()
 {
     if (FAILED(ValidateDbObj()))
         return nullptr;
-    return std::make_shared<DbLevelNode>(m_pDefinition, 0, 0);
+    return std::make_shared<CDBLevelNode>(m_pDefinition, 0, 0);
 }
 
 HRESULT CDBTestRsSource::GetRsCount(long& count)

@@ -100,6 +100,18 @@ CSubclassWnd* CSubclassWndMap::Lookup(const QWidget* window)
     return dynamic_cast<CSubclassWnd*>(qx::ui::BehaviourChain::head(window));
 }
 
+void CSubclassWndMap::Add(QWidget* window, CSubclassWnd* object)
+{
+    if (window && object)
+        qx::ui::BehaviourChain::add(window, object);
+}
+
+void CSubclassWndMap::Remove(CSubclassWnd* object)
+{
+    if (object && object->IsHooked())
+        qx::ui::BehaviourChain::remove(object);
+}
+
 void CSubclassWndMap::UnhookAll(QWidget* window)
 {
     qx::ui::BehaviourChain::unhookAll(window);

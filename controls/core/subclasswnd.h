@@ -71,6 +71,11 @@ private:
 class QV_EXPORT CSubclassWndMap {
 public:
     static CSubclassWnd* Lookup(const QWidget* window);
+    // Puts the object at the head of the window's chain, in front of the objects hooked before.
+    static void Add(QWidget* window, CSubclassWnd* object);
+    // Takes the object out of its window's chain, wherever it stands; the last one leaves the
+    // window to its own handling.
+    static void Remove(CSubclassWnd* object);
     static void UnhookAll(QWidget* window);
 };
 

@@ -5,6 +5,7 @@
 #include "controls/core/export.h"
 #include "platform/base/hresult.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,22 @@ QV_EXPORT std::string CreateTempFileName(std::string_view suffix);
 QV_EXPORT HRESULT VelGetSpecialFolderLocation(std::string& path, int folder);
 // The computer's network name, without its domain; empty when it cannot be read.
 QV_EXPORT std::string VelGetComputerName();
+
+// ---- registry reads
+// The registry stands in as the profile store: a root key is the profile it names, a subkey a key of
+// that profile. None of these changes a profile.
+
+// Reads a value of any type into `buffer`: a string as its bytes and a closing NUL, a number as four
+// bytes (little-endian), binary data as it is. `size` gives the buffer's bytes and gets those
+// written. False when the key or value is missing, the profile cannot be read, or the buffer is too
+// small (`size` then gets the bytes needed).
+QV_EXPORT bool VelGetRegStrVal(std::string_view root, std::string_view subkey, std::string_view name, void* buffer,
+                               std::uint32_t& size);
+// Whether the .NET setup key of the version (e.g. "v2.0.50727") holds an "Install" value of 1.
+QV_EXPORT bool VelJestDotNet(std::string_view versionKey);
+// The folder of a .NET version under the system folder; always false.
+QV_EXPORT bool VelGetDotNetPath(std::string_view versionKey, std::string& path);
+// .NET 1.1 (its policy key holds "4322") or the policy key of 2.0.
+QV_EXPORT bool IsNETFramework11Installed();
 
 } // namespace qx::controls

@@ -1,6 +1,7 @@
 #include "controls/core/windowhelpers.h"
 
 #include "controls/views/infobtn.h"
+#include "platform/base/textcase.h"
 #include "platform/ui/application.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
@@ -10,7 +11,9 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QWidget>
 
+#include <cstdlib>
 #include <map>
+#include <string>
 
 namespace qx::controls {
 
@@ -45,6 +48,19 @@ std::map<UINT, std::function<void(QMenu*)>>& menuResources()
     static std::map<UINT, std::function<void(QMenu*)>> resources;
     return resources;
 }
+
+std::map<std::string, std::function<void(QMenu*)>>& namedMenuResources()
+{
+    static std::map<std::string, std::function<void(QMenu*)>> resources;
+    return resources;
+}
+
+QMenu* buildMenu(const std::function<void(QMenu*)>& builder)
+{
+    auto* menu = new QMenu;
+    builder(menu);
+    return menu;
+}
 } // namespace
 
 void RegisterMenuResource(UINT id, std::function<void(QMenu*)> builder)
@@ -52,14 +68,29 @@ void RegisterMenuResource(UINT id, std::function<void(QMenu*)> builder)
     menuResources()[id] = std::move(builder);
 }
 
+void RegisterMenuResource(const std::string& name, std::function<void(QMenu*)> builder)
+{
+    namedMenuResources()[base::toUpper(name)] = std::move(builder);
+}
+
 QMenu* LoadMenuA(UINT id)
 {
     const auto it = menuResources().find(id);
-    if (it == menuResources().end())
+    return it == menuResources().end() ? nullptr : buildMenu(it->second);
+}
+
+QMenu* LoadMenuA(const char* name)
+{
+    if (!name)
         return nullptr;
-    auto* menu = new QMenu;
-    it->second(menu);
-    return menu;
+    if (name[0] == '#') {
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(name + 1, &end, 10);
+        return end != name + 1 && *end == '\0' && id <= 0xFFFF ? LoadMenuA(static_cast<UINT>(id)) : nullptr;
+    }
+    // Resource names are found without regard to case.
+    const auto it = namedMenuResources().find(base::toUpper(name));
+    return it == namedMenuResources().end() ? nullptr : buildMenu(it->second);
 }
 
 int GetMenuItemPos(const QWidget* menu, UINT id)

@@ -31,8 +31,12 @@ QV_EXPORT LRESULT CmdNotifyWnd(QWidget* sender, QWidget* receiver, std::uint16_t
 
 // Menus kept as resources: a builder per id, found when the menu is loaded.
 QV_EXPORT void RegisterMenuResource(UINT id, std::function<void(QMenu*)> builder);
+QV_EXPORT void RegisterMenuResource(const std::string& name, std::function<void(QMenu*)> builder);
 // A new menu built by the id's builder; null when no builder has the id. The caller owns it.
 QV_EXPORT QMenu* LoadMenuA(UINT id);
+// The same by resource name, without regard to case; "#128" names the menu of id 128, as a numeric
+// id's resource name does.
+QV_EXPORT QMenu* LoadMenuA(const char* name);
 // Position of the first item with the command id; −1 for none or an empty menu.
 QV_EXPORT int GetMenuItemPos(const QWidget* menu, UINT id);
 // Copies every item of the source into the target from the position; pop-ups into new menus.

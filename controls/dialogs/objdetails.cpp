@@ -156,25 +156,35 @@ CObjDetailsDlg::CObjDetailsDlg(com::ComPtr<IFlgInstance> instance, CTestRsSource
     : CFlgDialog("IDD_OBJ_DETAILS", parent), m_pInstance(std::move(instance)), m_pSource(source)
 {
     registerDetailsTemplate();
-    SetColorWindowBkgnd(IDC_DETAILS_BAND);
-    if (m_pInstance)
-        SetSkin(m_pInstance.tryAs<IFlgSkin>());
-    m_bSizeGrip = true;
-    m_pList = new CListCnt(this);
-    m_pList->hide();
-    m_pList->SetConfig(&kDetailsList, kDetailsColumns, static_cast<int>(std::size(kDetailsColumns)), &kDetailsTable, 1,
-                       m_pInstance.get(), "Solvane.WierszDanych");
+    InitObject();
     onCommand(IDC_DETAILS_SAVE_FILES, [this] { OnBnClickedSaveTemplate(); });
     onCommand(IDC_DETAILS_SAVE_DB, [this] { OnBnClickedSaveTemplateToDB(); });
 }
 
 CObjDetailsDlg::CObjDetailsDlg(com::ComPtr<IFlgInstance> instance, com::ComPtr<IUnknown> object, QWidget* parent)
-    : CObjDetailsDlg(std::move(instance), static_cast<CTestRsSource*>(nullptr), parent)
+    : CFlgDialog("IDD_OBJ_DETAILS", parent), m_pInstance(std::move(instance))
 {
-    m_bObjectMode = true;
+    registerDetailsTemplate();
     if (object)
         m_pObject = object.tryAs<IFlgItem>();
     m_pData = std::move(object);
+    InitObject();
+    onCommand(IDC_DETAILS_SAVE_FILES, [this] { OnBnClickedSaveTemplate(); });
+    onCommand(IDC_DETAILS_SAVE_DB, [this] { OnBnClickedSaveTemplateToDB(); });
+}
+
+void CObjDetailsDlg::InitObject()
+{
+    if (!m_pList) {
+        m_pList = new CListCnt(this);
+        m_pList->hide();
+    }
+    m_pList->SetConfig(&kDetailsList, kDetailsColumns, static_cast<int>(std::size(kDetailsColumns)), &kDetailsTable, 1,
+                       GetInstance().get(), "Solvane.WierszDanych");
+    SetColorWindowBkgnd(IDC_DETAILS_BAND);
+    if (const auto instance = GetInstance())
+        SetSkin(instance.tryAs<IFlgSkin>());
+    m_bSizeGrip = true;
 }
 
 CObjDetailsDlg::~CObjDetailsDlg() = default;
@@ -212,7 +222,7 @@ void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
         if (const HRESULT hr = m_pList->Init(item(IDC_DETAILS_LIST)); FAILED(hr))
             qWarning("Lista pól rekordu nie powstała: %s", VelErrorText(hr).c_str());
     }
-    if (!m_bObjectMode) {
+    if (m_pSource) {
         Load();
         return;
     }
@@ -257,17 +267,22 @@ void CObjDetailsDlg::PrzejdzRs(CSmartPtr<CRsNode> node, QTreeWidgetItem* parent)
     if (!rows || rows->recordCount() <= 0)
         return;
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-        ado::Field& first = rows->fields()[0L];
-        const com::Variant value = first.value();
         // A record whose first field is no number has no record number, so no item.
-        if (value.isNull() || value.isEmpty())
-            continue;
-        const long number = longNumberOf(value);
-        m_NodeItems.push_back({node, number});
-        QTreeWidgetItem* itemOfRow =
-            AddItemToTree(base::format("%ld    %s", number, first.name().c_str()), m_NodeItems.size() - 1, parent);
-        PrzejdzWezel(node->GetFirstChildLevelNode(rows), itemOfRow);
+        if (QTreeWidgetItem* itemOfRow = WstawDoDrzewa(node, rows, parent))
+            PrzejdzWezel(node->GetFirstChildLevelNode(rows), itemOfRow);
     }
+}
+
+QTreeWidgetItem* CObjDetailsDlg::WstawDoDrzewa(CSmartPtr<CRsNode> node, const RsPtr& recordset,
+                                               QTreeWidgetItem* parent)
+{
+    ado::Field& first = recordset->fields()[0L];
+    const com::Variant value = first.value();
+    if (value.isNull() || value.isEmpty())
+        return nullptr;
+    const long number = longNumberOf(value);
+    m_NodeItems.push_back({std::move(node), number});
+    return AddItemToTree(base::format("%ld    %s", number, first.name().c_str()), m_NodeItems.size() - 1, parent);
 }
 
 // ---- object mode
@@ -293,16 +308,24 @@ void CObjDetailsDlg::WyswietlRs(IFlgDataSetup* setup, long definition, long pare
             return;
     }
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-        ado::Field& first = rows->fields()[0L];
-        const com::Variant value = first.value();
-        const std::string text = value.isNull() ? "<NULL>" : value.toText();
-        if (value.isNull() || value.isEmpty())
+        QTreeWidgetItem* row = WyswietlRekord(rows, definition, parent);
+        // A record whose first field is NULL has no record number, so no item and no children.
+        if (row == parent)
             continue;
-        m_ObjItems.push_back({definition, longNumberOf(value)});
-        QTreeWidgetItem* row = AddItemToTree(base::format("%s->%s ", first.name().c_str(), text.c_str()),
-                                             m_ObjItems.size() - 1, parent);
         Wyswietl(setup, definition, longNumberOf(rows->fields()[record->szKey].value()), row);
     }
+}
+
+QTreeWidgetItem* CObjDetailsDlg::WyswietlRekord(const RsPtr& recordset, long definition, QTreeWidgetItem* parent)
+{
+    if (recordset->recordCount() == 0 || recordset->eof() || recordset->bof())
+        return parent;
+    ado::Field& first = recordset->fields()[0L];
+    const com::Variant value = first.value();
+    if (value.isNull() || value.isEmpty())
+        return parent;
+    return AddItemToTree(base::format("%s->%s ", first.name().c_str(), value.toText().c_str()), definition,
+                         longNumberOf(value), parent);
 }
 
 void CObjDetailsDlg::Wyswietl(IFlgDataSetup* setup, long definition, long key, QTreeWidgetItem* row)
@@ -315,6 +338,13 @@ void CObjDetailsDlg::Wyswietl(IFlgDataSetup* setup, long definition, long key, Q
             child->nIndex != definition)
             WyswietlRs(setup, child->nIndex, key, row);
     }
+}
+
+QTreeWidgetItem* CObjDetailsDlg::AddItemToTree(const std::string& text, long definition, long recordNumber,
+                                               QTreeWidgetItem* parent)
+{
+    m_ObjItems.push_back({definition, recordNumber});
+    return AddItemToTree(text, m_ObjItems.size() - 1, parent);
 }
 
 QTreeWidgetItem* CObjDetailsDlg::AddItemToTree(const std::string& text, std::size_t data, QTreeWidgetItem* parent)
@@ -340,7 +370,9 @@ HRESULT CObjDetailsDlg::CopyDataToRs(CSmartPtr<CRsNode> node, RsPtr& recordset, 
     node->GetTableName(table);
     addNameValue(recordset, 1, "<Nazwa tabeli>", com::Variant(table));
     node->GetKeyField(key);
-    if (!source || (source->eof() && source->bof()))
+    if (!source)
+        throw com::ComError(E_POINTER);
+    if (source->eof())
         return E_FAIL;
     source->moveFirst();
     source->find(base::format("%s=%ld", key.c_str(), recordNumber));
@@ -478,14 +510,16 @@ void CObjDetailsDlg::OnBnClickedSaveTemplate()
     if (name.empty() || !m_pData)
         return;
     auto setup = m_pData.tryAs<IFlgDataSetup>();
-    auto data = m_pData.tryAs<IFlgDataSet>();
-    if (!setup || !data)
+    if (!setup)
         return;
     const std::filesystem::path folder =
         m_templateFolder.empty() ? base::userFolder(base::UserFolder::Documents) : m_templateFolder;
     long count = 0;
     setup->GetDataDefCount(&count);
     for (long i = 0; i < count; ++i) {
+        auto data = m_pData.tryAs<IFlgDataSet>();
+        if (!data)
+            throw com::ComError(E_POINTER);
         com::ComPtr<IDispatch> dispatch;
         data->GetRecordset(i, dispatch.put());
         const FLG_DATA_DEF* record = nullptr;
@@ -503,21 +537,19 @@ void CObjDetailsDlg::OnBnClickedSaveTemplateToDB()
     const std::string name = TemplateName();
     if (name.empty())
         return;
-    const HRESULT hr = com::guarded([&] {
+    // Every failure ends the click silently, and the calls' own answers are not looked at.
+    com::guarded([&] {
         com::ComPtr<IFlgDbDefinition> definition;
         com::check(com::createInstance(CLSID_FlgDbDefinition, nullptr, IFlgDbDefinition::iid, definition.putVoid()));
         auto record = definition.as<IFlgItem>();
         com::ComPtr<IFlgDataFactory> factory;
         if (m_pInstance)
             factory = m_pInstance.tryAs<IFlgDataFactory>();
-        com::check(record->New(factory.get(), com::Variant::null()));
-        com::check(definition->SetItem(m_pObject.get()));
-        com::check(definition->SetName(name.c_str()));
-        com::check(record->Save());
+        record->New(factory.get(), com::Variant::null());
+        definition->SetItem(m_pObject.get());
+        definition->SetName(name.c_str());
+        record->Save();
     });
-    // The button tells the user nothing; the log keeps why the template was not stored.
-    if (FAILED(hr))
-        qWarning("Nie zapisano wzorca \"%s\" w bazie danych: %s", name.c_str(), VelErrorText(hr).c_str());
 }
 
 } // namespace qx::controls

@@ -38,6 +38,9 @@ public:
     CObjDetailsDlg(com::ComPtr<IFlgInstance> instance, com::ComPtr<IUnknown> object, QWidget* parent);
     ~CObjDetailsDlg() override;
 
+    // Called by both constructors: the list's configuration, the band, the skin and the size grip.
+    void InitObject();
+
     // The name/value rows of a record: ID, NAZWA and WARTOSC.
     static HRESULT CreateEmptyRs(RsPtr& recordset);
     // The folder the template files go to; the user's documents folder unless set.
@@ -60,6 +63,12 @@ protected:
     void PrzejdzRs(CSmartPtr<CRsNode> node, QTreeWidgetItem* parent);
     void WyswietlRs(IFlgDataSetup* setup, long definition, long parentKey, QTreeWidgetItem* parent);
     void Wyswietl(IFlgDataSetup* setup, long definition, long key, QTreeWidgetItem* item);
+    // The item of the recordset's current row, source mode and object mode.
+    QTreeWidgetItem* WstawDoDrzewa(CSmartPtr<CRsNode> node, const RsPtr& recordset, QTreeWidgetItem* parent);
+    QTreeWidgetItem* WyswietlRekord(const RsPtr& recordset, long definition, QTreeWidgetItem* parent);
+    // Appends the object-mode entry {definition, record number} and its item.
+    QTreeWidgetItem* AddItemToTree(const std::string& text, long definition, long recordNumber,
+                                   QTreeWidgetItem* parent);
     QTreeWidgetItem* AddItemToTree(const std::string& text, std::size_t data, QTreeWidgetItem* parent);
     HRESULT CopyDataToRs(CSmartPtr<CRsNode> node, RsPtr& recordset, long recordNumber);
     HRESULT CopyDataToRs(long definition, long recordNumber, RsPtr& recordset);
@@ -71,6 +80,8 @@ protected:
     std::string TemplateName();
 
 private:
+    com::ComPtr<IFlgInstance> GetInstance() const { return m_pInstance; }
+
     struct PairRsId {
         long definition;
         long recordNumber;
@@ -86,9 +97,8 @@ private:
     com::ComPtr<IFlgItem> m_pObject;
     // The object whose data object mode shows.
     com::ComPtr<IUnknown> m_pData;
+    // Set in source mode only: the mode is told by it.
     CTestRsSource* m_pSource = nullptr;
-    // Made for an object (walked through its interfaces), not for a recordset source.
-    bool m_bObjectMode = false;
     QTreeWidget* m_Tree = nullptr;
     // The name/value rows' list; the dialog's window owns it.
     QPointer<CListCnt> m_pList;

@@ -93,7 +93,7 @@ CDlgTestQueue::CDlgTestQueue(QWidget* parent) : CFlgDialog("IDD_TEST_OUTPUT", pa
     SetColorWindowBkgnd(IDC_TEST_FRAME);
     onCommand(IDC_TEST_GO, [this] { OnStartTests(); });
     onCommand(ID_START_TESTS, [this] { OnStartTests(); });
-    onCommand(IDC_TEST_DETAILS, [this] { OnSzczegolyTestu(); });
+    onCommand(IDC_TEST_DETAILS, [this] { OnSzeczegolyTestu(); });
     onControl(IDC_TEST_LINES, LBN_SELCHANGE, [this] { OnSelChangeLista(); });
 }
 
@@ -174,7 +174,7 @@ void CDlgTestQueue::OnSelChangeLista()
         button->setEnabled(index >= 0 && static_cast<std::int32_t>(list.itemData(index)) >= 0);
 }
 
-void CDlgTestQueue::OnSzczegolyTestu()
+void CDlgTestQueue::OnSzeczegolyTestu()
 {
     const ListControl list = ListControl::list(item(IDC_TEST_LINES));
     const int index = list.currentIndex();

@@ -72,7 +72,7 @@ protected:
     void HandleOK() override;
     void OnStartTests();
     void OnSelChangeLista();
-    void OnSzczegolyTestu();
+    void OnSzeczegolyTestu();
 
 private:
     bool m_bAutoStart = true;

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace qx::controls;
 using namespace qx::ui;
 using qx::controls::testing::TextInkRows;
@@ -47,6 +49,27 @@ TEST(Menus, ItemPositionAndDeepCopy)
     ASSERT_NE(menuItemAt(&menu, 1)->menu(), nullptr) << "the copied pop-up outlives its source";
     EXPECT_EQ(menuItemAt(&menu, 1)->menu()->actions().size(), 1);
     EXPECT_EQ(LoadMenuA(999), nullptr);
+}
+
+// A menu by its resource name, in any case, and a numeric id by its "#" name.
+TEST(Menus, LoadedByName)
+{
+    RegisterMenuResource("IDR_KONTEKST", [](QMenu* m) { appendCommand(m, 11, "Otwórz"); });
+    RegisterMenuResource(129, [](QMenu* m) { appendCommand(m, 12, "Usuń"); });
+    const struct {
+        const char* name;
+        int command; // of the first item; 0: no menu
+    } cases[] = {{"IDR_KONTEKST", 11}, {"idr_kontekst", 11}, {"#129", 12}, {"#129x", 0}, {"#", 0}, {"IDR_BRAK", 0},
+                 {nullptr, 0}};
+    for (const auto& c : cases) {
+        std::unique_ptr<QMenu> menu(LoadMenuA(c.name));
+        if (c.command == 0) {
+            EXPECT_EQ(menu, nullptr) << (c.name ? c.name : "(null)");
+            continue;
+        }
+        ASSERT_NE(menu, nullptr) << c.name;
+        EXPECT_EQ(GetMenuItemPos(menu.get(), static_cast<UINT>(c.command)), 0) << c.name;
+    }
 }
 
 TEST(DropDownRect, StaysOnTheScreen)

@@ -81,6 +81,28 @@ TEST(SubclassBase, UnhookingTheLastObjectLeavesTheWindowAsItWas)
     delete only;
 }
 
+// The map's own entry points: the later object heads the chain; taking out one that is not the
+// head relinks the chain; taking out the last leaves the window without one.
+TEST(SubclassBase, TheMapAddsAtTheHeadAndRemovesFromAnywhere)
+{
+    QLineEdit edit;
+    CSubclassWnd first(false);
+    CSubclassWnd second(false);
+    CSubclassWndMap::Add(&edit, &first);
+    CSubclassWndMap::Add(&edit, &second);
+    EXPECT_EQ(CSubclassWndMap::Lookup(&edit), &second);
+    EXPECT_EQ(second.GetNextHook(), &first);
+    EXPECT_EQ(first.GetHwnd(), &edit);
+    CSubclassWndMap::Remove(&first);
+    EXPECT_EQ(CSubclassWndMap::Lookup(&edit), &second);
+    EXPECT_EQ(second.GetNextHook(), nullptr);
+    EXPECT_FALSE(first.IsHooked());
+    CSubclassWndMap::Remove(&second);
+    EXPECT_EQ(CSubclassWndMap::Lookup(&edit), nullptr);
+    CSubclassWndMap::Remove(&second);
+    EXPECT_FALSE(second.IsHooked()) << "removing an object not hooked changes nothing";
+}
+
 TEST(PopupHooks, KeysGoToThePopupAndOnlyTabTravelsOn)
 {
     QWidget form;

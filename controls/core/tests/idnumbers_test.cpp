@@ -28,7 +28,7 @@ TEST(PoprawnyPESEL, ElevenDigitsWithTheirCheckDigit)
         EXPECT_EQ(PoprawnyPESEL(c.text), c.valid) << c.text;
 }
 
-TEST(PoprawnyREGON, NineAndFourteenDigitNumbers)
+TEST(PoprawnyREGON, NineDigitNumbersOnly)
 {
     const NumberCase cases[] = {
         {"610188201", true},       // a listed company's number
@@ -37,10 +37,8 @@ TEST(PoprawnyREGON, NineAndFourteenDigitNumbers)
         {"610188202", false},
         {"100000050", true},       // remainder 10 counts as 0
         {"100000051", false},
-        {"12345678512347", true},  // local unit of 123456785
-        {"61018820100010", true},  // remainder 10 counts as 0
-        {"61018820100011", false},
-        {"61018820200016", false}, // last digit right, but the first nine are no number
+        {"12345678512347", false}, // 14 digits, even with a right check digit of their own
+        {"61018820100010", false},
         {"6101882010001", false},
         {"61018820a", false},
         {"123456785\t", false},    // a tab or a new line is no digit, wherever it stands
@@ -48,7 +46,6 @@ TEST(PoprawnyREGON, NineAndFourteenDigitNumbers)
         {"12345678\n", false},
         {"1234567851234\t", false},
         {"000000000", true},       // zeros carry a right check digit
-        {"00000000000000", true},
         {"", false},
     };
     for (const NumberCase& c : cases)

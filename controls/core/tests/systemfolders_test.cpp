@@ -1,6 +1,7 @@
 #include "controls/core/systemfolders.h"
 
 #include "platform/base/paths.h"
+#include "platform/base/profile.h"
 #include "platform/com/com_error.h"
 
 #include <gtest/gtest.h>
@@ -88,4 +89,51 @@ TEST(CreateTempFileName, NamesANewGuidInTheTemporaryFolder)
     const std::string name = first.filename().string();
     EXPECT_EQ(name.size(), 38u + 4u);
     EXPECT_TRUE(name.starts_with('{') && name.ends_with("}.xml")) << name;
+}
+
+// Registry values read from the profile store, by type; a buffer too small is refused and told the
+// size it needs.
+TEST_F(PrivateHome, RegistryValuesOfEveryTypeAndTheNetKeys)
+{
+    EXPECT_FALSE(VelJestDotNet("v2.0.50727"));
+    EXPECT_FALSE(IsNETFramework11Installed());
+    {
+        auto setup = qx::base::Profile::named("SOFTWARE\\Microsoft\\NET Framework Setup");
+        setup.writeInt("NDP\\v2.0.50727", "Install", 1);
+        setup.writeInt("NDP\\v1.1.4322", "Install", 0);
+        setup.writeString("NDP\\v1.1.4322", "Version", "1.1.4322.573");
+        setup.writeBinary("NDP\\v1.1.4322", "Bity", std::vector<std::uint8_t>{7, 8});
+        qx::base::Profile::named("SOFTWARE\\Microsoft\\.NETFramework").writeString("policy\\v2.0", "50727", "");
+    }
+    EXPECT_TRUE(VelJestDotNet("v2.0.50727"));
+    EXPECT_FALSE(VelJestDotNet("v1.1.4322")) << "installed only at 1";
+    EXPECT_TRUE(IsNETFramework11Installed()) << "the 2.0 policy key is enough";
+
+    struct Case {
+        const char* name;
+        std::uint32_t bufferSize;
+        bool read;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"Version", 64, true, {'1', '.', '1', '.', '4', '3', '2', '2', '.', '5', '7', '3', 0}},
+        {"Install", 4, true, {0, 0, 0, 0}},
+        {"Bity", 2, true, {7, 8}},
+        {"Bity", 1, false, {}},
+        {"Brak", 64, false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> buffer(c.bufferSize, 0xFF);
+        std::uint32_t size = c.bufferSize;
+        EXPECT_EQ(VelGetRegStrVal("SOFTWARE\\Microsoft\\NET Framework Setup", "NDP\\v1.1.4322", c.name, buffer.data(),
+                                  size),
+                  c.read)
+            << c.name;
+        if (c.read) {
+            EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + size), c.bytes) << c.name;
+        }
+    }
+    std::string path;
+    EXPECT_FALSE(VelGetDotNetPath("v2.0.50727", path));
+    EXPECT_EQ(path, "/usr/lib/Microsoft.NET/Framework/v2.0.50727/");
 }

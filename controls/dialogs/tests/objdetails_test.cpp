@@ -5,6 +5,8 @@
 #include "controls/dialogs/objdetails.h"
 #include "controls/dialogs/testdialogs.h"
 #include "controls/testing/loggedwarnings.h"
+#include "interfaces/testing/itemstandin.h"
+#include "platform/com/class_registry.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
@@ -143,22 +145,59 @@ TEST(ObjDetails, AnEmptyObjectShowsNothing)
 }
 
 // An object without the data set-up (or none at all) stops the tree at once with a null-pointer
-// error, which ends the dialog's run; the cause goes to the log.
+// error, which ends the dialog's run; the cause goes to the log. Without a source the dialog reads
+// an object, so a null source is the same case.
 TEST(ObjDetails, AnObjectWithoutItsDataSetUpEndsTheRunWithANullPointerError)
 {
-    const LoggedWarnings logged;
-    CObjDetailsDlg dialog(nullptr, com::ComPtr<IUnknown>(), nullptr);
-    bool ran = false;
-    QTimer::singleShot(0, &dialog, [&] {
-        ran = true;
-        dialog.EndDialog(IDOK);
+    const std::function<std::unique_ptr<CObjDetailsDlg>()> cases[] = {
+        [] { return std::make_unique<CObjDetailsDlg>(nullptr, com::ComPtr<IUnknown>(), nullptr); },
+        [] { return std::make_unique<CObjDetailsDlg>(nullptr, static_cast<CTestRsSource*>(nullptr), nullptr); },
+    };
+    for (const auto& make : cases) {
+        const LoggedWarnings logged;
+        auto dialog = make();
+        bool ran = false;
+        QTimer::singleShot(0, dialog.get(), [&] {
+            ran = true;
+            dialog->EndDialog(IDOK);
+        });
+        EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+        EXPECT_FALSE(ran) << "the dialog never ran";
+        const auto& warnings = LoggedWarnings::collected();
+        const std::string cause = com::ComError(E_POINTER).what();
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                                [&](const std::string& text) { return text.find(cause) != std::string::npos; }));
+    }
+}
+
+// The item of a current row, and none for a recordset that stands off its rows.
+class RecordItems : public CObjDetailsDlg {
+public:
+    using CObjDetailsDlg::CObjDetailsDlg;
+    using CObjDetailsDlg::WstawDoDrzewa;
+    using CObjDetailsDlg::WyswietlRekord;
+};
+
+TEST(ObjDetails, ARowsItemInEachModeAndNoneOffTheRows)
+{
+    auto object = sample();
+    RecordItems dialog(nullptr, com::ComPtr<IUnknown>(object.as<IFlgDataSetup>()), nullptr);
+    withDialog(dialog, [&](CObjDetailsDlg&) {
+        auto rows = object->rows(0)->clone();
+        rows->moveFirst();
+        QTreeWidgetItem parent;
+        QTreeWidgetItem* row = dialog.WyswietlRekord(rows, 0, &parent);
+        ASSERT_NE(row, &parent);
+        EXPECT_EQ(row->text(0).toStdString(), "xx_Id->15 ");
+        EXPECT_EQ(row->parent(), &parent);
+        CObjTestRsSource source(object.as<IFlgDataSetup>());
+        EXPECT_EQ(dialog.WstawDoDrzewa(source.GetFirstLevelNode()->GetRsNode(), rows, &parent)->text(0).toStdString(),
+                  "15    xx_Id");
+        rows->moveLast();
+        rows->moveNext();
+        EXPECT_EQ(dialog.WyswietlRekord(rows, 0, &parent), &parent) << "at EOF";
+        EXPECT_EQ(parent.childCount(), 2);
     });
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_FALSE(ran) << "the dialog never ran";
-    const auto& warnings = LoggedWarnings::collected();
-    const std::string cause = com::ComError(E_POINTER).what();
-    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
-                            [&](const std::string& text) { return text.find(cause) != std::string::npos; }));
 }
 
 TEST(ObjDetails, TemplateFilesGoToTheChosenFolderUnderSafeNames)
@@ -200,13 +239,47 @@ TEST(ObjDetails, AnEmptyNameIsRefusedWithAMessage)
     EXPECT_EQ(shown, "Podaj nazwę");
 }
 
-TEST(ObjDetails, ATemplateTheDatabaseRefusesGoesToTheLogWithoutAMessage)
+// A definition component that refuses every call it gets and writes down their order.
+std::vector<std::string> definitionCalls;
+
+class RefusingDefinition : public qx::interfaces::testing::ItemStandIn, public IFlgDbDefinition {
+public:
+    static constexpr CLSID clsid = CLSID_FlgDbDefinition;
+
+    HRESULT SetItem(IUnknown* item) override { return noted(item ? "SetItem" : "SetItem null"); }
+    HRESULT SetName(const char* name) override { return noted(std::string("SetName ") + name); }
+    HRESULT GetItemRecordset(long, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT Init(IFlgDataFactory*, const char*) override { return E_NOTIMPL; }
+    HRESULT GetItemId(long, long*) override { return E_NOTIMPL; }
+    HRESULT GetItemInfo(long, com::Bstr*, long*, com::Bstr*, com::Bstr*) override { return E_NOTIMPL; }
+    HRESULT GetItemCount(long*) override { return E_NOTIMPL; }
+    HRESULT New(IUnknown*, const com::Variant& params) override
+    {
+        return noted(params.isNull() ? "New null" : "New");
+    }
+    HRESULT Save() override { return noted("Save"); }
+
+protected:
+    IUnknown* findInterface(REFIID iid) override
+    {
+        if (iid == IFlgDbDefinition::iid)
+            return static_cast<IFlgDbDefinition*>(this);
+        return ItemStandIn::findInterface(iid);
+    }
+
+private:
+    static HRESULT noted(std::string call)
+    {
+        definitionCalls.push_back(std::move(call));
+        return E_FAIL;
+    }
+};
+
+// Clicks "ZBD" with the name typed; answers the title of any window that came up meanwhile.
+std::string saveToDatabase(CObjDetailsDlg& dialog)
 {
-    auto object = sample();
-    CObjDetailsDlg dialog(nullptr, com::ComPtr<IUnknown>(object.as<IFlgDataSetup>()), nullptr);
-    const LoggedWarnings warnings;
     std::string shown;
-    // No box is expected, so the watch may never fire: it goes with the test, not into a later one.
+    // No box is expected, so the watch may never fire: it goes with the call, not into a later one.
     QObject watchScope;
     withDialog(dialog, [&](CObjDetailsDlg& d) {
         qx::ui::setWindowText(d.item(IDC_DETAILS_NAME), "Wzorzec");
@@ -218,9 +291,29 @@ TEST(ObjDetails, ATemplateTheDatabaseRefusesGoesToTheLogWithoutAMessage)
         });
         static_cast<QPushButton*>(d.item(IDC_DETAILS_SAVE_DB))->click();
     });
-    EXPECT_EQ(shown, "");
-    ASSERT_EQ(warnings.collected().size(), 1u) << "no component stores templates here";
-    EXPECT_NE(warnings.collected()[0].find("Wzorzec"), std::string::npos);
+    return shown;
+}
+
+// The component takes every call in order whatever it answers; neither its refusals nor a missing
+// component show or log anything.
+TEST(ObjDetails, TheDatabaseTemplateMakesEveryCallAndEndsSilently)
+{
+    auto object = sample();
+    {
+        CObjDetailsDlg dialog(nullptr, com::ComPtr<IUnknown>(object.as<IFlgDataSetup>()), nullptr);
+        const LoggedWarnings warnings;
+        EXPECT_EQ(saveToDatabase(dialog), "");
+        EXPECT_TRUE(warnings.collected().empty()) << "no component here";
+    }
+    const auto registration = com::registerClass<RefusingDefinition>();
+    definitionCalls.clear();
+    CObjTestRsSource source(object.as<IFlgDataSetup>());
+    CObjDetailsDlg dialog(nullptr, &source, nullptr);
+    const LoggedWarnings warnings;
+    EXPECT_EQ(saveToDatabase(dialog), "");
+    EXPECT_EQ(definitionCalls, (Lines{"New null", "SetItem null", "SetName Wzorzec", "Save"}))
+        << "source mode hands the component no object";
+    EXPECT_TRUE(warnings.collected().empty());
 }
 
 // ---- the queue dialog
