@@ -464,6 +464,15 @@ TEST_F(GridKit, ADraggedRowBorderSetsEveryDataRowDownToTwelvePixels)
     expectEveryRow(25);
     rows.resizeSection(2, 11);
     expectEveryRow(12); // the border stops at twelve pixels
+
+    // A list that asks for lower rows gets them; only a drag stops at twelve.
+    CBaseCustGridCfg& cfg = *list_->GetCfg();
+    cfg.SetRowHeight(10);
+    list_->ApplyConfiguration(cfg, 0);
+    EXPECT_EQ(rows.defaultSectionSize(), 10);
+    EXPECT_EQ(rows.sectionSize(0), 10);
+    rows.resizeSection(1, 11);
+    expectEveryRow(12);
 }
 
 // A press, moves and a release of the left button over a widget.
@@ -843,6 +852,41 @@ TEST_F(GridKit, AnImageCellsTipNamesOnlyCodesThatHaveADescription)
         }
         list_.reset();
         // The saved layout would bring this case's cell parameters back into the next.
+        database_.exec("DELETE FROM gr__Konfiguracja");
+    }
+}
+
+// An image column takes its pictures from the bitmap of its list id, white see-through, when no skin
+// gives them; with no such bitmap it keeps the plain look and its values show.
+TEST_F(GridKit, AnImageColumnWithoutASkinTakesTheBitmapOfItsListOrStaysPlain)
+{
+    struct Case {
+        std::int32_t listId;
+        bool image;
+    } cases[] = {{4242, true}, {0x10000 + 4242, true}, {4243, false}};
+    for (const Case& c : cases) {
+        std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+        CVelColInfo& status = columns[4];
+        status.nCellType = vftImage;
+        status.szValueText = "jeden\ndwa";
+        status.szCellParams = "cx=3\ncy=2\nval=1\n2";
+        status.nImageListIndex = c.listId;
+        status.bVisible = 1;
+        openWith(columns);
+        const int column = static_cast<int>(grid().GetColumnFromColumnId(kStatus)) - 1;
+        const CellStyle style = grid().CellStyleAt(0, column);
+        EXPECT_EQ(style.control == kCtrlImage, c.image) << c.listId;
+        if (c.image) {
+            const std::vector<QPixmap>* images = grid().ImageListAt(std::stoi(style.userAttributes.at(kAttrImageList)));
+            ASSERT_NE(images, nullptr);
+            ASSERT_EQ(images->size(), 2U);
+            const QImage first = images->front().toImage();
+            EXPECT_EQ(qAlpha(first.pixel(0, 0)), 0) << "white is see-through";
+            EXPECT_EQ(first.pixel(1, 0) & 0xFFFFFF, 0xFF0000U);
+        } else {
+            EXPECT_FALSE(text(1, column + 1).isEmpty()) << "the value shows";
+        }
+        list_.reset();
         database_.exec("DELETE FROM gr__Konfiguracja");
     }
 }
