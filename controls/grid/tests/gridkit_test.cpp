@@ -22,6 +22,7 @@
 #include "interfaces/services.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/class_registry.h"
+#include "platform/ui/application.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
@@ -99,6 +100,7 @@ QWidget* cornerOf(CBaseGrid& grid)
 class RecordingList : public TestListCnt {
 public:
     using TestListCnt::TestListCnt;
+    using TestListCnt::GetParentWnd;
     // The grid waits on the test's timer from its birth: with the real one until the list has opened,
     // a loaded machine could tell the first row before the test starts to listen.
     CBaseGrid* CreateGridWnd() override
@@ -891,6 +893,26 @@ TEST_F(GridKit, AnImageColumnWithoutASkinTakesTheBitmapOfItsListOrStaysPlain)
     }
 }
 
+// A list with no window around it sends its commands to the application's main window, whichever
+// window is active.
+TEST_F(GridKit, AListWithoutAWindowAroundItSendsToTheMainWindow)
+{
+    open();
+    ui::Application* application = ui::Application::instance();
+    ASSERT_NE(application, nullptr);
+    QWidget* const before = application->mainWindow();
+    QWidget main;
+    QWidget active;
+    active.show();
+    active.activateWindow();
+    QCoreApplication::processEvents();
+    application->setMainWindow(&main);
+    EXPECT_EQ(list_->GetParentWnd(), &main);
+    application->setMainWindow(nullptr);
+    EXPECT_EQ(list_->GetParentWnd(), nullptr) << "none without a main window";
+    application->setMainWindow(before);
+}
+
 // A double click on the corner fits the columns to the grid again; without fitting it is the list's
 // default action. A click there selects nothing.
 TEST_F(GridKit, ADoubleClickOnTheCornerStretchesTheColumns)
@@ -1165,8 +1187,8 @@ TEST_F(GridKit, TheClipboardGetsTheMarkedRows)
     }
 }
 
-// The records a plug-in names become the marked rows, in place of the row that was current, and
-// the first one found becomes current.
+// The records a plug-in names become marked rows, in place of the row marked only for being current,
+// and the first one found becomes current.
 TEST_F(GridKit, RowsSelectedByIdentifierReplaceTheMarkedRow)
 {
     open();
@@ -1178,6 +1200,14 @@ TEST_F(GridKit, RowsSelectedByIdentifierReplaceTheMarkedRow)
     std::ranges::sort(ids);
     EXPECT_EQ(ids, (std::vector<long>{6, 7})) << "an identifier no row has is passed over";
     EXPECT_EQ(currentId(), 6);
+
+    // Rows the user chose stay chosen; the named rows are added to them.
+    list_->SelectRowsFromIDs({2});
+    ids.clear();
+    grid().GetSelectedRowIDs(ids);
+    std::ranges::sort(ids);
+    EXPECT_EQ(ids, (std::vector<long>{2, 6, 7}));
+    EXPECT_EQ(currentId(), 2);
 }
 
 TEST_F(GridKit, KeysRunTheirCommandsWhenTheUserMay)
@@ -1567,6 +1597,16 @@ TEST_F(GridKit, TheUsersConfigurationIsSavedWhenTheListGoes)
     open();
     EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "the sort the user chose came back";
     EXPECT_EQ(text(1, 2), "cebula Ola") << "sorted by the database now";
+}
+
+// A refresh that fails puts no message of its own over the list.
+TEST_F(GridKit, ARefreshThatFailsShowsNoMessageOfItsOwn)
+{
+    open();
+    database_.exec("ALTER TABLE qzd__Zadanie RENAME TO qzd__ZadanieDawne");
+    list_->RefreshGrid();
+    EXPECT_EQ(grid().ErrorText(), "");
+    database_.exec("ALTER TABLE qzd__ZadanieDawne RENAME TO qzd__Zadanie");
 }
 
 // The server ended the list's session (it restarted) and is back: the list reads again, and its
