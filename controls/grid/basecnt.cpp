@@ -11,6 +11,7 @@
 #include "platform/ado/error.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
+#include "platform/ui/application.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QKeyEvent>
@@ -492,7 +493,8 @@ QWidget* CBaseCnt::GetParentWnd() const
     for (QWidget* window = parentWidget(); window; window = window->parentWidget())
         if (window->isWindow())
             return window;
-    return QApplication::activeWindow();
+    const ui::Application* application = ui::Application::instance();
+    return application ? application->mainWindow() : nullptr;
 }
 
 // Recordsets.
@@ -666,7 +668,11 @@ void CBaseCnt::SelectRowsFromIDs(const std::vector<long>& ids)
     long count = 0;
     if (!m_pGrid->GetRecordCountFromRecordset(count) || count < 1)
         return;
-    m_pGrid->clearSelection();
+    // Rows already selected stay so. A row selected only for being current is the current cell's
+    // mark, which moves to the first row found.
+    const QModelIndexList marked = m_pGrid->selectionModel()->selectedRows();
+    if (marked.size() == 1 && marked.front().row() == m_pGrid->currentIndex().row())
+        m_pGrid->selectionModel()->select(marked.front(), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     bool first = true;
     for (const long id : ids) {
         ROWCOL row = 0;

@@ -267,6 +267,18 @@ protected:
     void ShowSelectWnd(bool show);
     void OnGridCmdFind();
     void OnGridCmdSelect();
+    void OnGridCmdHtmlPreview();
+    // The command states of the list's commands.
+    void OnUpdateGridCmdFind(ui::CommandUpdate& cmdUI);
+    void OnUpdateGridCmdSelect(ui::CommandUpdate& cmdUI);
+    void OnUpdateGridCmdHtmlPreview(ui::CommandUpdate& cmdUI);
+    void OnUpdateKopiujListe(ui::CommandUpdate& cmdUI);
+    void OnUpdateDrukujListe(ui::CommandUpdate& cmdUI);
+    void OnUpdateColumnsList(ui::CommandUpdate& cmdUI);
+    void OnUpdateParamListy(ui::CommandUpdate& cmdUI);
+    void OnUpdateSearchCmd(ui::CommandUpdate& cmdUI);
+    void OnUpdateListCmds(ui::CommandUpdate& cmdUI);
+    void OnUpdate_CRPrint_CRTemplates(ui::CommandUpdate& cmdUI);
     bool preTranslateMessage(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -42,11 +42,7 @@ void CBaseCnt::registerCommands()
         onCommand(id, [this, id] { OnRecordContextMenu(id); });
     onCommand(ID_GRID_FIND, [this] { OnGridCmdFind(); });
     onCommand(ID_GRID_FILTER, [this] { OnGridCmdSelect(); });
-    onCommand(ID_GRID_PREVIEW, [this] {
-        com::Variant id;
-        if (m_pGrid && m_pHtmlPreviewCallback && m_pGrid->GetID(id))
-            HtmlPreview(id, 0);
-    });
+    onCommand(ID_GRID_PREVIEW, [this] { OnGridCmdHtmlPreview(); });
     onMessage(WM_VEL_SETREADONLY, [this](WPARAM wParam, LPARAM) -> LRESULT {
         return m_pGrid ? m_pGrid->OnSetReadOnly(static_cast<int>(wParam)) : 0;
     });
@@ -54,31 +50,72 @@ void CBaseCnt::registerCommands()
         return parentWidget() ? ui::sendMessage(parentWidget(), WM_VEL_SETMODIFIED, wParam, lParam) : 0;
     });
 
-    const auto listCommand = [this] { return m_bAllowShowPopupMenu && m_pCfg; };
-    onUpdate(ID_GRID_FIND, [this](ui::CommandUpdate& u) {
-        u.enable(m_pFindDlg != nullptr);
-        u.setRadio(m_pFindDlg && m_pFindDlg->Window()->isVisible());
-    });
-    onUpdate(ID_GRID_FILTER, [this](ui::CommandUpdate& u) {
-        u.enable(m_pFilterDlg != nullptr);
-        u.setRadio(m_pFilterDlg && m_pFilterDlg->Window()->isVisible());
-    });
-    onUpdate(ID_GRID_PREVIEW, [this](ui::CommandUpdate& u) { u.enable(m_pHtmlPreviewCallback != nullptr); });
-    onUpdateRange(ID_GRID_COPYSELECTED, ID_GRID_COPYSELECTED, [this](ui::CommandUpdate& u) { u.enable(HasRight(kRightCopyList)); });
-    onUpdate(ID_GRID_COPYLIST, [this](ui::CommandUpdate& u) { u.enable(HasRight(kRightCopyList)); });
-    onUpdate(ID_GRID_PRINT, [this](ui::CommandUpdate& u) { u.enable(IsPrintListAvaliable() && HasRight(kRightPrintList)); });
-    onUpdate(ID_GRID_COLUMNS, [this, listCommand](ui::CommandUpdate& u) {
-        u.enable(listCommand() && m_bAllowCustomizeGrid && m_bAllowCustomizeColumns && HasRight(kRightConfigureList));
-    });
-    onUpdate(ID_GRID_PARAMS, [this, listCommand](ui::CommandUpdate& u) {
-        u.enable(listCommand() && m_bAllowCustomizeGrid && HasRight(kRightConfigureList));
-    });
-    onUpdate(ID_GRID_SEARCH, [this](ui::CommandUpdate& u) {
-        long count = 0;
-        u.enable(m_pMainRS && m_pMainRS->state() == ado::adStateOpen && (count = m_pMainRS->recordCount()) > 0);
-    });
-    onUpdateRange(ID_GRID_CRTEMPLATES, ID_GRID_CRPRINT, [this](ui::CommandUpdate& u) { u.enable(UseCR()); });
+    const auto handle = [this](UINT id, void (CBaseCnt::*handler)(ui::CommandUpdate&)) {
+        onUpdate(id, [this, handler](ui::CommandUpdate& cmdUI) { (this->*handler)(cmdUI); });
+    };
+    handle(ID_GRID_FIND, &CBaseCnt::OnUpdateGridCmdFind);
+    handle(ID_GRID_FILTER, &CBaseCnt::OnUpdateGridCmdSelect);
+    handle(ID_GRID_PREVIEW, &CBaseCnt::OnUpdateGridCmdHtmlPreview);
+    handle(ID_GRID_COPYSELECTED, &CBaseCnt::OnUpdateKopiujListe);
+    handle(ID_GRID_COPYLIST, &CBaseCnt::OnUpdateKopiujListe);
+    handle(ID_GRID_PRINT, &CBaseCnt::OnUpdateDrukujListe);
+    handle(ID_GRID_COLUMNS, &CBaseCnt::OnUpdateColumnsList);
+    handle(ID_GRID_PARAMS, &CBaseCnt::OnUpdateParamListy);
+    handle(ID_GRID_SEARCH, &CBaseCnt::OnUpdateSearchCmd);
+    handle(ID_GRID_CRTEMPLATES, &CBaseCnt::OnUpdate_CRPrint_CRTemplates);
+    handle(ID_GRID_CRPRINT, &CBaseCnt::OnUpdate_CRPrint_CRTemplates);
 }
+
+void CBaseCnt::OnGridCmdHtmlPreview()
+{
+    com::Variant id;
+    if (m_pGrid && m_pHtmlPreviewCallback && m_pGrid->GetID(id))
+        HtmlPreview(id, 0);
+}
+
+void CBaseCnt::OnUpdateGridCmdFind(ui::CommandUpdate& cmdUI)
+{
+    cmdUI.enable(m_pFindDlg != nullptr);
+    cmdUI.setRadio(m_pFindDlg && m_pFindDlg->Window()->isVisible());
+}
+
+void CBaseCnt::OnUpdateGridCmdSelect(ui::CommandUpdate& cmdUI)
+{
+    cmdUI.enable(m_pFilterDlg != nullptr);
+    cmdUI.setRadio(m_pFilterDlg && m_pFilterDlg->Window()->isVisible());
+}
+
+void CBaseCnt::OnUpdateGridCmdHtmlPreview(ui::CommandUpdate& cmdUI) { cmdUI.enable(m_pHtmlPreviewCallback != nullptr); }
+
+void CBaseCnt::OnUpdateKopiujListe(ui::CommandUpdate& cmdUI) { cmdUI.enable(HasRight(kRightCopyList)); }
+
+void CBaseCnt::OnUpdateDrukujListe(ui::CommandUpdate& cmdUI)
+{
+    cmdUI.enable(IsPrintListAvaliable() && HasRight(kRightPrintList));
+}
+
+void CBaseCnt::OnUpdateListCmds(ui::CommandUpdate& cmdUI) { cmdUI.enable(m_bAllowShowPopupMenu && m_pCfg); }
+
+void CBaseCnt::OnUpdateColumnsList(ui::CommandUpdate& cmdUI)
+{
+    OnUpdateListCmds(cmdUI);
+    if (!m_bAllowCustomizeGrid || !m_bAllowCustomizeColumns || !HasRight(kRightConfigureList))
+        cmdUI.enable(false);
+}
+
+void CBaseCnt::OnUpdateParamListy(ui::CommandUpdate& cmdUI)
+{
+    OnUpdateListCmds(cmdUI);
+    if (!m_bAllowCustomizeGrid || !HasRight(kRightConfigureList))
+        cmdUI.enable(false);
+}
+
+void CBaseCnt::OnUpdateSearchCmd(ui::CommandUpdate& cmdUI)
+{
+    cmdUI.enable(m_pMainRS && m_pMainRS->state() == ado::adStateOpen && m_pMainRS->recordCount() > 0);
+}
+
+void CBaseCnt::OnUpdate_CRPrint_CRTemplates(ui::CommandUpdate& cmdUI) { cmdUI.enable(UseCR()); }
 
 void CBaseCnt::UpdateMenuCommands(QMenu& menu)
 {

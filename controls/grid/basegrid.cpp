@@ -16,6 +16,8 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QDir>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyleOptionFocusRect>
 #include <QtWidgets/QAbstractButton>
@@ -31,6 +33,32 @@ constexpr int kMinimumRowHeight = 12;
 constexpr int kMinimumRowHeaderWidth = 6;
 constexpr const char* kDefaultFont = "Arial,10,0,0,0,0";
 constexpr const char* kNoRecordText = "###";
+
+// The image list of a bitmap resource: `width` pixels per image, white see-through. The modules'
+// resources share one tree here, each module's under its own prefix, so the id is looked for under each.
+bool ImageListFromResource(unsigned id, int width, std::vector<QPixmap>& images)
+{
+    if (width <= 0)
+        return false;
+    const QString name = QString::number(id & 0xFFFF);
+    for (const QString& module : QDir(QStringLiteral(":/")).entryList(QDir::Dirs)) {
+        QImage strip(QStringLiteral(":/%1/%2").arg(module, name));
+        if (strip.isNull())
+            continue;
+        strip = strip.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < strip.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
+            for (int x = 0; x < strip.width(); ++x)
+                if ((line[x] & 0xFFFFFF) == 0xFFFFFF)
+                    line[x] = 0;
+        }
+        images.clear();
+        for (int x = 0; x + width <= strip.width(); x += width)
+            images.push_back(QPixmap::fromImage(strip.copy(x, 0, width, strip.height())));
+        return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -293,8 +321,12 @@ HRESULT CBaseGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellSt
         std::vector<QPixmap>& images = m_aImageLists[static_cast<std::size_t>(list)];
         images.clear();
         if (IFlgSkin* skin = m_pCnt->GetSkin();
-            !skin || FAILED(skin->GetImageList(static_cast<UINT>(record->nImageListID), width, &images)))
+            !skin || FAILED(skin->GetImageList(static_cast<UINT>(record->nImageListID), width, &images))) {
             images.clear();
+            // Without a list the column keeps the plain look, so its values still show.
+            if (!ImageListFromResource(static_cast<unsigned>(record->nImageListID), width, images))
+                break;
+        }
         columnStyle.control = kCtrlImage;
         columnStyle.userAttributes[kAttrImageList] = std::to_string(list);
         columnStyle.userAttributes[kAttrImageWidth] = std::to_string(width);
@@ -391,7 +423,12 @@ void CBaseGrid::Customize()
     } else {
         verticalHeader()->hide();
     }
-    verticalHeader()->setDefaultSectionSize(rowHeight());
+    // The list may ask for rows lower than a dragged border may make them.
+    const int height = rowHeight();
+    applyingHeights_ = true;
+    verticalHeader()->setMinimumSectionSize(std::min(height, kMinimumRowHeight));
+    verticalHeader()->setDefaultSectionSize(height);
+    applyingHeights_ = false;
     horizontalHeader()->setFixedHeight(std::max<int>(cfg->GetColHeaderHeight(), 1));
     // A heading dragged elsewhere changes the list's columns as "Lista kolumn" would: only where
     // the user may change them.
@@ -413,7 +450,7 @@ void CBaseGrid::Customize()
 int CBaseGrid::rowHeight() const
 {
     CBaseCustGridCfg* cfg = Configuration();
-    return std::max<int>(cfg ? cfg->GetRowHeight() : 18, kMinimumRowHeight);
+    return cfg ? cfg->GetRowHeight() : 18;
 }
 
 void CBaseGrid::UpdateWindowCfg()
@@ -548,13 +585,17 @@ void CBaseGrid::sectionResized(int logical, int, int newSize)
         m_pCnt->Sum()->SyncWithGrid();
 }
 
-void CBaseGrid::rowResized(int, int, int newSize)
+void CBaseGrid::rowResized(int row, int, int newSize)
 {
     if (applyingHeights_)
         return;
-    // One height for every data row, kept with the list's parameters; the header stops a border
-    // dragged under the minimum.
+    // One height for every data row, kept with the list's parameters; a border dragged under the
+    // minimum stops there.
     applyingHeights_ = true;
+    if (newSize < kMinimumRowHeight) {
+        newSize = kMinimumRowHeight;
+        verticalHeader()->resizeSection(row, newSize);
+    }
     if (CBaseCustGridCfg* cfg = Configuration())
         cfg->SetRowHeight(static_cast<unsigned long>(newSize));
     verticalHeader()->setDefaultSectionSize(newSize);
@@ -761,7 +802,7 @@ void CBaseGrid::paintEvent(QPaintEvent* event)
     const int right = model_->columnCount() > 0 ? columnViewportPosition(model_->columnCount() - 1) +
                                                       columnWidth(model_->columnCount() - 1)
                                                 : viewport()->width();
-    for (int row = records + 1; top < viewport()->height(); ++row, top += height) {
+    for (int row = records + 1; height > 0 && top < viewport()->height(); ++row, top += height) {
         const CellColours look =
             DataCellColours(m_pCnt ? m_pCnt->GetListColours() : DefaultListColours(),
                             cfg && const_cast<CBaseCustGridCfg*>(cfg)->IsShadowMode(), row,

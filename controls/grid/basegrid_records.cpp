@@ -288,7 +288,8 @@ void CBaseGrid::Requery()
                 rs->requery();
                 SetErrorText({});
             } catch (const base::Error& error) {
-                SetErrorText(std::string("Nie można odświeżyć listy: ") + error.what());
+                // The list keeps what it shows; the cause goes to the log.
+                qWarning("Nie można odświeżyć listy: %s", error.what());
             }
         }
         ClearBrowseParams();

@@ -22,6 +22,7 @@
 #include "interfaces/services.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/class_registry.h"
+#include "platform/ui/application.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
@@ -99,6 +100,7 @@ QWidget* cornerOf(CBaseGrid& grid)
 class RecordingList : public TestListCnt {
 public:
     using TestListCnt::TestListCnt;
+    using TestListCnt::GetParentWnd;
     // The grid waits on the test's timer from its birth: with the real one until the list has opened,
     // a loaded machine could tell the first row before the test starts to listen.
     CBaseGrid* CreateGridWnd() override
@@ -464,6 +466,15 @@ TEST_F(GridKit, ADraggedRowBorderSetsEveryDataRowDownToTwelvePixels)
     expectEveryRow(25);
     rows.resizeSection(2, 11);
     expectEveryRow(12); // the border stops at twelve pixels
+
+    // A list that asks for lower rows gets them; only a drag stops at twelve.
+    CBaseCustGridCfg& cfg = *list_->GetCfg();
+    cfg.SetRowHeight(10);
+    list_->ApplyConfiguration(cfg, 0);
+    EXPECT_EQ(rows.defaultSectionSize(), 10);
+    EXPECT_EQ(rows.sectionSize(0), 10);
+    rows.resizeSection(1, 11);
+    expectEveryRow(12);
 }
 
 // A press, moves and a release of the left button over a widget.
@@ -847,6 +858,61 @@ TEST_F(GridKit, AnImageCellsTipNamesOnlyCodesThatHaveADescription)
     }
 }
 
+// An image column takes its pictures from the bitmap of its list id, white see-through, when no skin
+// gives them; with no such bitmap it keeps the plain look and its values show.
+TEST_F(GridKit, AnImageColumnWithoutASkinTakesTheBitmapOfItsListOrStaysPlain)
+{
+    struct Case {
+        std::int32_t listId;
+        bool image;
+    } cases[] = {{4242, true}, {0x10000 + 4242, true}, {4243, false}};
+    for (const Case& c : cases) {
+        std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+        CVelColInfo& status = columns[4];
+        status.nCellType = vftImage;
+        status.szValueText = "jeden\ndwa";
+        status.szCellParams = "cx=3\ncy=2\nval=1\n2";
+        status.nImageListIndex = c.listId;
+        status.bVisible = 1;
+        openWith(columns);
+        const int column = static_cast<int>(grid().GetColumnFromColumnId(kStatus)) - 1;
+        const CellStyle style = grid().CellStyleAt(0, column);
+        EXPECT_EQ(style.control == kCtrlImage, c.image) << c.listId;
+        if (c.image) {
+            const std::vector<QPixmap>* images = grid().ImageListAt(std::stoi(style.userAttributes.at(kAttrImageList)));
+            ASSERT_NE(images, nullptr);
+            ASSERT_EQ(images->size(), 2U);
+            const QImage first = images->front().toImage();
+            EXPECT_EQ(qAlpha(first.pixel(0, 0)), 0) << "white is see-through";
+            EXPECT_EQ(first.pixel(1, 0) & 0xFFFFFF, 0xFF0000U);
+        } else {
+            EXPECT_FALSE(text(1, column + 1).isEmpty()) << "the value shows";
+        }
+        list_.reset();
+        database_.exec("DELETE FROM gr__Konfiguracja");
+    }
+}
+
+// A list with no window around it sends its commands to the application's main window, whichever
+// window is active.
+TEST_F(GridKit, AListWithoutAWindowAroundItSendsToTheMainWindow)
+{
+    open();
+    ui::Application* application = ui::Application::instance();
+    ASSERT_NE(application, nullptr);
+    QWidget* const before = application->mainWindow();
+    QWidget main;
+    QWidget active;
+    active.show();
+    active.activateWindow();
+    QCoreApplication::processEvents();
+    application->setMainWindow(&main);
+    EXPECT_EQ(list_->GetParentWnd(), &main);
+    application->setMainWindow(nullptr);
+    EXPECT_EQ(list_->GetParentWnd(), nullptr) << "none without a main window";
+    application->setMainWindow(before);
+}
+
 // A double click on the corner fits the columns to the grid again; without fitting it is the list's
 // default action. A click there selects nothing.
 TEST_F(GridKit, ADoubleClickOnTheCornerStretchesTheColumns)
@@ -1121,8 +1187,8 @@ TEST_F(GridKit, TheClipboardGetsTheMarkedRows)
     }
 }
 
-// The records a plug-in names become the marked rows, in place of the row that was current, and
-// the first one found becomes current.
+// The records a plug-in names become marked rows, in place of the row marked only for being current,
+// and the first one found becomes current.
 TEST_F(GridKit, RowsSelectedByIdentifierReplaceTheMarkedRow)
 {
     open();
@@ -1134,6 +1200,14 @@ TEST_F(GridKit, RowsSelectedByIdentifierReplaceTheMarkedRow)
     std::ranges::sort(ids);
     EXPECT_EQ(ids, (std::vector<long>{6, 7})) << "an identifier no row has is passed over";
     EXPECT_EQ(currentId(), 6);
+
+    // Rows the user chose stay chosen; the named rows are added to them.
+    list_->SelectRowsFromIDs({2});
+    ids.clear();
+    grid().GetSelectedRowIDs(ids);
+    std::ranges::sort(ids);
+    EXPECT_EQ(ids, (std::vector<long>{2, 6, 7}));
+    EXPECT_EQ(currentId(), 2);
 }
 
 TEST_F(GridKit, KeysRunTheirCommandsWhenTheUserMay)
@@ -1523,6 +1597,16 @@ TEST_F(GridKit, TheUsersConfigurationIsSavedWhenTheListGoes)
     open();
     EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "the sort the user chose came back";
     EXPECT_EQ(text(1, 2), "cebula Ola") << "sorted by the database now";
+}
+
+// A refresh that fails puts no message of its own over the list.
+TEST_F(GridKit, ARefreshThatFailsShowsNoMessageOfItsOwn)
+{
+    open();
+    database_.exec("ALTER TABLE qzd__Zadanie RENAME TO qzd__ZadanieDawne");
+    list_->RefreshGrid();
+    EXPECT_EQ(grid().ErrorText(), "");
+    database_.exec("ALTER TABLE qzd__ZadanieDawne RENAME TO qzd__Zadanie");
 }
 
 // The server ended the list's session (it restarted) and is back: the list reads again, and its
