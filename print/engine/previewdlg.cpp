@@ -319,8 +319,9 @@ void CVelRpPreviewDlg::WriteRegistry()
         profile->writeInt(kSection, "Left", normal.x());
         profile->writeInt(kSection, "Top", normal.y());
         batch.commit();
-    } catch (const base::Error&) {
-        // The placement only spares the next opening its defaults: closing goes on without it.
+    } catch (const base::Error& error) {
+        // Closing goes on without it: the next opening only starts from the defaults.
+        qWarning("Podgląd wydruku: nie można zapisać położenia okna: %s", error.what());
     }
 }
 
@@ -457,7 +458,7 @@ void CVelRpPreviewDlg::OnPreviewNumpage()
 {
     CVelRpGoToPageDlg dialog(this);
     dialog.page = std::max(SequencePage(), 1);
-    dialog.count = std::max(SequenceCount(), 1);
+    dialog.count = SequenceCount();
     if (dialog.doModal() == IDOK)
         GoToPage(dialog.page);
 }

@@ -1,7 +1,7 @@
 #include "print/engine/velrpreport.h"
 
 #include "platform/base/error.h"
-#include "platform/base/tempfile.h"
+#include "platform/base/paths.h"
 #include "report/core/exeption.h"
 #include "report/data/ado_data_table.h"
 
@@ -389,10 +389,8 @@ std::string CVelRpReport::OutputFile(const char* file)
 {
     if (file && *file)
         return file;
-    // A private file of its own: a fixed name in a shared folder could be another user's link.
-    base::TempFile output("-PrintOut.prn");
-    output.keep();
-    return output.path().string();
+    // In the user's own folder: the same name in a folder every user shares could be another user's link.
+    return (base::applicationFolder(base::XdgFolder::Cache) / "PrintOut.prn").string();
 }
 
 void CVelRpReport::SetUpFilePrinting(const std::string& file)

@@ -117,8 +117,6 @@ public:
     // The caller's device: never deleted by the report; one the report made is deleted first.
     void SetDC(CDC* device);
     CDC* GetDC() const { return m_pDC; }
-    // The file of the last printing into the default output file.
-    const std::string& GetLastOutputFile() const { return m_lastOutputFile; }
 
     // Errors
     int m_nError = errNone;

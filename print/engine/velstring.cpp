@@ -5,7 +5,9 @@
 
 #include <QtCore/QString>
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <mutex>
 
 namespace qx::print {
@@ -39,9 +41,32 @@ CVelString::CVelString(unsigned int value, unsigned char mode)
         assign(LoadStringResource(value));
 }
 
+namespace {
+
+// Callers pass a resource number cast to a text pointer; no text lives at such a low address.
+std::optional<unsigned int> ResourceNumber(const void* text)
+{
+    const auto value = reinterpret_cast<std::uintptr_t>(text);
+    if (value == 0 || value >= 65536)
+        return std::nullopt;
+    return static_cast<unsigned int>(value);
+}
+
+} // namespace
+
+CVelString::CVelString(const char* text)
+{
+    if (const auto id = ResourceNumber(text))
+        assign(LoadStringResource(*id));
+    else if (text)
+        assign(text);
+}
+
 CVelString::CVelString(const unsigned short* text)
 {
-    if (text)
+    if (const auto id = ResourceNumber(text))
+        assign(LoadStringResource(*id));
+    else if (text)
         assign(QString::fromUtf16(reinterpret_cast<const char16_t*>(text)).toStdString());
 }
 

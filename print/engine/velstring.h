@@ -15,9 +15,10 @@ class PRESSAN_EXPORT CVelString : public std::string {
 public:
     CVelString() = default;
     CVelString(const std::string& text) : std::string(text) {}
-    CVelString(const char* text) : std::string(text ? text : "") {}
-    CVelString(const unsigned char* text) : CVelString(reinterpret_cast<const char*>(text)) {}
-    // Wide text in the program's narrow encoding (UTF-8).
+    // A value below 65536 in place of the address is the number of a string resource.
+    CVelString(const char* text);
+    CVelString(const unsigned char* text) : std::string(text ? reinterpret_cast<const char*>(text) : "") {}
+    // Wide text in the program's narrow encoding (UTF-8); below 65536 a string resource, as above.
     CVelString(const unsigned short* text);
     // Exactly n bytes, zero bytes included.
     CVelString(const char* text, int n) : std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0) {}

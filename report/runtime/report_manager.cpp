@@ -69,10 +69,12 @@ int FindTable(const CReport& report, const ov_string& name, ov_string rDBInfo::*
 
 } // namespace
 
+CCustomReportManager::CCustomReportManager() = default;
+CCustomReportManager::~CCustomReportManager() = default;
 CReportManager::CReportManager() = default;
 CReportManager::~CReportManager() = default;
 
-std::int32_t CReportManager::GetPageWidth()
+std::int32_t CCustomReportManager::GetPageWidth()
 {
     std::int32_t width = m_report.page.width, height = m_report.page.height;
     if (m_paper)
@@ -80,7 +82,7 @@ std::int32_t CReportManager::GetPageWidth()
     return width;
 }
 
-std::int32_t CReportManager::GetPageHeight()
+std::int32_t CCustomReportManager::GetPageHeight()
 {
     std::int32_t width = m_report.page.width, height = m_report.page.height;
     if (m_paper)
@@ -88,27 +90,27 @@ std::int32_t CReportManager::GetPageHeight()
     return height;
 }
 
-int CReportManager::GetCurrentPage()
+int CCustomReportManager::GetCurrentPage()
 {
     return m_currentPage;
 }
 
-int CReportManager::PrintCurrentPage()
+int CCustomReportManager::PrintCurrentPage()
 {
     return PrintPage(m_currentPage);
 }
 
-int CReportManager::PrintNextPage()
+int CCustomReportManager::PrintNextPage()
 {
     return PrintPage(m_currentPage + 1);
 }
 
-int CReportManager::PrintPrevPage()
+int CCustomReportManager::PrintPrevPage()
 {
     return PrintPage(m_currentPage - 1);
 }
 
-int CReportManager::PrintPage(int page)
+int CCustomReportManager::PrintPage(int page)
 {
     CDC* device = m_paper ? m_paper->GetOutputDevice() : nullptr;
     if (!device || !PrintPage(device, page))
@@ -117,23 +119,23 @@ int CReportManager::PrintPage(int page)
     return 1;
 }
 
-void CReportManager::ClearPage(unsigned long page)
+void CCustomReportManager::ClearPage(unsigned long page)
 {
     if (m_paper && page <= static_cast<unsigned long>(INT_MAX))
         m_paper->ClearPage(static_cast<int>(page));
 }
 
-int CReportManager::GetPagesNo()
+int CCustomReportManager::GetPagesNo()
 {
     return m_paper ? m_paper->GetPagesNo() : 0;
 }
 
-int CReportManager::PrintPage(CDC* device, int page)
+int CCustomReportManager::PrintPage(CDC* device, int page)
 {
     return m_paper && device ? m_paper->PrintStoredPage(*device, page) : 0;
 }
 
-void CReportManager::ReadWindowsFormats()
+void CCustomReportManager::ReadWindowsFormats()
 {
     const com::Locale& polish = com::Locale::polish();
     for (int i = 0; i < 12; ++i) {
@@ -150,12 +152,12 @@ void CReportManager::ReadWindowsFormats()
     ov_number::SetNumberFormatChars(' ', ',', 3, 2);
 }
 
-void CReportManager::InitControlCodes()
+void CCustomReportManager::InitControlCodes()
 {
     m_controlCodes.SetCode(nullptr, 0);
 }
 
-int CReportManager::SetCellFont(CXTextCell& cell, const char* font)
+int CCustomReportManager::SetCellFont(CXTextCell& cell, const char* font)
 {
     std::vector<std::string> fields;
     std::stringstream text(font ? font : "");
@@ -176,12 +178,12 @@ int CReportManager::SetCellFont(CXTextCell& cell, const char* font)
     return 1;
 }
 
-int CReportManager::SetCellFont(int cell, const char* font)
+int CCustomReportManager::SetCellFont(int cell, const char* font)
 {
     return ValidCell(m_report, cell) ? SetCellFont(m_report.cells.Element(cell), font) : 0;
 }
 
-int CReportManager::LoadReport(const ov_string& file)
+int CCustomReportManager::LoadReport(const ov_string& file)
 {
     m_loadError.clear();
     try {
@@ -196,7 +198,7 @@ int CReportManager::LoadReport(const ov_string& file)
     return 0;
 }
 
-ov_string CReportManager::ParseEndString(const std::string& codes)
+ov_string CCustomReportManager::ParseEndString(const std::string& codes)
 {
     std::string text;
     std::stringstream list(codes);
@@ -209,32 +211,32 @@ ov_string CReportManager::ParseEndString(const std::string& codes)
     return ov_string(std::string_view(text));
 }
 
-void CReportManager::SetCallbackFn(ProgressCallback callback, long user, unsigned user2)
+void CCustomReportManager::SetCallbackFn(ProgressCallback callback, long user, unsigned user2)
 {
     m_callback = callback;
     m_callbackUser = user;
     m_callbackUser2 = user2;
 }
 
-void CReportManager::GetCallbackUserParams(long& user, unsigned& user2) const
+void CCustomReportManager::GetCallbackUserParams(long& user, unsigned& user2) const
 {
     user = m_callbackUser;
     user2 = m_callbackUser2;
 }
 
-void CReportManager::SetPreviewRange(int first, int last)
+void CCustomReportManager::SetPreviewRange(int first, int last)
 {
     m_previewFirst = first;
     m_previewLast = last;
 }
 
-void CReportManager::GetPreviewRange(int& first, int& last) const
+void CCustomReportManager::GetPreviewRange(int& first, int& last) const
 {
     first = m_previewFirst;
     last = m_previewLast;
 }
 
-int CReportManager::PrintReport(const ov_string&, const ov_string&)
+int CCustomReportManager::PrintReport(const ov_string&, const ov_string&)
 {
     if (!m_paper)
         throw_basic_exeption(ovErrUnknown, "raport nie ma papieru");
@@ -250,24 +252,24 @@ int CReportManager::PrintReport(const ov_string&, const ov_string&)
     return 1;
 }
 
-void CReportManager::CloseReport()
+void CCustomReportManager::CloseReport()
 {
     m_database.Close();
 }
 
 // --- editing ---
 
-int CReportManager::FindTableByName(const ov_string& name) const
+int CExtReportManager::FindTableByName(const ov_string& name) const
 {
     return FindTable(m_report, name, nullptr);
 }
 
-int CReportManager::FindTableByAlias(const ov_string& alias) const
+int CExtReportManager::FindTableByAlias(const ov_string& alias) const
 {
     return FindTable(m_report, alias, &rDBInfo::tableName);
 }
 
-int CReportManager::FindFieldInTableByName(int table, const ov_string& name) const
+int CExtReportManager::FindFieldInTableByName(int table, const ov_string& name) const
 {
     const rVariable* start = Variable(m_report, table);
     if (!start || !start->StartsTable())
@@ -282,42 +284,42 @@ int CReportManager::FindFieldInTableByName(int table, const ov_string& name) con
     return -1;
 }
 
-bool CReportManager::IsTable(int variable) const
+bool CExtReportManager::IsTable(int variable) const
 {
     const rVariable* found = Variable(m_report, variable);
     return found && found->HoldsKind(rVariable::kTables[0]);
 }
 
-bool CReportManager::IsQuery(int variable) const
+bool CExtReportManager::IsQuery(int variable) const
 {
     const rVariable* found = Variable(m_report, variable);
     return found && found->HoldsKind(rVariable::kTables[1]);
 }
 
-bool CReportManager::IsUserQuery(int variable) const
+bool CExtReportManager::IsUserQuery(int variable) const
 {
     const rVariable* found = Variable(m_report, variable);
     return found && found->HoldsKind(rVariable::kTables[2]);
 }
 
-bool CReportManager::IsField(int variable) const
+bool CExtReportManager::IsField(int variable) const
 {
     const rVariable* found = Variable(m_report, variable);
     return found && found->IsField();
 }
 
-bool CReportManager::IsParam(int variable) const
+bool CExtReportManager::IsParam(int variable) const
 {
     const rVariable* found = Variable(m_report, variable);
     return found && found->IsParameter();
 }
 
-int CReportManager::AddGroup(const rGroup& group)
+int CExtReportManager::AddGroup(const rGroup& group)
 {
     return m_report.groups.Insert(group, -1);
 }
 
-int CReportManager::GetGroupBoundingRect(int group, rect& bounds)
+int CExtReportManager::GetGroupBoundingRect(int group, rect& bounds)
 {
     if (!ValidGroup(m_report, group))
         return 0;
@@ -333,7 +335,7 @@ int CReportManager::GetGroupBoundingRect(int group, rect& bounds)
     return 1;
 }
 
-int CReportManager::DeleteCellsInGroup(int group, int first, int count)
+int CExtReportManager::DeleteCellsInGroup(int group, int first, int count)
 {
     if (!ValidGroup(m_report, group) || first < 0 || count <= 0)
         return 0;
@@ -346,12 +348,12 @@ int CReportManager::DeleteCellsInGroup(int group, int first, int count)
     return end - first;
 }
 
-void CReportManager::RemoveAllCellsFromGroup(int group)
+void CExtReportManager::RemoveAllCellsFromGroup(int group)
 {
     DeleteCellsInGroup(group, 0, INT_MAX);
 }
 
-int CReportManager::ApplyStyleToCell(CXTextCell& cell, const char* style)
+int CExtReportManager::ApplyStyleToCell(CXTextCell& cell, const char* style)
 {
     const ov_string name(style);
     for (int i = m_report.styles.GetFirstIndex(); i <= m_report.styles.GetLastIndex(); ++i) {
@@ -372,7 +374,7 @@ int CReportManager::ApplyStyleToCell(CXTextCell& cell, const char* style)
     return 0;
 }
 
-int CReportManager::AddCellToGroup(int group, const CXTextCell& cell, int)
+int CExtReportManager::AddCellToGroup(int group, const CXTextCell& cell, int)
 {
     if (!ValidGroup(m_report, group))
         return -1;
@@ -394,7 +396,7 @@ int CReportManager::AddCellToGroup(int group, const CXTextCell& cell, int)
     return at;
 }
 
-int CReportManager::AddCellToDomino(int previous, const CXTextCell& cell)
+int CExtReportManager::AddCellToDomino(int previous, const CXTextCell& cell)
 {
     if (!ValidCell(m_report, previous))
         return -1;
@@ -408,7 +410,7 @@ int CReportManager::AddCellToDomino(int previous, const CXTextCell& cell)
     return end + 1;
 }
 
-void CReportManager::RealPosition(int index, rect& place)
+void CExtReportManager::RealPosition(int index, rect& place)
 {
     const CXTextCell& target = m_report.cells.Element(index);
     int first = index;
@@ -440,7 +442,7 @@ void CReportManager::RealPosition(int index, rect& place)
     place = previous;
 }
 
-int CReportManager::GetDominoBoundingRect(int cell, rect& bounds)
+int CExtReportManager::GetDominoBoundingRect(int cell, rect& bounds)
 {
     if (!ValidCell(m_report, cell))
         return 0;
@@ -459,7 +461,7 @@ int CReportManager::GetDominoBoundingRect(int cell, rect& bounds)
     return 1;
 }
 
-int CReportManager::GetCellRealPos(int cell, std::int32_t& left, std::int32_t& top, std::int32_t& width,
+int CExtReportManager::GetCellRealPos(int cell, std::int32_t& left, std::int32_t& top, std::int32_t& width,
                                    std::int32_t& height)
 {
     if (!ValidCell(m_report, cell))
@@ -473,7 +475,7 @@ int CReportManager::GetCellRealPos(int cell, std::int32_t& left, std::int32_t& t
     return 1;
 }
 
-int CReportManager::SetCellRealPos(int index, std::int32_t left, std::int32_t top, std::int32_t width,
+int CExtReportManager::SetCellRealPos(int index, std::int32_t left, std::int32_t top, std::int32_t width,
                                    std::int32_t height)
 {
     if (!ValidCell(m_report, index))
@@ -488,7 +490,7 @@ int CReportManager::SetCellRealPos(int index, std::int32_t left, std::int32_t to
     return 1;
 }
 
-int CReportManager::AddFieldToTableAtEnd(int tableVariable, const rVariable& field)
+int CExtReportManager::AddFieldToTableAtEnd(int tableVariable, const rVariable& field)
 {
     var_array& variables = m_report.variables;
     if (tableVariable < variables.GetFirstIndex() || tableVariable > variables.GetLastIndex())
@@ -503,13 +505,13 @@ int CReportManager::AddFieldToTableAtEnd(int tableVariable, const rVariable& fie
     return end + 1;
 }
 
-void CReportManager::SetGroupHeight(int group, std::int32_t height)
+void CExtReportManager::SetGroupHeight(int group, std::int32_t height)
 {
     if (ValidGroup(m_report, group))
         m_report.groups.Element(group).height = static_cast<std::uint32_t>(std::max(height, 0));
 }
 
-int CReportManager::FindFirstCellInGroup(int group) const
+int CExtReportManager::FindFirstCellInGroup(int group) const
 {
     if (!ValidGroup(m_report, group))
         return -1;
@@ -517,7 +519,7 @@ int CReportManager::FindFirstCellInGroup(int group) const
     return cells.empty() ? -1 : cells.front();
 }
 
-int CReportManager::FindLastCellInGroup(int group) const
+int CExtReportManager::FindLastCellInGroup(int group) const
 {
     if (!ValidGroup(m_report, group))
         return -1;
@@ -525,7 +527,7 @@ int CReportManager::FindLastCellInGroup(int group) const
     return cells.empty() ? -1 : cells.back();
 }
 
-int CReportManager::MoveDominosInGroup(int group, std::int32_t dx, std::int32_t dy)
+int CExtReportManager::MoveDominosInGroup(int group, std::int32_t dx, std::int32_t dy)
 {
     if (!ValidGroup(m_report, group))
         return 0;
@@ -543,13 +545,13 @@ int CReportManager::MoveDominosInGroup(int group, std::int32_t dx, std::int32_t 
     return static_cast<int>(heads.size());
 }
 
-int CReportManager::CopyCellsBetweenGroups(int sourceGroup, int targetGroup)
+int CExtReportManager::CopyCellsBetweenGroups(int sourceGroup, int targetGroup)
 {
     return CopyCellsBetweenGroups(this, this, sourceGroup, targetGroup);
 }
 
-int CReportManager::CopyCellsBetweenGroups(CReportManager* source, CReportManager* target, int sourceGroup,
-                                           int targetGroup)
+int CExtReportManager::CopyCellsBetweenGroups(CExtReportManager* source, CExtReportManager* target, int sourceGroup,
+                                              int targetGroup)
 {
     if (!source || !target || !ValidGroup(source->m_report, sourceGroup) || !ValidGroup(target->m_report, targetGroup))
         return 0;

@@ -42,12 +42,13 @@ private:
     CPrinter m_printer;
 };
 
-class RUNTIME_EXPORT CReportManager {
+// The manager's general part: a definition, its data and script, the paper and the pages.
+class RUNTIME_EXPORT CCustomReportManager {
 public:
-    CReportManager();
-    virtual ~CReportManager();
-    CReportManager(const CReportManager&) = delete;
-    CReportManager& operator=(const CReportManager&) = delete;
+    CCustomReportManager();
+    virtual ~CCustomReportManager();
+    CCustomReportManager(const CCustomReportManager&) = delete;
+    CCustomReportManager& operator=(const CCustomReportManager&) = delete;
 
     // Pages of the current paper: size in HiMetric, the current page of a preview.
     virtual std::int32_t GetPageWidth();
@@ -117,6 +118,32 @@ public:
     void GetPreviewRange(int& first, int& last) const;
     void SetCurrentPage(int page) { m_currentPage = page; }
 
+protected:
+    CReport m_report;
+    CReportDatabase m_database;
+    CCustomPaper* m_paper = nullptr;
+
+private:
+    CBasicInterpreter m_interpreter;
+    CReporter m_reporter{m_paper};
+    ov_string m_dbPath, m_reportPath;
+    std::string m_loadError;
+    int m_printingToFile = 0;
+    int m_filePrintingMode = 0;
+    unsigned m_filePrintingFlags = 0;
+    SControlCodeInfo m_controlCodes;
+    ProgressCallback m_callback = nullptr;
+    long m_callbackUser = 0;
+    unsigned m_callbackUser2 = 0;
+    int m_previewFirst = 0;
+    int m_previewLast = -1;
+    int m_currentPage = 0;
+};
+
+// The part that edits a definition: report-file tools and grid reports build and rearrange
+// definitions through it.
+class RUNTIME_EXPORT CExtReportManager : public CCustomReportManager {
+public:
     // Editing a definition. Group, cell and variable arguments are indexes into its lists.
     // The variable of the row source of that name, or of that alias (the name its declaration and
     // the cells use); -1 for none.
@@ -166,33 +193,18 @@ public:
     int CopyCellsBetweenGroups(int sourceGroup, int targetGroup);
     // The cells of one group copied to another group, also between two reports; nothing for a
     // group index that is no group.
-    static int CopyCellsBetweenGroups(CReportManager* source, CReportManager* target, int sourceGroup, int targetGroup);
+    static int CopyCellsBetweenGroups(CExtReportManager* source, CExtReportManager* target, int sourceGroup,
+                                      int targetGroup);
 
 private:
     void RealPosition(int cell, rect& place);
-
-    CReport m_report;
-    CBasicInterpreter m_interpreter;
-    CReportDatabase m_database;
-    CCustomPaper* m_paper = nullptr;
-    CReporter m_reporter{m_paper};
-    ov_string m_dbPath, m_reportPath;
-    std::string m_loadError;
-    int m_printingToFile = 0;
-    int m_filePrintingMode = 0;
-    unsigned m_filePrintingFlags = 0;
-    SControlCodeInfo m_controlCodes;
-    ProgressCallback m_callback = nullptr;
-    long m_callbackUser = 0;
-    unsigned m_callbackUser2 = 0;
-    int m_previewFirst = 0;
-    int m_previewLast = -1;
-    int m_currentPage = 0;
 };
 
-// The manager's general members and its members that edit a definition are one class here: the
-// names of both parts lead to it, so `CExtReportManager::CopyCellsBetweenGroups` is the static copy.
-using CCustomReportManager = CReportManager;
-using CExtReportManager = CReportManager;
+// The manager the system derives its reports from: both parts in one.
+class RUNTIME_EXPORT CReportManager : public CExtReportManager {
+public:
+    CReportManager();
+    ~CReportManager() override;
+};
 
 } // namespace qx::report

@@ -1,4 +1,5 @@
 #include "platform/base/files.h"
+#include "platform/base/paths.h"
 #include "platform/base/tempfile.h"
 #include "print/engine/velrpreport.h"
 #include "report/runtime/page_settings.h"
@@ -430,14 +431,25 @@ TEST_F(PrintingTest, ImmediatePrintingAndRedirection)
     EXPECT_EQ(base::readFileIfExists(file).value_or(""), "\n\n\n    Strona 2\n\n\n\n") << "lines end with 10, the page with 10,10,10";
     std::filesystem::remove(file);
 
-    // Without a name the text goes into a private file of its own.
+    // Without a name the text goes into PrintOut.prn, in a folder only the user can write to; the
+    // next printout without a name replaces it.
+    const std::filesystem::path cache = std::filesystem::temp_directory_path() / ("qx-cache-" + std::to_string(::getpid()));
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.string()));
     report.SetRedirectToFile(false, nullptr);
     EXPECT_EQ(report.PrintPreparedPages(nullptr, 1, 1), 1);
-    const std::filesystem::path own = report.GetLastOutputFile();
-    EXPECT_NE(own.filename().string().find("PrintOut.prn"), std::string::npos);
-    EXPECT_EQ((std::filesystem::status(own).permissions() & std::filesystem::perms::others_read),
+    EXPECT_EQ(report.PrintPreparedPages(nullptr, 3, 3), 1);
+    const std::filesystem::path own = cache / base::applicationFolderName / "PrintOut.prn";
+    EXPECT_EQ(base::readFileIfExists(own).value_or(""), "\n\n\n    Strona 3\n\n\n\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(own.parent_path()), {}), 1);
+    EXPECT_EQ((std::filesystem::status(own.parent_path()).permissions() &
+               (std::filesystem::perms::group_write | std::filesystem::perms::others_write)),
               std::filesystem::perms::none);
-    std::filesystem::remove(own);
+    if (savedCache.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", savedCache);
+    std::filesystem::remove_all(cache);
 }
 
 } // namespace

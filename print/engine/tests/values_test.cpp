@@ -251,6 +251,12 @@ TEST(VelString, NumbersLengthsAndFormats)
     RegisterStringResource(987655u, "%s: %d");
     EXPECT_EQ(MsgFormatVel(987655u, "x", 3), "x: 3");
     EXPECT_EQ(CVelString(987655u, static_cast<unsigned char>(1)), "%s: %d");
+
+    // A number below 65536 given as a text names a string resource.
+    RegisterStringResource(61990u, "Kwota");
+    EXPECT_EQ(CVelString(reinterpret_cast<const char*>(std::uintptr_t{61990})), "Kwota");
+    EXPECT_EQ(CVelString(reinterpret_cast<const unsigned short*>(std::uintptr_t{61990})), "Kwota");
+    EXPECT_EQ(CVelString(reinterpret_cast<const char*>(std::uintptr_t{61991})), "") << "no such resource";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "controls/testing/loggedwarnings.h"
 #include "platform/base/error.h"
 #include "platform/base/profile.h"
 #include <filesystem>
@@ -310,6 +311,23 @@ TEST_F(PreviewTest, GoToPageRefusesWithTheStandardPrompts)
                                                   "Wprowadź liczbę całkowitą od 1 do 5."}));
     EXPECT_EQ(preview.SequencePage(), 4) << "a number within the range is taken";
     EXPECT_EQ(caption.toStdString(), ui::programTitle()) << "the standard prompts are the program's messages";
+
+    // Without pages the range is 1 to 0: every number is refused and only Anuluj leaves.
+    CVelRpPreviewDlg empty;
+    empty.SetProfile(&profile);
+    ASSERT_TRUE(empty.create(nullptr));
+    messages.clear();
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<ui::Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        static_cast<QLineEdit*>(dialog->item(15021))->setText("1");
+        const auto message = AnswerNextMessage();
+        static_cast<QAbstractButton*>(dialog->item(IDOK))->click();
+        messages.push_back(*message);
+        static_cast<QAbstractButton*>(dialog->item(IDCANCEL))->click();
+    });
+    static_cast<QAbstractButton*>(empty.item(CVelRpPreviewDlg::idGoTo))->click();
+    EXPECT_EQ(messages, (std::vector<std::string>{"Wprowadź liczbę całkowitą od 1 do 0."}));
 }
 
 TEST_F(PreviewTest, ZoomIsClampedAndRemembered)
@@ -428,9 +446,13 @@ TEST_F(PreviewTest, ClosesQuietlyWhereThePlacementCannotBeWritten)
     preview.SetRepMan(&pages.manager);
     ASSERT_TRUE(preview.create(nullptr));
     const auto message = AnswerNextMessage();
+    const controls::testing::LoggedWarnings log;
     static_cast<QAbstractButton*>(preview.item(CVelRpPreviewDlg::idClose))->click();
     QApplication::processEvents();
     EXPECT_EQ(*message, "");
+    // Not shown, so the log keeps the cause.
+    ASSERT_EQ(log.collected().size(), 1u);
+    EXPECT_NE(log.collected().front().find("/proc/qx-preview.ini"), std::string::npos) << log.collected().front();
 }
 
 // A dialog with three edits and a currency edit member of each kind for them.

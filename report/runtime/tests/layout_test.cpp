@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <concepts>
 
 using namespace qx::report;
 
@@ -419,6 +420,23 @@ TEST(ReportEditing, GroupsBoundsMovesDeletesAndCopies)
     EXPECT_EQ(std::string(report.cells.Element(1).GetExpr().View()), "d");
     EXPECT_EQ(manager.DeleteCellsInGroup(lines, 5, 1), 0) << "past the group's cells";
     EXPECT_EQ(manager.DeleteCellsInGroup(7, 0, 1), 0) << "no such group";
+}
+
+// Editing a definition is the extended manager's part: the general manager offers none of it,
+// and the manager reports derive from has both.
+template <class Manager>
+concept EditsDefinitions = requires(Manager& manager, const rGroup& group) {
+    manager.AddGroup(group);
+    manager.FindTableByName(ov_string());
+    manager.CopyCellsBetweenGroups(0, 1);
+};
+
+TEST(ReportEditing, OnlyTheExtendedManagerEdits)
+{
+    static_assert(!EditsDefinitions<CCustomReportManager>);
+    static_assert(EditsDefinitions<CExtReportManager>);
+    static_assert(std::derived_from<CExtReportManager, CCustomReportManager>);
+    static_assert(std::derived_from<CReportManager, CExtReportManager>);
 }
 
 TEST(ReportManagerBasics, FontTextsEndCodesAndLoading)
