@@ -1,5 +1,6 @@
-// "Nowy klient": a sibling program makes the new company's database, and the client is registered
-// with the database its company object names; a program that fails leaves no client.
+// "Nowy klient": a sibling program makes the new company's database while the program stays
+// responsive, and the client is registered with the database its company object names; a program
+// that fails, never ends or is cancelled leaves no client.
 
 #include "platform/com/class_registry.h"
 #include "plugins/clients/common/helpers.h"
@@ -9,7 +10,9 @@
 #include "sim/programs/creation.h"
 #include "sim/programs/programs.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 
 #include <gtest/gtest.h>
 
@@ -44,11 +47,13 @@ protected:
         data.m_nPayroll = payroll;
         data.m_bShowClientDialog = false;
         data.m_programPoll = 5ms;
+        data.m_programTimeout = timeout;
         return data.CreateCompanyDatabase();
     }
 
     ClientDatabase db;
     com::ComPtr<com::ComObject<ScriptedPodmiot>> client;
+    std::chrono::milliseconds timeout = 10min;
     com::ClassRegistration admin = com::registerClass<sim::CAdminQX>();
     com::ClassRegistration starter = com::registerClass<sim::CStarterQX>();
 };
@@ -62,6 +67,32 @@ TEST_F(NewCompany, TheBookkeepingProgramMakesTheDatabaseThePayrollProgramAddsToI
     EXPECT_EQ(db.scalar("SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = '" + database() +
                         "'"),
               sim::companyMarker(8));
+}
+
+TEST_F(NewCompany, AProgramThatNeverEndsOrIsCancelledLeavesNoClientAndSaysWhy)
+{
+    const struct {
+        const char* behaviour;
+        std::chrono::milliseconds timeout;
+        bool cancel;
+        const char* cause;
+    } cases[] = {
+        {"hang", 50ms, false, "Program nie zakończył zakładania bazy danych podmiotu w wyznaczonym czasie."},
+        {"hang", 10min, true, "Zakładanie bazy danych podmiotu przerwano."},
+    };
+    for (const auto& c : cases) {
+        ::setenv("QX_SIM_CREATION", c.behaviour, 1);
+        timeout = c.timeout;
+        if (c.cancel)
+            QTimer::singleShot(20, [] {
+                if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    window->reject();
+            });
+        const HRESULT hr = create(3, 0);
+        EXPECT_TRUE(FAILED(hr)) << c.behaviour;
+        EXPECT_EQ(CPodmiotWizData::FailureText(hr), c.cause) << c.behaviour;
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "0");
 }
 
 // The run's own result is not the wizard's to judge: the database its company object names decides,

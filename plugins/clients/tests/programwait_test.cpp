@@ -1,10 +1,11 @@
-// Waiting for a sibling program: asked on a timer until it ends, with the wizard and the window that
-// owns it taking no input meanwhile and no window of its own.
+// Waiting for a sibling program on the event loop: its end, a time-out and the user's cancel, with
+// the wizard and the window that owns it taking no input meanwhile.
 
 #include "framework/plugin/tests/flg_test_support.h"
 #include "plugins/clients/common/programwait.h"
 
 #include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
@@ -16,23 +17,46 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ProgramWait, AskedUntilTheProgramEndsWhileTheEventLoopGoesOn)
+TEST(ProgramWait, EndsWithTheProgramAtTheTimeOutOrWhenTheUserCancels)
 {
     flg::testing::FlgHost host;
-    for (const int runningPolls : {0, 3}) {
+    const struct {
+        const char* name;
+        int runningPolls;  // -1: never ends
+        bool cancel;
+        ProgramWaitResult result;
+    } cases[] = {
+        {"already ended", 0, false, ProgramWaitResult::ended},
+        {"ends after three polls", 3, false, ProgramWaitResult::ended},
+        {"never ends", -1, false, ProgramWaitResult::timedOut},
+        {"cancelled", -1, true, ProgramWaitResult::cancelled},
+    };
+    for (const auto& c : cases) {
         int polls = 0;
-        bool otherTimerFired = false;
-        QTimer::singleShot(1, [&] { otherTimerFired = true; });
-        waitForProgram([&] { return polls++ < runningPolls; }, 5ms);
-        EXPECT_EQ(polls, runningPolls + 1) << runningPolls;
-        if (runningPolls > 0) {
-            EXPECT_TRUE(otherTimerFired) << "the windows still paint";
+        bool painted = false;
+        ProgramWait wait{[&] { return c.runningPolls < 0 || polls++ < c.runningPolls; },
+                         QString::fromUtf8("Zakładanie bazy danych podmiotu…"), 5ms,
+                         c.result == ProgramWaitResult::timedOut ? 30ms : 10min};
+        // The window stays responsive meanwhile: other timers fire, and the user can press "Anuluj".
+        QTimer::singleShot(1, [&] {
+            painted = true;
+            if (c.cancel)
+                if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    window->reject();
+        });
+        EXPECT_EQ(waitForProgram(nullptr, wait), c.result) << c.name;
+        if (c.runningPolls != 0) {
+            EXPECT_TRUE(painted) << c.name;
+        }
+        if (c.runningPolls > 0) {
+            EXPECT_EQ(polls, c.runningPolls + 1) << c.name;
         }
         QApplication::processEvents();
     }
 }
 
-TEST(ProgramWait, TheWizardAndItsOwnerTakeNoInputForTheRunAndNoOtherWindowShows)
+// The wizard and its owner are blocked for the run, but the wait's own "Anuluj" still answers.
+TEST(ProgramWait, TheWizardAndItsOwnerTakeNoInputForTheRunWhileAnulujStillCancels)
 {
     flg::testing::FlgHost host;
     QWidget owner;
@@ -45,27 +69,29 @@ TEST(ProgramWait, TheWizardAndItsOwnerTakeNoInputForTheRunAndNoOtherWindowShows)
         bool ownerEnabled = true;
         bool wizardEnabled = true;
         bool fieldFocused = true;
-        int otherWindows = 0;
+        bool anulujEnabled = false;
     } seen;
+    ProgramWaitResult result = ProgramWaitResult::ended;
     {
         const ProgramRunBlock block(&wizard);
-        int polls = 0;
-        waitForProgram(
-            [&] {
-                if (polls == 1) {
-                    seen = {owner.isEnabled(), wizard.isEnabled(), field->hasFocus(), 0};
-                    for (QWidget* window : QApplication::topLevelWidgets())
-                        if (window->isVisible() && window != &owner && window != &wizard)
-                            ++seen.otherWindows;
+        QTimer::singleShot(20, [&] {
+            seen = {owner.isEnabled(), wizard.isEnabled(), field->hasFocus(), false};
+            auto* window = QApplication::activeModalWidget();
+            if (!window)
+                return;
+            for (auto* button : window->findChildren<QAbstractButton*>())
+                if (button->text() == QString::fromUtf8("Anuluj")) {
+                    seen.anulujEnabled = button->isEnabled();
+                    button->click();
                 }
-                return polls++ < 2;
-            },
-            5ms);
+        });
+        result = waitForProgram(block.wizard(), {[] { return true; }, QString(), 5ms, 10min});
     }
     EXPECT_FALSE(seen.ownerEnabled);
     EXPECT_FALSE(seen.wizardEnabled);
     EXPECT_FALSE(seen.fieldFocused);
-    EXPECT_EQ(seen.otherWindows, 0) << "no window of the wait's own";
+    EXPECT_TRUE(seen.anulujEnabled);
+    EXPECT_EQ(result, ProgramWaitResult::cancelled);
     EXPECT_TRUE(owner.isEnabled());
     EXPECT_TRUE(wizard.isEnabled());
     EXPECT_TRUE(field->isEnabled());

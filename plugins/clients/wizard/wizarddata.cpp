@@ -253,7 +253,7 @@ HRESULT CPodmiotWizData::CreateCompanyDatabase()
         std::string database;
         {
             const ProgramRunBlock block(QApplication::activeWindow());
-            database = CreatedDatabaseName(*RunSiblingProgram(*object, kStartToCreateCompany));
+            database = CreatedDatabaseName(*RunSiblingProgram(*object, kStartToCreateCompany, block.wizard()));
 
             // A payroll program of its own adds its part, unless the starter's program was that one;
             // one that cannot be started leaves the client without payroll.
@@ -265,7 +265,7 @@ HRESULT CPodmiotWizData::CreateCompanyDatabase()
             if (payroll) {
                 com::check(object->put_Program(payroll), object, IStarterQX::iid);
                 try {
-                    RunSiblingProgram(*object, kStartToAddPayroll);
+                    RunSiblingProgram(*object, kStartToAddPayroll, block.wizard());
                 } catch (const base::Error& e) {
                     qWarning("Program płacowy nie dopisał się do bazy danych %s: %s", database.c_str(), e.what());
                     m_nPayroll = 0;
@@ -286,18 +286,30 @@ std::string CPodmiotWizData::FailureText(HRESULT hr)
     return GetResultText(hr);
 }
 
-ComPtr<IProgramRunQX> CPodmiotWizData::RunSiblingProgram(IStarterQX& starter, long mode)
+ComPtr<IProgramRunQX> CPodmiotWizData::RunSiblingProgram(IStarterQX& starter, long mode, QWidget* parent)
 {
     ComPtr<IProgramRunQX> run;
     com::check(starter.Start(0, mode, run.put()), &starter, IStarterQX::iid);
     if (!run)
         throw base::Error(E_FAIL, "Program nie został uruchomiony.");
-    waitForProgram(
-        [&] {
-            VARIANT_BOOL running = VARIANT_FALSE;
-            return SUCCEEDED(run->get_Dziala(&running)) && running != VARIANT_FALSE;
-        },
-        m_programPoll);
+    const ProgramWaitResult waited = waitForProgram(parent,
+                                                    {[&] {
+                                                         VARIANT_BOOL running = VARIANT_FALSE;
+                                                         return SUCCEEDED(run->get_Dziala(&running)) &&
+                                                                running != VARIANT_FALSE;
+                                                     },
+                                                     QString::fromUtf8("Trwa zakładanie bazy danych podmiotu "
+                                                                       "„%1”…")
+                                                         .arg(QString::fromStdString(m_strCompanyName)),
+                                                     m_programPoll, m_programTimeout});
+    if (waited != ProgramWaitResult::ended) {
+        long ignored = 0;
+        run.as<IProgramQX>()->Zamknij(&ignored);
+        throw base::Error(waited == ProgramWaitResult::cancelled ? E_ABORT : E_FAIL,
+                          waited == ProgramWaitResult::cancelled
+                              ? "Zakładanie bazy danych podmiotu przerwano."
+                              : "Program nie zakończył zakładania bazy danych podmiotu w wyznaczonym czasie.");
+    }
     // The program tells its user itself how its run ended; its result is read, not judged.
     long result = 0;
     com::check(run->get_Wynik(&result), run.get(), IProgramRunQX::iid);

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+class QWidget;
+
 namespace qx::entara {
 
 class CCoPodmiot;
@@ -58,8 +60,9 @@ public:
     // case), TypKsieg, TypKadr.
     std::shared_ptr<ado::Recordset> m_pDatabases;
     bool m_bShowClientDialog = true;
-    // How often a sibling program is asked whether it still runs.
+    // How often a sibling program is asked whether it still runs, and how long it may run.
     std::chrono::milliseconds m_programPoll{1000};
+    std::chrono::milliseconds m_programTimeout{std::chrono::minutes(10)};
 
 private:
     // Fills a client object's main row with the database, synchronises and validates it, and saves
@@ -67,9 +70,10 @@ private:
     // shows it (S_FALSE); without such a page it does not hold the save back.
     HRESULT FillAndSave(IUnknown* client, const std::string& database, bool pageShowsErrors);
     std::string SelectedDatabaseName() const;
-    // Starts the starter's program in the mode and waits for its end; the run. A start that fails
-    // throws base::Error with the cause; the run's own result does not.
-    com::ComPtr<IProgramRunQX> RunSiblingProgram(IStarterQX& starter, long mode);
+    // Starts the starter's program in the mode and waits for its end in a window over `parent`; the
+    // run. A start that fails, and a wait that times out or is cancelled, throw base::Error with the
+    // cause; the run's own result does not.
+    com::ComPtr<IProgramRunQX> RunSiblingProgram(IStarterQX& starter, long mode, QWidget* parent);
     // The database of the company the run's program worked on, read through its automation.
     static std::string CreatedDatabaseName(IProgramRunQX& run);
 };
