@@ -64,7 +64,7 @@ HRESULT OpenRS(const ConnectionPtr& connection, RecordsetPtr& recordset, std::st
     if (!recordset)
         recordset = ado::Recordset::create();
     if (!connection)
-        return E_INVALIDARG;
+        return com::reportError(E_INVALIDARG, "Brak połączenia z bazą danych.");
     return com::guarded([&] {
         recordset->setCursorLocation(ado::adUseClient);
         recordset->open(sql, connection, cursorType, lockType, ado::adCmdText);

@@ -28,7 +28,8 @@ TEST_F(AdoFunctions, OpenRSCreatesKeepsAndRefuses)
     RecordsetPtr recordset;
     com::setErrorInfo(nullptr);
     EXPECT_EQ(OpenRS(nullptr, recordset, "SELECT 1", ado::adOpenStatic, ado::adLockReadOnly), E_INVALIDARG);
-    EXPECT_FALSE(com::takeErrorInfo()) << "the code alone, no text of its own";
+    // The code with its cause, so that a caller showing the failure says why, not only that an argument is wrong.
+    EXPECT_EQ(com::ComError(E_INVALIDARG, com::takeErrorInfo()).description(), "Brak połączenia z bazą danych.");
     ASSERT_TRUE(recordset);
     EXPECT_EQ(recordset->state(), ado::adStateClosed);
 
