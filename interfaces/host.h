@@ -117,6 +117,8 @@ struct IFlgLoginInfo : IUnknown {
     // The rows (right identifier, right name) of the rights the user lacks replace the session's.
     virtual HRESULT LoadRights(IUnknown* recordset) = 0;
     virtual HRESULT get_ConfigurationLocation(qx::com::Bstr* value) = 0;
+    // The login's name for the same slot: the program path the host keeps is its configuration location.
+    HRESULT get_ProgramPath(qx::com::Bstr* value) { return get_ConfigurationLocation(value); }
     virtual HRESULT get_SecondNumber(long* value) = 0;
     virtual HRESULT put_ThirdNumber(long value) = 0;
     virtual HRESULT get_ThirdNumber(long* value) = 0;

@@ -165,7 +165,7 @@ HRESULT CLoginEngine::ReadLoginInfo(IUnknown* loginInfo)
     state_.sqlLogin = textOf(text);
     com::check(info->get_SqlPassword(&text));
     state_.sqlPassword = textOf(text);
-    com::check(info->get_ConfigurationLocation(&text));
+    com::check(info->get_ProgramPath(&text));
     state_.programPath = textOf(text);
     long number = 0;
     com::check(info->get_WindowsAuth(&number));

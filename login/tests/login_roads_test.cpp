@@ -1,6 +1,7 @@
 // The login's roads on the test run's server, one scenario at a time: the wizard's pages are
 // scripted, the database objects are the product's own.
 
+#include "dbman/core/schema_versions.h"
 #include "login/manager/loginengine.h"
 #include "login/manager/results.h"
 #include "login_fixture.h"
@@ -277,10 +278,19 @@ TEST_F(LoginRoads, AnOldDatabaseIsUpgradedThroughTheWizardOnlyWithConsentAndTheH
     EXPECT_GT(wizard_.processes, 0) << "the upgrade's progress reached the wizard";
 }
 
-// The product's validator, except that its upgrade fails with no words of its own.
-class UpgradeFailingSilently : public com::Implements<IDbValidator2> {
+// What the test's upgrade does: it notes the version it is asked for, then fails with no words of its
+// own or runs the product's.
+struct UpgradeWatch {
+    bool failsSilently = true;
+    std::vector<std::string> versions;
+};
+
+// The product's validator with the test's upgrade.
+class WatchedUpgrade : public com::Implements<IDbValidator2> {
 public:
-    explicit UpgradeFailingSilently(com::ComPtr<IDbValidator2> product) : product_(std::move(product)) {}
+    WatchedUpgrade(com::ComPtr<IDbValidator2> product, UpgradeWatch& watch) : product_(std::move(product)), watch_(watch)
+    {
+    }
     HRESULT IsVelPdm(IDispatch* c, const char* db, const char* type, long* result) override
     {
         return product_->IsVelPdm(c, db, type, result);
@@ -295,9 +305,12 @@ public:
     {
         return product_->IsUpgradeNeeded(c, version, needed, beta, current);
     }
-    HRESULT UpdateDb(IDispatch*, const char*, const char*, const char*, VARIANT_BOOL, const char*, const char*,
-                     const char*, com::Bstr* message) override
+    HRESULT UpdateDb(IDispatch* c, const char* server, const char* user, const char* password, VARIANT_BOOL secure,
+                     const char* db, const char* company, const char* version, com::Bstr* message) override
     {
+        watch_.versions.push_back(version ? version : "");
+        if (!watch_.failsSilently)
+            return product_->UpdateDb(c, server, user, password, secure, db, company, version, message);
         *message = com::Bstr("");
         return kUpgradeFailed;
     }
@@ -305,15 +318,17 @@ public:
 
 private:
     com::ComPtr<IDbValidator2> product_;
+    UpgradeWatch& watch_;
 };
 
-struct HostOfASilentUpgrade : TestHost {
+struct HostOfAWatchedUpgrade : TestHost {
+    UpgradeWatch watch;
     HRESULT GetDbValidator(IDbValidator2** out) override
     {
         com::ComPtr<IDbValidator2> product;
         if (const HRESULT hr = TestHost::GetDbValidator(product.put()); FAILED(hr))
             return hr;
-        *out = com::makeObject<UpgradeFailingSilently>(product).detach();
+        *out = com::makeObject<WatchedUpgrade>(product, watch).detach();
         return S_OK;
     }
 };
@@ -321,7 +336,7 @@ struct HostOfASilentUpgrade : TestHost {
 TEST_F(LoginRoads, AFailedUpgradeShowsTheUpgradesOwnMessageEvenAnEmptyOne)
 {
     db_.makeOlder();
-    auto host = com::makeObject<HostOfASilentUpgrade>();
+    auto host = com::makeObject<HostOfAWatchedUpgrade>();
     host->server = "(local)";
     host->database = db_.name();
     wizard_.Next("aktualizacja", [](WizardValues& v) {
@@ -333,6 +348,21 @@ TEST_F(LoginRoads, AFailedUpgradeShowsTheUpgradesOwnMessageEvenAnEmptyOne)
     engine_.SetWizard(&wizard_);
     EXPECT_EQ(engine_.Login(host->identity()), kUpgradeFailed);
     EXPECT_THAT(wizard_.errorTexts, ElementsAre(""));
+}
+
+// The upgrade is asked for the structure version the program makes, not for the program's own version:
+// the validator compares it with the database's structure version, and a program version of another
+// numbering would read as a structure older or newer than the one the program makes.
+TEST_F(LoginRoads, TheUpgradeIsAskedForTheStructureVersionTheProgramMakes)
+{
+    db_.makeOlder();
+    auto host = com::makeObject<HostOfAWatchedUpgrade>();
+    host->server = "(local)";
+    host->database = db_.name();
+    host->watch.failsSilently = false;
+    EXPECT_EQ(engine_.Login(host->identity()), S_OK);
+    EXPECT_THAT(host->watch.versions, ElementsAre(dbman::officeSchema().newest().dbVersion));
+    EXPECT_EQ(db_.scalar("SELECT count(*) FROM pd_SkryptSchematu WHERE sks_Nazwa = '040_szef.sql'"), "1");
 }
 
 // A product that cannot name its company databases' type: the road's caller gets the failure, the

@@ -471,12 +471,8 @@ TEST(LoginWizard, TheErrorPageTakesItsTitleFromTheStringTable)
 {
     constexpr UINT kTitle = 41102, kMissing = 41103;
     controls::RegisterStringResource(kTitle, "Odmowa dostępu.");
-    LoginSettings settings(testing::profileFile());
-    QWidget frame;
-    CLoginManDlg wizard(settings);
-    frame.resize(640, 480);
-    wizard.Create(&frame);
-    frame.show();
+    ActiveWizard active;
+    CLoginManDlg& wizard = active.wizard;
     std::string title, text;
     QTimer::singleShot(0, &wizard, [&] {
         title = ui::windowText(wizard.CurrentPage()->item(IDC_ERROR_TITLE));
@@ -490,7 +486,6 @@ TEST(LoginWizard, TheErrorPageTakesItsTitleFromTheStringTable)
     wizard.ShowInfo();
     EXPECT_EQ(wizard.ShowErrorRes(kMissing, "Tekst"), StepEnd::GaveUp);
     EXPECT_NE(wizard.windowTitle(), "Wystąpił błąd") << "no page without its title";
-    wizard.DestroyWindow();
 }
 
 // Next takes the page's answers under the wait cursor, up to the information page the wizard then shows.

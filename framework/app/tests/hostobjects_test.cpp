@@ -148,6 +148,11 @@ TEST(HostObjects, LoginInfoReadsAndWritesTheSession)
     EXPECT_EQ(login->put_CompanyName("Biuro „Ćma”"), S_OK);
     EXPECT_EQ(login->get_CompanyName(&company), S_OK);
     EXPECT_EQ(company.str(), "Biuro „Ćma”");
+    // The login reads the program path from the slot of the configuration location.
+    test.app.m_pInfo->m_strConfigLocation = "/opt/qx/quillon.xml";
+    qx::com::Bstr path;
+    EXPECT_EQ(login->get_ProgramPath(&path), S_OK);
+    EXPECT_EQ(path.str(), "/opt/qx/quillon.xml");
     EXPECT_EQ(qx::com::ComPtr<IFlgInstance>(test.app.Instance())->IsEmbeddedStart(), E_FAIL);
     test.app.m_pInfo->m_bEmbeddedStart = 1;
     EXPECT_EQ(qx::com::ComPtr<IFlgInstance>(test.app.Instance())->IsEmbeddedStart(), S_OK);
