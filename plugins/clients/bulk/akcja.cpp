@@ -810,36 +810,19 @@ HRESULT CAkcja::OtworzDaneKlienta(long idKh, QWidget* window)
     });
 }
 
-namespace {
-
-// The message of a failure is the result text of its code; the failing object's own words, which
-// the text replaces, go to the error log.
-std::string resultTextLoggingCause(HRESULT result, const std::string& description)
-{
-    std::string text = GetResultText(result);
-    if (!description.empty() && description != text)
-        qWarning("%s", base::format("0x%08X: %s", unsigned(result), description.c_str()).c_str());
-    return text;
-}
-
-} // namespace
-
 void CAkcja::ZapiszBlad(const ComError& error)
 {
     m_hrWynik = error.error();
-    m_strKomunikat = resultTextLoggingCause(m_hrWynik, error.errorInfo() ? error.description() : std::string());
+    m_strKomunikat = GetResultText(m_hrWynik);
 }
 
 std::string CAkcja::ResultText(HRESULT result) const
 {
-    std::string description;
+    // The text of the code stands for the failure; the failing object's error information goes with
+    // it, so that no later failure takes it for its own.
     if (FAILED(result))
-        if (const auto info = com::takeErrorInfo()) {
-            Bstr text;
-            if (SUCCEEDED(info->GetDescription(&text)))
-                description = text.str();
-        }
-    return resultTextLoggingCause(result, description);
+        com::takeErrorInfo();
+    return GetResultText(result);
 }
 
 std::string CAkcja::PodajKomunikat()

@@ -1006,6 +1006,7 @@ public:
             log->Interrupted();
         officeLog.reset(); // its operations end here, before the window says the run is over
         m_wizard.SetCloseButtons();
+        m_wizard.RunEnded();
         return false;
     }
 
@@ -1206,6 +1207,13 @@ void CAkcjaWizard::SetPageButtons(int page)
     setButtonText(FinishButton, runsByItself ? kBaseFinishLabel : "W&ykonaj");
     if (runsByItself)
         SetCloseButtons();
+}
+
+void CAkcjaWizard::RunEnded()
+{
+    // Closing is all that is left: "Zamknij" is the button Enter presses, not the disabled "W&ykonaj".
+    if (auto* close = qobject_cast<QPushButton*>(button(CancelButton)))
+        close->setDefault(true);
 }
 
 void CAkcjaWizard::AskForHelp()

@@ -33,6 +33,8 @@ public:
     int nextId() const override;
     // Back, Next and Finish off, Cancel becomes "Zamknij": a run has started.
     void SetCloseButtons();
+    // The run is over: Enter closes.
+    void RunEnded();
 
 protected:
     // F1 asks for the wizard's help.

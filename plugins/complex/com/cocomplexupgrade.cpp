@@ -2,11 +2,11 @@
 
 #include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
+#include "platform/com/error_info.h"
 #include "plugins/complex/backup/databaserows.h"
 #include "plugins/complex/com/runlog.h"
 #include "plugins/complex/dialogs/complexdialogs.h"
 
-#include <QtCore/QtGlobal>
 
 namespace qx::complex {
 
@@ -15,11 +15,6 @@ namespace {
 constexpr const char* kOperation = "Konwersja";
 constexpr const char* kConverted = "Konwersja zakończona sukcesem";
 constexpr const char* kNotConverted = "Konwersja nie powiodła się";
-
-std::string nameOf(const DatabaseRow& row)
-{
-    return row.fullName.empty() ? row.database : row.fullName;
-}
 
 } // namespace
 
@@ -72,7 +67,7 @@ void CCoComplexUpgrade::Overall(long percent)
     point_.fire([&](IComplexTaskEvents* sink) { return sink->PercentComplete2(percent); });
 }
 
-HRESULT CCoComplexUpgrade::KonwertujBaze(const DatabaseRow& row, std::string& cause)
+HRESULT CCoComplexUpgrade::KonwertujBaze(const DatabaseRow& row)
 {
     const auto database = admins_.Open(row);
     SetCurrent(database);
@@ -80,8 +75,10 @@ HRESULT CCoComplexUpgrade::KonwertujBaze(const DatabaseRow& row, std::string& ca
     DWORD cookie = 0;
     const HRESULT advised = com::advise(database.get(), relay.get(), entara::IKonwersjaZdarzenie::iid, &cookie);
     const HRESULT hr = database->Konwertuj();
-    if (hr != S_OK)
-        cause = FAILED(hr) ? failureText(hr) : "baza danych nie została przekonwertowana";
+    // The database counts as failed by its result; its error information goes, so that no later failure
+    // of the run takes it for its own.
+    if (FAILED(hr))
+        com::takeErrorInfo();
     if (SUCCEEDED(advised))
         com::unadvise(database.get(), entara::IKonwersjaZdarzenie::iid, cookie);
     return hr;
@@ -107,16 +104,10 @@ HRESULT CCoComplexUpgrade::Upgrade(IDispatch* spRs)
             point_.fire([&](IComplexTaskEvents* sink) {
                 return sink->ProcessStarted(("Konwersja podmiotu " + row.fullName).c_str());
             });
-            std::string cause;
-            const HRESULT hr = KonwertujBaze(row, cause);
+            const HRESULT hr = KonwertujBaze(row);
             ++handled;
             log.AddRow(row.id, hr == S_OK ? kStatusOk : kOperationFailedStatus);
             point_.fire([&](IComplexTaskEvents* sink) { return sink->ProcessCompleted(hr == S_OK ? kConverted : kNotConverted); });
-            if (hr != S_OK) {
-                // The run goes on and ends in success; the sinks and the log told the failure, the error
-                // log keeps its cause.
-                qWarning("Konwersja podmiotu %s: %s", nameOf(row).c_str(), cause.c_str());
-            }
             SetCurrent({});
             if (abort_)
                 throw base::Error(kComplexTaskAborted, "Konwersję przerwał użytkownik.");

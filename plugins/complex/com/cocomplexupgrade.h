@@ -38,7 +38,7 @@ private:
 
     // Converts one database; its conversion's result. Throws base::Error when the database cannot be
     // reached, which ends the run.
-    HRESULT KonwertujBaze(const DatabaseRow& row, std::string& cause);
+    HRESULT KonwertujBaze(const DatabaseRow& row);
     void SetCurrent(com::ComPtr<entara::IBazaQX> database);
     void Overall(long percent);
 

@@ -127,7 +127,9 @@ TEST_F(ComplexUpgrade, ADatabaseThatFailsToConvertIsToldByItsEventsAndTheOthersA
 {
     const std::vector<DatabaseRow> rows{row(1, "_a", "Alfa"), row(2, "_zla", "Beta"), row(3, "_b", "Gamma")};
     ASSERT_EQ(version(rows[0]), "1.0");
+    const controls::testing::LoggedWarnings warnings;
     EXPECT_EQ(run(rows), S_OK) << "the failure is told by its events, the run went through its list";
+    EXPECT_EQ(warnings.collected(), std::vector<std::string>{}) << "told by its events and log row alone";
     EXPECT_EQ(events_->sequence,
               (std::vector<std::string>{"start Konwersja podmiotu Alfa", "end Konwersja zakończona sukcesem", "33%",
                                         "start Konwersja podmiotu Beta", "end Konwersja nie powiodła się", "66%",

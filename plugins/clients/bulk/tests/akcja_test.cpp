@@ -4,6 +4,7 @@
 #include "bulk_test_support.h"
 
 #include "platform/ado/com_objects.h"
+#include "platform/base/error.h"
 #include "plugins/clients/bulk/akcja.h"
 #include "plugins/clients/bulk/bazastatus.h"
 #include "plugins/clients/bulk/bulkrun.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -446,9 +448,8 @@ TEST_F(AkcjaTest, TextPrintoutsModelCarriesTheChosenPrintoutsSettings)
     const controls::testing::LoggedWarnings warnings;
     EXPECT_EQ(akcja->PobierzParametry(1), E_INVALIDARG);
     EXPECT_EQ(akcja->PodajKomunikat(), GetResultText(E_INVALIDARG));
-    const auto& logged = warnings.collected();
-    ASSERT_FALSE(logged.empty());
-    EXPECT_NE(logged.back().find("nie ma wydruku tekstowego"), std::string::npos) << "the cause is logged";
+    for (const std::string& line : warnings.collected())
+        EXPECT_EQ(line.find("nie ma wydruku tekstowego"), std::string::npos) << "the text of the code alone: " << line;
     EXPECT_EQ(modelValues(), "LPT1||||Brak||||72|80|4|2|852|nie|nie|2|tak|")
         << "the set's own values were read, the printout's stay as they were";
 }
@@ -595,24 +596,24 @@ TEST_F(AkcjaTest, ARunGoesOnWhenItsLogCannotStart)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qrp_Raport"), "0");
 }
 
-// A failed printout shows the result text of its code on its line and in its log row; the program's
-// own words of why go to the error log.
-TEST_F(AkcjaTest, AFailedPrintoutShowsItsResultTextAndLogsWhy)
+// A failed printout shows the result text of its code on its line and in its log row, in place of
+// the program's own words of why, which are written nowhere.
+TEST_F(AkcjaTest, AFailedPrintoutShowsTheResultTextOfItsCode)
 {
     db.client(1, db.company("a"), 3, 0);
     QTemporaryDir folder;
     const std::string notAFolder = folder.filePath("plik.txt").toStdString();
     std::ofstream(notAFolder) << "nie folder";
-    const std::string document = "Program Kelvex QX nie wydrukował dokumentu „Deklaracja VAT-7 za 03.2006”: ";
     const struct {
         long actions;
         std::string printer;
+        HRESULT code;
         std::string cause;
     } cases[] = {
-        {daPrint, folder.filePath("vat7.pdf").toStdString(), document + "deklaracja nie została naliczona."},
-        {daCalculate | daPrint, "Drukarka, której nie ma", document + "drukarka „Drukarka, której nie ma” nie istnieje."},
-        {daCalculate | daPrint, notAFolder + "/vat7.pdf",
-         document + "nie można zapisać pliku „" + notAFolder + "/vat7.pdf”: element ścieżki nie jest folderem."},
+        {daPrint, folder.filePath("vat7.pdf").toStdString(), E_FAIL, "deklaracja nie została naliczona."},
+        {daCalculate | daPrint, "Drukarka, której nie ma", E_FAIL, "„Drukarka, której nie ma” nie istnieje."},
+        {daCalculate | daPrint, notAFolder + "/vat7.pdf", base::systemError("", ENOTDIR).hr(),
+         "element ścieżki nie jest folderem."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.printer);
@@ -623,21 +624,16 @@ TEST_F(AkcjaTest, AFailedPrintoutShowsItsResultTextAndLogsWhy)
         RecordingRun run;
         const controls::testing::LoggedWarnings warnings;
         RunDeclarations(*akcja, &run, run);
-        // "0x%08X: " and the cause.
-        const auto& lines = warnings.collected();
-        const auto logged = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.substr(std::min<std::size_t>(line.size(), 12)) == c.cause;
-        });
-        ASSERT_NE(logged, lines.end());
-        const auto code = static_cast<HRESULT>(std::stoul(logged->substr(2, 8), nullptr, 16));
-        const std::string shown = GetResultText(code) + " Wydrukowano 0 z 1 deklaracji.";
+        const std::string shown = GetResultText(c.code) + " Wydrukowano 0 z 1 deklaracji.";
         ASSERT_FALSE(run.lines.empty());
         EXPECT_EQ(run.lines.back().label, "Wydruk");
         EXPECT_EQ(run.lines.back().value, shown);
         ASSERT_FALSE(run.details.empty());
         EXPECT_EQ(run.details.back().status, shown) << "the log row has the line's text";
+        for (const std::string& line : warnings.collected())
+            EXPECT_EQ(line.find(c.cause), std::string::npos) << line;
     }
-    EXPECT_EQ(GetResultText(E_FAIL), "Operacja zakończona niepowodzeniem.") << "the text of the first case's code";
+    EXPECT_EQ(GetResultText(E_FAIL), "Operacja zakończona niepowodzeniem.") << "the text of the first cases' code";
 }
 
 TEST_F(AkcjaTest, ParameterRunShowsTheModelAndWritesEveryOtherClient)

@@ -924,9 +924,9 @@ TEST_F(WizardTest, ClosingDuringARunIsSeenOnlyAfterItsLastClient)
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
 }
 
-// The run started with Enter on its page, as a user starts it: once it has ended, Finish is disabled and
-// "Zamknij" is not made the default, so Enter neither closes the wizard nor runs again.
-TEST_F(WizardTest, EnterAfterTheRunHasEndedNeitherClosesNorRunsAgain)
+// The run started with Enter on its page, as a user starts it: once it has ended, "Zamknij" is what
+// Enter presses, wherever the focus stands on the page.
+TEST_F(WizardTest, EnterAfterTheRunHasEndedClosesTheWizard)
 {
     db.client(1, db.office.database.name() + "_nie_ma", 3, 0); // a run that fails at once will do
     CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
@@ -945,7 +945,8 @@ TEST_F(WizardTest, EnterAfterTheRunHasEndedNeitherClosesNorRunsAgain)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qrp_RaportSzczegol"), "1") << "the client was run";
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(wizard.result(), QDialog::Rejected);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qrp_RaportSzczegol"), "1") << "the client was not run again";
 }
 
