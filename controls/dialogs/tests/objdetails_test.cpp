@@ -94,6 +94,12 @@ TEST(ObjDetails, TheWindowAsItsTemplateGivesIt)
                                     [](const qx::ui::DialogItem& item) { return item.text == "Nazwa wzorca:"; });
     ASSERT_NE(label, layout->items.end());
     EXPECT_EQ(label->rect, QRect(7, 10, 50, 8));
+    for (const int id : {static_cast<int>(IDC_DETAILS_BAND), 3042}) {
+        const auto frame = std::find_if(layout->items.begin(), layout->items.end(),
+                                        [id](const qx::ui::DialogItem& item) { return item.id == id; });
+        ASSERT_NE(frame, layout->items.end()) << id;
+        EXPECT_EQ(frame->style & SS_TYPEMASK, SS_BLACKFRAME) << id;
+    }
 }
 
 TEST(ObjDetails, ObjectModeTreeRestoresTheObjectsRecordsets)
