@@ -79,6 +79,20 @@ constexpr CVelColInfo kDetailsColumns[] = {detailsColumn("ID", "ID", 1), details
                                            detailsColumn("WARTOSC", "Wartość", 3)};
 constexpr CVelTableInfo kDetailsTable{0, 0, 0, "AKORD", "pd_Uzytkownik", "uz_Id", "", "", 0, 0};
 
+// The interface U of an object: null for a null object or a missing interface; any other failure
+// of the query raises.
+template <class U, class T>
+com::ComPtr<U> queried(const com::ComPtr<T>& object)
+{
+    if (!object)
+        return {};
+    HRESULT hr = S_OK;
+    auto result = object.template tryAs<U>(&hr);
+    if (FAILED(hr) && hr != E_NOINTERFACE)
+        throw com::ComError(hr);
+    return result;
+}
+
 long longNumberOf(const com::Variant& value)
 {
     return value.converted(VT_I4).get<VT_I4>();
@@ -165,9 +179,7 @@ CObjDetailsDlg::CObjDetailsDlg(com::ComPtr<IFlgInstance> instance, com::ComPtr<I
     : CFlgDialog("IDD_OBJ_DETAILS", parent), m_pInstance(std::move(instance))
 {
     registerDetailsTemplate();
-    if (object)
-        m_pObject = object.tryAs<IFlgItem>();
-    m_pData = std::move(object);
+    m_pObject = queried<IFlgItem>(object);
     InitObject();
     onCommand(IDC_DETAILS_SAVE_FILES, [this] { OnBnClickedSaveTemplate(); });
     onCommand(IDC_DETAILS_SAVE_DB, [this] { OnBnClickedSaveTemplateToDB(); });
@@ -183,7 +195,7 @@ void CObjDetailsDlg::InitObject()
                        GetInstance().get(), "Solvane.WierszDanych");
     SetColorWindowBkgnd(IDC_DETAILS_BAND);
     if (const auto instance = GetInstance())
-        SetSkin(instance.tryAs<IFlgSkin>());
+        SetSkin(queried<IFlgSkin>(instance));
     m_bSizeGrip = true;
 }
 
@@ -226,7 +238,7 @@ void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
         Load();
         return;
     }
-    const auto setup = m_pData ? m_pData.tryAs<IFlgDataSetup>() : com::ComPtr<IFlgDataSetup>();
+    const auto setup = queried<IFlgDataSetup>(m_pObject);
     WyswietlRs(setup.get(), 0, -1, nullptr);
 }
 
@@ -291,7 +303,7 @@ void CObjDetailsDlg::WyswietlRs(IFlgDataSetup* setup, long definition, long pare
 {
     if (!setup)
         throw com::ComError(E_POINTER);
-    auto data = com::ComPtr<IFlgDataSetup>(setup).tryAs<IFlgDataSet>();
+    auto data = queried<IFlgDataSet>(com::ComPtr<IFlgDataSetup>(setup));
     if (!data)
         throw com::ComError(E_POINTER);
     com::ComPtr<IDispatch> dispatch;
@@ -389,8 +401,8 @@ HRESULT CObjDetailsDlg::CopyDataToRs(CSmartPtr<CRsNode> node, RsPtr& recordset, 
 
 HRESULT CObjDetailsDlg::CopyDataToRs(long definition, long recordNumber, RsPtr& recordset)
 {
-    auto setup = m_pData ? m_pData.tryAs<IFlgDataSetup>() : nullptr;
-    auto data = m_pData ? m_pData.tryAs<IFlgDataSet>() : nullptr;
+    auto data = queried<IFlgDataSet>(m_pObject);
+    auto setup = queried<IFlgDataSetup>(m_pObject);
     if (!setup || !data)
         throw com::ComError(E_POINTER);
     com::ComPtr<IDispatch> dispatch;
@@ -507,9 +519,9 @@ std::string CObjDetailsDlg::TemplateName()
 void CObjDetailsDlg::OnBnClickedSaveTemplate()
 {
     const std::string name = TemplateName();
-    if (name.empty() || !m_pData)
+    if (name.empty() || !m_pObject)
         return;
-    auto setup = m_pData.tryAs<IFlgDataSetup>();
+    auto setup = queried<IFlgDataSetup>(m_pObject);
     if (!setup)
         return;
     const std::filesystem::path folder =
@@ -517,7 +529,7 @@ void CObjDetailsDlg::OnBnClickedSaveTemplate()
     long count = 0;
     setup->GetDataDefCount(&count);
     for (long i = 0; i < count; ++i) {
-        auto data = m_pData.tryAs<IFlgDataSet>();
+        auto data = queried<IFlgDataSet>(m_pObject);
         if (!data)
             throw com::ComError(E_POINTER);
         com::ComPtr<IDispatch> dispatch;
@@ -542,9 +554,7 @@ void CObjDetailsDlg::OnBnClickedSaveTemplateToDB()
         com::ComPtr<IFlgDbDefinition> definition;
         com::check(com::createInstance(CLSID_FlgDbDefinition, nullptr, IFlgDbDefinition::iid, definition.putVoid()));
         auto record = definition.as<IFlgItem>();
-        com::ComPtr<IFlgDataFactory> factory;
-        if (m_pInstance)
-            factory = m_pInstance.tryAs<IFlgDataFactory>();
+        const auto factory = queried<IFlgDataFactory>(m_pInstance);
         record->New(factory.get(), com::Variant::null());
         definition->SetItem(m_pObject.get());
         definition->SetName(name.c_str());
