@@ -92,7 +92,9 @@ bool CSubclassWnd::windowProc(QEvent* event)
 
 void CSubclassWnd::OnNcDestroy()
 {
-    // The widget is going: there is nothing left to remove the property from.
+    if (window())
+        qx::ui::removeVisualStyle(window());
+    Default();
 }
 
 CSubclassWnd* CSubclassWndMap::Lookup(const QWidget* window)

@@ -60,7 +60,8 @@ public:
     // The base handling of the event now being dispatched to the widget.
     bool Default() { return defaultProc(); }
 
-    // Removes the visual-style property; derived classes call it when the window goes.
+    // Removes the visual-style property, then the base handling of the event now dispatched;
+    // derived classes call it from their own handling of the window's end.
     virtual void OnNcDestroy();
 
 private:

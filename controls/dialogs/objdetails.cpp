@@ -38,13 +38,13 @@ void registerDetailsTemplate()
                 {301, 220},
                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX,
                 8,
-                {{"Static", "", IDC_DETAILS_BAND, {0, 0, 7, 191}, child},
+                {{"Static", "", IDC_DETAILS_BAND, {0, 0, 7, 191}, child | SS_BLACKFRAME},
                  {"Static", "Nazwa wzorca:", 0xFFFF, {7, 10, 50, 8}, child},
                  {"Edit", "", IDC_DETAILS_NAME, {62, 7, 184, 14}, tab | WS_BORDER | ES_AUTOHSCROLL},
                  {"Button", "ZP.", IDC_DETAILS_SAVE_FILES, {248, 7, 21, 14}, tab},
                  {"SysTreeView32", "", IDC_DETAILS_TREE, {7, 29, 100, 155},
                   tab | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_INFOTIP},
-                 {"Static", "", 3042, {109, 29, 3, 155}, WS_CHILD | WS_DISABLED},
+                 {"Static", "", 3042, {109, 29, 3, 155}, WS_CHILD | WS_DISABLED | SS_BLACKFRAME},
                  {"ListBox", "", IDC_DETAILS_LIST, {114, 29, 180, 155}, tab | WS_BORDER},
                  {"Button", "Porównaj", IDC_DETAILS_COMPARE, {7, 199, 54, 14}, WS_CHILD | WS_DISABLED},
                  {"Button", "Zamknij", IDCANCEL, {244, 199, 50, 14}, tab},
@@ -78,6 +78,20 @@ constexpr CVelColInfo detailsColumn(const char* field, const char* caption, std:
 constexpr CVelColInfo kDetailsColumns[] = {detailsColumn("ID", "ID", 1), detailsColumn("NAZWA", "Nazwa", 2),
                                            detailsColumn("WARTOSC", "Wartość", 3)};
 constexpr CVelTableInfo kDetailsTable{0, 0, 0, "AKORD", "pd_Uzytkownik", "uz_Id", "", "", 0, 0};
+
+// The interface U of an object: null for a null object or a missing interface; any other failure
+// of the query raises.
+template <class U, class T>
+com::ComPtr<U> queried(const com::ComPtr<T>& object)
+{
+    if (!object)
+        return {};
+    HRESULT hr = S_OK;
+    auto result = object.template tryAs<U>(&hr);
+    if (FAILED(hr) && hr != E_NOINTERFACE)
+        throw com::ComError(hr);
+    return result;
+}
 
 long longNumberOf(const com::Variant& value)
 {
@@ -165,9 +179,7 @@ CObjDetailsDlg::CObjDetailsDlg(com::ComPtr<IFlgInstance> instance, com::ComPtr<I
     : CFlgDialog("IDD_OBJ_DETAILS", parent), m_pInstance(std::move(instance))
 {
     registerDetailsTemplate();
-    if (object)
-        m_pObject = object.tryAs<IFlgItem>();
-    m_pData = std::move(object);
+    m_pObject = queried<IFlgItem>(object);
     InitObject();
     onCommand(IDC_DETAILS_SAVE_FILES, [this] { OnBnClickedSaveTemplate(); });
     onCommand(IDC_DETAILS_SAVE_DB, [this] { OnBnClickedSaveTemplateToDB(); });
@@ -183,7 +195,7 @@ void CObjDetailsDlg::InitObject()
                        GetInstance().get(), "Solvane.WierszDanych");
     SetColorWindowBkgnd(IDC_DETAILS_BAND);
     if (const auto instance = GetInstance())
-        SetSkin(instance.tryAs<IFlgSkin>());
+        SetSkin(queried<IFlgSkin>(instance));
     m_bSizeGrip = true;
 }
 
@@ -226,7 +238,7 @@ void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
         Load();
         return;
     }
-    const auto setup = m_pData ? m_pData.tryAs<IFlgDataSetup>() : com::ComPtr<IFlgDataSetup>();
+    const auto setup = queried<IFlgDataSetup>(m_pObject);
     WyswietlRs(setup.get(), 0, -1, nullptr);
 }
 
@@ -291,7 +303,7 @@ void CObjDetailsDlg::WyswietlRs(IFlgDataSetup* setup, long definition, long pare
 {
     if (!setup)
         throw com::ComError(E_POINTER);
-    auto data = com::ComPtr<IFlgDataSetup>(setup).tryAs<IFlgDataSet>();
+    auto data = queried<IFlgDataSet>(com::ComPtr<IFlgDataSetup>(setup));
     if (!data)
         throw com::ComError(E_POINTER);
     com::ComPtr<IDispatch> dispatch;
@@ -389,8 +401,8 @@ HRESULT CObjDetailsDlg::CopyDataToRs(CSmartPtr<CRsNode> node, RsPtr& recordset, 
 
 HRESULT CObjDetailsDlg::CopyDataToRs(long definition, long recordNumber, RsPtr& recordset)
 {
-    auto setup = m_pData ? m_pData.tryAs<IFlgDataSetup>() : nullptr;
-    auto data = m_pData ? m_pData.tryAs<IFlgDataSet>() : nullptr;
+    auto data = queried<IFlgDataSet>(m_pObject);
+    auto setup = queried<IFlgDataSetup>(m_pObject);
     if (!setup || !data)
         throw com::ComError(E_POINTER);
     com::ComPtr<IDispatch> dispatch;
@@ -507,9 +519,9 @@ std::string CObjDetailsDlg::TemplateName()
 void CObjDetailsDlg::OnBnClickedSaveTemplate()
 {
     const std::string name = TemplateName();
-    if (name.empty() || !m_pData)
+    if (name.empty() || !m_pObject)
         return;
-    auto setup = m_pData.tryAs<IFlgDataSetup>();
+    auto setup = queried<IFlgDataSetup>(m_pObject);
     if (!setup)
         return;
     const std::filesystem::path folder =
@@ -517,7 +529,7 @@ void CObjDetailsDlg::OnBnClickedSaveTemplate()
     long count = 0;
     setup->GetDataDefCount(&count);
     for (long i = 0; i < count; ++i) {
-        auto data = m_pData.tryAs<IFlgDataSet>();
+        auto data = queried<IFlgDataSet>(m_pObject);
         if (!data)
             throw com::ComError(E_POINTER);
         com::ComPtr<IDispatch> dispatch;
@@ -542,9 +554,7 @@ void CObjDetailsDlg::OnBnClickedSaveTemplateToDB()
         com::ComPtr<IFlgDbDefinition> definition;
         com::check(com::createInstance(CLSID_FlgDbDefinition, nullptr, IFlgDbDefinition::iid, definition.putVoid()));
         auto record = definition.as<IFlgItem>();
-        com::ComPtr<IFlgDataFactory> factory;
-        if (m_pInstance)
-            factory = m_pInstance.tryAs<IFlgDataFactory>();
+        const auto factory = queried<IFlgDataFactory>(m_pInstance);
         record->New(factory.get(), com::Variant::null());
         definition->SetItem(m_pObject.get());
         definition->SetName(name.c_str());

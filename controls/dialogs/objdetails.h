@@ -94,9 +94,8 @@ private:
     com::ComPtr<IFlgInstance> m_pInstance;
     std::vector<PairRsId> m_ObjItems;
     std::vector<PairNodeId> m_NodeItems;
+    // Object mode's object, reached through its IFlgItem alone.
     com::ComPtr<IFlgItem> m_pObject;
-    // The object whose data object mode shows.
-    com::ComPtr<IUnknown> m_pData;
     // Set in source mode only: the mode is told by it.
     CTestRsSource* m_pSource = nullptr;
     QTreeWidget* m_Tree = nullptr;

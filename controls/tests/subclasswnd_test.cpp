@@ -1,5 +1,6 @@
 #include "controls/core/subclasswnd.h"
 #include "platform/ui/windowbase.h"
+#include "platform/ui/window.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
@@ -101,6 +102,31 @@ TEST(SubclassBase, TheMapAddsAtTheHeadAndRemovesFromAnywhere)
     EXPECT_EQ(CSubclassWndMap::Lookup(&edit), nullptr);
     CSubclassWndMap::Remove(&second);
     EXPECT_FALSE(second.IsHooked()) << "removing an object not hooked changes nothing";
+}
+
+// A derived object that ends its window's style from its own handling: the property goes and the
+// message still reaches the window.
+TEST(SubclassBase, TheEndOfTheWindowTakesItsVisualStyleAndPassesTheMessageOn)
+{
+    struct Ending : CSubclassWnd {
+        bool windowProc(QEvent* event) override
+        {
+            if (auto* m = asMessage(event); m && m->message == WM_OUTER) {
+                OnNcDestroy();
+                return true;
+            }
+            return Default();
+        }
+    };
+    OwnWindow window;
+    auto* ending = new Ending;
+    ending->HookWindow(&window);
+    ending->SetVisualStyle(VEL_VS_FLATDOTTED);
+    ASSERT_EQ(ending->GetVisualStyle(), VEL_VS_FLATDOTTED);
+    sendMessage(&window, WM_OUTER);
+    EXPECT_FALSE(window.property(visualStyleProperty).isValid());
+    EXPECT_EQ(ending->GetVisualStyle(), VEL_VS_DEFAULT);
+    EXPECT_EQ(window.seen, (std::vector<UINT>{WM_OUTER}));
 }
 
 TEST(PopupHooks, KeysGoToThePopupAndOnlyTabTravelsOn)

@@ -573,6 +573,14 @@ QWidget* createStatic(QWidget* parent, DWORD style)
     label->setWordWrap(type != 0xB && type != SS_LEFTNOWORDWRAP);
     if (type == SS_ETCHEDHORZ)
         label->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    if (type == SS_BLACKFRAME) {
+        // A one-pixel outline in the window-frame colour, the inside left to the parent's background.
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setLineWidth(1);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+    }
     return label;
 }
 

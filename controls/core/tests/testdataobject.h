@@ -13,7 +13,9 @@
 
 namespace qx::controls::testing {
 
-class TestDataObject : public qx::com::Implements<IFlgDataSetup, IFlgDataSet> {
+// `More` are further interfaces of the object, which the deriving test implements.
+template <class... More>
+class TestDataObjectWith : public qx::com::Implements<IFlgDataSetup, IFlgDataSet, More...> {
 public:
     void add(FLG_DATA_DEF definition, std::shared_ptr<qx::ado::Recordset> rows)
     {
@@ -66,6 +68,8 @@ private:
     std::vector<FLG_DATA_DEF> definitions_;
     std::vector<std::shared_ptr<qx::ado::Recordset>> recordsets_;
 };
+
+using TestDataObject = TestDataObjectWith<>;
 
 // A recordset in memory with the columns (id int, then texts) and the rows given as texts of
 // "key|parent|text" ("-" for NULL).

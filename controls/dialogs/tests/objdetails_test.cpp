@@ -29,10 +29,33 @@ using namespace qx::controls::testing;
 using Rows = std::vector<std::vector<std::string>>;
 using Lines = std::vector<std::string>;
 
+// A data object as the plug-ins' are: the data interfaces beside IFlgItem, whose calls are not used.
+class ItemDataObject : public TestDataObjectWith<IFlgItem> {
+public:
+    HRESULT GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT New(IUnknown*, const com::Variant&) override { return E_NOTIMPL; }
+    HRESULT Load(IUnknown*, const com::Variant&) override { return E_NOTIMPL; }
+    HRESULT NewCopy(IUnknown*, const com::Variant&) override { return E_NOTIMPL; }
+    HRESULT Edit() override { return E_NOTIMPL; }
+    HRESULT EndEdit() override { return E_NOTIMPL; }
+    HRESULT Save() override { return E_NOTIMPL; }
+    HRESULT Validate() override { return E_NOTIMPL; }
+    HRESULT Delete(IUnknown*, const com::Variant&) override { return E_NOTIMPL; }
+    HRESULT GetErrorCount(long*) override { return E_NOTIMPL; }
+    HRESULT GetErrorText(long, com::Bstr*) override { return E_NOTIMPL; }
+    HRESULT CanEdit() override { return E_NOTIMPL; }
+    HRESULT CanDelete() override { return E_NOTIMPL; }
+    HRESULT SetUseTransaction(long) override { return E_NOTIMPL; }
+    HRESULT SetLockWhileEditing(long) override { return E_NOTIMPL; }
+    HRESULT SetCheckRights(long) override { return E_NOTIMPL; }
+    HRESULT SetCallerValue(long) override { return E_NOTIMPL; }
+    HRESULT GetCallerValue(long*) override { return E_NOTIMPL; }
+};
+
 // Root rows 15 and 16; definitions 1 and 3 under the root, rows of 1 under 15 only.
-com::ComPtr<com::ComObject<TestDataObject>> sample()
+com::ComPtr<com::ComObject<ItemDataObject>> sample()
 {
-    auto object = com::makeObject<TestDataObject>();
+    auto object = com::makeObject<ItemDataObject>();
     object->add(definition(0, 0, "xx__Tabela", "xx_Id", ""),
                 memoryRows("xx_Id", "", Rows{{"15", "Pierwszy"}, {"16", std::string(300, 'x')}}));
     object->add(definition(1, 0, "xx_Pozycja", "xp_Id", "xp_IdTabeli"),
@@ -94,6 +117,12 @@ TEST(ObjDetails, TheWindowAsItsTemplateGivesIt)
                                     [](const qx::ui::DialogItem& item) { return item.text == "Nazwa wzorca:"; });
     ASSERT_NE(label, layout->items.end());
     EXPECT_EQ(label->rect, QRect(7, 10, 50, 8));
+    for (const int id : {static_cast<int>(IDC_DETAILS_BAND), 3042}) {
+        const auto frame = std::find_if(layout->items.begin(), layout->items.end(),
+                                        [id](const qx::ui::DialogItem& item) { return item.id == id; });
+        ASSERT_NE(frame, layout->items.end()) << id;
+        EXPECT_EQ(frame->style & SS_TYPEMASK, SS_BLACKFRAME) << id;
+    }
 }
 
 TEST(ObjDetails, ObjectModeTreeRestoresTheObjectsRecordsets)
@@ -144,18 +173,51 @@ TEST(ObjDetails, AnEmptyObjectShowsNothing)
     });
 }
 
+// An object whose query for its data set-up fails otherwise than by a missing interface.
+class RefusingSetUp final : public ItemDataObject {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (iid == IFlgDataSetup::iid) {
+            *object = nullptr;
+            return E_UNEXPECTED;
+        }
+        return internalQueryInterface(iid, object);
+    }
+    ULONG AddRef() override { return internalAddRef(); }
+    ULONG Release() override { return internalRelease(); }
+};
+
 // An object without the data set-up (or none at all) stops the tree at once with a null-pointer
 // error, which ends the dialog's run; the cause goes to the log. Without a source the dialog reads
-// an object, so a null source is the same case.
+// an object, so a null source is the same case. The object is reached through its IFlgItem only:
+// data interfaces without it are no object to show. A query that fails otherwise ends the run with
+// its own error.
 TEST(ObjDetails, AnObjectWithoutItsDataSetUpEndsTheRunWithANullPointerError)
 {
-    const std::function<std::unique_ptr<CObjDetailsDlg>()> cases[] = {
-        [] { return std::make_unique<CObjDetailsDlg>(nullptr, com::ComPtr<IUnknown>(), nullptr); },
-        [] { return std::make_unique<CObjDetailsDlg>(nullptr, static_cast<CTestRsSource*>(nullptr), nullptr); },
+    RefusingSetUp refusing;
+    const struct {
+        std::function<std::unique_ptr<CObjDetailsDlg>()> make;
+        HRESULT cause;
+    } cases[] = {
+        {[] { return std::make_unique<CObjDetailsDlg>(nullptr, com::ComPtr<IUnknown>(), nullptr); }, E_POINTER},
+        {[] { return std::make_unique<CObjDetailsDlg>(nullptr, static_cast<CTestRsSource*>(nullptr), nullptr); },
+         E_POINTER},
+        {[] {
+             auto bare = com::makeObject<TestDataObject>();
+             bare->add(definition(0, 0, "xx__Tabela", "xx_Id", ""), memoryRows("xx_Id", "", Rows{{"15", "a"}}));
+             return std::make_unique<CObjDetailsDlg>(nullptr, com::ComPtr<IUnknown>(bare.as<IFlgDataSetup>()), nullptr);
+         },
+         E_POINTER},
+        {[&] {
+             return std::make_unique<CObjDetailsDlg>(nullptr, com::ComPtr<IUnknown>(static_cast<IFlgItem*>(&refusing)),
+                                                     nullptr);
+         },
+         E_UNEXPECTED},
     };
-    for (const auto& make : cases) {
+    for (const auto& c : cases) {
         const LoggedWarnings logged;
-        auto dialog = make();
+        auto dialog = c.make();
         bool ran = false;
         QTimer::singleShot(0, dialog.get(), [&] {
             ran = true;
@@ -164,9 +226,10 @@ TEST(ObjDetails, AnObjectWithoutItsDataSetUpEndsTheRunWithANullPointerError)
         EXPECT_EQ(dialog->DoModal(), IDCANCEL);
         EXPECT_FALSE(ran) << "the dialog never ran";
         const auto& warnings = LoggedWarnings::collected();
-        const std::string cause = com::ComError(E_POINTER).what();
+        const std::string cause = com::ComError(c.cause).what();
         EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
-                                [&](const std::string& text) { return text.find(cause) != std::string::npos; }));
+                                [&](const std::string& text) { return text.find(cause) != std::string::npos; }))
+            << cause;
     }
 }
 

@@ -149,6 +149,17 @@ TEST(Dialogs, AnEtchedStaticDrawsALineAcrossItsWidth)
     }
 }
 
+// A black-frame static is a one-pixel black outline with its inside left as it was.
+TEST(Dialogs, ABlackFrameStaticDrawsItsOutlineOnly)
+{
+    QWidget parent;
+    QWidget* frame = createWindow("Static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 0, QRect(0, 0, 20, 30), &parent, 1);
+    const QImage image = frame->grab().toImage();
+    for (const QPoint edge : {QPoint(0, 0), QPoint(19, 15), QPoint(10, 29), QPoint(0, 15)})
+        EXPECT_EQ(QColor(image.pixel(edge)), QColor(Qt::black)) << edge.x() << "," << edge.y();
+    EXPECT_EQ(QColor(image.pixel(10, 15)), frame->palette().color(QPalette::Window));
+}
+
 // A tree view takes its styles: the lines, the buttons and the root decoration each change what is
 // drawn; without "selection always shown" an inactive selection looks like the background; with
 // info tips a cut-off item shows its whole text as a tip, an item that fits none.
