@@ -397,7 +397,8 @@ TEST_F(GridReportTest, AnUnknownSumModeLaysOutEmptyBands)
         EXPECT_EQ(report.Cell(alias).GetHeight(), 0) << alias;
 }
 
-// Preparations that cannot succeed say so, with the cause, and never loop.
+// Preparations that cannot succeed say so and never loop; the cause goes to the log, and the
+// extended text stays the engine's (no engine error here: empty).
 TEST_F(GridReportTest, PreparationFailures)
 {
     Bind(ClientColumns());
@@ -424,10 +425,16 @@ TEST_F(GridReportTest, PreparationFailures)
              r.m_Params.m_aColInfo[3].m_strSumExpr = "#1";
          }, "kolumny 1"},
     };
+    static std::vector<std::string> warnings;
     for (const auto& test : cases) {
         TestReport fresh;
         ASSERT_EQ(fresh.SetGrid(grid.get(), grid->rs, 1, 1, 1, 2), 1);
         test.change(fresh);
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings.push_back(text.toStdString());
+        });
         if (fresh.m_Params.m_nReserved) {
             fresh.GetReport() = BuildGridTemplate();
             fresh.GetReport().cells.Delete(fresh.FindCellByAlias("Nagłówek - data"), 1);
@@ -435,8 +442,11 @@ TEST_F(GridReportTest, PreparationFailures)
         } else {
             EXPECT_EQ(fresh.Prepare(), CVelRpReport::errPrepare) << test.what;
         }
+        qInstallMessageHandler(previous);
         EXPECT_EQ(fresh.m_nError, CVelRpReport::errPrepare);
-        EXPECT_NE(fresh.GetErrorMsgExt().find(test.cause), std::string::npos) << test.what << ": " << fresh.GetErrorMsgExt();
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) { return w.find(test.cause) != std::string::npos; }))
+            << test.what << ": " << ::testing::PrintToString(warnings);
+        EXPECT_EQ(fresh.GetErrorMsgExt(), "") << test.what;
         EXPECT_EQ(fresh.GetErrorMsg(1), fresh.GetErrorMsg(CVelRpReport::errPrepare)) << "the cause is not part of the message";
     }
     TestReport unbound;
