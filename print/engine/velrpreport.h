@@ -149,8 +149,6 @@ public:
 
 protected:
     int Record(int code) { return m_nError = code; }
-    // The cause told with the code of a failed step.
-    void SetErrorMsgExt(std::string text) { m_strErrorMsgExt = std::move(text); }
     report::CCustomPaper* Paper() const;
 
 private:

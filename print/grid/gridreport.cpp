@@ -179,20 +179,18 @@ int CVelRpReportGridBase::OnEndPrinting()
 int CVelRpReportGridBase::OnPreparePrinting()
 {
     m_failure.clear();
-    // The message of the failed preparation is the table's own: the cause goes to the log.
+    // The message of the failed preparation is the table's own and the extended text stays the
+    // engine's: the cause goes to the log.
     const auto fail = [&](const char* step) {
-        SetErrorMsgExt(m_failure.empty() ? std::string(step) : m_failure);
-        qWarning("Wydruk listy: %s", GetErrorMsgExt().c_str());
+        qWarning("Wydruk listy: %s", (m_failure.empty() ? std::string(step) : m_failure).c_str());
         return m_nError = errPrepare;
     };
     if (!m_pGrid)
         return fail("Nie wskazano listy do wydruku.");
     // Without the copy of the list's rows the printout would come out empty as if the list were:
     // the cause went to the log when the copy failed.
-    if (!m_pRecordset) {
-        SetErrorMsgExt({});
+    if (!m_pRecordset)
         return m_nError = errPrepare;
-    }
     if (CVelRpReport::OnPreparePrinting() < 0)
         return fail("Nie można przygotować papieru wydruku.");
     DumpKomorek();
@@ -220,7 +218,6 @@ int CVelRpReportGridBase::OnPreparePrinting()
     DumpKomorek();
     DumpGrup();
     SaveAndReloadDefinition();
-    SetErrorMsgExt({});
     return m_nError = errNone;
 }
 

@@ -42,6 +42,9 @@ int CVelRpReportGridBase::GetColsInfo()
         width = height;
     if (width < 5000)
         width = 21000;
+    // Our runtime lays a page out on the definition's width and cuts it into sheets at the page
+    // break: a template page wider than the paper would leave a sheet of its right-hand texts.
+    page.width = width;
     PageBreak(page) = width;
     m_nPrintableWidth = width - PageLeftMargin(page) - PageRightMargin(page);
     return CalcColWidths(m_nPrintableWidth) ? 1 : 0;

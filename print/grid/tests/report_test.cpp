@@ -97,8 +97,8 @@ TEST(GridReportLayout, PrintOrderByRowThenPosition)
     EXPECT_EQ(report.m_aPrintOrder, (std::vector<int>{2, 0, 1}));
 }
 
-// The printer's paper sets the page break and the printable width; the definition's page keeps
-// the template's width.
+// The printer's paper sets the page break, the printable width and the page the runtime lays the
+// printout on.
 TEST(GridReportLayout, ThePapersWidthIsThePageBreak)
 {
     struct LetterDC : CMeasuringDC {
@@ -111,14 +111,13 @@ TEST(GridReportLayout, ThePapersWidthIsThePageBreak)
     TestReport report;
     Columns(report, {{1, 1, 10}}, 1);
     report.GetReport() = BuildGridTemplate();
-    const std::int32_t templateWidth = report.GetReport().page.width;
     report.SetDC(&letter);
     report.GetColsOrder();
     ASSERT_EQ(report.GetColsInfo(), 1);
     EXPECT_EQ(PageBreak(report.GetReport().page), 21590);
     EXPECT_EQ(report.m_nPrintableWidth,
               21590 - PageLeftMargin(report.GetReport().page) - PageRightMargin(report.GetReport().page));
-    EXPECT_EQ(report.GetReport().page.width, templateWidth);
+    EXPECT_EQ(report.GetReport().page.width, 21590);
     report.SetDC(nullptr);
 }
 
@@ -398,7 +397,8 @@ TEST_F(GridReportTest, AnUnknownSumModeLaysOutEmptyBands)
         EXPECT_EQ(report.Cell(alias).GetHeight(), 0) << alias;
 }
 
-// Preparations that cannot succeed say so, with the cause, and never loop.
+// Preparations that cannot succeed say so and never loop; the cause goes to the log, and the
+// extended text stays the engine's (no engine error here: empty).
 TEST_F(GridReportTest, PreparationFailures)
 {
     Bind(ClientColumns());
@@ -425,10 +425,16 @@ TEST_F(GridReportTest, PreparationFailures)
              r.m_Params.m_aColInfo[3].m_strSumExpr = "#1";
          }, "kolumny 1"},
     };
+    static std::vector<std::string> warnings;
     for (const auto& test : cases) {
         TestReport fresh;
         ASSERT_EQ(fresh.SetGrid(grid.get(), grid->rs, 1, 1, 1, 2), 1);
         test.change(fresh);
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings.push_back(text.toStdString());
+        });
         if (fresh.m_Params.m_nReserved) {
             fresh.GetReport() = BuildGridTemplate();
             fresh.GetReport().cells.Delete(fresh.FindCellByAlias("Nagłówek - data"), 1);
@@ -436,8 +442,11 @@ TEST_F(GridReportTest, PreparationFailures)
         } else {
             EXPECT_EQ(fresh.Prepare(), CVelRpReport::errPrepare) << test.what;
         }
+        qInstallMessageHandler(previous);
         EXPECT_EQ(fresh.m_nError, CVelRpReport::errPrepare);
-        EXPECT_NE(fresh.GetErrorMsgExt().find(test.cause), std::string::npos) << test.what << ": " << fresh.GetErrorMsgExt();
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) { return w.find(test.cause) != std::string::npos; }))
+            << test.what << ": " << ::testing::PrintToString(warnings);
+        EXPECT_EQ(fresh.GetErrorMsgExt(), "") << test.what;
         EXPECT_EQ(fresh.GetErrorMsg(1), fresh.GetErrorMsg(CVelRpReport::errPrepare)) << "the cause is not part of the message";
     }
     TestReport unbound;
@@ -860,6 +869,65 @@ TEST(GridPrintout, AnEmptyAmountAddsNothingToTheTotal)
             EXPECT_TRUE(Printed(dialog.text, "50,00 zł")) << ::testing::PrintToString(dialog.text);
         }
     }
+}
+
+// An averaged column in a printout that carries totals over: the first page's carried-over line
+// has no earlier records to divide by, and the printout still comes out, ending with the average
+// of every row.
+TEST(GridPrintout, AnAverageCarriedOverFromNoPagePrints)
+{
+    auto grid = std::make_shared<FakeGrid>(ClientColumns(), ClientRows(70));
+    CVelRpGridView view(grid);
+    auto report = view.CreateReport(nullptr, "Klienci", "", 1, 1, 0);
+    ASSERT_TRUE(report);
+    report->m_Params.m_nSumowanie = 3;
+    report->m_Params.m_aColInfo[3].m_nSumFunction = sumAverage;
+    RecordingGridDlg dialog;
+    PrintRecorded(*report, dialog);
+    ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
+    EXPECT_GE(dialog.pages, 2);
+    // 12,50 × (1 + 2 + … + 70) / 70
+    EXPECT_TRUE(Printed(dialog.text, "443,75 zł")) << ::testing::PrintToString(dialog.text);
+}
+
+// Paper narrower than the template's page: each page comes out on one sheet of that paper, not
+// followed by a sheet that holds only what the template places beyond it.
+TEST(GridPrintout, NarrowPaperPrintsEachPageOnOneSheet)
+{
+    struct NarrowPaperDlg : RecordingGridDlg {
+        std::vector<std::int32_t> widths;
+
+    protected:
+        std::unique_ptr<CDC> CreatePrinterDC(const std::string&, bool) override
+        {
+            struct Device : RecordingDC {
+                NarrowPaperDlg& owner;
+                explicit Device(NarrowPaperDlg& o) : owner(o) {}
+                ~Device() override { owner.text.insert(owner.text.end(), RecordingDC::text.begin(), RecordingDC::text.end()); }
+                void GetPhysicalPageSize(std::int32_t& width, std::int32_t& height) const override
+                {
+                    width = 14800; // A5
+                    height = 21000;
+                }
+                bool StartPage(std::int32_t w, std::int32_t h) override
+                {
+                    ++owner.pages;
+                    owner.widths.push_back(w);
+                    return RecordingDC::StartPage(w, h);
+                }
+            };
+            return std::make_unique<Device>(*this);
+        }
+    };
+    auto grid = std::make_shared<FakeGrid>(ClientColumns(), ClientRows(3));
+    CVelRpGridView view(grid);
+    auto report = view.CreateReport(nullptr, "Klienci", "", 0, 0, 0);
+    ASSERT_TRUE(report);
+    NarrowPaperDlg dialog;
+    PrintRecorded(*report, dialog);
+    ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
+    EXPECT_EQ(dialog.pages, 1) << ::testing::PrintToString(dialog.text);
+    EXPECT_EQ(dialog.widths, std::vector<std::int32_t>{14800});
 }
 
 // The list's print dialog has a layout of its own; the printer and the text switch go to the report
