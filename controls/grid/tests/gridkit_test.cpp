@@ -532,6 +532,11 @@ TEST_F(GridKit, TheHeadingsHeightAndTheRowHeadingsWidthAreDraggedAndKept)
     open();
     EXPECT_EQ(grid().horizontalHeader()->height(), 12);
     EXPECT_EQ(grid().verticalHeader()->width(), width + 25);
+
+    // A list that asks for no headings shows none.
+    list_->GetCfg()->SetColHeaderHeight(0);
+    list_->ApplyConfiguration(*list_->GetCfg(), 0);
+    EXPECT_EQ(grid().horizontalHeader()->height(), 0);
 }
 
 // A heading dragged before another moves its column there for good: the configuration keeps the
