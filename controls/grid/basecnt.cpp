@@ -71,7 +71,7 @@ CBaseCnt::~CBaseCnt()
     releaseSum();
     // The find and filter bars point at the grid: they go before it.
     m_pFindDlg.reset();
-    m_pFilterDlg.reset();
+    SetGridInstynktFilterDlg(nullptr, 1);
     releaseGrid();
     releaseCfg();
 }
@@ -246,6 +246,14 @@ BOOL CBaseCnt::SetHtmlPreviewCallback(CGridHtmlPreviewCallback* callback)
 {
     m_pHtmlPreviewCallback = callback;
     return TRUE;
+}
+
+void CBaseCnt::SetGridInstynktFilterDlg(CGridDockWindow* filterDlg, int own)
+{
+    if (m_bOwnFilterDlg && m_pFilterDlg != filterDlg)
+        delete m_pFilterDlg;
+    m_pFilterDlg = filterDlg;
+    m_bOwnFilterDlg = own;
 }
 
 void CBaseCnt::SetRowHeight(unsigned long height)

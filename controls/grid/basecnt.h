@@ -159,6 +159,8 @@ public:
     void SetSubTitle(const char* title) { m_strSubTitle = title ? title : ""; }
     const std::string& GetSubTitle() const { return m_strSubTitle; }
     BOOL SetHtmlPreviewCallback(CGridHtmlPreviewCallback* callback);
+    // A filter window made elsewhere; `own` makes the container delete it. An owned one it had goes first.
+    void SetGridInstynktFilterDlg(CGridDockWindow* filterDlg, int own);
     void SetListColour(ListColour which, COLORREF colour) { m_aColors[which] = colour; }
     const ListColours& GetListColours() const { return m_aColors; }
 
@@ -250,6 +252,18 @@ public:
     RecordsetPtr OpenListSql(bool includeHidden = false);
 
 protected:
+    // The extra entries of the record menu, newest first.
+    struct CCtxMenuEntry {
+        std::string strCaption;
+        UINT nID = 0;
+    };
+    struct CCtxMenuSupport {
+        int nPos = 0;
+        std::vector<CCtxMenuEntry> aEntries;
+    };
+    // Made at first use; none while the list has no extra entries.
+    CCtxMenuSupport* MenuSupport();
+
     long LoadCfg();
     // A configuration the container could not save as it went (the user hears why) or could not
     // read (the list opens with its default layout); the error log keeps which list it was.
@@ -283,7 +297,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
-    std::vector<std::pair<UINT, std::string>> m_aMenuEntries;
+    std::unique_ptr<CCtxMenuSupport> m_pMenuSupport;
     bool m_bExtraMenuEntries = false;
     const CVelListInfo* m_pListInfo = nullptr;
     const CVelColInfo* m_pColInfo = nullptr;
@@ -323,7 +337,8 @@ protected:
     std::string m_strTitle;
     std::string m_strSubTitle;
     std::unique_ptr<CGridDockWindow> m_pFindDlg;
-    std::unique_ptr<CGridDockWindow> m_pFilterDlg;
+    CGridDockWindow* m_pFilterDlg = nullptr;
+    int m_bOwnFilterDlg = 1;
     CGridHtmlPreviewCallback* m_pHtmlPreviewCallback = nullptr;
 
     // Why the list's query could not be opened; empty once it opened.

@@ -189,19 +189,31 @@ void CBaseCnt::OnRecordContextMenuUpdate(QMenu& menu)
     }
 }
 
+CBaseCnt::CCtxMenuSupport* CBaseCnt::MenuSupport()
+{
+    if (!m_bExtraMenuEntries)
+        return nullptr;
+    if (!m_pMenuSupport)
+        m_pMenuSupport = std::make_unique<CCtxMenuSupport>();
+    return m_pMenuSupport.get();
+}
+
 void CBaseCnt::AddContextMenuEntry(UINT id, const char* caption)
 {
     m_bExtraMenuEntries = true;
-    m_aMenuEntries.insert(m_aMenuEntries.begin(), {id, caption ? caption : ""});
+    std::vector<CCtxMenuEntry>& entries = MenuSupport()->aEntries;
+    entries.insert(entries.begin(), {caption ? caption : "", id});
 }
 
 void CBaseCnt::AddContextMenuExtraElements(QMenu& menu)
 {
-    if (!m_bExtraMenuEntries || m_aMenuEntries.empty())
+    CCtxMenuSupport* support = MenuSupport();
+    if (!support || support->aEntries.empty())
         return;
+    support->nPos = 0;
     InsertSeparatorByCommand(&menu, 0);
-    for (const auto& [id, caption] : m_aMenuEntries)
-        ui::insertCommand(&menu, 0, id, caption);
+    for (const CCtxMenuEntry& entry : support->aEntries)
+        ui::insertCommand(&menu, 0, entry.nID, entry.strCaption);
     if (m_nIDDefaultAction != 0 && m_nIDDefaultAction != 0xFFFFFFFF)
         if (QAction* item = ui::menuItemAt(&menu, ui::menuItemPosition(&menu, m_nIDDefaultAction))) {
             QFont bold = item->font();
@@ -212,8 +224,10 @@ void CBaseCnt::AddContextMenuExtraElements(QMenu& menu)
 
 void CBaseCnt::RemoveExtraMenuEntrys()
 {
-    if (m_bExtraMenuEntries)
-        m_aMenuEntries.clear();
+    if (CCtxMenuSupport* support = MenuSupport()) {
+        support->nPos = 0;
+        support->aEntries.clear();
+    }
 }
 
 void CBaseCnt::SetViewAppendMenu(UINT menuResource, int subMenuPos, UINT defaultAction)
@@ -308,8 +322,10 @@ int CBaseCnt::SetFindParams(const std::vector<std::string>& params)
 
 int CBaseCnt::SetSelectParams(const std::vector<std::string>& criteria)
 {
-    if (!m_pFilterDlg && GetGridDialogProvider())
-        m_pFilterDlg = GetGridDialogProvider()->CreateDockWindow(GridDialogProvider::Dock::Filter, *this);
+    if (!m_pFilterDlg && GetGridDialogProvider()) {
+        m_pFilterDlg = GetGridDialogProvider()->CreateDockWindow(GridDialogProvider::Dock::Filter, *this).release();
+        m_bOwnFilterDlg = 1;
+    }
     if (!m_pFilterDlg)
         return FALSE;
     m_pFilterDlg->SetParams(criteria);
@@ -344,7 +360,7 @@ void CBaseCnt::showDock(CGridDockWindow* dock, CGridDockWindow* other, bool show
         window->setFocus();
     } else {
         dock->HideSelf();
-        if (dock == m_pFilterDlg.get() && dock->HasAppliedCriteria())
+        if (dock == m_pFilterDlg && dock->HasAppliedCriteria())
             dock->ClearFilter();
         setFocus();
     }
@@ -353,12 +369,12 @@ void CBaseCnt::showDock(CGridDockWindow* dock, CGridDockWindow* other, bool show
 
 void CBaseCnt::ShowFindWnd(bool show)
 {
-    showDock(m_pFindDlg.get(), m_pFilterDlg.get(), show);
+    showDock(m_pFindDlg.get(), m_pFilterDlg, show);
 }
 
 void CBaseCnt::ShowSelectWnd(bool show)
 {
-    showDock(m_pFilterDlg.get(), m_pFindDlg.get(), show);
+    showDock(m_pFilterDlg, m_pFindDlg.get(), show);
 }
 
 void CBaseCnt::ShowSelectDlg(const char* filter)

@@ -429,7 +429,7 @@ void CBaseGrid::Customize()
     verticalHeader()->setMinimumSectionSize(std::min(height, kMinimumRowHeight));
     verticalHeader()->setDefaultSectionSize(height);
     applyingHeights_ = false;
-    horizontalHeader()->setFixedHeight(std::max<int>(cfg->GetColHeaderHeight(), 1));
+    horizontalHeader()->setFixedHeight(static_cast<int>(std::max<long>(cfg->GetColHeaderHeight(), 0)));
     // A heading dragged elsewhere changes the list's columns as "Lista kolumn" would: only where
     // the user may change them.
     horizontalHeader()->setSectionsMovable(m_pCnt->GetAllowCustomizeGrid() && m_pCnt->GetAllowCustomizeColumns() &&

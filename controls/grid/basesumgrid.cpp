@@ -45,7 +45,7 @@ CBaseGrid* CBaseSumGrid::grid() const
 int CBaseSumGrid::RowHeight() const
 {
     CBaseCustGridCfg* cfg = m_pCnt ? m_pCnt->GetCfg() : nullptr;
-    return std::max<int>(cfg ? cfg->GetRowHeight() : 18, 12) * m_nSumRows;
+    return (cfg ? static_cast<int>(cfg->GetRowHeight()) : 18) * m_nSumRows;
 }
 
 void CBaseSumGrid::UpdateWindowCfg()

@@ -101,6 +101,7 @@ class RecordingList : public TestListCnt {
 public:
     using TestListCnt::TestListCnt;
     using TestListCnt::GetParentWnd;
+    using TestListCnt::MenuSupport;
     // The grid waits on the test's timer from its birth: with the real one until the list has opened,
     // a loaded machine could tell the first row before the test starts to listen.
     CBaseGrid* CreateGridWnd() override
@@ -471,8 +472,7 @@ TEST_F(GridKit, ADraggedRowBorderSetsEveryDataRowDownToTwelvePixels)
     CBaseCustGridCfg& cfg = *list_->GetCfg();
     cfg.SetRowHeight(10);
     list_->ApplyConfiguration(cfg, 0);
-    EXPECT_EQ(rows.defaultSectionSize(), 10);
-    EXPECT_EQ(rows.sectionSize(0), 10);
+    expectEveryRow(10);
     rows.resizeSection(1, 11);
     expectEveryRow(12);
 }
@@ -532,6 +532,11 @@ TEST_F(GridKit, TheHeadingsHeightAndTheRowHeadingsWidthAreDraggedAndKept)
     open();
     EXPECT_EQ(grid().horizontalHeader()->height(), 12);
     EXPECT_EQ(grid().verticalHeader()->width(), width + 25);
+
+    // A list that asks for no headings shows none.
+    list_->GetCfg()->SetColHeaderHeight(0);
+    list_->ApplyConfiguration(*list_->GetCfg(), 0);
+    EXPECT_EQ(grid().horizontalHeader()->height(), 0);
 }
 
 // A heading dragged before another moves its column there for good: the configuration keeps the
@@ -1380,11 +1385,43 @@ TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
         const std::unique_ptr<QMenu> menu = grid().BuildContextMenu();
         EXPECT_EQ(enabledOf(*menu, test.command), std::optional<bool>(test.enabled)) << test.command;
     }
+    EXPECT_EQ(list_->MenuSupport(), nullptr) << "no entries, no support object";
     list_->AddContextMenuEntry(1, "A");
     list_->AddContextMenuEntry(2, "B");
     list_->AddContextMenuEntry(3, "C");
+    ASSERT_NE(list_->MenuSupport(), nullptr);
+    EXPECT_EQ(list_->MenuSupport()->aEntries.front().nID, 3U) << "the newest entry first";
     const std::vector<UINT> extra = commandsOf(*grid().BuildContextMenu());
     EXPECT_EQ(std::vector<UINT>(extra.begin(), extra.begin() + 3), (std::vector<UINT>{1, 2, 3})) << "in the order added";
+    list_->RemoveExtraMenuEntrys();
+    EXPECT_EQ(commandsOf(*grid().BuildContextMenu()).front(), 18017U) << "the extra entries are gone";
+}
+
+// A filter window handed to the list is deleted with it, or in place of it, only when the list owns it.
+TEST_F(GridKit, AFilterWindowHandedToTheListIsDeletedOnlyWhenOwned)
+{
+    struct Bar : CGridDockWindow {
+        explicit Bar(int& deleted) : deleted_(deleted) {}
+        ~Bar() override { ++deleted_; }
+        QWidget* Window() override { return &window_; }
+        void Attach(CBaseGrid*, CBaseCustGridCfg*) override {}
+        void SetParams(const std::vector<std::string>&) override {}
+        void HideSelf() override {}
+        bool HasAppliedCriteria() const override { return false; }
+        void ClearFilter() override {}
+        void SetFilter(const char*) override {}
+        int& deleted_;
+        QWidget window_;
+    };
+    open();
+    int ownedGone = 0;
+    int foreignGone = 0;
+    list_->SetGridInstynktFilterDlg(new Bar(ownedGone), 1);
+    Bar foreign(foreignGone);
+    list_->SetGridInstynktFilterDlg(&foreign, 0);
+    EXPECT_EQ(ownedGone, 1) << "an owned window goes when another takes its place";
+    list_.reset();
+    EXPECT_EQ(foreignGone, 0) << "a window the list does not own outlives it";
 }
 
 // The extra entries go to the top; their separator goes where an insertion by command 0 puts it:
