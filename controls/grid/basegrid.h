@@ -243,6 +243,10 @@ public:
 
     // The tip of a cell (row 0: the heading); nothing when it has none.
     std::optional<std::string> CellTip(ROWCOL row, ROWCOL column);
+    // A data cell's text in a copy (0-based row and column): an image cell gives its code's
+    // description from its column's own codes, as its tip does, whether or not the column got its
+    // pictures; the code itself when it has none.
+    QString CopiedCellText(int row, int column) const;
     void showCellTip(ROWCOL row, ROWCOL column, QPoint place);
 
     // The balloon at the current cell; nothing without one.

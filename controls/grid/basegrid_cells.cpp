@@ -112,8 +112,7 @@ BOOL CBaseGrid::CopyRange(const GridRangeList& ranges)
         }
         const int modelRow = static_cast<int>(r) - 1;
         const int modelColumn = static_cast<int>(c) - 1;
-        line << CGridCellDelegate::CopiedText(CellStyleAt(modelRow, modelColumn),
-                                              model_->index(modelRow, modelColumn).data().toString());
+        line << CopiedCellText(modelRow, modelColumn);
     }
     text += line.join('\t') + "\r\n";
     clipboard->setText(text);

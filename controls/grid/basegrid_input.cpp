@@ -445,6 +445,16 @@ std::optional<std::string> CBaseGrid::CellTip(ROWCOL row, ROWCOL column)
     return CellTipText(row, record, description);
 }
 
+QString CBaseGrid::CopiedCellText(int row, int column) const
+{
+    const CellStyle style = CellStyleAt(row, column);
+    const QString value = model_->index(row, column).data().toString();
+    if (style.control == kCtrlImage)
+        if (const CVelColInfoCustImpl* record = ColumnRecord(static_cast<ROWCOL>(column) + 1))
+            return QString::fromStdString(imageCellDescription(*record, value.toStdString()).value_or(value.toStdString()));
+    return CGridCellDelegate::CopiedText(style, value);
+}
+
 void CBaseGrid::showCellTip(ROWCOL row, ROWCOL column, QPoint place)
 {
     const std::optional<std::string> text = CellTip(row, column);

@@ -533,7 +533,7 @@ QString CBaseGrid::ClipboardText(bool selectedOnly)
             if (row < 0)
                 cells << model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
             else
-                cells << CGridCellDelegate::CopiedText(CellStyleAt(row, c), model_->index(row, c).data().toString());
+                cells << CopiedCellText(row, c);
         }
         text += cells.join('\t') + "\r\n";
     }

@@ -100,6 +100,9 @@ public:
     CVelSearchEdit* SearchEdit() const { return m_pSearchEdit; }
 
 protected:
+    // An image column is an image cell even where it got no pictures: its codes then draw as text,
+    // and it still copies the description of each code.
+    HRESULT CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellStyle& headerStyle, ado::Field* field) override;
     bool preTranslateMessage(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

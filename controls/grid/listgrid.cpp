@@ -93,6 +93,19 @@ bool CListGrid::startIncrementalSearch(const QKeyEvent* key)
     return m_pSearchEdit->OnSearchVel(text.at(0));
 }
 
+HRESULT CListGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellStyle& headerStyle, ado::Field* field)
+{
+    const HRESULT base = CBaseGrid::CustomizeColumn(column, columnStyle, headerStyle, field);
+    if (FAILED(base))
+        return base;
+    const CVelColInfoCustImpl* record = ColumnRecord(column);
+    if (!m_pCnt || !Configuration() || !record)
+        return E_FAIL;
+    if (record->nCellType == vftImage)
+        columnStyle.control = kCtrlImage;
+    return base;
+}
+
 void CListGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
 {
     CBaseGrid::GetStyleRowCol(row, column, style);

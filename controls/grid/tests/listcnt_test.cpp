@@ -13,6 +13,8 @@
 #include "platform/base/tempfile.h"
 #include "platform/ui/window.h"
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QTextDocumentFragment>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -310,6 +312,60 @@ TEST_F(ListContainer, ATextColumnShowsItsValueWhateverFormatItNames)
     ASSERT_GT(status, 0u);
     EXPECT_EQ(grid().Model().index(0, static_cast<int>(status) - 1).data().toString(), "1") << "cele, status 1";
     view_.reset();
+}
+
+// An image column of a list is an image cell whether or not its pictures came: with them or without
+// them, a copy gives each code's description in the order of the column's codes, for a number and
+// for a truth value alike.
+TEST_F(ListContainer, AnImageColumnCopiesTheDescriptionsOfItsCodesWithOrWithoutPictures)
+{
+    for (const std::int32_t imageList : {4242, 4243}) { // a bitmap of the tests' resources; none
+        std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+        columns[0].bAllowShow = 0;
+        columns[2].bVisible = columns[3].bVisible = 0;
+        CVelColInfo& status = columns[4];
+        status.nCellType = vftImage;
+        status.szValueText = "Gotowe\nNowe\nW toku";
+        status.szCellParams = "cx=3\ncy=2\nval=3\n1\n2";
+        status.nImageListIndex = imageList;
+        status.bVisible = 1;
+        CVelColInfo fresh = columns[2];
+        fresh.szField = "Zadanie.qzd_Status = 1 AS qzd_Nowe";
+        fresh.szOrderByAsc = "qzd_Nowe";
+        fresh.szAlias = "qzd_Nowe";
+        fresh.szCaption = "Nowe";
+        fresh.nTableID = 0;
+        fresh.nColumnID = kStatus + 1;
+        fresh.nCellType = vftImage;
+        fresh.szValueText = "rozpoczęte\nnowe";
+        fresh.szCellParams = "cx=3\ncy=2\nval=0\n1";
+        fresh.nImageListIndex = imageList;
+        fresh.bVisible = 1;
+        columns.push_back(fresh);
+        view_ = std::make_unique<CommandView>();
+        list_ = new CListCnt(view_.get());
+        list_->SetConfig(&kTaskList, columns.data(), static_cast<int>(columns.size()), kTaskTables.data(),
+                         static_cast<int>(kTaskTables.size()), host_.get(),
+                         imageList == 4242 ? "Tarvik.ZadaniaObrazki" : "Tarvik.ZadaniaBezObrazkow");
+        list_->resize(600, 300);
+        ASSERT_EQ(list_->Init(), S_OK);
+        for (const std::int32_t id : {std::int32_t{kStatus}, std::int32_t{kStatus + 1}}) {
+            const ROWCOL column = grid().GetColumnFromColumnId(id);
+            ASSERT_GT(column, 0u) << id;
+            EXPECT_EQ(grid().CellStyleAt(0, static_cast<int>(column) - 1).control, kCtrlImage) << imageList;
+        }
+        EXPECT_EQ(grid().ClipboardText(false).toStdString(), "cele\tNowe\tnowe\r\n"
+                                                             "Ćwiczenia\tGotowe\trozpoczęte\r\n"
+                                                             "lista płac\tNowe\tnowe\r\n"
+                                                             "Łąka\tW toku\trozpoczęte\r\n"
+                                                             "Zeznanie roczne\tW toku\trozpoczęte\r\n"
+                                                             "żółta kartka\tNowe\tnowe\r\n")
+            << imageList;
+        const ROWCOL left = grid().GetColumnFromColumnId(kStatus);
+        ASSERT_TRUE(grid().CopyRange({{2, left, 2, left + 1}}));
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Gotowe\trozpoczęte\r\n") << imageList;
+        view_.reset();
+    }
 }
 
 // Copies and printouts read a cell where the recordset stands: off its records the cell says "###".
