@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <iostream>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -37,12 +36,6 @@ using Clock = std::chrono::steady_clock;
 std::chrono::milliseconds SilenceLimit(const CRtConnectionMonitor::Settings& settings)
 {
     return std::chrono::seconds(std::max(settings.commandTimeout, 0) + std::max(settings.connectionTimeout, 2));
-}
-
-// How long an end of a worker is awaited: its connection's and its probe's waits.
-std::chrono::milliseconds EndLimit(const CRtConnectionMonitor::Settings& settings)
-{
-    return std::chrono::seconds(std::max(settings.connectionTimeout, 2) + 1) + SilenceLimit(settings);
 }
 
 [[noreturn]] void RaiseLost(PGconn* conn)
@@ -177,10 +170,9 @@ CRtConnectionMonitor::~CRtConnectionMonitor()
     // A forgotten worker still tears its session down, on the process's own lists and libpq's state:
     // the program's exit would destroy them under it.
     Stop(true);
-    const auto deadline = Clock::now() + EndLimit(m_settings);
     for (Thread& thread : m_ending) {
         thread.worker->Signal();
-        Join(thread, deadline);
+        Join(thread);
     }
 }
 
@@ -196,7 +188,7 @@ void CRtConnectionMonitor::Start(QWidget* notify, const std::string& connectionS
     if (!m_settings.enabled) return;
     if (m_current.worker) {
         m_current.worker->Signal();
-        Join(m_current, Clock::now() + EndLimit(m_settings));
+        Join(m_current);
         m_current = {};
     }
     std::erase_if(m_ending, [](Thread& thread) {
@@ -220,12 +212,9 @@ void CRtConnectionMonitor::Stop(bool signal)
     m_current = {};
 }
 
-void CRtConnectionMonitor::Join(Thread& thread, std::chrono::steady_clock::time_point deadline)
+void CRtConnectionMonitor::Join(Thread& thread)
 {
-    // Every wait of a worker is bounded by its time-outs; one that outlasts them all is told of,
-    // and still awaited, as what it touches must outlive it.
-    if (!thread.worker->WaitForEnd(deadline))
-        std::cerr << "qx: the connection monitor's worker has not ended within its time-outs; waiting for it\n";
+    // Every wait of a worker is bounded by its time-outs, and what it touches must outlive it.
     thread.thread.join();
 }
 

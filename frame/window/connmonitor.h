@@ -63,8 +63,8 @@ private:
     static void Run(std::shared_ptr<Worker> worker);
     static std::shared_ptr<qx::ado::Connection> OpenSession(const std::string& connectionString,
                                                             const Settings& settings);
-    // Waits for the worker's end, telling of one that outlasts the deadline.
-    static void Join(Thread& thread, std::chrono::steady_clock::time_point deadline);
+    // Waits for the worker's end.
+    static void Join(Thread& thread);
 
     Settings m_settings;
     Thread m_current;

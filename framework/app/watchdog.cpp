@@ -1,9 +1,7 @@
 #include "framework/app/watchdog.h"
 
-#include "framework/app/errorlog.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
-#include "platform/base/machine.h"
 
 #include <cerrno>
 #include <cstring>
@@ -173,16 +171,14 @@ qx::base::Process restartProgram(const RestartRequest& request)
     return qx::base::Process::start(request.program, request.line.arguments, {.input = request.line.standardInput});
 }
 
-void RunSuggestionProgram(const CrashNotice& notice, const std::filesystem::path& logFile)
+void RunSuggestionProgram(const CrashNotice& notice)
 {
     if (!notice.suggestionProgram) return;
     try {
         const std::string report[] = {notice.reportPath};
         qx::base::Process::start(*notice.suggestionProgram, report).wait();
-    } catch (const qx::base::Error& e) {
-        appendToErrorLog(logFile, errorLogRecord(qx::base::computerName(), "qx_watchdog",
-                                                 "Nie można uruchomić programu " +
-                                                     notice.suggestionProgram->string() + "\n" + e.what()));
+    } catch (const qx::base::Error&) {
+        // Not reported: the question follows at once.
     }
 }
 

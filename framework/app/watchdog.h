@@ -75,8 +75,8 @@ struct CrashNotice {
 };
 
 // Runs the crash notice's suggestion program, when it has one, with the report and waits for its end.
-// One that cannot start leaves the question alone: its cause goes to the log file.
-void RunSuggestionProgram(const CrashNotice& notice, const std::filesystem::path& logFile);
+// One that cannot start is passed over without a word.
+void RunSuggestionProgram(const CrashNotice& notice);
 
 // The watchdog's side: reads messages from `fd` until the stream ends. After a crash message it asks
 // (`askRestart`) and, when the answer is yes and a restart is known, calls `restart`. Returns the

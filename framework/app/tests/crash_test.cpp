@@ -1,4 +1,5 @@
 #include "framework/app/crash.h"
+#include "framework/app/errorlog.h"
 #include "framework/app/watchdog.h"
 
 #include "platform/base/files.h"
@@ -267,28 +268,26 @@ TEST(Watchdog, OffersTheLastRestartAfterACrashOnly)
     }
 }
 
-// The suggestion program gets the report before the question; one that cannot start leaves its cause
-// in the log instead of vanishing.
-TEST(Watchdog, ASuggestionProgramThatCannotStartIsLogged)
+// The suggestion program gets the report before the question; one that cannot start is passed over
+// without a word, in the log or elsewhere.
+TEST(Watchdog, ASuggestionProgramThatCannotStartIsPassedOverSilently)
 {
     const auto folder = qx::base::temporaryFolder() / ("qx-suggestion-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    const auto log = folder / "qx_watchdogErr.log";
     const auto report = folder / "raport.txt";
+    const auto log = errorLogPath();
+    const auto logBefore = qx::base::readFileIfExists(log);
     const struct {
         const char* program;
-        bool logged;
-    } cases[] = {{"/usr/bin/touch", false}, {"/nonexistent/Sugestie", true}};
+        bool runs;
+    } cases[] = {{"/usr/bin/touch", true}, {"/nonexistent/Sugestie", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
-        std::filesystem::remove(log);
         std::filesystem::remove(report);
-        RunSuggestionProgram({report.string(), std::filesystem::path(c.program)}, log);
-        EXPECT_EQ(std::filesystem::exists(report), !c.logged) << "the program ran with the report";
-        const auto written = qx::base::readFileIfExists(log);
-        EXPECT_EQ(written.has_value(), c.logged);
-        if (written) EXPECT_NE(written->find(c.program), std::string::npos) << *written;
+        EXPECT_NO_THROW(RunSuggestionProgram({report.string(), std::filesystem::path(c.program)}));
+        EXPECT_EQ(std::filesystem::exists(report), c.runs) << "the program ran with the report";
     }
+    EXPECT_EQ(qx::base::readFileIfExists(log), logBefore) << "nothing was written to " << log;
     std::filesystem::remove_all(folder);
 }
 

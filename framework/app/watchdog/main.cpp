@@ -1,7 +1,6 @@
 // The watchdog of a program of the system: started by the program with a socket on its standard
 // input, it outlives a crash of the program and offers to start it again.
 
-#include "framework/app/errorlog.h"
 #include "framework/app/watchdog.h"
 #include "platform/ui/messagebox.h"
 
@@ -23,15 +22,14 @@ int main(int argc, char** argv)
             // close a window: both would wait for ever.
             if (QGuiApplication::platformName() == QLatin1String("offscreen")) return false;
             // It may tell the maker what happened; the question waits for it.
-            qx::app::RunSuggestionProgram(notice, qx::app::errorLogPath());
+            qx::app::RunSuggestionProgram(notice);
             return qx::ui::messageBox(nullptr, qx::app::kCrashQuestion, "Błąd", MB_YESNO | MB_ICONSTOP) == IDYES;
         },
         [](const qx::app::RestartRequest& request) {
             try {
                 qx::app::restartProgram(request);
-            } catch (const std::exception& e) {
-                qx::ui::messageBox(nullptr, std::string("Nie można ponownie uruchomić programu.\n") + e.what(), "Błąd",
-                                   MB_OK | MB_ICONSTOP);
+            } catch (const std::exception&) {
+                // A restart that does not start is not reported: the crash has already been told.
             }
         });
 }
