@@ -6,6 +6,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 
+#include <QtCore/QTimerEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
@@ -62,7 +63,7 @@ QSize CRtProgress::CalcLayout()
     const int iconRight = m_icon.left() + m_icon.width();
     const int markerRight = iconRight + 18;
     const int stepRight = markerRight + boldMetrics.horizontalAdvance(QString::fromUtf8(kSizingText)) + 10;
-    const int statusRight = stepRight + 10 + boldMetrics.horizontalAdvance(QStringLiteral("OK")) + 10;
+    const int statusRight = stepRight + boldMetrics.horizontalAdvance(QStringLiteral("OK")) + 10;
     const int textBlock = (kVisibleSteps - 1) * (normal + 2) + 10 + (bold + 2);
     const int bottom = std::max(textBlock, m_icon.top() + m_icon.height());
     m_markerColumn = windowsRect(iconRight + 10, 10, markerRight, bottom);
@@ -96,7 +97,7 @@ HRESULT CRtProgress::Start()
     move(around.center() - rect().center());
     show();
     raise();
-    Repaint();
+    PumpPaint();
     m_started.start();
     return S_OK;
 }
@@ -125,7 +126,7 @@ HRESULT CRtProgress::Init(const char* label, short minimum, short maximum)
     m_pBar->setGeometry(m_progressLine.left() + labelWidth, m_progressLine.top(), m_progressLine.width() - labelWidth,
                         metrics.height());
     m_pBar->show();
-    Repaint();
+    PumpPaint();
     return S_OK;
 }
 
@@ -133,7 +134,7 @@ HRESULT CRtProgress::SetPos(std::uint32_t position)
 {
     const int value = position == 0xFFFFFFFFu ? m_pBar->value() + 1 : static_cast<int>(position);
     m_pBar->setValue(value);
-    Repaint();
+    PumpPaint();
     return S_OK;
 }
 
@@ -143,7 +144,7 @@ HRESULT CRtProgress::Clear()
     m_strDetail.clear();
     if (m_bCreated) {
         m_pBar->hide();
-        Repaint();
+        PumpPaint();
     }
     return S_OK;
 }
@@ -152,7 +153,7 @@ HRESULT CRtProgress::AddText(const char* text)
 {
     m_steps.emplace_back(text ? text : "");
     if (m_nCurrent < 0) m_nCurrent = 0;
-    Repaint();
+    PumpPaint();
     return S_OK;
 }
 
@@ -161,14 +162,14 @@ HRESULT CRtProgress::Update()
     Clear();
     if (m_nCurrent < 0) m_nCurrent = m_steps.empty() ? -1 : 0;
     else if (++m_nCurrent >= static_cast<int>(m_steps.size())) m_nCurrent = -1;
-    Repaint();
+    PumpPaint();
     return S_OK;
 }
 
 void CRtProgress::SetText(const char* text)
 {
     m_strDetail = text ? text : "";
-    Repaint();
+    PumpPaint();
 }
 
 HRESULT CRtProgress::ShowTip(const char* title, const char* text, QWidget* window)
@@ -186,9 +187,18 @@ HRESULT CRtProgress::ShowTipAt(const char* title, const char* text, long x, long
     return S_OK;
 }
 
+// A timer someone set on the window ends its showing, once.
+void CRtProgress::timerEvent(QTimerEvent* event)
+{
+    hide();
+    QApplication::beep();
+    killTimer(event->timerId());
+    QWidget::timerEvent(event);
+}
+
 // The operation that reports runs on the main thread: the window and every window waiting for a
 // repaint are painted now, and nothing else is taken from the queue, so no input reaches the program.
-void CRtProgress::Repaint()
+void CRtProgress::PumpPaint()
 {
     if (!m_bCreated || !isVisible()) return;
     repaint();

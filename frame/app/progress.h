@@ -50,9 +50,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
-    void Repaint();
+    void PumpPaint();
     bool Created() const { return m_bCreated; }
 
     QProgressBar* m_pBar;
