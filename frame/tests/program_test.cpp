@@ -241,7 +241,7 @@ TEST(Program, AConnectionLostUnderAnOpenDialogIsLookedAtOnceTheDialogCloses)
                 << "the monitor watches again";
             EXPECT_FALSE(view.isNull()) << "the services stay";
             EXPECT_EQ(services.script(records).windowsMade, 1);
-            EXPECT_EQ(frame->LoginSlot(), nullptr) << "no login";
+            EXPECT_EQ(frame->GetLoginSlot(), nullptr) << "no login";
             const auto main = program.m_pDataFactory->MainConnection();
             EXPECT_NE(main->session(), sessionBefore) << "the application's connection has a new session";
             EXPECT_FALSE(main->lost());
@@ -249,7 +249,7 @@ TEST(Program, AConnectionLostUnderAnOpenDialogIsLookedAtOnceTheDialogCloses)
         } else {
             // The login brings the office's database back in, as it does one taken out of use.
             const qx::frame::testing::LoginUser user(*frame);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return view.isNull() && !frame->LoginSlot() && serviceShown(); }, 20000))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view.isNull() && !frame->GetLoginSlot() && serviceShown(); }, 20000))
                 << "the services closed, logged in again and opened anew once the dialog closed; pressed "
                 << user.pressed;
             EXPECT_EQ(services.script(records).windowsMade, 2);

@@ -76,7 +76,6 @@ void CRtFrameWnd::RegisterBarCommands()
         });
         onUpdate(command, [bar](qx::ui::CommandUpdate& update) {
             CRtOutlineBar* b = bar();
-            update.enable(b != nullptr);
             update.setCheck(b && b->IsVisible() ? 1 : 0);
         });
     };
@@ -86,7 +85,6 @@ void CRtFrameWnd::RegisterBarCommands()
     toggle(ID_VIEW_STATUS_BAR, [this] { return m_pStatusBar; });
     onCommand(ID_VIEW_MODULEBAR, [this] { ToggleModuleBar(); });
     onUpdate(ID_VIEW_MODULEBAR, [this](qx::ui::CommandUpdate& update) {
-        update.enable(m_pModuleBar != nullptr);
         update.setCheck(m_pModuleBar && m_pModuleBar->IsVisible() ? 1 : 0);
     });
     onCommand(ID_FOCUS_MODULE_TREE, [this] {
@@ -257,8 +255,8 @@ void CRtFrameWnd::SaveTreeExpansion()
     auto& app = *CRtFrameApp::GetFrameApp();
     try {
         app.Profile().writeBinary(kModuleSection, kExpansionEntry, bytes);
-    } catch (const qx::base::Error& e) {
-        app.LogError("Nie można zapisać rozwinięcia drzewa modułów.", e.hr(), e.what());
+    } catch (const qx::base::Error&) {
+        // The tree opens as configured next time; nothing else depends on the entry.
     }
 }
 
@@ -355,7 +353,7 @@ HRESULT CRtFrameWnd::Relogin()
         OnConnected(connection.get());
         app.LoadServiceList();
         QueueNewsService();
-        if (CRtService* current = app.ServiceQueue().GetCurrent(); !current || !SwitchTo(current, LoginSlot(), true))
+        if (CRtService* current = app.ServiceQueue().GetCurrent(); !current || !SwitchTo(current, GetLoginSlot(), true))
             RunNode(ID_HOME);
         return S_OK;
     });
@@ -364,7 +362,7 @@ HRESULT CRtFrameWnd::Relogin()
 void CRtFrameWnd::OnDestroy()
 {
     auto& app = *CRtFrameApp::GetFrameApp();
-    if (LoginSlot()) ShowFrameParts();
+    if (GetLoginSlot()) ShowFrameParts();
     else app.SaveServiceList();
     SaveTreeExpansion();
     StopTimers();

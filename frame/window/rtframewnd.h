@@ -38,7 +38,7 @@ public:
     CRtFrameWnd();
     ~CRtFrameWnd() override;
 
-    CRtService*& LoginSlot() override { return m_pOwnLoginRecord; }
+    CRtService*& GetLoginSlot() override { return m_pOwnLoginRecord; }
     void ReloadMenus() override;
     void ShowFrameParts() override;
     void HideFrameParts() override;

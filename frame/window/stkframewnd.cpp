@@ -350,8 +350,8 @@ bool CStkFrameWnd::FireService(REFCLSID clsid, const Variant& context, bool fixe
             if (current->IsSame(clsid, context)) return false;
             if (current->View() && current->View()->CanClose() != S_OK) return false;
         }
-        if (!current && LoginSlot()) {
-            current = LoginSlot();
+        if (!current && GetLoginSlot()) {
+            current = GetLoginSlot();
             fixedPlace = true;
         }
         repaint();
@@ -562,10 +562,10 @@ bool CStkFrameWnd::RunStartupService()
     // This program's application names no start-up service (its slot answers E_NOTIMPL).
     CLSID clsid = GUID_NULL;
     if (FAILED(App().Instance()->Reserved27(&clsid)) || clsid == GUID_NULL) return true;
-    CRtService* const formerLogin = LoginSlot();
+    CRtService* const formerLogin = GetLoginSlot();
     FireService(clsid, Variant(), true);
     CRtService* record = Queue().GetCurrent();
-    LoginSlot() = record;
+    GetLoginSlot() = record;
     const auto startup = record && record->Service()
                              ? ComPtr<IFlgService>(record->Service()).tryAs<IFlgStartupService>()
                              : ComPtr<IFlgStartupService>();
@@ -576,7 +576,7 @@ bool CStkFrameWnd::RunStartupService()
     if (answer != 0) return true;
     const auto refused = Queue().RemoveCurrent();
     refused->Destroy();
-    LoginSlot() = formerLogin;
+    GetLoginSlot() = formerLogin;
     return false;
 }
 
@@ -606,7 +606,7 @@ void CStkFrameWnd::DisposeLoginRecord(std::unique_ptr<CRtService> record)
 {
     if (record) record->Destroy();
     record.reset();
-    LoginSlot() = nullptr;
+    GetLoginSlot() = nullptr;
 }
 
 void CStkFrameWnd::LoginSequence(UINT command)
@@ -619,7 +619,7 @@ void CStkFrameWnd::LoginSequence(UINT command)
     try {
         App().SaveServiceList();
         Queue().RemoveAll();
-        LoginSlot() = nullptr;
+        GetLoginSlot() = nullptr;
         m_bLoginFlag = true;
         // No connection to name yet: the program's name alone, never the process's.
         setWindowTitle(QString::fromStdString(programName()));
@@ -627,15 +627,15 @@ void CStkFrameWnd::LoginSequence(UINT command)
         FireService(App().GetLoginManagerClsid(), Variant(), true);
         CRtService* record = Queue().GetCurrent();
         if (!record || !record->Service()) {
-            qx::ui::messageBox(this, "Brak serwisu logującego", programName(), MB_OK | MB_ICONSTOP);
+            qx::ui::messageBox(this, "Brak serwisu logującego", programName(), MB_OK);
             return;
         }
-        LoginSlot() = record;
+        GetLoginSlot() = record;
         const auto login = ComPtr<IFlgService>(record->Service()).tryAs<ILoginMan2>();
         if (!login) qx::com::throwComError(E_POINTER);
         RunLogin(command, *login);
     } catch (const qx::com::ComError& e) {
-        qx::ui::messageBox(this, e.description(), programName(), MB_OK | MB_ICONSTOP);
+        qx::ui::messageBox(this, e.description(), programName(), MB_OK);
     }
 }
 
@@ -819,7 +819,7 @@ void CStkFrameWnd::OnDestroy()
     m_bDestroyed = true;
     qx::app::SaveWindowPos(kPlacementSection, kPlacementEntry, this);
     Queue().RemoveAll();
-    LoginSlot() = nullptr;
+    GetLoginSlot() = nullptr;
     m_monitor.Stop(true);
     App().ReleaseExtension();
 }

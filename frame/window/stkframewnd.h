@@ -42,7 +42,7 @@ public:
     bool LoadFrame();
 
     // The login manager's record while a login runs (held in the queue too), else null.
-    virtual CRtService*& LoginSlot() { return m_pLoginRecord; }
+    virtual CRtService*& GetLoginSlot() { return m_pLoginRecord; }
     // After every connection: the windows hear of it, the caption names it, the monitor watches it.
     virtual void OnConnected(IDispatch* connection);
     virtual void ReloadMenus();
@@ -121,7 +121,7 @@ protected:
     // The news page, when the user has not seen this version's, becomes the newest record.
     void QueueNewsService();
     // Whether a login is in progress (the login slot holds a record).
-    bool InLogin() { return LoginSlot() != nullptr; }
+    bool InLogin() { return GetLoginSlot() != nullptr; }
 
     bool m_bLoginFlag = true;
     bool m_bLayoutChanging = false;
