@@ -9,6 +9,12 @@
 #include "frame/net/networkers.h"
 #include "frame/window/statusbar.h"
 #include "controls/core/inflection.h"
+#include "controls/views/credits.h"
+#include "framework/app/parametry.h"
+#include "framework/app/rights.h"
+#include "interfaces/data.h"
+#include "interfaces/services.h"
+#include "platform/ui/menu.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "frame/window/rtframewnd.h"
@@ -44,6 +50,38 @@ constexpr CLSID kExtensionClsid = qx::base::guid("{7BF66838-D670-4BB0-81F0-C48EF
 constexpr int kRightArchive = 5;
 // The outside views the frame opens by command.
 constexpr CLSID kOutsideView1 = qx::base::guid("{29C8043E-6277-4E11-A89F-F3BEA9A3DF00}");
+constexpr CLSID kAboutView = qx::base::guid("{695620F0-507B-40D7-B3E3-8170471F02DE}");
+constexpr CLSID kCompanyObject = qx::base::guid("{FFA85FAB-0647-49EE-969D-EF2E1AA6B60A}");
+constexpr long kRightCompanyData = 3;
+
+// The family's programs by their code: the file beside this one and its installer feature.
+struct FamilyProgram {
+    UINT code;
+    const char* file;
+    const char* feature;
+};
+constexpr FamilyProgram kFamilyPrograms[] = {{1, "Dravo", "Dravo"},   {2, "Tammer", "Tammer"},
+                                             {4, "Brisell", "Brisell"}, {8, "Nummox", "Nummox"},
+                                             {32, "Kelvex", "Kelvex"}, {64, "Solvane", "Solvane"}};
+// The codes of the commands ID_LAUNCH_FIRST to ID_LAUNCH_LAST, in order.
+constexpr UINT kLaunchCodes[] = {1, 8, 2, 4, 32, 64};
+// The family's installed products, tried in this order.
+constexpr const char* kFamilyProducts[] = {
+    "{6D1F3A20-5B8E-4C2A-9E71-0A4B3C5D6E01}", "{6D1F3A20-5B8E-4C2A-9E71-0A4B3C5D6E02}",
+    "{6D1F3A20-5B8E-4C2A-9E71-0A4B3C5D6E03}", "{6D1F3A20-5B8E-4C2A-9E71-0A4B3C5D6E04}",
+    "{6D1F3A20-5B8E-4C2A-9E71-0A4B3C5D6E05}"};
+
+const FamilyProgram* FindFamilyProgram(UINT code)
+{
+    for (const FamilyProgram& program : kFamilyPrograms)
+        if (program.code == code) return &program;
+    return nullptr;
+}
+
+// The texts of the two hidden credits screens.
+constexpr const char* kMatrixCredits = "Quillon QX,Zespół programistów,Zespół testów,Dziękujemy";
+constexpr const char* kStarsCredits = "Quillon QX\n\nProgram przygotował zespół programistów\n"
+                                      "wraz z zespołem testów i wdrożeń.\n\nDziękujemy!";
 constexpr CLSID kOutsideView2 = qx::base::guid("{B9B03C44-30EC-4FB5-9541-63A6A0286E9B}");
 
 // The platform's extension interface (the calls the frame makes of it).
@@ -143,8 +181,7 @@ std::unique_ptr<qx::app::CRtProgress> CRtFrameApp::CreateProgress()
 
 void CRtFrameApp::ReportStartupProblem(const std::string& text)
 {
-    LogError(text, E_FAIL, "Start programu");
-    qx::ui::messageBox(nullptr, text, m_strProgramName, MB_OK | MB_ICONEXCLAMATION);
+    qx::ui::messageBox(nullptr, text, m_strProgramName, MB_OK);
 }
 
 BOOL CRtFrameApp::InitInstance()
@@ -264,8 +301,8 @@ int CRtFrameApp::ExitInstance()
     try {
         // The print component's warning never outlives one run of the program.
         qx::base::Profile::named("Tiskel\\1.0").deleteValue("Wydruki", "OstrzezenieMDAC");
-    } catch (const qx::base::Error& e) {
-        LogError("Nie można usunąć ostrzeżenia modułu wydruków.", e.hr(), e.what());
+    } catch (const qx::base::Error&) {
+        // A profile that cannot be opened holds no warning to remove.
     }
     GetFrameConfig().Close();
     m_pKeyboardHook.reset();
@@ -370,8 +407,8 @@ void CRtFrameApp::SaveServiceList()
 {
     try {
         m_queue.SaveList(Profile());
-    } catch (const qx::base::Error& e) {
-        LogError("Nie można zapisać listy otwartych modułów.", e.hr(), e.what());
+    } catch (const qx::base::Error&) {
+        // Not reported: the list is written again at its next change and at the window's close.
     }
 }
 
@@ -389,8 +426,69 @@ void CRtFrameApp::StartNewInstance()
     const qx::app::LoginCommandLine line = m_pInfo->BuildLoginCommandLine(TRUE);
     try {
         qx::base::Process::start(qx::base::executablePath(), line.arguments, {line.standardInput});
-    } catch (const qx::base::Error& e) {
-        LogError("Nie można uruchomić nowego okna programu.", e.hr(), e.what());
+    } catch (const qx::base::Error&) {
+        // A copy that does not start leaves this one as it was; nothing is reported.
+    }
+}
+
+void CRtFrameApp::LaunchProgram(UINT code)
+{
+    if (static_cast<std::int32_t>(code) == m_pInfo->m_nProductCode) {
+        StartNewInstance();
+        return;
+    }
+    const FamilyProgram* program = FindFamilyProgram(code);
+    if (!program) return;
+    const qx::app::LoginCommandLine line = m_pInfo->BuildLoginCommandLine(FALSE);
+    try {
+        qx::base::Process::start(qx::base::executableFolder() / program->file, line.arguments, {line.standardInput});
+    } catch (const qx::base::Error&) {
+        // A family program that does not start is not reported.
+    }
+}
+
+// The item of a family program stays only where the installer put that program on this computer.
+void CRtFrameApp::UpdateLaunchItem(qx::ui::CommandUpdate& item)
+{
+    if (item.id >= ID_LAUNCH_FIRST && item.id <= ID_LAUNCH_LAST) {
+        const FamilyProgram* program = FindFamilyProgram(kLaunchCodes[item.id - ID_LAUNCH_FIRST]);
+        const char* product = qx::app::FindInstalledProduct(kFamilyProducts);
+        if (program && product &&
+            qx::app::InstalledFeatureState(product, program->feature) == qx::app::kInstallStateLocal)
+            return;
+    }
+    if (item.menu) qx::ui::deleteMenuCommand(item.menu, item.id);
+}
+
+void CRtFrameApp::EditCompanyData()
+{
+    QWidget* pane = m_pMainFrame ? m_pMainFrame->ViewPane() : nullptr;
+    QWidget* anchor = pane ? pane : m_pMainFrame.get();
+    if (FAILED(RtCheckRightAndShow(Instance(), kRightCompanyData, m_pMainFrame.get()))) return;
+    ComPtr<IDispatch> rows;
+    qx::com::check(Instance()->GetParam(qx::app::kParamCompany, rows.put()));
+    const auto recordset = qx::ado::recordsetOf(rows.get());
+    if (!recordset) qx::com::throwComError(E_POINTER);
+    const Variant company = recordset->fields()["pd_Id"].value();
+    const auto item = CreateComponent<IFlgItem>(kCompanyObject);
+    if (const HRESULT hr = item->Load(Instance(), company); FAILED(hr)) {
+        qx::app::RtShowComError(Instance(), anchor, hr, item.get(), IFlgItem::iid);
+        return;
+    }
+    const HRESULT hr = item.as<IFlgItemView>()->Edit(m_pMainFrame->Frame(), Instance());
+    if (FAILED(hr)) qx::app::RtShowComError(Instance(), anchor, hr, item.get(), IFlgItem::iid);
+    if (hr == S_OK && m_pParametry) m_pParametry->Refresh(kCompanyObject, 0, Variant());
+}
+
+void CRtFrameApp::ShowCredits(UINT id)
+{
+    if (id == ID_CREDITS_MATRIX) {
+        QPixmap picture;
+        ComPtr<IFlgSkin> skin;
+        if (SUCCEEDED(Instance()->QueryInterface(IFlgSkin::iid, skin.putVoid()))) skin->GetBitmap(70, -1, &picture);
+        qx::controls::CMatrixDlg(kMatrixCredits, picture, m_pMainFrame.get()).DoModal();
+    } else {
+        qx::controls::CStarsDlg(kStarsCredits, 4, 30, m_pMainFrame.get()).DoModal();
     }
 }
 
@@ -421,8 +519,8 @@ void CRtFrameApp::StartBesideProgram(const std::string& program, std::span<const
         qx::base::ProcessOptions options;
         if (inItsFolder) options.workingFolder = folder;
         qx::base::Process::start(folder / program, arguments, options);
-    } catch (const qx::base::Error& e) {
-        LogError("Nie można uruchomić programu " + program + ".", e.hr(), e.what());
+    } catch (const qx::base::Error&) {
+        // The program belongs to another product: a missing one fails silently.
     }
 }
 
@@ -476,6 +574,15 @@ void CRtFrameApp::RegisterCommands()
         StartBesideProgram("Klientor", {&argument, 1}, true);
     });
     onCommand(ID_REFRESH_HOOK, [this] { RefreshHook(); });
+    onCommandRange(ID_LAUNCH_FIRST, ID_LAUNCH_LAST,
+                   [this](UINT id) { LaunchProgram(kLaunchCodes[id - ID_LAUNCH_FIRST]); });
+    onUpdateRange(ID_LAUNCH_FIRST, ID_LAUNCH_LAST, [this](qx::ui::CommandUpdate& item) { UpdateLaunchItem(item); });
+    onCommand(ID_COMPANY_DATA, [this] { RunCommand([&] { EditCompanyData(); }); });
+    onCommand(ID_CREDITS_MATRIX, [this] { ShowCredits(ID_CREDITS_MATRIX); });
+    onCommand(ID_CREDITS_STARS, [this] { ShowCredits(ID_CREDITS_STARS); });
+    onCommand(ID_APP_ABOUT, [this] {
+        RunCommand([&] { OpenOutsideView(kAboutView, m_pMainFrame->Frame(), Instance(), nullptr, nullptr); });
+    });
     onUpdate(ID_PANE_USER, [this](qx::ui::CommandUpdate& update) {
         update.enable(true);
         update.setText(m_pInfo ? m_pInfo->m_strUserName : std::string());

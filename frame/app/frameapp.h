@@ -64,10 +64,13 @@ public:
     // given up; raises qx::com::ComError when the backup manager cannot be created.
     HRESULT BackupOfficeDatabase();
     // A program from the running program's folder, started in that folder when `inItsFolder`; one
-    // that cannot start is logged.
+    // that cannot start is passed over silently.
     void StartBesideProgram(const std::string& program, std::span<const std::string> arguments, bool inItsFolder);
     // 1 go on closing, IDNO go on without archiving, IDCANCEL keep the program open.
     virtual int ArchiveOnExit();
+    // A program of the family by its code, logged in as this session; the program's own code starts
+    // a new instance. A code without a program, or a program that does not start, does nothing.
+    virtual void LaunchProgram(UINT code);
     virtual std::unique_ptr<CStkFrameWnd> CreateMainFrame();
     // FALSE ends the start.
     virtual BOOL Login();
@@ -114,6 +117,10 @@ protected:
 
 private:
     void RegisterCommands();
+    void UpdateLaunchItem(qx::ui::CommandUpdate& item);
+    // The office's company object in its edit dialog; raises qx::com::ComError.
+    void EditCompanyData();
+    void ShowCredits(UINT id);
     void RegisterNetCommands();
     // A click on a notification pane: its body, then a fresh state.
     void ClickPane(const std::function<void()>& body);

@@ -23,6 +23,11 @@
 #include "interfaces/testing/backupmanstandin.h"
 #include "interfaces/testing/itemstandin.h"
 #include "controls/views/balloonhelp.h"
+#include "controls/views/credits.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/ui/commandupdate.h"
+#include "platform/ui/menu.h"
 #include "platform/base/guid.h"
 #include "platform/base/profile.h"
 #include "platform/com/class_registry.h"
@@ -36,6 +41,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -81,6 +87,12 @@ public:
         ShownProgram::SaveUserSettings();
     }
     std::vector<bool> settingsStoredShown;
+    // Only the frame's own commands: the product's replacements are passed over.
+    bool frameOnly = false;
+    bool onCmdMsg(qx::ui::CommandMessage& message) override
+    {
+        return frameOnly ? dispatchOwn(message) : ShownProgram::onCmdMsg(message);
+    }
 };
 
 // The WM_COMMAND messages that reach a window, kept instead of run (F12 would start a program).
@@ -483,6 +495,39 @@ TEST_F(FrameCommands, AServiceShownIsStoredInTheListAtOnce)
     EXPECT_TRUE(program_.Profile().readBinary("Lista\\00", "CLSID").has_value());
 }
 
+// What the program passes over without a word leaves the error log as it was: a program beside it
+// that does not start, the list of open services that cannot be written, and the print warning whose
+// profile cannot be read at the exit.
+TEST_F(FrameCommands, FailuresPassedOverLeaveTheErrorLogAsItWas)
+{
+    const CLSID records = services_.registerService("QxTest.Kartoteka.1");
+    qx::com::ComPtr<IFlgFrame> frame;
+    ASSERT_EQ(program_.MainFrame()->QueryFrameInterface(IFlgFrame::iid, frame.putVoid()), S_OK);
+    ASSERT_EQ(frame->FireService(records, qx::com::Variant()), S_OK);
+    const std::string before = program_.m_pErrorRepository->LatestEntry();
+    closeBalloons();
+    for (const bool inItsFolder : {false, true}) {
+        program_.StartBesideProgram("QxTestBrak", {}, inItsFolder);
+        EXPECT_EQ(program_.m_pErrorRepository->LatestEntry(), before) << inItsFolder;
+    }
+    // A folder where a profile's file should be: reading it fails.
+    const auto block = [](const std::filesystem::path& file) {
+        std::filesystem::remove(file);
+        std::filesystem::create_directories(file);
+    };
+    const std::filesystem::path own = program_.Profile().file();
+    block(own);
+    program_.SaveServiceList();
+    EXPECT_EQ(program_.m_pErrorRepository->LatestEntry(), before);
+    std::filesystem::remove(own);
+    const std::filesystem::path print = qx::base::Profile::fileFor("Tiskel\\1.0");
+    block(print);
+    program_.ExitInstance();
+    EXPECT_EQ(program_.m_pErrorRepository->LatestEntry(), before);
+    EXPECT_TRUE(CBalloonHelp::OpenBalloons().empty());
+    std::filesystem::remove(print);
+}
+
 // A list in the visible service reports its keys to the frame as notifications whose code is a
 // record command; the service runs that command. The same notification from outside it runs nothing,
 // nor does a code of the range that no key of the list sends (print, a second add).
@@ -863,6 +908,140 @@ TEST(CompanyData, AnEditedCompanyIsReadAgainByItsParameters)
     EditedCompany::office.reset();
 }
 
+// The frame application's own commands, as a program without the product's replacements runs them.
+class FrameDefaults : public FrameCommands {
+protected:
+    void SetUp() override
+    {
+        FrameCommands::SetUp();
+        program_.frameOnly = true;
+    }
+};
+
+// The office's company object as the frame's default edits it: loaded with the company's pd_Id.
+class CompanyObject : public qx::interfaces::testing::ItemStandIn {
+public:
+    static constexpr CLSID clsid = qx::base::guid("{FFA85FAB-0647-49EE-969D-EF2E1AA6B60A}");
+    static inline std::vector<std::string> loaded;
+    static inline std::shared_ptr<qx::ado::Connection> office;
+
+    using ItemStandIn::Edit;
+    HRESULT Load(IUnknown*, const qx::com::Variant& id) override
+    {
+        loaded.push_back(id.toText());
+        return S_OK;
+    }
+    HRESULT Edit(IUnknown*, IFlgInstance*) override
+    {
+        office->executeNoRecords("UPDATE pd__Podmiot SET pd_Nazwa = 'Biuro „Żuraw”'");
+        return S_OK;
+    }
+};
+
+TEST_F(FrameDefaults, CompanyDataEditsTheCompanyOfTheParametersWithItsRight)
+{
+    qx::ado::testing::TestDatabase database;
+    const auto connection = qx::frame::testing::ConnectOffice(program_, database);
+    connection->executeNoRecords("INSERT INTO pd__Podmiot (pd_Id, pd_Nazwa) VALUES (7, 'Biuro')");
+    const auto name = [&] {
+        qx::com::ComPtr<IDispatch> rows;
+        EXPECT_EQ(program_.Instance()->GetParam(qx::app::kParamCompany, rows.put()), S_OK);
+        const auto recordset = qx::ado::recordsetOf(rows.get());
+        return recordset ? recordset->fields()["pd_Nazwa"].value().toText() : std::string();
+    };
+    EXPECT_EQ(name(), "Biuro");
+    CompanyObject::office = connection;
+    CompanyObject::loaded.clear();
+    const auto company = qx::com::registerClass<CompanyObject>();
+
+    program_.m_pInfo->m_mapUnavailableRights[3] = "Brak prawa do danych podmiotu.";
+    command(ID_COMPANY_DATA);
+    EXPECT_TRUE(CompanyObject::loaded.empty()) << "opened without the right";
+    program_.m_pInfo->m_mapUnavailableRights.erase(3);
+    command(ID_COMPANY_DATA);
+    EXPECT_EQ(CompanyObject::loaded, std::vector<std::string>{"7"});
+    EXPECT_EQ(name(), "Biuro „Żuraw”") << "the parameters were told of the change";
+    CompanyObject::office.reset();
+}
+
+// The about view the frame opens for command 57664, counting its windows.
+class AboutView : public qx::com::Implements<IFlgView> {
+public:
+    static constexpr CLSID clsid = qx::base::guid("{695620F0-507B-40D7-B3E3-8170471F02DE}");
+    static inline int created = 0;
+    HRESULT GetWindow(QWidget**) override { return E_NOTIMPL; }
+    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT Create(IUnknown* parent, IFlgInstance* instance) override
+    {
+        if (parent && instance) ++created;
+        return S_OK;
+    }
+};
+
+TEST_F(FrameDefaults, AboutAndCreditsOpenTheirWindows)
+{
+    const auto about = qx::com::registerClass<AboutView>();
+    AboutView::created = 0;
+    command(ID_APP_ABOUT);
+    EXPECT_EQ(AboutView::created, 1);
+
+    std::vector<std::string> shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        shown.push_back(dynamic_cast<qx::controls::CMatrixDlg*>(modal)  ? "CMatrixDlg"
+                        : dynamic_cast<qx::controls::CStarsDlg*>(modal) ? "CStarsDlg"
+                                                                         : "other");
+        qobject_cast<QDialog*>(modal)->done(IDOK);
+    });
+    closer.start(10);
+    command(ID_CREDITS_MATRIX);
+    command(ID_CREDITS_STARS);
+    EXPECT_EQ(shown, (std::vector<std::string>{"CMatrixDlg", "CStarsDlg"}));
+}
+
+// A family program starts beside this one, logged in as the session without the configuration's
+// path; the items of the family stay only for the programs the installer put on this computer.
+TEST_F(FrameDefaults, FamilyProgramsStartLoggedInAndTheirItemsFollowTheInstaller)
+{
+    const auto folder = qx::base::executableFolder();
+    const auto seen = qx::base::temporaryFolder() / ("qx-family-" + std::to_string(::getpid()));
+    {
+        std::ofstream script(folder / "Dravo");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << seen.string() << ".part\nmv " << seen.string() << ".part "
+               << seen.string() << "\n";
+    }
+    std::filesystem::permissions(folder / "Dravo", std::filesystem::perms::owner_all);
+    program_.m_pInfo->m_strServer = "serwer-biura";
+    program_.m_pInfo->m_strDatabase = "biuro";
+    program_.m_pInfo->m_strSqlLogin = "ksiegowa";
+    program_.m_pInfo->m_bWindowsAuth = FALSE;
+    command(ID_LAUNCH_FIRST); // code 1
+    std::optional<std::string> arguments;
+    for (int i = 0; i < 500 && !(arguments = qx::base::readFileIfExists(seen)); ++i)
+        QTest::qWait(10);
+    std::filesystem::remove(folder / "Dravo");
+    std::filesystem::remove(seen);
+    ASSERT_TRUE(arguments.has_value()) << "Dravo did not start";
+    const auto expected = program_.m_pInfo->BuildLoginCommandLine(FALSE).arguments;
+    std::string joined;
+    for (const auto& argument : expected) joined += argument + "\n";
+    EXPECT_EQ(*arguments, joined);
+    EXPECT_EQ(expected.front(), "/s") << "the line begins with the first switch";
+
+    // The second product of the family is installed, with Dravo (13057) on this computer and
+    // Tammer (13059) only advertised.
+    auto installer = qx::base::Profile::named("Instalator");
+    installer.writeInt("Produkty", "{6D1F3A20-5B8E-4C2A-9E71-0A4B3C5D6E02}", 5);
+    installer.writeInt("Funkcje\\{6D1F3A20-5B8E-4C2A-9E71-0A4B3C5D6E02}", "Dravo", 3);
+    installer.writeInt("Funkcje\\{6D1F3A20-5B8E-4C2A-9E71-0A4B3C5D6E02}", "Tammer", 2);
+    QMenu menu;
+    for (UINT id = ID_LAUNCH_FIRST; id <= ID_LAUNCH_LAST; ++id) qx::ui::appendCommand(&menu, id, "Program");
+    qx::ui::updateMenuCommands(&menu, program_, false);
+    EXPECT_EQ(qx::ui::menuItemCount(&menu), 1);
+    EXPECT_EQ(qx::ui::menuItemPosition(&menu, ID_LAUNCH_FIRST), 0);
+}
 
 // The platform the program needs, as its administration object names it.
 class PlatformOfVersion : public qx::com::Implements<qx::entara::IAdminQX> {
@@ -884,6 +1063,56 @@ public:
     HRESULT get_Firmy(qx::entara::IFirmyQX**) override { return E_NOTIMPL; }
     HRESULT get_ListaFirm(qx::entara::IListaFirmQX**) override { return E_NOTIMPL; }
 };
+
+// Message boxes as they were shown: text and icon; each is answered OK.
+class BoxWatcher {
+public:
+    BoxWatcher()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            boxes.emplace_back(box->text().toStdString(), box->icon());
+            for (auto* button : box->findChildren<QPushButton*>())
+                if (qx::ui::controlId(button) == IDOK) button->click();
+        });
+        timer_.start(10);
+    }
+    std::vector<std::pair<std::string, QMessageBox::Icon>> boxes;
+
+private:
+    QTimer timer_;
+};
+
+class WindowlessProgram : public CQuillonApp {
+public:
+    using CQuillonApp::CQuillonApp;
+    std::unique_ptr<CStkFrameWnd> CreateMainFrame() override { return nullptr; }
+};
+
+// A main window that cannot be made is told in a plain box: its text, OK, no icon, and no log line.
+TEST(FrameStart, AMainWindowThatCannotBeMadeIsToldInAPlainBox)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    WindowlessProgram program(arguments.argc(), arguments.argv());
+    const BoxWatcher watcher;
+    EXPECT_FALSE(program.InitInstance());
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].first, "Nie można utworzyć okna głównego.");
+    EXPECT_EQ(watcher.boxes[0].second, QMessageBox::NoIcon);
+    EXPECT_EQ(program.m_pErrorRepository->LatestEntry(), "");
+}
+
+// A login whose service cannot be fired is told in a plain box.
+TEST_F(FrameCommands, ALoginWithoutItsServiceIsToldInAPlainBox)
+{
+    const BoxWatcher watcher;
+    command(ID_LOGIN);
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0], std::make_pair(std::string("Brak serwisu logującego"), QMessageBox::NoIcon));
+}
 
 class StartingProgram : public CQuillonApp {
 public:

@@ -32,6 +32,12 @@ int InstalledProductState(const std::string& productCode)
     return installer.readInt("Produkty", productCode, 0);
 }
 
+int InstalledFeatureState(const std::string& productCode, const std::string& feature)
+{
+    const auto installer = qx::base::Profile::named("Instalator");
+    return installer.readInt("Funkcje\\" + productCode, feature, 0);
+}
+
 const char* FindInstalledProduct(std::span<const char* const> productCodes, const ProductStateQuery& state)
 {
     for (const char* code : productCodes) {

@@ -31,6 +31,10 @@ using ProductStateQuery = std::function<int(const std::string& productCode)>;
 // The products the installer of this system knows: the values of the key "Produkty" of the profile
 // "Instalator", product code → state.
 int InstalledProductState(const std::string& productCode);
+// Installation state of a feature of an installed product; 3 is "installed on this computer". The
+// values of the key "Funkcje\<product code>" of the profile "Instalator", feature → state.
+inline constexpr int kInstallStateLocal = 3;
+int InstalledFeatureState(const std::string& productCode, const std::string& feature);
 // The first code whose product is installed; null when none is.
 const char* FindInstalledProduct(std::span<const char* const> productCodes,
                                  const ProductStateQuery& state = InstalledProductState);
