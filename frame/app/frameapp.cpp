@@ -184,6 +184,12 @@ void CRtFrameApp::ReportStartupProblem(const std::string& text)
     qx::ui::messageBox(nullptr, text, m_strProgramName, MB_OK);
 }
 
+void CRtFrameApp::ReportFailedStart(const std::string& text, HRESULT error)
+{
+    LogError(text, error, "Start programu");
+    ReportStartupProblem(text);
+}
+
 BOOL CRtFrameApp::InitInstance()
 {
     if (!CRtWinApp::InitInstance()) return FALSE;
@@ -193,7 +199,7 @@ BOOL CRtFrameApp::InitInstance()
     m_pMainFrame = CreateMainFrame();
     setMainWindow(m_pMainFrame.get());
     if (!m_pMainFrame || !m_pMainFrame->LoadFrame()) {
-        ReportStartupProblem("Nie można utworzyć okna głównego.");
+        ReportFailedStart("Nie można utworzyć okna głównego.");
         return FALSE;
     }
     InstallKeyboardHook();
@@ -220,7 +226,7 @@ bool CRtFrameApp::LoadConfiguration()
                                  "\nProgram używa konfiguracji domyślnej.");
     }
     if (!config.Load(path)) {
-        ReportStartupProblem("Nie można wczytać konfiguracji " + path + ":\n" + config.LoadError());
+        ReportFailedStart("Nie można wczytać konfiguracji " + path + ":\n" + config.LoadError());
         return false;
     }
     const auto check = config.Check();
@@ -269,7 +275,7 @@ BOOL CRtFrameApp::Login()
         if (const HRESULT hr = login->Login(Instance()); FAILED(hr)) {
             if (m_pInfo->m_bDirectLogin) {
                 const qx::controls::CGetErrorInfo error(hr, login.get(), ILoginMan2::iid);
-                ReportStartupProblem("Nie można zalogować się do programu.\n" + error.Description());
+                ReportFailedStart("Nie można zalogować się do programu.\n" + error.Description(), hr);
                 return FALSE;
             }
             qx::ui::postMessage(m_pMainFrame.get(), WM_COMMAND, ID_LOGIN, 0);
@@ -281,7 +287,7 @@ BOOL CRtFrameApp::Login()
         qx::ui::postMessage(m_pMainFrame.get(), WM_COMMAND, ID_FINISH_DIRECT_LOGIN, 0);
         return connection ? TRUE : FALSE;
     } catch (const qx::com::ComError& e) {
-        ReportStartupProblem("Nie można zalogować się do programu.\n" + e.description());
+        ReportFailedStart("Nie można zalogować się do programu.\n" + e.description(), e.error());
         return FALSE;
     }
 }

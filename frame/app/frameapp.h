@@ -91,6 +91,8 @@ public:
     virtual bool IsOnline();
     // A message of the start-up that the user must read (a message box; tests replace it).
     virtual void ReportStartupProblem(const std::string& text);
+    // A start that ends here: its cause goes to the error log, then to the user.
+    void ReportFailedStart(const std::string& text, HRESULT error = E_FAIL);
 
     // The timers and the login of the main window run the online services through these.
     void StartNetServices();

@@ -1090,8 +1090,9 @@ public:
     std::unique_ptr<CStkFrameWnd> CreateMainFrame() override { return nullptr; }
 };
 
-// A main window that cannot be made is told in a plain box: its text, OK, no icon, and no log line.
-TEST(FrameStart, AMainWindowThatCannotBeMadeIsToldInAPlainBox)
+// A main window that cannot be made ends the start: told in a plain box (its text, OK, no icon), and
+// its cause left in the error log.
+TEST(FrameStart, AMainWindowThatCannotBeMadeIsToldInAPlainBoxAndLogged)
 {
     ConfigFolder settings;
     const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
@@ -1102,7 +1103,8 @@ TEST(FrameStart, AMainWindowThatCannotBeMadeIsToldInAPlainBox)
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].first, "Nie można utworzyć okna głównego.");
     EXPECT_EQ(watcher.boxes[0].second, QMessageBox::NoIcon);
-    EXPECT_EQ(program.m_pErrorRepository->LatestEntry(), "");
+    EXPECT_TRUE(program.m_pErrorRepository->LatestEntry().starts_with("Nie można utworzyć okna głównego.\n"))
+        << program.m_pErrorRepository->LatestEntry();
 }
 
 // A login whose service cannot be fired is told in a plain box.
