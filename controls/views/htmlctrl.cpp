@@ -255,9 +255,17 @@ bool CHtmlCtrl::Navigate(const std::string& address)
     const std::string translated = TranslateQxPath(address, ProgramFolder());
     if (OnAppCmd(translated.c_str()) == 1)
         return false;
+    const QUrl url = QUrl::fromUserInput(QString::fromStdString(translated));
+    // Web and mail addresses go to the desktop; the view shows only the program's own pages, so its
+    // document, history and address stay as they are.
+    const QString scheme = url.scheme().toLower();
+    if (url.toString() != QLatin1String("about:blank") && scheme != QLatin1String("qrc") &&
+        scheme != QLatin1String("file")) {
+        ShellOpen(url.toString().toStdString());
+        return true;
+    }
     if (GetHtmlDoc())
         Notify(HCN_DOCUMENTRELEASE);
-    const QUrl url = QUrl::fromUserInput(QString::fromStdString(translated));
     if (m_current.isValid())
         m_back.push_back(m_current);
     m_forward.clear();
@@ -267,19 +275,13 @@ bool CHtmlCtrl::Navigate(const std::string& address)
 
 void CHtmlCtrl::Load(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
     m_current = url;
     if (url.toString() == QLatin1String("about:blank")) {
         Show("", url);
         return;
     }
-    if (scheme == QLatin1String("qrc") || scheme == QLatin1String("file")) {
-        QFile file(scheme == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile());
-        Show(file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string(), url);
-        return;
-    }
-    // Web and mail addresses go to the desktop; the view shows only the program's own pages.
-    ShellOpen(url.toString().toStdString());
+    QFile file(url.scheme().toLower() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile());
+    Show(file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string(), url);
 }
 
 void CHtmlCtrl::OnLinkClicked(const QUrl& url)
@@ -325,14 +327,24 @@ void CHtmlCtrl::LoadFromText(const char* html)
 {
     if (!Browser() || !html)
         return;
-    Show(html, QUrl());
+    LoadPage(html);
 }
 
 void CHtmlCtrl::LoadFromStream(IStream* stream)
 {
     if (!stream || !Browser())
         return;
-    Show(decodeStream(com::streamBytes(stream)), QUrl());
+    LoadPage(decodeStream(com::streamBytes(stream)));
+}
+
+void CHtmlCtrl::LoadPage(const std::string& html)
+{
+    // A page is loaded into a document: without one the view first goes to an empty page, offered
+    // to the parent as every address is.
+    if (!GetHtmlDoc())
+        Navigate("about:blank");
+    if (GetHtmlDoc())
+        Show(html, QUrl());
 }
 
 void CHtmlCtrl::LoadInnerHtml(const char* fragment)

@@ -117,6 +117,7 @@ private:
     bool OnMessage(qx::ui::MessageEvent& m);
     void Show(const std::string& html, const QUrl& base, bool complete = true);
     void Load(const QUrl& url);
+    void LoadPage(const std::string& html);
     void LoadInnerHtml(const char* fragment);
     void Notify(UINT code);
     void OnLinkClicked(const QUrl& url);
