@@ -17,6 +17,7 @@
 #include "platform/xml/stylesheet.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -245,11 +246,13 @@ void CVelHtmlToolWnd::UpdateStyles(const com::Variant& objectType)
     std::vector<std::pair<long, std::string>> styles;
     for (; !recordset->eof(); recordset->moveNext()) {
         com::Variant id = recordset->fields().item(0L).value();
-        const com::Variant name = recordset->fields().item(1L).value();
+        com::Variant name = recordset->fields().item(1L).value();
         if (const HRESULT hr = id.changeType(VT_I4); FAILED(hr))
             throw com::ComError(hr);
-        styles.emplace_back(static_cast<long>(id.get<VT_I4>()),
-                            name.vt() == VT_BSTR && name.get<VT_BSTR>().c_str() ? name.get<VT_BSTR>().c_str() : "");
+        if (const HRESULT hr = name.changeType(VT_BSTR); FAILED(hr))
+            throw com::ComError(hr);
+        const char* text = name.get<VT_BSTR>().c_str(); // a null BSTR is the empty text
+        styles.emplace_back(static_cast<long>(id.get<VT_I4>()), text ? text : "");
     }
     styles.emplace_back(BuiltInStyle, kBasicStyleName);
     // Previews that show this type already keep their list and its choice.
@@ -285,8 +288,12 @@ void CVelHtmlToolWnd::Display(const xml::Document& object)
     QWidget* w = window();
     if (!w || !m_wndStyles)
         return;
-    if (m_wndStyles->currentIndex() < 0 && m_wndStyles->count() > 0)
+    if (m_wndStyles->currentIndex() < 0 && m_wndStyles->count() > 0) {
+        // Selected as a program does it, without the notification of a user's choice: the style is
+        // loaded once, below.
+        const QSignalBlocker quiet(m_wndStyles);
         m_wndStyles->setCurrentIndex(0);
+    }
     if (m_wndStyles->currentIndex() < 0)
         return;
     SetCurSelXSLT(itemId(m_wndStyles, m_wndStyles->currentIndex()));
@@ -349,7 +356,7 @@ long CVelHtmlToolWnd::OnHtmlLinkClicked(const char* address)
     const std::optional<std::string> argument = PreviewLinkArgument(address);
     if (!argument)
         return 0;
-    qx::ui::messageBox(window(), "Uruchomienie protokołu VQX dla " + *argument, "", MB_OK);
+    qx::ui::messageBox(window(), "Uruchomienie protokołu VQX dla " + *argument, qx::ui::programTitle(), MB_OK);
     return 1;
 }
 

@@ -77,9 +77,13 @@ TEST(ObjectPreview, StyleRowsThatCannotBeReadRaise)
     host->connection->executeNoRecords(
         "CREATE TABLE qx_Transformacja (qxt_Id int, qxt_nazwa text, qxt_ObiektId int, qxt_Transformacja text)");
     host->connection->executeNoRecords("INSERT INTO qx_Transformacja VALUES (NULL, 'Bez numeru', 101, '')");
+    host->connection->executeNoRecords("INSERT INTO qx_Transformacja VALUES (8, NULL, 102, '')");
     StyleProbe preview(host.get(), false);
-    EXPECT_TRUE(FAILED(raised([] { CVelHtmlToolWnd::View(client("Kowalski"), qx::com::Variant(101L)); })))
-        << "a style without a number is an error, not a missing entry";
+    // A row that cannot be read is an error, not a missing entry nor one without a name.
+    for (const long type : {101L, 102L}) {
+        EXPECT_TRUE(FAILED(raised([&] { CVelHtmlToolWnd::View(client("Kowalski"), qx::com::Variant(type)); })))
+            << "type " << type;
+    }
     EXPECT_EQ(raised([&] { preview.SetCurSelXSLT(7); }), qx::ado::hr::kNoCurrentRecord) << "a style whose row is gone";
 }
 
