@@ -435,7 +435,8 @@ void CTodayWnd::wheelEvent(QWheelEvent* event)
     // One line per message, whatever the delta.
     QScrollBar* bar = verticalScrollBar();
     bar->triggerAction(event->angleDelta().y() < 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
-    event->accept();
+    // Then the default handling: the wheel goes on to the parent.
+    event->ignore();
 }
 
 bool CTodayWnd::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 #include <QtTest/QTest>
@@ -177,6 +178,24 @@ TEST(CTodayWnd, HostedWindowsComeWithThePanelsWindow)
     QTest::mouseClick(panel.HostWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(10, second->ColumnRect().y() + 2));
     ASSERT_NE(closed.GetHWND(), nullptr);
     EXPECT_EQ(qx::ui::controlId(closed.GetHWND()), 0xFFFD);
+}
+
+// A wheel turn scrolls one line and is then left unaccepted, so that the system's delivery takes it
+// on to the panel's parent.
+TEST(CTodayWnd, TheWheelScrollsALineAndGoesOnToTheParent)
+{
+    FixedWindow tall(QSize(100, 900));
+    CTodayWnd panel;
+    panel.Add(new CTodayColumn("", &tall));
+    panel.resize(300, 300);
+    panel.show();
+    ASSERT_GT(panel.verticalScrollBar()->maximum(), 0);
+    const QPoint at(50, 50);
+    QWheelEvent down(at, panel.mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(panel.viewport(), &down);
+    EXPECT_EQ(panel.verticalScrollBar()->value(), panel.verticalScrollBar()->singleStep()) << "one line whatever the delta";
+    EXPECT_FALSE(down.isAccepted());
 }
 
 TEST(CTodayWnd, OnlyTheLeftButtonTogglesASection)
