@@ -351,7 +351,7 @@ void CVelHtmlToolWnd::OnHtmlComplete()
     w->raise();
 }
 
-long CVelHtmlToolWnd::OnHtmlLinkClicked(const char* address)
+long CVelHtmlToolWnd::OnHtmlLinkCliked(const char* address)
 {
     const std::optional<std::string> argument = PreviewLinkArgument(address);
     if (!argument)
@@ -360,11 +360,10 @@ long CVelHtmlToolWnd::OnHtmlLinkClicked(const char* address)
     return 1;
 }
 
-void CVelHtmlToolWnd::PaintCaption()
+void CVelHtmlToolWnd::NCPaint(bool active)
 {
     QWidget* w = window();
     QPainter p(w);
-    const bool active = w->isActiveWindow();
     const QColor caption = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
     const QColor inner = GetSysColor(active ? COLOR_WINDOW : COLOR_3DHILIGHT);
     const QColor text = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
@@ -391,6 +390,22 @@ void CVelHtmlToolWnd::PaintCaption()
     w->style()->standardIcon(QStyle::SP_TitleBarCloseButton).paint(&p, close);
 }
 
+void CVelHtmlToolWnd::OnNcPaint()
+{
+    NCPaint(window()->isActiveWindow());
+}
+
+void CVelHtmlToolWnd::OnNcActivate(bool active)
+{
+    if (active)
+        if (auto it = std::find(m_list.begin(), m_list.end(), this); it != m_list.end()) {
+            m_list.erase(it);
+            m_list.push_back(this);
+        }
+    // The caption is painted with the paint that follows.
+    window()->update();
+}
+
 bool CVelHtmlToolWnd::windowProc(QEvent* event)
 {
     QWidget* w = window();
@@ -398,7 +413,7 @@ bool CVelHtmlToolWnd::windowProc(QEvent* event)
         if (m->message == WM_NOTIFY) {
             auto* header = qx::ui::fromLParam<NMHDR>(m->lParam);
             if (header && header->code == HLN_ACTIVATE) {
-                m->result = OnHtmlLinkClicked(reinterpret_cast<NMHLACTIVATE*>(header)->pszTarget);
+                m->result = OnHtmlLinkCliked(reinterpret_cast<NMHLACTIVATE*>(header)->pszTarget);
                 m->handled = true;
                 return true;
             }
@@ -416,7 +431,7 @@ bool CVelHtmlToolWnd::windowProc(QEvent* event)
     }
     switch (event->type()) {
     case QEvent::Paint:
-        PaintCaption();
+        OnNcPaint();
         return true;
     case QEvent::Resize: {
         const bool handled = CSubclassWnd::windowProc(event);
@@ -428,14 +443,8 @@ bool CVelHtmlToolWnd::windowProc(QEvent* event)
         OnClose();
         return true;
     case QEvent::WindowActivate:
-        if (auto it = std::find(m_list.begin(), m_list.end(), this); it != m_list.end()) {
-            m_list.erase(it);
-            m_list.push_back(this);
-        }
-        w->update();
-        return CSubclassWnd::windowProc(event);
     case QEvent::WindowDeactivate:
-        w->update();
+        OnNcActivate(event->type() == QEvent::WindowActivate);
         return CSubclassWnd::windowProc(event);
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -76,8 +76,13 @@ private:
     void OnClose();
     void OnXSLTSelChange();
     void OnHtmlComplete();
-    long OnHtmlLinkClicked(const char* address);
-    void PaintCaption();
+    // The preview's own links are not followed: 1, and the box naming what follows them.
+    long OnHtmlLinkCliked(const char* address);
+    // The frame and caption with "Podgląd", the freeze toggle and the close glyph, as active or not.
+    void NCPaint(bool active);
+    void OnNcPaint();
+    // Activation moves a following preview to the end of the list; the caption shows the new state.
+    void OnNcActivate(bool active);
     void AddStyles(const std::vector<std::pair<long, std::string>>& styles);
     std::shared_ptr<ado::Connection> StyleConnection() const;
 
