@@ -16,8 +16,10 @@
 #include "platform/ui/window.h"
 #include "platform/xml/stylesheet.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QUrl>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -100,6 +102,12 @@ int CVelHtmlToolWnd::CaptionHeight() const
     return GetSystemMetrics(SM_CYSMCAPTION);
 }
 
+std::string CVelHtmlToolWnd::PageAddress()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    return QUrl::fromLocalFile(folder + QStringLiteral("/Schematy/Schemat.htm")).toString().toStdString();
+}
+
 bool CVelHtmlToolWnd::Create(DWORD style, QWidget* parent)
 {
     QWidget* owner = parent ? parent : ApplicationMainWindow();
@@ -111,7 +119,7 @@ bool CVelHtmlToolWnd::Create(DWORD style, QWidget* parent)
     } else {
         s_rcNext.translate(0, CaptionHeight());
     }
-    QWidget* w = qx::ui::createWindow("vel_htmlcnt", PageAddress, style & ~WS_VISIBLE, WS_EX_TOOLWINDOW, s_rcNext,
+    QWidget* w = qx::ui::createWindow("vel_htmlcnt", PageAddress(), style & ~WS_VISIBLE, WS_EX_TOOLWINDOW, s_rcNext,
                                       nullptr, 0);
     if (!w)
         return false;

@@ -31,7 +31,8 @@ class QV_EXPORT CVelHtmlToolWnd : public CSubclassWnd {
 public:
     static constexpr int StyleListId = 1000;
     static constexpr long BuiltInStyle = -1;
-    static constexpr const char* PageAddress = "qrc:/qvpallido/Schemat.htm";
+    // The prepared page beside the program: "Schematy/Schemat.htm" in the program's folder.
+    static std::string PageAddress();
 
     CVelHtmlToolWnd(IFlgInstance* instance, bool autoDelete);
     ~CVelHtmlToolWnd() override;

@@ -115,9 +115,9 @@ TEST(HtmlView, PlaceholderBecomesTheViewAndEveryAddressIsOffered)
     EXPECT_EQ(view.Browser()->geometry(), QRect(10, 10, 200, 100));
     EXPECT_EQ(dialogItem(&dialog, 3100), view.Browser());
 
-    EXPECT_TRUE(view.Navigate("qrc:/qvpallido/Schemat.htm"));
+    EXPECT_TRUE(view.Navigate("qrc:/qvpallido/STD_PREVIEW_XSLT"));
     EXPECT_EQ(dialog.codes(), (std::vector<UINT>{HLN_ACTIVATE, HCN_DOCUMENTCOMPLETE, HCN_DOCUMENTCOMPLETE2, CompletionCommand}));
-    EXPECT_EQ(dialog.heard[0].target, "qrc:/qvpallido/Schemat.htm");
+    EXPECT_EQ(dialog.heard[0].target, "qrc:/qvpallido/STD_PREVIEW_XSLT");
     EXPECT_EQ(dialog.heard[0].id, 3100);
 
     dialog.heard.clear();

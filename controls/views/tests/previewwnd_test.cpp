@@ -11,6 +11,7 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -110,6 +111,9 @@ TEST(ObjectPreview, StylesFromTheDatabaseAndTheBuiltInOne)
     CVelHtmlToolWnd* first = CVelHtmlToolWnd::Windows().front();
     EXPECT_EQ(first->window()->geometry(), QRect(200, 200, 300, 300)) << "the middle three fifths of the owner";
     EXPECT_EQ(first->GetFlxProfileSection(), "Podglad\\Właściwości 000");
+    EXPECT_EQ(first->window()->windowTitle(),
+              QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/Schematy/Schemat.htm").toString())
+        << "the page beside the program";
     EXPECT_EQ(qx::ui::windowStyle(first->window()) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX), WS_MINIMIZEBOX)
         << "an overlapped window without the maximize box";
     first->window()->grab();
