@@ -398,6 +398,19 @@ void CVelHtmlToolWnd::NCPaint(bool active)
     w->style()->standardIcon(QStyle::SP_TitleBarCloseButton).paint(&p, close);
 }
 
+void CVelHtmlToolWnd::OnNcLButtonDown(QPoint at, QPoint screen)
+{
+    QWidget* w = window();
+    if (at.x() >= w->width() - kFrame - CaptionHeight()) {
+        OnClose();
+        return;
+    }
+    if (m_rcFreeze.contains(at))
+        SetFrozen(!m_bFrozen);
+    // A press on the caption also starts moving the window.
+    m_dragFrom = screen - w->pos();
+}
+
 void CVelHtmlToolWnd::OnNcPaint()
 {
     NCPaint(window()->isActiveWindow());
@@ -457,17 +470,9 @@ bool CVelHtmlToolWnd::windowProc(QEvent* event)
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
-        const int h = CaptionHeight();
-        if (at.y() >= kFrame + h || mouse->button() != Qt::LeftButton)
+        if (at.y() >= kFrame + CaptionHeight() || mouse->button() != Qt::LeftButton)
             return CSubclassWnd::windowProc(event);
-        if (at.x() >= w->width() - kFrame - h) {
-            OnClose();
-            return true;
-        }
-        if (m_rcFreeze.contains(at))
-            SetFrozen(!m_bFrozen);
-        // A press on the caption also starts moving the window.
-        m_dragFrom = mouse->globalPosition().toPoint() - w->pos();
+        OnNcLButtonDown(at, mouse->globalPosition().toPoint());
         return true;
     }
     case QEvent::MouseMove: {

@@ -84,6 +84,9 @@ private:
     void OnNcPaint();
     // Activation moves a following preview to the end of the list; the caption shows the new state.
     void OnNcActivate(bool active);
+    // A left press on the caption (window coordinates): the close glyph closes, the freeze toggle
+    // toggles, and the window starts to move.
+    void OnNcLButtonDown(QPoint at, QPoint screen);
     void AddStyles(const std::vector<std::pair<long, std::string>>& styles);
     std::shared_ptr<ado::Connection> StyleConnection() const;
 
