@@ -217,5 +217,7 @@ private:
 };
 
 QV_EXPORT void PlannerSubclassProc(QWidget* window, void* createStruct);
+// The same entry under the calendar's own name for it.
+inline constexpr auto& PlannerSubProc = PlannerSubclassProc;
 
 } // namespace qx::controls
