@@ -156,8 +156,5 @@ private:
 
 QV_EXPORT void HtmlctrlSubclassProc(QWidget* window, void* createStruct);
 QV_EXPORT void HtmlcntSubclassProc(QWidget* window, void* createStruct);
-// The same entries under the view's and the container's own names for them.
-inline constexpr auto& HtmlCtrlSubProc = HtmlctrlSubclassProc;
-inline constexpr auto& HtmlCntSubProc = HtmlcntSubclassProc;
 
 } // namespace qx::controls

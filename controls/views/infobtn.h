@@ -104,7 +104,5 @@ private:
 // The class procedure of "vel_infoframe": an icon window made elsewhere than by a control's
 // information gets its object here.
 QV_EXPORT void InfoframeSubclassProc(QWidget* window, void* createStruct);
-// The same entry under the icon's own name for it.
-inline constexpr auto& InfoFrameSubProc = InfoframeSubclassProc;
 
 } // namespace qx::controls

@@ -217,7 +217,5 @@ private:
 };
 
 QV_EXPORT void PlannerSubclassProc(QWidget* window, void* createStruct);
-// The same entry under the calendar's own name for it.
-inline constexpr auto& PlannerSubProc = PlannerSubclassProc;
 
 } // namespace qx::controls
