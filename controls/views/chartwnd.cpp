@@ -369,16 +369,22 @@ void CChartWnd::OnContextMenu(QPoint point)
         qx::ui::sendMessage(window(), WM_COMMAND, command);
 }
 
+void CChartWnd::OnChartPie() { SetKind(KIND_PIE); }
+void CChartWnd::OnChartVBar() { SetKind(KIND_VBAR); }
+void CChartWnd::OnChartHBar() { SetKind(KIND_HBAR); }
+
 bool CChartWnd::windowProc(QEvent* event)
 {
     if (auto* m = qx::ui::asMessage(event); m && m->message == WM_COMMAND) {
         static constexpr struct {
             UINT command;
-            int kind;
-        } kinds[] = {{ID_CHART_VBAR, KIND_VBAR}, {ID_CHART_HBAR, KIND_HBAR}, {ID_CHART_PIE, KIND_PIE}};
-        for (const auto& k : kinds) {
-            if (LOWORD(m->wParam) == k.command) {
-                SetKind(k.kind);
+            void (CChartWnd::*handler)();
+        } commands[] = {{ID_CHART_PIE, &CChartWnd::OnChartPie},
+                        {ID_CHART_VBAR, &CChartWnd::OnChartVBar},
+                        {ID_CHART_HBAR, &CChartWnd::OnChartHBar}};
+        for (const auto& c : commands) {
+            if (LOWORD(m->wParam) == c.command) {
+                (this->*c.handler)();
                 m->handled = true;
                 return true;
             }

@@ -72,6 +72,10 @@ public:
 protected:
     // Shows the kind menu and returns the chosen command (0 for none).
     virtual UINT TrackMenu(QMenu& menu, QPoint point);
+    // The kind menu's commands: pie, vertical bars, horizontal bars.
+    void OnChartPie();
+    void OnChartVBar();
+    void OnChartHBar();
 
 private:
     void Init(int kind, const char* titleText);

@@ -248,16 +248,48 @@ long CHtmlCtrl::OnAppCmd(const char* address)
     return static_cast<long>(NotifyWnd(window(), window()->parentWidget(), HLN_ACTIVATE, &activate.hdr));
 }
 
+namespace {
+
+// The view shows the program's own pages; web and mail addresses go to the desktop.
+bool ShownInView(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.toString() == QLatin1String("about:blank") || scheme == QLatin1String("qrc") ||
+           scheme == QLatin1String("file");
+}
+
+} // namespace
+
+std::optional<std::string> CHtmlCtrl::OnTranslateUrl(const std::string& address)
+{
+    if (address.find(kPlaceholder) == std::string::npos)
+        return std::nullopt;
+    return TranslateQxPath(address, ProgramFolder());
+}
+
+void CHtmlCtrl::OnBeforeNavigate2(const std::string& address, bool* cancel)
+{
+    *cancel = OnAppCmd(address.c_str()) == 1;
+    if (!*cancel && ShownInView(QUrl::fromUserInput(QString::fromStdString(address))) && GetHtmlDoc())
+        Notify(HCN_DOCUMENTRELEASE);
+}
+
 bool CHtmlCtrl::Navigate(const std::string& address)
 {
     if (!Browser())
         return false;
-    const std::string translated = TranslateQxPath(address, ProgramFolder());
-    if (OnAppCmd(translated.c_str()) == 1)
+    const std::string translated = OnTranslateUrl(address).value_or(address);
+    bool cancel = false;
+    OnBeforeNavigate2(translated, &cancel);
+    if (cancel)
         return false;
-    if (GetHtmlDoc())
-        Notify(HCN_DOCUMENTRELEASE);
     const QUrl url = QUrl::fromUserInput(QString::fromStdString(translated));
+    // An address the desktop opens is no navigation of the view: its document, history and
+    // address stay as they are.
+    if (!ShownInView(url)) {
+        ShellOpen(url.toString().toStdString());
+        return true;
+    }
     if (m_current.isValid())
         m_back.push_back(m_current);
     m_forward.clear();
@@ -267,19 +299,13 @@ bool CHtmlCtrl::Navigate(const std::string& address)
 
 void CHtmlCtrl::Load(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
     m_current = url;
     if (url.toString() == QLatin1String("about:blank")) {
         Show("", url);
         return;
     }
-    if (scheme == QLatin1String("qrc") || scheme == QLatin1String("file")) {
-        QFile file(scheme == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile());
-        Show(file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string(), url);
-        return;
-    }
-    // Web and mail addresses go to the desktop; the view shows only the program's own pages.
-    ShellOpen(url.toString().toStdString());
+    QFile file(url.scheme().toLower() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile());
+    Show(file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string(), url);
 }
 
 void CHtmlCtrl::OnLinkClicked(const QUrl& url)
@@ -313,7 +339,13 @@ void CHtmlCtrl::Show(const std::string& html, const QUrl& base, bool complete)
     browser->document()->setBaseUrl(base);
     browser->setHtml(QString::fromStdString(html));
     m_bHasDocument = true;
-    if (!complete)
+    if (complete)
+        OnDownloadComplete();
+}
+
+void CHtmlCtrl::OnDownloadComplete()
+{
+    if (!GetHtmlDoc())
         return;
     Notify(HCN_DOCUMENTCOMPLETE);
     Notify(HCN_DOCUMENTCOMPLETE2);
@@ -325,14 +357,24 @@ void CHtmlCtrl::LoadFromText(const char* html)
 {
     if (!Browser() || !html)
         return;
-    Show(html, QUrl());
+    LoadPage(html);
 }
 
 void CHtmlCtrl::LoadFromStream(IStream* stream)
 {
     if (!stream || !Browser())
         return;
-    Show(decodeStream(com::streamBytes(stream)), QUrl());
+    LoadPage(decodeStream(com::streamBytes(stream)));
+}
+
+void CHtmlCtrl::LoadPage(const std::string& html)
+{
+    // A page is loaded into a document: without one the view first goes to an empty page, offered
+    // to the parent as every address is.
+    if (!GetHtmlDoc())
+        Navigate("about:blank");
+    if (GetHtmlDoc())
+        Show(html, QUrl());
 }
 
 void CHtmlCtrl::LoadInnerHtml(const char* fragment)

@@ -110,6 +110,14 @@ public:
 protected:
     // The program's folder that "%_QX_PATH_%" stands for.
     virtual std::string ProgramFolder() const;
+    // The address with its first "%_QX_PATH_%" replaced by the program's folder; nullopt when it
+    // holds none (the address is kept).
+    virtual std::optional<std::string> OnTranslateUrl(const std::string& address);
+    // Before every navigation: the parent is offered the address (cancel when it answered 1); a
+    // navigation of the view that goes on tells the parent its document goes.
+    virtual void OnBeforeNavigate2(const std::string& address, bool* cancel);
+    // A page came: the parent hears that the document is complete, then the completion command.
+    virtual void OnDownloadComplete();
 
 private:
     class SafeBrowser;
@@ -117,6 +125,7 @@ private:
     bool OnMessage(qx::ui::MessageEvent& m);
     void Show(const std::string& html, const QUrl& base, bool complete = true);
     void Load(const QUrl& url);
+    void LoadPage(const std::string& html);
     void LoadInnerHtml(const char* fragment);
     void Notify(UINT code);
     void OnLinkClicked(const QUrl& url);

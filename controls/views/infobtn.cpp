@@ -44,8 +44,6 @@ void openOrMove(QPointer<QWidget>& balloon, const std::string& caption, const st
     // A handle that is no longer a balloon is left alone until it goes.
     if (CBalloonHelp* open = CBalloonHelp::FromWindow(balloon); open && !open->IsClosing())
         open->SetAnchorPoint(anchor);
-    else if (!open)
-        balloon = launch(caption, message, anchor, control, icon, parent);
 }
 
 void closeBalloon(QPointer<QWidget>& balloon)

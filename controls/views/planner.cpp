@@ -878,7 +878,7 @@ void CVelPlanner::Paint(QPainter& painter, const QRect& clip)
     if (m_bWeekNumbers)
         PaintWeekBar(painter);
     if (m_bMonths)
-        PaintMonthBar(painter);
+        PaintMonthBar(painter, m_bDayNames || m_bWeekNumbers ? CVelStock::GetColor(VEL_COLOR_DAYTEXT) : QColor(Qt::black));
     if (clip.isEmpty())
         return;
     for (unsigned r = 0; r < m_nRows; ++r) {
@@ -983,7 +983,7 @@ void CVelPlanner::PaintWeekBar(QPainter& painter)
     }
 }
 
-void CVelPlanner::PaintMonthBar(QPainter& painter)
+void CVelPlanner::PaintMonthBar(QPainter& painter, const QColor& text)
 {
     painter.setFont(rotatedNormal(CVelStock::GetFont(VEL_FONT_ARIAL16)));
     const QFontMetrics metrics(painter.font());
@@ -1013,7 +1013,7 @@ void CVelPlanner::PaintMonthBar(QPainter& painter)
                 continue;
             painter.save();
             painter.setClipRect(segment);
-            painter.setPen(GetSysColor(COLOR_WINDOWTEXT));
+            painter.setPen(text);
             drawUpwards(painter, QPoint((m_nMonthBarWidth + 1) / 2 - metrics.height() / 2, (top + bottom) / 2), label);
             painter.restore();
             break;

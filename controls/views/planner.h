@@ -182,7 +182,8 @@ private:
     void PaintCell(QPainter& painter, const QRect& inside, unsigned col, unsigned row);
     void PaintDayBar(QPainter& painter);
     void PaintWeekBar(QPainter& painter);
-    void PaintMonthBar(QPainter& painter);
+    // The labels take the text colour the bars before them left (black when none set one).
+    void PaintMonthBar(QPainter& painter, const QColor& text);
     void PlaceScrollBar();
     QPoint ToClient(QPointF point) const;
 

@@ -5,6 +5,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"
 #include "platform/ui/accelerator.h"
+#include "platform/ui/commandupdate.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
@@ -38,8 +39,16 @@ CBasePlannerCnt::~CBasePlannerCnt()
 
 bool CBasePlannerCnt::Create(QWidget* parent, const QRect& rect, int id, DWORD style)
 {
-    QWidget* container = qx::ui::createWindow("vel_gridcnt", "", style | WS_TABSTOP | WS_CLIPCHILDREN,
-                                              WS_EX_CONTROLPARENT, rect, parent, id);
+    return CreateEx(0, nullptr, nullptr, style, rect, parent, id, nullptr);
+}
+
+bool CBasePlannerCnt::CreateEx(DWORD exStyle, const char*, const char* windowName, DWORD style, const QRect& rect,
+                               QWidget* parent, int id, void*)
+{
+    // Whatever class the caller names, the container is a window of the grid container's class.
+    QWidget* container = qx::ui::createWindow("vel_gridcnt", windowName ? windowName : "",
+                                              style | WS_TABSTOP | WS_CLIPCHILDREN, exStyle | WS_EX_CONTROLPARENT,
+                                              rect, parent, id);
     if (!container)
         return false;
     HookWindow(container);
@@ -55,7 +64,8 @@ HRESULT CBasePlannerCnt::InitCntWindow(QWidget* placeholder)
         return E_FAIL;
     const int id = qx::ui::controlId(placeholder);
     const DWORD disabled = qx::ui::windowStyle(placeholder) & WS_DISABLED;
-    if (!Create(parent, placeholder->geometry(), id, WS_CHILD | WS_VISIBLE | disabled))
+    if (!CreateEx(WS_EX_CONTROLPARENT, nullptr, nullptr, WS_CHILD | WS_VISIBLE | disabled, placeholder->geometry(),
+                  parent, id, nullptr))
         return E_FAIL;
     window()->stackUnder(placeholder);
     window()->setEnabled(!disabled);
@@ -190,25 +200,36 @@ void CBasePlannerCnt::OnContextMenuUpdate(QMenu& menu)
 
 void CBasePlannerCnt::UpdateBarItems(QMenu& menu)
 {
-    static constexpr struct {
-        UINT command;
-        UINT question;
-    } bars[] = {{ID_PASEK_DNI_TYGODNIA, PLM_ISDAYBAR}, {ID_PASEK_MIESIECY, PLM_ISMONTHBAR}, {ID_PASEK_PRZYCISKOW, PLM_ISBUTTONBAR}};
-    for (const auto& bar : bars) {
-        const int position = qx::ui::menuItemPosition(&menu, bar.command);
-        if (position < 0)
-            continue;
-        QAction* item = qx::ui::menuItemAt(&menu, position);
-        item->setEnabled(true);
-        item->setCheckable(true);
-        item->setChecked(SendMessageToControl(bar.question) != 0);
-    }
     for (QAction* item : menu.actions()) {
-        const UINT command = qx::ui::commandId(item);
-        if (command >= 16500 && command <= 16600)
-            item->setEnabled(true);
+        qx::ui::ActionUpdate update(item);
+        switch (update.id) {
+        case ID_PASEK_DNI_TYGODNIA:
+            OnUpdateMenuItemPasekDniTygodnia(update);
+            break;
+        case ID_PASEK_MIESIECY:
+            OnUpdateMenuItemPasekMiesiecy(update);
+            break;
+        case ID_PASEK_PRZYCISKOW:
+            OnUpdateMenuItemPasekPrzyciskow(update);
+            break;
+        default:
+            if (update.id >= 16500 && update.id <= 16600)
+                OnUpdateUI(update);
+        }
     }
 }
+
+void CBasePlannerCnt::UpdateBarItem(qx::ui::CommandUpdate& cmdUI, UINT question)
+{
+    cmdUI.enable(true);
+    cmdUI.setCheck(SendMessageToControl(question) != 0 ? 1 : 0);
+}
+
+void CBasePlannerCnt::OnUpdateMenuItemPasekDniTygodnia(qx::ui::CommandUpdate& cmdUI) { UpdateBarItem(cmdUI, PLM_ISDAYBAR); }
+void CBasePlannerCnt::OnUpdateMenuItemPasekMiesiecy(qx::ui::CommandUpdate& cmdUI) { UpdateBarItem(cmdUI, PLM_ISMONTHBAR); }
+void CBasePlannerCnt::OnUpdateMenuItemPasekNumerowTyg(qx::ui::CommandUpdate& cmdUI) { UpdateBarItem(cmdUI, PLM_ISWEEKBAR); }
+void CBasePlannerCnt::OnUpdateMenuItemPasekPrzyciskow(qx::ui::CommandUpdate& cmdUI) { UpdateBarItem(cmdUI, PLM_ISBUTTONBAR); }
+void CBasePlannerCnt::OnUpdateUI(qx::ui::CommandUpdate& cmdUI) { cmdUI.enable(true); }
 
 UINT CBasePlannerCnt::TrackMenu(QMenu& menu, QPoint point)
 {
@@ -272,29 +293,29 @@ void CBasePlannerCnt::ZapiszStan(IStream* stream)
     std::array<std::int32_t, 4> bars{};
     for (std::size_t i = 0; i < bars.size(); ++i)
         bars[i] = static_cast<std::int32_t>(SendMessageToControl(barQuestions[i]));
-    std::uint8_t bytes[16];
-    for (std::size_t i = 0; i < bars.size(); ++i)
+    // The state is a convenience: a stream that takes no bytes loses it and nothing more.
+    for (const std::int32_t bar : bars) {
+        std::uint8_t bytes[4];
         for (std::size_t b = 0; b < 4; ++b)
-            bytes[i * 4 + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(bars[i]) >> (8 * b));
-    ULONG written = 0;
-    const HRESULT hr = stream->Write(bytes, sizeof bytes, &written);
-    if (FAILED(hr))
-        throw com::ComError(hr);
+            bytes[b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(bar) >> (8 * b));
+        stream->Write(bytes, sizeof bytes, nullptr);
+    }
 }
 
 void CBasePlannerCnt::WczytajStan(IStream* stream, long)
 {
     if (!stream)
         throw com::ComError(E_POINTER);
-    std::uint8_t bytes[16];
-    ULONG read = 0;
-    if (FAILED(stream->Read(bytes, sizeof bytes, &read)) || read != sizeof bytes)
-        return;
-    for (std::size_t i = 0; i < m_nSavedBars.size(); ++i) {
+    // Each bar keeps its last state unless all four of its bytes came.
+    for (std::int32_t& bar : m_nSavedBars) {
+        std::uint8_t bytes[4];
+        ULONG read = 0;
+        if (FAILED(stream->Read(bytes, sizeof bytes, &read)) || read != sizeof bytes)
+            continue;
         std::uint32_t value = 0;
         for (std::size_t b = 0; b < 4; ++b)
-            value |= std::uint32_t(bytes[i * 4 + b]) << (8 * b);
-        m_nSavedBars[i] = static_cast<std::int32_t>(value);
+            value |= std::uint32_t(bytes[b]) << (8 * b);
+        bar = static_cast<std::int32_t>(value);
     }
     SendMessageToControl(m_nSavedBars[0] ? PLM_SHOWDAYBAR : PLM_HIDEDAYBAR);
     SendMessageToControl(m_nSavedBars[1] ? PLM_SHOWMONTHBAR : PLM_HIDEMONTHBAR);

@@ -18,6 +18,10 @@
 class QMenu;
 struct IStream;
 
+namespace qx::ui {
+class CommandUpdate;
+}
+
 namespace qx::controls {
 
 class CFlgPlannerViewHelper;
@@ -37,6 +41,9 @@ public:
 
     // Creates the container with its calendar; false when either cannot be made.
     virtual bool Create(QWidget* parent, const QRect& rect, int id, DWORD style = WS_CHILD | WS_VISIBLE);
+    // As Create, with an extended style; the class name is not used.
+    virtual bool CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, const QRect& rect,
+                          QWidget* parent, int id, void* param);
     // Takes the place, id and z-order of a dialog's placeholder control, which goes.
     HRESULT Init(QWidget* placeholder);
     virtual HRESULT InitCntWindow(QWidget* placeholder);
@@ -66,8 +73,8 @@ public:
 
     // 16 bytes: the weekday-name, month, week-number and buttons bars, int32 each.
     void ZapiszStan(IStream* stream);
-    // Reads those bars and shows or hides the calendar's bars by them; a short stream keeps them
-    // all shown.
+    // Reads those bars and shows or hides the calendar's bars by them; a bar whose four bytes do
+    // not all come keeps its last state.
     void WczytajStan(IStream* stream, long version);
     const std::array<std::int32_t, 4>& SavedBars() const { return m_nSavedBars; }
 
@@ -79,14 +86,20 @@ protected:
     void OnPasekDniTygodnia();
     void OnPasekMiesiecy();
     void OnPasekNumerowTyg();
+    void OnUpdateMenuItemPasekDniTygodnia(qx::ui::CommandUpdate& cmdUI);
+    void OnUpdateMenuItemPasekMiesiecy(qx::ui::CommandUpdate& cmdUI);
+    void OnUpdateMenuItemPasekNumerowTyg(qx::ui::CommandUpdate& cmdUI);
+    void OnUpdateMenuItemPasekPrzyciskow(qx::ui::CommandUpdate& cmdUI);
+    void OnUpdateUI(qx::ui::CommandUpdate& cmdUI);
 
 private:
     HRESULT Init();
     HRESULT InitPlannerWindow();
     void RecalcLayout();
     void ToggleBar(UINT isShown, UINT show, UINT hide);
-    // The checked state of the bar items of a menu.
+    // The enabled and checked states of a menu's items, by their update handlers.
     void UpdateBarItems(QMenu& menu);
+    void UpdateBarItem(qx::ui::CommandUpdate& cmdUI, UINT question);
     bool OnKeyDown(int virtualKey, Qt::KeyboardModifiers modifiers);
 
     CVelPlanner* m_pPlanner = nullptr;

@@ -16,7 +16,10 @@
 #include "platform/ui/window.h"
 #include "platform/xml/stylesheet.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QSignalBlocker>
+#include <QtCore/QUrl>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -99,6 +102,12 @@ int CVelHtmlToolWnd::CaptionHeight() const
     return GetSystemMetrics(SM_CYSMCAPTION);
 }
 
+std::string CVelHtmlToolWnd::PageAddress()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    return QUrl::fromLocalFile(folder + QStringLiteral("/Schematy/Schemat.htm")).toString().toStdString();
+}
+
 bool CVelHtmlToolWnd::Create(DWORD style, QWidget* parent)
 {
     QWidget* owner = parent ? parent : ApplicationMainWindow();
@@ -110,7 +119,7 @@ bool CVelHtmlToolWnd::Create(DWORD style, QWidget* parent)
     } else {
         s_rcNext.translate(0, CaptionHeight());
     }
-    QWidget* w = qx::ui::createWindow("vel_htmlcnt", PageAddress, style & ~WS_VISIBLE, WS_EX_TOOLWINDOW, s_rcNext,
+    QWidget* w = qx::ui::createWindow("vel_htmlcnt", PageAddress(), style & ~WS_VISIBLE, WS_EX_TOOLWINDOW, s_rcNext,
                                       nullptr, 0);
     if (!w)
         return false;
@@ -245,11 +254,13 @@ void CVelHtmlToolWnd::UpdateStyles(const com::Variant& objectType)
     std::vector<std::pair<long, std::string>> styles;
     for (; !recordset->eof(); recordset->moveNext()) {
         com::Variant id = recordset->fields().item(0L).value();
-        const com::Variant name = recordset->fields().item(1L).value();
+        com::Variant name = recordset->fields().item(1L).value();
         if (const HRESULT hr = id.changeType(VT_I4); FAILED(hr))
             throw com::ComError(hr);
-        styles.emplace_back(static_cast<long>(id.get<VT_I4>()),
-                            name.vt() == VT_BSTR && name.get<VT_BSTR>().c_str() ? name.get<VT_BSTR>().c_str() : "");
+        if (const HRESULT hr = name.changeType(VT_BSTR); FAILED(hr))
+            throw com::ComError(hr);
+        const char* text = name.get<VT_BSTR>().c_str(); // a null BSTR is the empty text
+        styles.emplace_back(static_cast<long>(id.get<VT_I4>()), text ? text : "");
     }
     styles.emplace_back(BuiltInStyle, kBasicStyleName);
     // Previews that show this type already keep their list and its choice.
@@ -285,8 +296,12 @@ void CVelHtmlToolWnd::Display(const xml::Document& object)
     QWidget* w = window();
     if (!w || !m_wndStyles)
         return;
-    if (m_wndStyles->currentIndex() < 0 && m_wndStyles->count() > 0)
+    if (m_wndStyles->currentIndex() < 0 && m_wndStyles->count() > 0) {
+        // Selected as a program does it, without the notification of a user's choice: the style is
+        // loaded once, below.
+        const QSignalBlocker quiet(m_wndStyles);
         m_wndStyles->setCurrentIndex(0);
+    }
     if (m_wndStyles->currentIndex() < 0)
         return;
     SetCurSelXSLT(itemId(m_wndStyles, m_wndStyles->currentIndex()));
@@ -344,20 +359,19 @@ void CVelHtmlToolWnd::OnHtmlComplete()
     w->raise();
 }
 
-long CVelHtmlToolWnd::OnHtmlLinkClicked(const char* address)
+long CVelHtmlToolWnd::OnHtmlLinkCliked(const char* address)
 {
     const std::optional<std::string> argument = PreviewLinkArgument(address);
     if (!argument)
         return 0;
-    qx::ui::messageBox(window(), "Uruchomienie protokołu VQX dla " + *argument, "", MB_OK);
+    qx::ui::messageBox(window(), "Uruchomienie protokołu VQX dla " + *argument, qx::ui::programTitle(), MB_OK);
     return 1;
 }
 
-void CVelHtmlToolWnd::PaintCaption()
+void CVelHtmlToolWnd::NCPaint(bool active)
 {
     QWidget* w = window();
     QPainter p(w);
-    const bool active = w->isActiveWindow();
     const QColor caption = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
     const QColor inner = GetSysColor(active ? COLOR_WINDOW : COLOR_3DHILIGHT);
     const QColor text = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
@@ -384,6 +398,35 @@ void CVelHtmlToolWnd::PaintCaption()
     w->style()->standardIcon(QStyle::SP_TitleBarCloseButton).paint(&p, close);
 }
 
+void CVelHtmlToolWnd::OnNcLButtonDown(QPoint at, QPoint screen)
+{
+    QWidget* w = window();
+    if (at.x() >= w->width() - kFrame - CaptionHeight()) {
+        OnClose();
+        return;
+    }
+    if (m_rcFreeze.contains(at))
+        SetFrozen(!m_bFrozen);
+    // A press on the caption also starts moving the window.
+    m_dragFrom = screen - w->pos();
+}
+
+void CVelHtmlToolWnd::OnNcPaint()
+{
+    NCPaint(window()->isActiveWindow());
+}
+
+void CVelHtmlToolWnd::OnNcActivate(bool active)
+{
+    if (active)
+        if (auto it = std::find(m_list.begin(), m_list.end(), this); it != m_list.end()) {
+            m_list.erase(it);
+            m_list.push_back(this);
+        }
+    // The caption is painted with the paint that follows.
+    window()->update();
+}
+
 bool CVelHtmlToolWnd::windowProc(QEvent* event)
 {
     QWidget* w = window();
@@ -391,7 +434,7 @@ bool CVelHtmlToolWnd::windowProc(QEvent* event)
         if (m->message == WM_NOTIFY) {
             auto* header = qx::ui::fromLParam<NMHDR>(m->lParam);
             if (header && header->code == HLN_ACTIVATE) {
-                m->result = OnHtmlLinkClicked(reinterpret_cast<NMHLACTIVATE*>(header)->pszTarget);
+                m->result = OnHtmlLinkCliked(reinterpret_cast<NMHLACTIVATE*>(header)->pszTarget);
                 m->handled = true;
                 return true;
             }
@@ -409,7 +452,7 @@ bool CVelHtmlToolWnd::windowProc(QEvent* event)
     }
     switch (event->type()) {
     case QEvent::Paint:
-        PaintCaption();
+        OnNcPaint();
         return true;
     case QEvent::Resize: {
         const bool handled = CSubclassWnd::windowProc(event);
@@ -421,29 +464,15 @@ bool CVelHtmlToolWnd::windowProc(QEvent* event)
         OnClose();
         return true;
     case QEvent::WindowActivate:
-        if (auto it = std::find(m_list.begin(), m_list.end(), this); it != m_list.end()) {
-            m_list.erase(it);
-            m_list.push_back(this);
-        }
-        w->update();
-        return CSubclassWnd::windowProc(event);
     case QEvent::WindowDeactivate:
-        w->update();
+        OnNcActivate(event->type() == QEvent::WindowActivate);
         return CSubclassWnd::windowProc(event);
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
-        const int h = CaptionHeight();
-        if (at.y() >= kFrame + h || mouse->button() != Qt::LeftButton)
+        if (at.y() >= kFrame + CaptionHeight() || mouse->button() != Qt::LeftButton)
             return CSubclassWnd::windowProc(event);
-        if (at.x() >= w->width() - kFrame - h) {
-            OnClose();
-            return true;
-        }
-        if (m_rcFreeze.contains(at))
-            SetFrozen(!m_bFrozen);
-        // A press on the caption also starts moving the window.
-        m_dragFrom = mouse->globalPosition().toPoint() - w->pos();
+        OnNcLButtonDown(at, mouse->globalPosition().toPoint());
         return true;
     }
     case QEvent::MouseMove: {

@@ -31,7 +31,8 @@ class QV_EXPORT CVelHtmlToolWnd : public CSubclassWnd {
 public:
     static constexpr int StyleListId = 1000;
     static constexpr long BuiltInStyle = -1;
-    static constexpr const char* PageAddress = "qrc:/qvpallido/Schemat.htm";
+    // The prepared page beside the program: "Schematy/Schemat.htm" in the program's folder.
+    static std::string PageAddress();
 
     CVelHtmlToolWnd(IFlgInstance* instance, bool autoDelete);
     ~CVelHtmlToolWnd() override;
@@ -76,8 +77,16 @@ private:
     void OnClose();
     void OnXSLTSelChange();
     void OnHtmlComplete();
-    long OnHtmlLinkClicked(const char* address);
-    void PaintCaption();
+    // The preview's own links are not followed: 1, and the box naming what follows them.
+    long OnHtmlLinkCliked(const char* address);
+    // The frame and caption with "Podgląd", the freeze toggle and the close glyph, as active or not.
+    void NCPaint(bool active);
+    void OnNcPaint();
+    // Activation moves a following preview to the end of the list; the caption shows the new state.
+    void OnNcActivate(bool active);
+    // A left press on the caption (window coordinates): the close glyph closes, the freeze toggle
+    // toggles, and the window starts to move.
+    void OnNcLButtonDown(QPoint at, QPoint screen);
     void AddStyles(const std::vector<std::pair<long, std::string>>& styles);
     std::shared_ptr<ado::Connection> StyleConnection() const;
 

@@ -105,8 +105,23 @@ int CTodayColumn::GetTitleHeight() const
 
 int CTodayColumn::GetClientHeight() const
 {
+    return CalcClientHeight();
+}
+
+int CTodayColumn::CalcClientHeight() const
+{
     QWidget* window = m_pWindow ? m_pWindow->GetHWND() : nullptr;
-    return window && !window->isHidden() ? window->height() : 0;
+    return IsVisible(window) ? window->height() : 0;
+}
+
+DWORD CTodayColumn::GetStyle(QWidget* window)
+{
+    return window ? qx::ui::windowStyle(window) : 0;
+}
+
+bool CTodayColumn::IsVisible(QWidget* window)
+{
+    return (GetStyle(window) & WS_VISIBLE) != 0;
 }
 
 void CTodayColumn::RecalcLayout(QWidget* panel, QRect& rect)
@@ -210,7 +225,7 @@ void CTodayColumn::SetWindowPos(QWidget* panel, int hpos, int vpos)
     for (auto& sub : m_arrSubs)
         sub->SetWindowPos(panel, hpos, vpos);
     QWidget* window = m_pWindow ? m_pWindow->GetHWND() : nullptr;
-    if (window && !window->isHidden() && m_rcClient.height() > 0)
+    if (IsVisible(window) && m_rcClient.height() > 0)
         window->setGeometry(m_rcClient.translated(-hpos, -vpos));
 }
 
@@ -309,10 +324,13 @@ void CTodayWnd::Add(CTodayColumn* section)
     m_root.Add(section);
 }
 
-void CTodayWnd::CreateWindows()
+bool CTodayWnd::event(QEvent* event)
 {
-    m_root.Create(this);
-    RecalcLayout();
+    // The panel's window comes into being when it is first polished: the hosted windows of the
+    // expanded sections are made with it.
+    if (event->type() == QEvent::Polish)
+        m_root.Create(this);
+    return QAbstractScrollArea::event(event);
 }
 
 QPoint CTodayWnd::ContentPoint(QPoint point) const
@@ -417,7 +435,8 @@ void CTodayWnd::wheelEvent(QWheelEvent* event)
     // One line per message, whatever the delta.
     QScrollBar* bar = verticalScrollBar();
     bar->triggerAction(event->angleDelta().y() < 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
-    event->accept();
+    // Then the default handling: the wheel goes on to the parent.
+    event->ignore();
 }
 
 bool CTodayWnd::eventFilter(QObject* watched, QEvent* event)

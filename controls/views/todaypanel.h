@@ -57,13 +57,18 @@ public:
     const QRect& ColumnRect() const { return m_rcColumn; }
     const QRect& ClientRect() const { return m_rcClient; }
     const QRect& SubItemsRect() const { return m_rcSubItems; }
-    bool IsVisible() const { return m_bVisible; }
+    bool IsColumnVisible() const { return m_bVisible; }
     bool IsExpanded() const { return m_bExpanded; }
     CTodayColumn* Sub(std::size_t index) const { return m_arrSubs[index].get(); }
+
+    // The style of any window (0 for none) and its WS_VISIBLE bit.
+    static DWORD GetStyle(QWidget* window);
+    static bool IsVisible(QWidget* window);
 
 protected:
     int GetTitleHeight() const;
     int GetClientHeight() const;
+    int CalcClientHeight() const;
     int GetSubItemsHeight(QWidget* panel, const QRect& area);
 
 private:
@@ -94,13 +99,12 @@ public:
     // Sections are added before the window is shown, so that their windows are made with it.
     void Add(CTodayColumn* section);
     unsigned GetNextCtrlID() { return m_nNextCtrlID--; }
-    // Creates the hosted windows of the expanded sections.
-    void CreateWindows();
     void RecalcLayout();
     CTodayColumn& Root() { return m_root; }
     QWidget* HostWindow() const { return viewport(); }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;

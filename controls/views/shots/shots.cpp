@@ -496,7 +496,6 @@ void todayPanel(ScreenShots& shots)
     panel.Add(work);
     panel.Add(new CTodayColumn("Wiadomości", &news, 1, 0, QPixmap(), RGB(58, 110, 165), CTodayColumn::DefaultFont(), false));
     panel.show();
-    panel.CreateWindows();
     settle();
     shots.save(panel.geometry(), "todaypanel.png");
 }

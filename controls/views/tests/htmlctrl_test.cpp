@@ -1,5 +1,6 @@
 #include "controls/core/themedsubclass.h"
 #include "controls/views/htmlctrl.h"
+#include "controls/views/shellopen.h"
 #include "controls/views/subclassfind.h"
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"
@@ -114,9 +115,9 @@ TEST(HtmlView, PlaceholderBecomesTheViewAndEveryAddressIsOffered)
     EXPECT_EQ(view.Browser()->geometry(), QRect(10, 10, 200, 100));
     EXPECT_EQ(dialogItem(&dialog, 3100), view.Browser());
 
-    EXPECT_TRUE(view.Navigate("qrc:/qvpallido/Schemat.htm"));
+    EXPECT_TRUE(view.Navigate("qrc:/qvpallido/STD_PREVIEW_XSLT"));
     EXPECT_EQ(dialog.codes(), (std::vector<UINT>{HLN_ACTIVATE, HCN_DOCUMENTCOMPLETE, HCN_DOCUMENTCOMPLETE2, CompletionCommand}));
-    EXPECT_EQ(dialog.heard[0].target, "qrc:/qvpallido/Schemat.htm");
+    EXPECT_EQ(dialog.heard[0].target, "qrc:/qvpallido/STD_PREVIEW_XSLT");
     EXPECT_EQ(dialog.heard[0].id, 3100);
 
     dialog.heard.clear();
@@ -182,6 +183,35 @@ TEST(HtmlView, AFollowedLinkIsOfferedThenShown)
     emit view.Browser()->anchorClicked(QUrl("#uwagi"));
     EXPECT_EQ(dialog.codes(), std::vector<UINT>{HLN_ACTIVATE}) << "a jump inside the page is offered, no release";
     EXPECT_TRUE(view.Browser()->toPlainText().contains(QStringLiteral("Bez adresu")));
+}
+
+// A first page from text goes through an empty page, offered like every address; a web address
+// goes to the desktop and leaves the view's page, history and address as they were.
+TEST(HtmlView, TheFirstTextGoesThroughAnEmptyPageAndTheDesktopsAddressesLeaveThePage)
+{
+    std::vector<std::string> opened;
+    const ShellOpenFunction previous = SetShellOpenFunction([&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
+    ViewDialog dialog;
+    CHtmlCtrl view;
+    view.Create(&dialog, QRect(0, 0, 300, 200), 3104);
+    view.LoadFromText("<p>Rozliczenie</p>");
+    ASSERT_FALSE(dialog.heard.empty());
+    EXPECT_EQ(dialog.heard[0].code, HLN_ACTIVATE);
+    EXPECT_EQ(dialog.heard[0].target, "about:blank");
+    EXPECT_EQ(dialog.heard.back().code, CompletionCommand);
+
+    dialog.heard.clear();
+    emit view.Browser()->anchorClicked(QUrl("https://example.com/cennik"));
+    EXPECT_EQ(dialog.codes(), std::vector<UINT>{HLN_ACTIVATE}) << "the page stays: no release";
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/cennik"});
+    EXPECT_TRUE(view.Browser()->toPlainText().contains(QStringLiteral("Rozliczenie")));
+    sendMessage(view.Browser(), HCM_REFRESH);
+    sendMessage(view.Browser(), HCM_GOBACK);
+    EXPECT_EQ(opened.size(), 1u) << "neither refresh nor back hands the address to the desktop again";
+    SetShellOpenFunction(previous);
 }
 
 TEST(HtmlView, MessagesOfTheView)

@@ -9,10 +9,12 @@
 #include "platform/com/stream.h"
 #include "platform/ui/accelerator.h"
 #include "platform/ui/application.h"
+#include "platform/ui/commandupdate.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
@@ -23,7 +25,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -444,6 +449,35 @@ TEST(CBasePlannerCnt, ContextMenuCarriesTheOwnersCommands)
     EXPECT_EQ(main.sink.commands[0].first, 16510u);
 }
 
+// CreateEx makes a grid container's window whatever class is named; the week-number item's update
+// handler, which no command of the container reaches, checks the item by the calendar's bar.
+TEST(CBasePlannerCnt, CreateExAndTheWeekBarItem)
+{
+    struct Container : CBasePlannerCnt {
+        using CBasePlannerCnt::OnUpdateMenuItemPasekNumerowTyg;
+    };
+    QWidget dialog;
+    Container container;
+    ASSERT_TRUE(container.CreateEx(WS_EX_CLIENTEDGE, "Static", "Kalendarz", WS_CHILD | WS_VISIBLE,
+                                   QRect(0, 0, 400, 250), &dialog, 201, nullptr));
+    EXPECT_EQ(windowClass(container.GetHwnd()), "vel_gridcnt");
+    EXPECT_EQ(windowExStyle(container.GetHwnd()) & (WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT),
+              WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT);
+    EXPECT_TRUE(windowStyle(container.GetHwnd()) & WS_TABSTOP);
+    ASSERT_NE(container.Planner(), nullptr);
+
+    QAction item(QStringLiteral("Numery tygodni"));
+    setCommandId(&item, ID_PASEK_NUMEROW_TYG);
+    item.setEnabled(false);
+    for (const bool shown : {true, false}) {
+        container.SendMessageToControl(shown ? PLM_SHOWWEEKBAR : PLM_HIDEWEEKBAR);
+        ActionUpdate update(&item);
+        container.OnUpdateMenuItemPasekNumerowTyg(update);
+        EXPECT_TRUE(item.isEnabled());
+        EXPECT_EQ(item.isChecked(), shown);
+    }
+}
+
 TEST(CBasePlannerCnt, BarStateStream)
 {
     QWidget dialog;
@@ -460,9 +494,19 @@ TEST(CBasePlannerCnt, BarStateStream)
     EXPECT_EQ(container.SendMessageToControl(PLM_ISMONTHBAR), 1);
     EXPECT_EQ(container.SendMessageToControl(PLM_ISWEEKBAR), 0);
 
-    const std::uint8_t truncated[] = {1, 0, 0};
+    const std::uint8_t truncated[] = {1, 0, 0, 0, 0, 0};
     container.WczytajStan(qx::com::createMemoryStream(truncated).get(), 1);
-    EXPECT_EQ(container.SavedBars()[0], 0) << "a short stream changes nothing";
+    EXPECT_EQ(container.SavedBars()[0], 1) << "a whole first value is read";
+    EXPECT_EQ(container.SavedBars()[1], 1) << "a value cut short keeps the last state";
+    EXPECT_EQ(container.SendMessageToControl(PLM_ISDAYBAR), 1);
+
+    // A stream that takes nothing loses the state; the caller hears no error.
+    QTemporaryDir folder;
+    const std::filesystem::path file = folder.filePath("stan.bin").toStdString();
+    { std::ofstream(file) << ""; }
+    qx::com::ComPtr<IStream> readOnly;
+    ASSERT_EQ(qx::com::createFileStream(file, STGM_READ, readOnly.put()), S_OK);
+    EXPECT_NO_THROW(container.ZapiszStan(readOnly.get()));
     EXPECT_THROW(container.ZapiszStan(nullptr), qx::com::ComError);
     EXPECT_THROW(container.WczytajStan(nullptr, 1), qx::com::ComError);
 }
@@ -530,6 +574,40 @@ TEST(CVelPlanner, PaintsSelectionGradientsLinesAndRedSundays)
 
     EXPECT_TRUE(hasRedPixel(image, inside(day(2006, 5, 7)))) << "a Sunday's number is red";
     EXPECT_FALSE(hasRedPixel(image, inside(day(2006, 5, 6)))) << "a Saturday's is not";
+}
+
+// The month labels take the text colour the weekday or week-number bar left; without either, black.
+TEST(CVelPlanner, MonthLabelsInTheColourTheBarsBeforeThemLeft)
+{
+    const QPalette before = QApplication::palette();
+    QPalette palette = before;
+    palette.setColor(QPalette::Active, QPalette::ButtonText, QColor(0, 160, 0));
+    palette.setColor(QPalette::Active, QPalette::Text, QColor(0, 0, 255));
+    QApplication::setPalette(palette);
+    CVelStock::ReloadStock();
+    const auto labelInks = [](PlannerFixture& f) {
+        const QImage image = f.window->grab().toImage();
+        bool green = false;
+        bool blue = false;
+        bool black = false;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < f.planner->getSzerPaskaMiesiaca(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                green = green || (c.green() > 120 && c.red() < 60 && c.blue() < 60);
+                blue = blue || (c.blue() > 200 && c.red() < 60 && c.green() < 60);
+                black = black || (c.red() < 40 && c.green() < 40 && c.blue() < 40);
+            }
+        return std::tuple(green, blue, black);
+    };
+    {
+        PlannerFixture f;
+        EXPECT_EQ(labelInks(f), std::tuple(true, false, false)) << "entry 11 after the weekday bar";
+        sendMessage(f.window, PLM_HIDEDAYBAR);
+        sendMessage(f.window, PLM_HIDEWEEKBAR);
+        EXPECT_EQ(labelInks(f), std::tuple(false, false, true)) << "no bar set a colour";
+    }
+    QApplication::setPalette(before);
+    CVelStock::ReloadStock();
 }
 
 TEST(CVelPlanner, TheHelperColoursAndDrawsTheCellsAndHearsOfTheFirstPaintOnce)

@@ -11,6 +11,7 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -77,9 +78,13 @@ TEST(ObjectPreview, StyleRowsThatCannotBeReadRaise)
     host->connection->executeNoRecords(
         "CREATE TABLE qx_Transformacja (qxt_Id int, qxt_nazwa text, qxt_ObiektId int, qxt_Transformacja text)");
     host->connection->executeNoRecords("INSERT INTO qx_Transformacja VALUES (NULL, 'Bez numeru', 101, '')");
+    host->connection->executeNoRecords("INSERT INTO qx_Transformacja VALUES (8, NULL, 102, '')");
     StyleProbe preview(host.get(), false);
-    EXPECT_TRUE(FAILED(raised([] { CVelHtmlToolWnd::View(client("Kowalski"), qx::com::Variant(101L)); })))
-        << "a style without a number is an error, not a missing entry";
+    // A row that cannot be read is an error, not a missing entry nor one without a name.
+    for (const long type : {101L, 102L}) {
+        EXPECT_TRUE(FAILED(raised([&] { CVelHtmlToolWnd::View(client("Kowalski"), qx::com::Variant(type)); })))
+            << "type " << type;
+    }
     EXPECT_EQ(raised([&] { preview.SetCurSelXSLT(7); }), qx::ado::hr::kNoCurrentRecord) << "a style whose row is gone";
 }
 
@@ -106,6 +111,9 @@ TEST(ObjectPreview, StylesFromTheDatabaseAndTheBuiltInOne)
     CVelHtmlToolWnd* first = CVelHtmlToolWnd::Windows().front();
     EXPECT_EQ(first->window()->geometry(), QRect(200, 200, 300, 300)) << "the middle three fifths of the owner";
     EXPECT_EQ(first->GetFlxProfileSection(), "Podglad\\Właściwości 000");
+    EXPECT_EQ(first->window()->windowTitle(),
+              QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/Schematy/Schemat.htm").toString())
+        << "the page beside the program";
     EXPECT_EQ(qx::ui::windowStyle(first->window()) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX), WS_MINIMIZEBOX)
         << "an overlapped window without the maximize box";
     first->window()->grab();

@@ -1,8 +1,10 @@
 #include "controls/views/stock.h"
 #include "controls/views/todaypanel.h"
+#include "platform/ui/window.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 #include <QtTest/QTest>
@@ -97,17 +99,43 @@ TEST(CTodayColumn, MinimumWidthAndToggling)
     section->Add(inner.column);
     panel.Add(section);
     panel.resize(300, 300);
-    panel.CreateWindows();
+    panel.show();
     ASSERT_NE(host.GetHWND(), nullptr);
     EXPECT_FALSE(host.GetHWND()->isHidden());
     EXPECT_TRUE(section->Toggle(true));
     EXPECT_TRUE(host.GetHWND()->isHidden()) << "collapsed";
-    EXPECT_FALSE(inner.column->IsVisible());
+    EXPECT_FALSE(inner.column->IsColumnVisible());
     section->Toggle(true);
     EXPECT_FALSE(host.GetHWND()->isHidden());
-    EXPECT_TRUE(inner.column->IsVisible()) << "expanding restores the sub-columns";
+    EXPECT_TRUE(inner.column->IsColumnVisible()) << "expanding restores the sub-columns";
     const QPoint title(10, section->ColumnRect().y() + 2);
     EXPECT_EQ(section->IsCursorOnTitle(title, panel.HostWindow()), section);
+}
+
+// The window utilities read any window's style; a hosted window hidden by its owner gives its
+// column no window area.
+TEST(CTodayColumn, WindowStyleAndClientHeight)
+{
+    struct Column : CTodayColumn {
+        using CTodayColumn::CTodayColumn;
+        using CTodayColumn::CalcClientHeight;
+        using CTodayColumn::GetClientHeight;
+    };
+    CTodayWnd panel;
+    FixedWindow host(QSize(150, 80));
+    Column column("Zadania", &host);
+    column.Create(&panel);
+    QWidget* window = host.GetHWND();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    EXPECT_TRUE(CTodayColumn::IsVisible(window));
+    EXPECT_TRUE(CTodayColumn::GetStyle(window) & WS_VISIBLE);
+    EXPECT_EQ(column.CalcClientHeight(), 80);
+    window->hide();
+    EXPECT_FALSE(CTodayColumn::IsVisible(window));
+    EXPECT_EQ(column.CalcClientHeight(), 0);
+    EXPECT_EQ(column.GetClientHeight(), 0);
+    EXPECT_EQ(CTodayColumn::GetStyle(nullptr), 0u);
 }
 
 TEST(CTodayWnd, ScrollBarsOnlyWhenTheContentDoesNotFit)
@@ -116,7 +144,7 @@ TEST(CTodayWnd, ScrollBarsOnlyWhenTheContentDoesNotFit)
     CTodayWnd fits;
     fits.Add(new CTodayColumn("", &small));
     fits.resize(300, 300);
-    fits.CreateWindows();
+    fits.show();
     EXPECT_EQ(fits.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(fits.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
@@ -124,11 +152,50 @@ TEST(CTodayWnd, ScrollBarsOnlyWhenTheContentDoesNotFit)
     CTodayWnd scrolled;
     scrolled.Add(new CTodayColumn("", &wide));
     scrolled.resize(300, 300);
-    scrolled.CreateWindows();
+    scrolled.show();
     EXPECT_EQ(scrolled.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(scrolled.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_GT(scrolled.horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(scrolled.GetNextCtrlID(), 0xFFFDu) << "the hosted window took 0xFFFE";
+}
+
+// The panel's window brings the windows of its expanded sections; a collapsed section's window is
+// made when the section is first expanded, with the next id down.
+TEST(CTodayWnd, HostedWindowsComeWithThePanelsWindow)
+{
+    FixedWindow open(QSize(150, 60)), closed(QSize(150, 40));
+    auto* first = new CTodayColumn("Zadania", &open);
+    auto* second = new CTodayColumn("Wiadomości", &closed, 1, 0, QPixmap(), CLR_DEFAULT, CTodayColumn::DefaultFont(), false);
+    CTodayWnd panel;
+    panel.Add(first);
+    panel.Add(second);
+    panel.resize(300, 300);
+    panel.show();
+    ASSERT_NE(open.GetHWND(), nullptr);
+    EXPECT_EQ(open.GetHWND()->parentWidget(), panel.HostWindow());
+    EXPECT_EQ(qx::ui::controlId(open.GetHWND()), 0xFFFE);
+    EXPECT_EQ(closed.GetHWND(), nullptr);
+    QTest::mouseClick(panel.HostWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(10, second->ColumnRect().y() + 2));
+    ASSERT_NE(closed.GetHWND(), nullptr);
+    EXPECT_EQ(qx::ui::controlId(closed.GetHWND()), 0xFFFD);
+}
+
+// A wheel turn scrolls one line and is then left unaccepted, so that the system's delivery takes it
+// on to the panel's parent.
+TEST(CTodayWnd, TheWheelScrollsALineAndGoesOnToTheParent)
+{
+    FixedWindow tall(QSize(100, 900));
+    CTodayWnd panel;
+    panel.Add(new CTodayColumn("", &tall));
+    panel.resize(300, 300);
+    panel.show();
+    ASSERT_GT(panel.verticalScrollBar()->maximum(), 0);
+    const QPoint at(50, 50);
+    QWheelEvent down(at, panel.mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(panel.viewport(), &down);
+    EXPECT_EQ(panel.verticalScrollBar()->value(), panel.verticalScrollBar()->singleStep()) << "one line whatever the delta";
+    EXPECT_FALSE(down.isAccepted());
 }
 
 TEST(CTodayWnd, OnlyTheLeftButtonTogglesASection)
@@ -138,7 +205,7 @@ TEST(CTodayWnd, OnlyTheLeftButtonTogglesASection)
     CTodayWnd panel;
     panel.Add(section);
     panel.resize(300, 300);
-    panel.CreateWindows();
+    panel.show();
     const QPoint title(10, section->ColumnRect().y() + 2);
     ASSERT_EQ(section->IsCursorOnTitle(title, panel.HostWindow()), section);
     for (const Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
