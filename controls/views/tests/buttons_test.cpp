@@ -1,3 +1,4 @@
+#include "controls/core/ctlcolor.h"
 #include "controls/tests/controlstesting.h"
 #include "controls/views/checkbox.h"
 #include "controls/views/drawbutton.h"
@@ -7,6 +8,7 @@
 #include "controls/views/piepercent.h"
 #include "controls/views/stock.h"
 #include "controls/views/subclassfind.h"
+#include "controls/views/sysinfo.h"
 #include "controls/views/velbmpbutton.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
@@ -404,4 +406,49 @@ TEST(CPiePercentWnd, TextIsTheFraction)
     const QRect square(2, 2, 36, 36);
     EXPECT_EQ(CPiePercentWnd::SectorEnd(square, 0.25), QPoint(38, 19)) << "three o'clock, truncated";
     EXPECT_EQ(CPiePercentWnd::SectorEnd(square, 0.000001), QPoint(21, 2)) << "never twelve o'clock itself";
+}
+
+// The pie's rings and sectors are one-pixel shapes: each must show its own colour, not a blend with
+// its neighbours.
+TEST(CPiePercentWnd, RingsAndSectorKeepTheirColours)
+{
+    class WhiteParent : public QWidget {
+    public:
+        QBrush white{Qt::white};
+        bool event(QEvent* event) override
+        {
+            if (auto* m = asMessage(event); m && m->message == WM_CTLCOLORSTATIC) {
+                m->result = CtlColorAnswer(m->wParam, white, Qt::white, std::nullopt);
+                m->handled = true;
+                return true;
+            }
+            return QWidget::event(event);
+        }
+    } dialog;
+    QWidget* pie = createWindow("vel_piepercent", "", WS_CHILD | WS_VISIBLE, 0, QRect(0, 0, 60, 40), &dialog, 1601);
+    dialog.show();
+    ASSERT_NE(FindSubclass<CPiePercentWnd>(pie), nullptr);
+    struct Case {
+        bool enabled;
+        const char* fraction;
+        QPoint filled;  // a pixel of the filled sector
+        QPoint empty;   // a pixel of the circle left in the background
+    };
+    for (const Case c : {Case{true, "0.000001", {20, 3}, {18, 3}}, Case{false, "0.25", {28, 12}, {12, 28}}}) {
+        pie->setEnabled(c.enabled);
+        sendMessage(pie, WM_SETTEXT, 0, toLParam(c.fraction));
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        {
+            QPainter p(&picture);
+            FindSubclass<CPiePercentWnd>(pie)->Paint(p);
+        }
+        const QColor sys = GetSysColor(c.enabled ? COLOR_3DSHADOW : COLOR_BTNFACE);
+        const QColor white(Qt::white);
+        EXPECT_EQ(picture.pixel(20, 1), sys.rgb()) << c.fraction << ": the inner ring";
+        EXPECT_EQ(picture.pixel(20, 0), BlendColor(sys, white, 35).rgb()) << c.fraction << ": the outer ring";
+        EXPECT_EQ(picture.pixel(c.filled), BlendColor(white, sys, 50).rgb()) << c.fraction << ": the sector";
+        EXPECT_EQ(picture.pixel(c.empty), white.rgb()) << c.fraction;
+        EXPECT_EQ(picture.pixel(50, 20), white.rgb()) << "right of the top-left square: the parent's background";
+    }
 }
