@@ -61,8 +61,14 @@ void CPictureButton::paintEvent(QPaintEvent*)
         background = background.subtracted(picture);
     }
     p.fillPath(background, QueryCtlColors(this, WM_CTLCOLORSTATIC).brush);
+    OnEraseBkgnd(p);
+}
+
+bool CPictureButton::OnEraseBkgnd(QPainter& p)
+{
     if (hasFocus())
         DrawFocusRect(p, rect().adjusted(2, 2, -2, -2), this);
+    return true;
 }
 
 void CPictureButton::focusInEvent(QFocusEvent* event)

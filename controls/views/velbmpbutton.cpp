@@ -130,7 +130,6 @@ bool CVelBmpButton::OnMessage(qx::ui::MessageEvent& m)
         QPixmap* old = m_image.release();
         m_image.reset(qx::ui::fromLParam<QPixmap>(m.lParam));
         m.result = qx::ui::toLParam(old);
-        w->update();
         return true;
     }
     case WM_TIMER:
@@ -155,9 +154,13 @@ bool CVelBmpButton::LoadBitmapVel(const QString& resource)
     if (loaded.isNull())
         return false;
     m_image = std::make_unique<QPixmap>(loaded);
-    if (window())
-        window()->update();
     return true;
+}
+
+bool CVelBmpButton::LoadBitmapVel(UINT id)
+{
+    // A numbered image is named "#<number>", as numbered resources are.
+    return LoadBitmapVel(QStringLiteral(":/qvpallido/#%1").arg(id & 0xFFFF));
 }
 
 void CVelBmpButton::OnClicked()
@@ -212,7 +215,8 @@ void CVelBmpButton::Paint()
 
 void BmpbuttonSubclassProc(QWidget* window, void*)
 {
-    window->setFocusPolicy(Qt::StrongFocus);
+    // A click always focuses the button; Tab stops only where the template put a tab stop.
+    window->setFocusPolicy((qx::ui::windowStyle(window) & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     window->setMouseTracking(true);
     (new CVelBmpButton)->HookWindow(window);
 }

@@ -229,6 +229,15 @@ TEST(CBmpButton, FlatFaceHighlightAndSize)
     EXPECT_EQ(pushButton->cursor().shape(), CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN).shape());
     button.SetFlat(false);
     EXPECT_EQ(pushButton->cursor().shape(), Qt::ArrowCursor) << "a button that is no longer flat has the ordinary cursor";
+
+    // The image message answers with the image it replaces.
+    QPixmap small(6, 6);
+    const auto replaced = sendMessage(pushButton, BM_SETIMAGE, IMAGE_BITMAP, toLParam(&small));
+    ASSERT_NE(replaced, 0);
+    EXPECT_EQ(fromLParam<QPixmap>(replaced)->size(), QSize(16, 12));
+    EXPECT_EQ(fromLParam<QPixmap>(sendMessage(pushButton, BM_SETIMAGE, IMAGE_BITMAP, 0))->size(), QSize(6, 6));
+    EXPECT_EQ(sendMessage(pushButton, BM_SETIMAGE, IMAGE_BITMAP, 0), 0) << "there was none";
+    EXPECT_EQ(sendMessage(pushButton, BM_GETIMAGE, IMAGE_BITMAP), 0);
     button.Unhook();
 }
 
@@ -271,6 +280,55 @@ TEST(COwnerDrawCheckBox, ClicksWalkTheStates)
     check.Unhook();
 }
 
+namespace {
+
+// Makes the painting steps of the shortcut button reachable.
+class ShortcutProbe : public CShortcutButton {
+public:
+    int draws = 0;
+    void Fill(QPainter& p, const QRect& rect, const QColor& left, const QColor& right) { GradientFill(p, rect, left, right); }
+
+protected:
+    void OnDraw(QPainter& p) override
+    {
+        ++draws;
+        CShortcutButton::OnDraw(p);
+    }
+};
+
+} // namespace
+
+TEST(CShortcutButton, PaintsThroughOnDrawWithAGradientThatWarmsUnderTheMouse)
+{
+    QWidget dialog;
+    QWidget* push = createWindow("Button", "Zapisz", kTabStopChild, 0, QRect(0, 0, 80, 20), &dialog, 1300);
+    dialog.show();
+    ShortcutProbe button;
+    ASSERT_TRUE(button.SubclassDlgItem(1300, &dialog));
+    const QImage normal = push->grab().toImage();
+    EXPECT_GE(button.draws, 1) << "the paint goes through the overridable OnDraw";
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(push->mapToGlobal(QPoint(5, 5))));
+    QApplication::sendEvent(push, &enter);
+    ASSERT_TRUE(button.MouseOver());
+    const QImage hovered = push->grab().toImage();
+    EXPECT_NE(hovered.pixel(1, 10), normal.pixel(1, 10)) << "the left end takes the caption tint under the mouse";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(push, &leave);
+    EXPECT_EQ(push->grab().toImage().pixel(1, 10), normal.pixel(1, 10));
+
+    QImage strip(100, 1, QImage::Format_RGB32);
+    {
+        QPainter p(&strip);
+        button.Fill(p, strip.rect(), Qt::red, Qt::blue);
+    }
+    // Each end is its own colour, to within the step of one pixel.
+    EXPECT_GE(strip.pixelColor(0, 0).red(), 250);
+    EXPECT_LE(strip.pixelColor(0, 0).blue(), 5);
+    EXPECT_GE(strip.pixelColor(99, 0).blue(), 250);
+    EXPECT_LE(strip.pixelColor(99, 0).red(), 5);
+    button.Unhook();
+}
+
 TEST(CPictureButton, PicturesFollowTheirLongerSide)
 {
     const QRect client(0, 0, 200, 100);  // inner area 192 × 92
@@ -280,6 +338,32 @@ TEST(CPictureButton, PicturesFollowTheirLongerSide)
     EXPECT_EQ(CPictureButton::PictureRect(QRect(0, 0, 208, 158), QSize(400, 100)), QRect(4, 4, 200, 50));
     EXPECT_EQ(CPictureButton::PictureRect(client, QSize(800, 100)), QRect(4, 4, 192, 24));
     EXPECT_EQ(CPictureButton::PictureRect(client, QSize(50, 40)), QRect(4, 4, 50, 40)) << "a small picture keeps its size";
+}
+
+TEST(CPictureButton, EraseDrawsTheFocusRectangleOnlyWhileFocused)
+{
+    QWidget parent;
+    auto* picture = new CPictureButton(&parent);
+    picture->setGeometry(0, 0, 40, 30);
+    parent.show();
+    QApplication::setActiveWindow(&parent);
+    const auto erased = [&] {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        EXPECT_TRUE(picture->OnEraseBkgnd(p));
+        p.end();
+        return image;
+    };
+    QImage blank(40, 30, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(erased(), blank) << "not focused: nothing drawn";
+    parent.setAttribute(Qt::WA_KeyboardFocusChange);  // focus came by keyboard: the style shows it
+    picture->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(picture->hasFocus());
+    const QImage focused = erased();
+    EXPECT_NE(focused, blank);
+    EXPECT_EQ(focused.copy(0, 0, 40, 2), blank.copy(0, 0, 40, 2)) << "the rectangle lies 2 pixels inside";
 }
 
 TEST(CVelBmpButton, ClicksChecksAndImages)
@@ -330,6 +414,42 @@ TEST(CVelBmpButton, ClicksChecksAndImages)
     EXPECT_EQ(old, toLParam(strip)) << "the old image goes back to the caller";
     delete strip;
     EXPECT_EQ(sendMessage(box, BM_GETIMAGE, IMAGE_BITMAP), 0);
+}
+
+TEST(CVelBmpButton, TabStopsOnlyWhereTheTemplateSaysAndImagesWaitForThePaint)
+{
+    QWidget dialog;
+    QWidget* first = createWindow("Edit", "", kTabStopChild, 0, QRect(5, 5, 60, 20), &dialog, 1510);
+    QWidget* button = createWindow("vel_bmpbutton", "Suma", qx::controls::testing::kChild, 0, QRect(5, 30, 60, 20), &dialog, 1511);
+    QWidget* last = createWindow("Edit", "", kTabStopChild, 0, QRect(5, 55, 60, 20), &dialog, 1512);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), last) << "no tab stop: Tab passes over the button";
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), button) << "a click still focuses it";
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QApplication::processEvents();
+    button->installEventFilter(&counter);
+    auto* strip = new QPixmap(40, 10);
+    EXPECT_EQ(sendMessage(button, BM_SETIMAGE, IMAGE_BITMAP, toLParam(strip)), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0) << "a new image shows at the next paint";
+    EXPECT_FALSE(FindSubclass<CVelBmpButton>(button)->LoadBitmapVel(0x10007u)) << "no such numbered image";
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(sendMessage(button, BM_GETIMAGE, IMAGE_BITMAP), 0) << "the old image is gone all the same";
+    button->removeEventFilter(&counter);
 }
 
 TEST(CVelBmpButton, TabEscAndEnterReachTheDialog)
