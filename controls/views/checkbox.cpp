@@ -106,7 +106,8 @@ void COwnerDrawCheckBox::CreateFontA(int height)
     if (m_questionFont)
         return;
     QFont font = QApplication::font();
-    font.setPixelSize(std::max(1, height));
+    if (height > 0)  // a font of height 0 is the default size, which the copy already has
+        font.setPixelSize(height);
     font.setWeight(QFont::Bold);
     m_questionFont = font;
 }

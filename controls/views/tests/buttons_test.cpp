@@ -278,6 +278,15 @@ TEST(COwnerDrawCheckBox, ClicksWalkTheStates)
     EXPECT_EQ(dialog.checks, (std::vector<LRESULT>{1 - before, before})) << "each after its step";
     EXPECT_EQ(check.GetCheck(), before) << "two steps of a two-state box";
     check.Unhook();
+
+    // Height 0 asks for the default size, not a one-pixel font; the first height holds.
+    COwnerDrawCheckBox fresh;
+    fresh.CreateFontA(0);
+    fresh.CreateFontA(18);
+    ASSERT_TRUE(fresh.QuestionFont().has_value());
+    EXPECT_EQ(fresh.QuestionFont()->pixelSize(), QApplication::font().pixelSize());
+    EXPECT_EQ(fresh.QuestionFont()->pointSizeF(), QApplication::font().pointSizeF());
+    EXPECT_TRUE(fresh.QuestionFont()->bold());
 }
 
 namespace {
