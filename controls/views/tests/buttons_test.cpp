@@ -325,6 +325,31 @@ TEST(CShortcutButton, PaintsThroughOnDrawWithAGradientThatWarmsUnderTheMouse)
     QApplication::sendEvent(push, &leave);
     EXPECT_EQ(push->grab().toImage().pixel(1, 10), normal.pixel(1, 10));
 
+    // A strip of five 16-pixel images: the first is drawn at 2, the caption starts at 16 + 2.
+    const auto inkStart = [&](const QImage& face) {
+        for (int x = 0; x < face.width(); ++x)
+            for (int y = 2; y < face.height() - 2; ++y)
+                if (qGray(face.pixel(x, y)) < 60)
+                    return x;
+        return -1;
+    };
+    const int plainStart = inkStart(push->grab().toImage());
+    EXPECT_GE(plainStart, 2);
+    EXPECT_LT(plainStart, 18) << "without a strip the caption starts at 2";
+    QPixmap icons(80, 16);
+    icons.fill(Qt::white);
+    {
+        QPainter p(&icons);
+        p.fillRect(1, 1, 15, 15, Qt::red);
+        p.fillRect(16, 0, 64, 16, Qt::blue);
+    }
+    button.SetIconBitmap(icons);
+    const QImage withIcon = push->grab().toImage();
+    EXPECT_EQ(withIcon.pixel(10, 10), QColor(Qt::red).rgb()) << "the first image of the strip";
+    for (int x = 0; x < withIcon.width(); ++x)
+        EXPECT_NE(withIcon.pixel(x, 10), QColor(Qt::blue).rgb()) << "only the first image of the five, x " << x;
+    EXPECT_EQ(inkStart(withIcon), plainStart + 16);
+
     QImage strip(100, 1, QImage::Format_RGB32);
     {
         QPainter p(&strip);
