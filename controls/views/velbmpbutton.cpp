@@ -5,6 +5,7 @@
 #include "controls/core/windowhelpers.h"
 #include "controls/views/framedraw.h"
 #include "controls/views/ownerbuttons.h"
+#include "controls/views/resources.h"
 #include "controls/views/stock.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ui/timer.h"
@@ -159,8 +160,8 @@ bool CVelBmpButton::LoadBitmapVel(const QString& resource)
 
 bool CVelBmpButton::LoadBitmapVel(UINT id)
 {
-    // A numbered image is named "#<number>", as numbered resources are.
-    return LoadBitmapVel(QStringLiteral(":/qvpallido/#%1").arg(id & 0xFFFF));
+    // The library's own image of that number (its low word).
+    return LoadBitmapVel(QStringLiteral(":/qvpallido/") + QString::fromStdString(ResourceName(id & 0xFFFF)));
 }
 
 void CVelBmpButton::OnClicked()

@@ -479,7 +479,12 @@ TEST(CVelBmpButton, TabStopsOnlyWhereTheTemplateSaysAndImagesWaitForThePaint)
     EXPECT_EQ(sendMessage(button, BM_SETIMAGE, IMAGE_BITMAP, toLParam(strip)), 0);
     QApplication::processEvents();
     EXPECT_EQ(counter.paints, 0) << "a new image shows at the next paint";
-    EXPECT_FALSE(FindSubclass<CVelBmpButton>(button)->LoadBitmapVel(0x10007u)) << "no such numbered image";
+    auto* control = FindSubclass<CVelBmpButton>(button);
+    ASSERT_TRUE(control->LoadBitmapVel(0x10007u)) << "the numbered image is found by the id's low word";
+    const auto* numbered = fromLParam<QPixmap>(sendMessage(button, BM_GETIMAGE, IMAGE_BITMAP));
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_EQ(numbered->size(), QSize(8, 2));
+    EXPECT_FALSE(control->LoadBitmapVel(8u)) << "no such numbered image";
     QApplication::processEvents();
     EXPECT_EQ(counter.paints, 0);
     EXPECT_EQ(sendMessage(button, BM_GETIMAGE, IMAGE_BITMAP), 0) << "the old image is gone all the same";
