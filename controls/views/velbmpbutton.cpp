@@ -216,8 +216,8 @@ void CVelBmpButton::Paint()
 
 void BmpbuttonSubclassProc(QWidget* window, void*)
 {
-    // A click always focuses the button; Tab stops only where the template put a tab stop.
-    window->setFocusPolicy((qx::ui::windowStyle(window) & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    // Tab stops only where the template put a tab stop; the left button takes the focus itself.
+    window->setFocusPolicy((qx::ui::windowStyle(window) & WS_TABSTOP) ? Qt::TabFocus : Qt::NoFocus);
     window->setMouseTracking(true);
     (new CVelBmpButton)->HookWindow(window);
 }

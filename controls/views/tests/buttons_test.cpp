@@ -462,6 +462,8 @@ TEST(CVelBmpButton, TabStopsOnlyWhereTheTemplateSaysAndImagesWaitForThePaint)
     first->setFocus();
     QTest::keyClick(first, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), last) << "no tab stop: Tab passes over the button";
+    QTest::mouseClick(button, Qt::RightButton);
+    EXPECT_EQ(QApplication::focusWidget(), last) << "only the left button takes the focus";
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), button) << "a click still focuses it";
 
