@@ -400,6 +400,24 @@ TEST(CPictureButton, EraseDrawsTheFocusRectangleOnlyWhileFocused)
     EXPECT_EQ(focused.copy(0, 0, 40, 2), blank.copy(0, 0, 40, 2)) << "the rectangle lies 2 pixels inside";
 }
 
+TEST(CPictureButton, OnlyTheLeftButtonTakesTheFocus)
+{
+    QWidget parent;
+    auto* field = createWindow("Edit", "", kTabStopChild, 0, QRect(0, 40, 60, 20), &parent, 1);
+    auto* picture = new CPictureButton(&parent);
+    picture->setGeometry(0, 0, 40, 30);
+    parent.show();
+    QApplication::setActiveWindow(&parent);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    field->setFocus();
+    for (const Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(picture, other);
+        EXPECT_EQ(QApplication::focusWidget(), field) << other;
+    }
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), picture);
+}
+
 TEST(CVelBmpButton, ClicksChecksAndImages)
 {
     CommandSink dialog;
