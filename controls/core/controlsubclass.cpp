@@ -318,7 +318,7 @@ bool CEditSubclass::windowProc(QEvent* event)
         ApplyCtlColors(window(), typable ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC, true);
         const bool handled = CSubclassWnd::windowProc(event);
         if (GetVisualStyle() == VEL_VS_FLATDOTTED) {
-            RepaintBorder();
+            DrawDottedBorder();
             // A multi-line edit's text is its viewport's: its cue is drawn there, with the ruled lines.
             if (!IsMultiLine())
                 DrawCue();
@@ -362,7 +362,7 @@ bool CEditSubclass::viewportProc(QWidget* viewport, QEvent* event)
         return false;
     // The text paints first; the ruled lines go over its background.
     DeliverToViewport(event);
-    DrawRuledLines(viewport);
+    DrawDottedBorderLines(viewport);
     DrawCue();
     return true;
 }
@@ -389,7 +389,7 @@ void CEditSubclass::DrawCue()
     p.drawText(r, Qt::AlignLeft | vertical | Qt::TextSingleLine, QString::fromStdString(m_strCue));
 }
 
-void CEditSubclass::DrawRuledLines(QWidget* surface)
+void CEditSubclass::DrawDottedBorderLines(QWidget* surface)
 {
     QPainter p(surface);
     const int lineHeight = surface->fontMetrics().height();
@@ -405,7 +405,7 @@ void CEditSubclass::DrawRuledLines(QWidget* surface)
         DrawHorzDotLine(p, r.left(), r.right() + 1, y);
 }
 
-void CEditSubclass::RepaintBorder()
+void CEditSubclass::DrawDottedBorder()
 {
     QWidget* w = window();
     QPainter p(w);

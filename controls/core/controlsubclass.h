@@ -85,8 +85,8 @@ protected:
 private:
     bool IsMultiLine() const;
     void DrawCue();
-    void DrawRuledLines(QWidget* surface);
-    void RepaintBorder();
+    void DrawDottedBorderLines(QWidget* surface);
+    void DrawDottedBorder();
     std::string m_strCue;
 };
 

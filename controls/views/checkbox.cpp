@@ -101,12 +101,13 @@ bool COwnerDrawCheckBox::windowProc(QEvent* event)
     return COwnerDrawButton::windowProc(event);
 }
 
-void COwnerDrawCheckBox::CreateFont(int height)
+void COwnerDrawCheckBox::CreateFontA(int height)
 {
     if (m_questionFont)
         return;
     QFont font = QApplication::font();
-    font.setPixelSize(std::max(1, height));
+    if (height > 0)  // a font of height 0 is the default size, which the copy already has
+        font.setPixelSize(height);
     font.setWeight(QFont::Bold);
     m_questionFont = font;
 }
@@ -129,7 +130,7 @@ void COwnerDrawCheckBox::DrawItem(QPainter& p, const QRect& r, unsigned state)
                p.fontMetrics().elidedText(QString::fromStdString(caption), Qt::ElideRight, std::max(0, text.width())));
     const bool flat = qx::ui::windowStyle(window()) & BS_FLAT;
     if (m_nState == 2) {
-        CreateFont(box.height());
+        CreateFontA(box.height());
         DrawCheckFrame(p, box, false, flat, disabled);
         p.setFont(*m_questionFont);
         p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("?"));

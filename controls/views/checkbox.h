@@ -26,12 +26,13 @@ public:
     void DrawItem(QPainter& painter, const QRect& rect, unsigned state) override;
     // The question mark's font is made once, at the height of the first indeterminate paint.
     const std::optional<QFont>& QuestionFont() const { return m_questionFont; }
+    // Once only: the question mark's font, bold, of that pixel height.
+    void CreateFontA(int height);
 
 private:
     class Reflector;
 
     void OnClicked();
-    void CreateFont(int height);
 
     int m_nState = 0;
     bool m_b3State = false;

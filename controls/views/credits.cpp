@@ -76,6 +76,23 @@ std::optional<QString> CMatrixCtrl::Entry(int index) const
     return entries[index];
 }
 
+bool CMatrixCtrl::Create(DWORD style, const QRect& rect, QWidget* parent, UINT id)
+{
+    if (!parent)
+        return false;
+    // The client edge: the control's client area lies inside a sunken frame.
+    auto* edge = new QFrame(parent);
+    edge->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    edge->setGeometry(rect);
+    setParent(edge);
+    setGeometry(edge->contentsRect());
+    qx::ui::setControlId(this, static_cast<int>(id));
+    edge->setVisible(style & WS_VISIBLE);
+    setVisible(style & WS_VISIBLE);
+    Start();
+    return true;
+}
+
 void CMatrixCtrl::Start()
 {
     Compose();
@@ -304,14 +321,8 @@ bool CMatrixDlg::onInitDialog()
 {
     const bool result = CFlgDialog::onInitDialog();
     // The control's sunken client edge: its client area lies 2 pixels inside the dialog's.
-    auto* edge = new QFrame(this);
-    edge->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    edge->setGeometry(rect());
-    edge->show();
-    m_ctrl = new CMatrixCtrl(m_strText, m_picture, edge);
-    m_ctrl->setGeometry(edge->contentsRect());
-    m_ctrl->show();
-    m_ctrl->Start();
+    m_ctrl = new CMatrixCtrl(m_strText, m_picture, this);
+    m_ctrl->Create(WS_CHILD | WS_VISIBLE, rect(), this, 0);
     return result;
 }
 

@@ -33,6 +33,9 @@ public:
     // Takes the picture; a null one never starts the closing zoom.
     CMatrixCtrl(const std::string& text, QPixmap picture, QWidget* parent, unsigned seed = 0);
 
+    // Places the control with a sunken client edge over the rectangle of the parent, with the
+    // style's visibility and the id, then starts it; false without a parent.
+    virtual bool Create(DWORD style, const QRect& rect, QWidget* parent, UINT id);
     // Sets up the rain and starts the three timers.
     void Start();
     void SetUpRain();

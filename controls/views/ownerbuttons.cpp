@@ -10,6 +10,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <utility>
+
 namespace qx::controls {
 
 unsigned OwnerDrawState(const QWidget* button)
@@ -101,9 +103,13 @@ bool CBmpButton::windowProc(QEvent* event)
     }
     if (auto* m = qx::ui::asMessage(event); m && m->wParam == IMAGE_BITMAP &&
                                             (m->message == BM_SETIMAGE || m->message == BM_GETIMAGE)) {
-        if (m->message == BM_SETIMAGE)
-            m_bitmap = m->lParam ? *qx::ui::fromLParam<QPixmap>(m->lParam) : QPixmap();
-        m->result = m->message == BM_GETIMAGE && !m_bitmap.isNull() ? qx::ui::toLParam(&m_bitmap) : 0;
+        const QPixmap* answer = &m_bitmap;
+        if (m->message == BM_SETIMAGE) {
+            // The answer is the image it replaces, as a button's image setter gives it back.
+            m_replaced = std::exchange(m_bitmap, m->lParam ? *qx::ui::fromLParam<QPixmap>(m->lParam) : QPixmap());
+            answer = &m_replaced;
+        }
+        m->result = answer->isNull() ? 0 : qx::ui::toLParam(answer);
         m->handled = true;
         return true;
     }
@@ -191,18 +197,27 @@ bool CShortcutButton::windowProc(QEvent* event)
     }
 }
 
-void CShortcutButton::DrawItem(QPainter& p, const QRect& rc, unsigned)
+void CShortcutButton::DrawItem(QPainter& p, const QRect&, unsigned)
 {
-    const QColor faceShadow = BlendColor(GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_3DSHADOW), 30);
+    OnDraw(p);
+}
+
+void CShortcutButton::GradientFill(QPainter& p, const QRect& rc, const QColor& left, const QColor& right)
+{
     QLinearGradient gradient(rc.topLeft(), rc.topRight());
-    if (m_mouse.MouseOver()) {
-        gradient.setColorAt(0, BlendColor(GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_ACTIVECAPTION), 80));
-        gradient.setColorAt(1, faceShadow);
-    } else {
-        gradient.setColorAt(0, faceShadow);
-        gradient.setColorAt(1, GetSysColor(COLOR_BTNHIGHLIGHT));
-    }
+    gradient.setColorAt(0, left);
+    gradient.setColorAt(1, right);
     p.fillRect(rc, gradient);
+}
+
+void CShortcutButton::OnDraw(QPainter& p)
+{
+    const QRect rc = window()->rect();
+    const QColor faceShadow = BlendColor(GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_3DSHADOW), 30);
+    if (m_mouse.MouseOver())
+        GradientFill(p, rc, BlendColor(GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_ACTIVECAPTION), 80), faceShadow);
+    else
+        GradientFill(p, rc, faceShadow, GetSysColor(COLOR_BTNHIGHLIGHT));
     p.setPen(GetSysColor(COLOR_3DSHADOW));
     p.drawLine(rc.topLeft(), rc.topRight());
     p.drawLine(rc.topLeft(), rc.bottomLeft());

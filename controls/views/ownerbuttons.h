@@ -62,6 +62,7 @@ private:
     QColor m_crFrame;
     QColor m_crFill;
     QPixmap m_bitmap;
+    QPixmap m_replaced;  // the image the last BM_SETIMAGE took off, handed back as its answer
     CMouseMgr m_mouse;
 };
 
@@ -73,6 +74,12 @@ public:
     bool windowProc(QEvent* event) override;
     void DrawItem(QPainter& painter, const QRect& rect, unsigned state) override;
     bool MouseOver() const { return m_mouse.MouseOver(); }
+
+protected:
+    // Paints the whole button on its client rectangle.
+    virtual void OnDraw(QPainter& painter);
+    // A horizontal gradient over the rectangle, from the left colour to the right one.
+    void GradientFill(QPainter& painter, const QRect& rect, const QColor& left, const QColor& right);
 
 private:
     QPixmap m_strip;

@@ -4,6 +4,7 @@
 #include "controls/core/ctlcolor.h"
 #include "controls/views/framedraw.h"
 
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -13,7 +14,8 @@ namespace qx::controls {
 
 CPictureButton::CPictureButton(QWidget* parent) : QWidget(parent)
 {
-    setFocusPolicy(Qt::ClickFocus);
+    // The left button takes the focus itself (mousePressEvent); no other button does.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void CPictureButton::SetImage(const QImage& image)
@@ -61,8 +63,14 @@ void CPictureButton::paintEvent(QPaintEvent*)
         background = background.subtracted(picture);
     }
     p.fillPath(background, QueryCtlColors(this, WM_CTLCOLORSTATIC).brush);
+    OnEraseBkgnd(p);
+}
+
+bool CPictureButton::OnEraseBkgnd(QPainter& p)
+{
     if (hasFocus())
         DrawFocusRect(p, rect().adjusted(2, 2, -2, -2), this);
+    return true;
 }
 
 void CPictureButton::focusInEvent(QFocusEvent* event)
@@ -80,7 +88,8 @@ void CPictureButton::focusOutEvent(QFocusEvent* event)
 void CPictureButton::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
-    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton)
+        setFocus(Qt::MouseFocusReason);
 }
 
 } // namespace qx::controls

@@ -19,6 +19,9 @@ public:
     // Where the picture of that size goes in a client area: inside a 4-pixel margin, scaled by
     // the ratio that fits both sides (a smaller picture keeps its size), from the top-left corner.
     static QRect PictureRect(const QRect& client, QSize picture);
+    // The focus rectangle, 2 pixels inside the client area, while the window has the focus;
+    // always true.
+    bool OnEraseBkgnd(QPainter& painter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

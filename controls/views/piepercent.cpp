@@ -131,7 +131,6 @@ void CPiePercentWnd::Paint(QPainter& p)
     const QColor halo = BlendColor(sys, background, 35);
     const int side = std::min(w->width(), w->height());
     QRect sq = QRect(0, 0, side, side).adjusted(2, 2, -2, -2);
-    p.setRenderHint(QPainter::Antialiasing);
     QPainterPath painted;
     const auto paint = [&](const QPainterPath& shape, const QBrush& brush) {
         p.fillPath(shape.subtracted(painted), brush);

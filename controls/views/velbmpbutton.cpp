@@ -5,6 +5,7 @@
 #include "controls/core/windowhelpers.h"
 #include "controls/views/framedraw.h"
 #include "controls/views/ownerbuttons.h"
+#include "controls/views/resources.h"
 #include "controls/views/stock.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ui/timer.h"
@@ -130,7 +131,6 @@ bool CVelBmpButton::OnMessage(qx::ui::MessageEvent& m)
         QPixmap* old = m_image.release();
         m_image.reset(qx::ui::fromLParam<QPixmap>(m.lParam));
         m.result = qx::ui::toLParam(old);
-        w->update();
         return true;
     }
     case WM_TIMER:
@@ -155,9 +155,13 @@ bool CVelBmpButton::LoadBitmapVel(const QString& resource)
     if (loaded.isNull())
         return false;
     m_image = std::make_unique<QPixmap>(loaded);
-    if (window())
-        window()->update();
     return true;
+}
+
+bool CVelBmpButton::LoadBitmapVel(UINT id)
+{
+    // The library's own image of that number (its low word).
+    return LoadBitmapVel(QStringLiteral(":/qvpallido/") + QString::fromStdString(ResourceName(id & 0xFFFF)));
 }
 
 void CVelBmpButton::OnClicked()
@@ -212,7 +216,8 @@ void CVelBmpButton::Paint()
 
 void BmpbuttonSubclassProc(QWidget* window, void*)
 {
-    window->setFocusPolicy(Qt::StrongFocus);
+    // Tab stops only where the template put a tab stop; the left button takes the focus itself.
+    window->setFocusPolicy((qx::ui::windowStyle(window) & WS_TABSTOP) ? Qt::TabFocus : Qt::NoFocus);
     window->setMouseTracking(true);
     (new CVelBmpButton)->HookWindow(window);
 }

@@ -25,8 +25,10 @@ public:
 
     int GetCheck() const { return m_nCheck; }
     bool IsHover() const { return m_bHover; }
-    // Loads the image strip from a resource path; the old image is gone either way.
+    // Loads the image strip from a resource path, or a numbered one (the id's low word); the old
+    // image is gone either way. Neither repaints: the new image shows at the next paint.
     bool LoadBitmapVel(const QString& resource);
+    bool LoadBitmapVel(UINT id);
     // Draws the strip's image for the state in the rectangle; the text's left moves past it.
     void DrawBitmap(QPainter& painter, const QRect& rect, QRect& textRect) const;
 

@@ -1,3 +1,4 @@
+#include "controls/core/ctlcolor.h"
 #include "controls/tests/controlstesting.h"
 #include "controls/views/checkbox.h"
 #include "controls/views/drawbutton.h"
@@ -7,6 +8,7 @@
 #include "controls/views/piepercent.h"
 #include "controls/views/stock.h"
 #include "controls/views/subclassfind.h"
+#include "controls/views/sysinfo.h"
 #include "controls/views/velbmpbutton.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
@@ -227,6 +229,15 @@ TEST(CBmpButton, FlatFaceHighlightAndSize)
     EXPECT_EQ(pushButton->cursor().shape(), CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN).shape());
     button.SetFlat(false);
     EXPECT_EQ(pushButton->cursor().shape(), Qt::ArrowCursor) << "a button that is no longer flat has the ordinary cursor";
+
+    // The image message answers with the image it replaces.
+    QPixmap small(6, 6);
+    const auto replaced = sendMessage(pushButton, BM_SETIMAGE, IMAGE_BITMAP, toLParam(&small));
+    ASSERT_NE(replaced, 0);
+    EXPECT_EQ(fromLParam<QPixmap>(replaced)->size(), QSize(16, 12));
+    EXPECT_EQ(fromLParam<QPixmap>(sendMessage(pushButton, BM_SETIMAGE, IMAGE_BITMAP, 0))->size(), QSize(6, 6));
+    EXPECT_EQ(sendMessage(pushButton, BM_SETIMAGE, IMAGE_BITMAP, 0), 0) << "there was none";
+    EXPECT_EQ(sendMessage(pushButton, BM_GETIMAGE, IMAGE_BITMAP), 0);
     button.Unhook();
 }
 
@@ -267,6 +278,89 @@ TEST(COwnerDrawCheckBox, ClicksWalkTheStates)
     EXPECT_EQ(dialog.checks, (std::vector<LRESULT>{1 - before, before})) << "each after its step";
     EXPECT_EQ(check.GetCheck(), before) << "two steps of a two-state box";
     check.Unhook();
+
+    // Height 0 asks for the default size, not a one-pixel font; the first height holds.
+    COwnerDrawCheckBox fresh;
+    fresh.CreateFontA(0);
+    fresh.CreateFontA(18);
+    ASSERT_TRUE(fresh.QuestionFont().has_value());
+    EXPECT_EQ(fresh.QuestionFont()->pixelSize(), QApplication::font().pixelSize());
+    EXPECT_EQ(fresh.QuestionFont()->pointSizeF(), QApplication::font().pointSizeF());
+    EXPECT_TRUE(fresh.QuestionFont()->bold());
+}
+
+namespace {
+
+// Makes the painting steps of the shortcut button reachable.
+class ShortcutProbe : public CShortcutButton {
+public:
+    int draws = 0;
+    void Fill(QPainter& p, const QRect& rect, const QColor& left, const QColor& right) { GradientFill(p, rect, left, right); }
+
+protected:
+    void OnDraw(QPainter& p) override
+    {
+        ++draws;
+        CShortcutButton::OnDraw(p);
+    }
+};
+
+} // namespace
+
+TEST(CShortcutButton, PaintsThroughOnDrawWithAGradientThatWarmsUnderTheMouse)
+{
+    QWidget dialog;
+    QWidget* push = createWindow("Button", "Zapisz", kTabStopChild, 0, QRect(0, 0, 80, 20), &dialog, 1300);
+    dialog.show();
+    ShortcutProbe button;
+    ASSERT_TRUE(button.SubclassDlgItem(1300, &dialog));
+    const QImage normal = push->grab().toImage();
+    EXPECT_GE(button.draws, 1) << "the paint goes through the overridable OnDraw";
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(push->mapToGlobal(QPoint(5, 5))));
+    QApplication::sendEvent(push, &enter);
+    ASSERT_TRUE(button.MouseOver());
+    const QImage hovered = push->grab().toImage();
+    EXPECT_NE(hovered.pixel(1, 10), normal.pixel(1, 10)) << "the left end takes the caption tint under the mouse";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(push, &leave);
+    EXPECT_EQ(push->grab().toImage().pixel(1, 10), normal.pixel(1, 10));
+
+    // A strip of five 16-pixel images: the first is drawn at 2, the caption starts at 16 + 2.
+    const auto inkStart = [&](const QImage& face) {
+        for (int x = 0; x < face.width(); ++x)
+            for (int y = 2; y < face.height() - 2; ++y)
+                if (qGray(face.pixel(x, y)) < 60)
+                    return x;
+        return -1;
+    };
+    const int plainStart = inkStart(push->grab().toImage());
+    EXPECT_GE(plainStart, 2);
+    EXPECT_LT(plainStart, 18) << "without a strip the caption starts at 2";
+    QPixmap icons(80, 16);
+    icons.fill(Qt::white);
+    {
+        QPainter p(&icons);
+        p.fillRect(1, 1, 15, 15, Qt::red);
+        p.fillRect(16, 0, 64, 16, Qt::blue);
+    }
+    button.SetIconBitmap(icons);
+    const QImage withIcon = push->grab().toImage();
+    EXPECT_EQ(withIcon.pixel(10, 10), QColor(Qt::red).rgb()) << "the first image of the strip";
+    for (int x = 0; x < withIcon.width(); ++x)
+        EXPECT_NE(withIcon.pixel(x, 10), QColor(Qt::blue).rgb()) << "only the first image of the five, x " << x;
+    EXPECT_EQ(inkStart(withIcon), plainStart + 16);
+
+    QImage strip(100, 1, QImage::Format_RGB32);
+    {
+        QPainter p(&strip);
+        button.Fill(p, strip.rect(), Qt::red, Qt::blue);
+    }
+    // Each end is its own colour, to within the step of one pixel.
+    EXPECT_GE(strip.pixelColor(0, 0).red(), 250);
+    EXPECT_LE(strip.pixelColor(0, 0).blue(), 5);
+    EXPECT_GE(strip.pixelColor(99, 0).blue(), 250);
+    EXPECT_LE(strip.pixelColor(99, 0).red(), 5);
+    button.Unhook();
 }
 
 TEST(CPictureButton, PicturesFollowTheirLongerSide)
@@ -278,6 +372,50 @@ TEST(CPictureButton, PicturesFollowTheirLongerSide)
     EXPECT_EQ(CPictureButton::PictureRect(QRect(0, 0, 208, 158), QSize(400, 100)), QRect(4, 4, 200, 50));
     EXPECT_EQ(CPictureButton::PictureRect(client, QSize(800, 100)), QRect(4, 4, 192, 24));
     EXPECT_EQ(CPictureButton::PictureRect(client, QSize(50, 40)), QRect(4, 4, 50, 40)) << "a small picture keeps its size";
+}
+
+TEST(CPictureButton, EraseDrawsTheFocusRectangleOnlyWhileFocused)
+{
+    QWidget parent;
+    auto* picture = new CPictureButton(&parent);
+    picture->setGeometry(0, 0, 40, 30);
+    parent.show();
+    QApplication::setActiveWindow(&parent);
+    const auto erased = [&] {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        EXPECT_TRUE(picture->OnEraseBkgnd(p));
+        p.end();
+        return image;
+    };
+    QImage blank(40, 30, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(erased(), blank) << "not focused: nothing drawn";
+    parent.setAttribute(Qt::WA_KeyboardFocusChange);  // focus came by keyboard: the style shows it
+    picture->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(picture->hasFocus());
+    const QImage focused = erased();
+    EXPECT_NE(focused, blank);
+    EXPECT_EQ(focused.copy(0, 0, 40, 2), blank.copy(0, 0, 40, 2)) << "the rectangle lies 2 pixels inside";
+}
+
+TEST(CPictureButton, OnlyTheLeftButtonTakesTheFocus)
+{
+    QWidget parent;
+    auto* field = createWindow("Edit", "", kTabStopChild, 0, QRect(0, 40, 60, 20), &parent, 1);
+    auto* picture = new CPictureButton(&parent);
+    picture->setGeometry(0, 0, 40, 30);
+    parent.show();
+    QApplication::setActiveWindow(&parent);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    field->setFocus();
+    for (const Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(picture, other);
+        EXPECT_EQ(QApplication::focusWidget(), field) << other;
+    }
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), picture);
 }
 
 TEST(CVelBmpButton, ClicksChecksAndImages)
@@ -328,6 +466,49 @@ TEST(CVelBmpButton, ClicksChecksAndImages)
     EXPECT_EQ(old, toLParam(strip)) << "the old image goes back to the caller";
     delete strip;
     EXPECT_EQ(sendMessage(box, BM_GETIMAGE, IMAGE_BITMAP), 0);
+}
+
+TEST(CVelBmpButton, TabStopsOnlyWhereTheTemplateSaysAndImagesWaitForThePaint)
+{
+    QWidget dialog;
+    QWidget* first = createWindow("Edit", "", kTabStopChild, 0, QRect(5, 5, 60, 20), &dialog, 1510);
+    QWidget* button = createWindow("vel_bmpbutton", "Suma", qx::controls::testing::kChild, 0, QRect(5, 30, 60, 20), &dialog, 1511);
+    QWidget* last = createWindow("Edit", "", kTabStopChild, 0, QRect(5, 55, 60, 20), &dialog, 1512);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), last) << "no tab stop: Tab passes over the button";
+    QTest::mouseClick(button, Qt::RightButton);
+    EXPECT_EQ(QApplication::focusWidget(), last) << "only the left button takes the focus";
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), button) << "a click still focuses it";
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QApplication::processEvents();
+    button->installEventFilter(&counter);
+    auto* strip = new QPixmap(40, 10);
+    EXPECT_EQ(sendMessage(button, BM_SETIMAGE, IMAGE_BITMAP, toLParam(strip)), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0) << "a new image shows at the next paint";
+    auto* control = FindSubclass<CVelBmpButton>(button);
+    ASSERT_TRUE(control->LoadBitmapVel(0x10007u)) << "the numbered image is found by the id's low word";
+    const auto* numbered = fromLParam<QPixmap>(sendMessage(button, BM_GETIMAGE, IMAGE_BITMAP));
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_EQ(numbered->size(), QSize(8, 2));
+    EXPECT_FALSE(control->LoadBitmapVel(8u)) << "no such numbered image";
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(sendMessage(button, BM_GETIMAGE, IMAGE_BITMAP), 0) << "the old image is gone all the same";
+    button->removeEventFilter(&counter);
 }
 
 TEST(CVelBmpButton, TabEscAndEnterReachTheDialog)
@@ -404,4 +585,49 @@ TEST(CPiePercentWnd, TextIsTheFraction)
     const QRect square(2, 2, 36, 36);
     EXPECT_EQ(CPiePercentWnd::SectorEnd(square, 0.25), QPoint(38, 19)) << "three o'clock, truncated";
     EXPECT_EQ(CPiePercentWnd::SectorEnd(square, 0.000001), QPoint(21, 2)) << "never twelve o'clock itself";
+}
+
+// The pie's rings and sectors are one-pixel shapes: each must show its own colour, not a blend with
+// its neighbours.
+TEST(CPiePercentWnd, RingsAndSectorKeepTheirColours)
+{
+    class WhiteParent : public QWidget {
+    public:
+        QBrush white{Qt::white};
+        bool event(QEvent* event) override
+        {
+            if (auto* m = asMessage(event); m && m->message == WM_CTLCOLORSTATIC) {
+                m->result = CtlColorAnswer(m->wParam, white, Qt::white, std::nullopt);
+                m->handled = true;
+                return true;
+            }
+            return QWidget::event(event);
+        }
+    } dialog;
+    QWidget* pie = createWindow("vel_piepercent", "", WS_CHILD | WS_VISIBLE, 0, QRect(0, 0, 60, 40), &dialog, 1601);
+    dialog.show();
+    ASSERT_NE(FindSubclass<CPiePercentWnd>(pie), nullptr);
+    struct Case {
+        bool enabled;
+        const char* fraction;
+        QPoint filled;  // a pixel of the filled sector
+        QPoint empty;   // a pixel of the circle left in the background
+    };
+    for (const Case c : {Case{true, "0.000001", {20, 3}, {18, 3}}, Case{false, "0.25", {28, 12}, {12, 28}}}) {
+        pie->setEnabled(c.enabled);
+        sendMessage(pie, WM_SETTEXT, 0, toLParam(c.fraction));
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        {
+            QPainter p(&picture);
+            FindSubclass<CPiePercentWnd>(pie)->Paint(p);
+        }
+        const QColor sys = GetSysColor(c.enabled ? COLOR_3DSHADOW : COLOR_BTNFACE);
+        const QColor white(Qt::white);
+        EXPECT_EQ(picture.pixel(20, 1), sys.rgb()) << c.fraction << ": the inner ring";
+        EXPECT_EQ(picture.pixel(20, 0), BlendColor(sys, white, 35).rgb()) << c.fraction << ": the outer ring";
+        EXPECT_EQ(picture.pixel(c.filled), BlendColor(white, sys, 50).rgb()) << c.fraction << ": the sector";
+        EXPECT_EQ(picture.pixel(c.empty), white.rgb()) << c.fraction;
+        EXPECT_EQ(picture.pixel(50, 20), white.rgb()) << "right of the top-left square: the parent's background";
+    }
 }

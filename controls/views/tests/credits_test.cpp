@@ -1,4 +1,5 @@
 #include "controls/views/credits.h"
+#include "platform/ui/window.h"
 
 #include <QtGui/QPixmap>
 
@@ -82,6 +83,23 @@ TEST(CMatrixCtrl, NarrowWindowHasNoRainAndColumnsEraseOnlyInACrowd)
     for (int i = 0; i < 200; ++i)
         few.RainTick();
     EXPECT_EQ(few.ActiveColumns(), few.Columns()) << "ten columns or fewer never erase";
+}
+
+TEST(CMatrixCtrl, CreatePlacesItInsideASunkenEdgeAndStartsIt)
+{
+    QWidget parent;
+    parent.resize(200, 100);
+    auto* matrix = new CMatrixCtrl("Ala,ma,kota", QPixmap(), &parent, 3);
+    EXPECT_FALSE(matrix->SweepRunning());
+    ASSERT_TRUE(matrix->Create(WS_CHILD, QRect(10, 10, 100, 50), &parent, 7));
+    EXPECT_EQ(qx::ui::controlId(matrix), 7);
+    EXPECT_EQ(matrix->mapTo(&parent, QPoint(0, 0)), QPoint(12, 12));
+    EXPECT_EQ(matrix->size(), QSize(96, 46));
+    EXPECT_FALSE(matrix->isVisibleTo(&parent)) << "not WS_VISIBLE";
+    EXPECT_TRUE(matrix->SweepRunning());
+    EXPECT_GT(matrix->Columns(), 0);
+    CMatrixCtrl orphan("Ala", QPixmap(), nullptr, 3);
+    EXPECT_FALSE(orphan.Create(WS_CHILD | WS_VISIBLE, QRect(0, 0, 50, 50), nullptr, 1)) << "a child needs a parent";
 }
 
 TEST(CMatrixDlg, TheControlHasASunkenClientEdge)
