@@ -148,7 +148,7 @@ HRESULT CComFlgObject::GetLockState(long* locked)
 
 // IFlgDataSetup
 
-HRESULT CComFlgObject::AttachWorkingRecordset(long index, IUnknown* recordset)
+HRESULT CComFlgObject::SetRecordset(long index, IUnknown* recordset)
 {
     GrowArrays();
     if (index < 0 || index >= m_nDefinitions) return E_INVALIDARG;
@@ -171,22 +171,22 @@ HRESULT CComFlgObject::GetDataDefCount(long* count)
     return S_OK;
 }
 
-HRESULT CComFlgObject::GetNextTemporaryKey(long* key)
+HRESULT CComFlgObject::GetNextTempKey(long* key)
 {
     if (!key) return E_INVALIDARG;
     *key = m_nNextTempKey;
     return S_OK;
 }
 
-HRESULT CComFlgObject::SetNextTemporaryKey(long key)
+HRESULT CComFlgObject::SetNextTempKey(long key)
 {
     m_nNextTempKey = key;
     return S_OK;
 }
 
-HRESULT CComFlgObject::GetBaseRecordset(long index, IDispatch** recordset) { return HandOut(m_saved, index, recordset); }
+HRESULT CComFlgObject::GetSavedRecordset(long index, IDispatch** recordset) { return HandOut(m_saved, index, recordset); }
 
-HRESULT CComFlgObject::AttachBaseRecordset(long index, IUnknown* recordset)
+HRESULT CComFlgObject::SetSavedRecordset(long index, IUnknown* recordset)
 {
     if (!recordset) return E_INVALIDARG;
     GrowArrays();
@@ -211,13 +211,13 @@ HRESULT CComFlgObject::IsLoaded(long index, BOOL* loaded)
     return S_OK;
 }
 
-HRESULT CComFlgObject::SetSaving(long on)
+HRESULT CComFlgObject::SetRequeryOnFailure(long on)
 {
     m_lSaving = on;
     return S_OK;
 }
 
-HRESULT CComFlgObject::GetSaving(long* on)
+HRESULT CComFlgObject::GetRequeryOnFailure(long* on)
 {
     if (!on) return E_INVALIDARG;
     *on = m_lSaving;

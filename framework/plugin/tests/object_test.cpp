@@ -39,10 +39,10 @@ public:
         return dialogResult;
     }
     int PrintRecord(QWidget*) override { return printed; }
-    HRESULT OnBeforeSave() override { return atStage(1); }
-    HRESULT OnBeforeWrite() override { return atStage(2); }
-    HRESULT OnAfterWrite() override { return atStage(3); }
-    HRESULT OnAfterSave() override { return atStage(4); }
+    HRESULT OnDataStage1() override { return atStage(1); }
+    HRESULT OnDataStage2() override { return atStage(2); }
+    HRESULT OnDataStage3() override { return atStage(3); }
+    HRESULT OnDataStage4() override { return atStage(4); }
     HRESULT atStage(int stage) { return stageHook ? stageHook(stage) : S_OK; }
 
     int answer = IDYES;
