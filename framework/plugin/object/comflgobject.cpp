@@ -370,9 +370,10 @@ HRESULT CComFlgObject::TakeLock()
     if (m_varKey.isNull() || m_varKey.isEmpty()) return E_INVALIDARG;
     const long key = m_varKey.converted(VT_I4).get<VT_I4>();
     const HRESULT hr = m_lock.Lock(m_pDataFactory.get(), m_nLockType, key, 0);
+    if (SUCCEEDED(hr)) return hr;
     // The lock's message names who holds the record; it is what the user must read.
     if (hr == FLG_E_LOCKED) return qx::com::reportError(hr, m_lock.GetMessage(), IFlgItem::iid, GetObjectClsid());
-    return hr;
+    return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, hr, {m_lock.GetMessage()});
 }
 
 HRESULT CComFlgObject::ResumeAfterLostSessions()

@@ -3,6 +3,7 @@
 
 #include "flg_test_support.h"
 
+#include "controls/core/errorinfo.h"
 #include "framework/app/repositories.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/tempfile.h"
@@ -282,6 +283,27 @@ TEST_F(ObjectTest, ReleaseRefusedAfterItsObjectWentIsReported)
     EXPECT_EQ(count("vel_blokada"), "1");
 }
 
+// A lock that fails for a reason other than a holder is told by its code's table text with the lock's
+// message, and the record stays only loaded.
+TEST_F(ObjectTest, ALockFailingWithoutAHolderIsToldByItsCodeWithTheLocksMessage)
+{
+    db.storeOrder();
+    auto order = newOrder();
+    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    db.office.database.exec("ALTER TABLE vel_blokada RENAME TO blokady_gdzie_indziej");
+    const HRESULT hr = static_cast<IFlgItem*>(order.get())->Edit();
+    const std::string description = errorDescription();
+    db.office.database.exec("ALTER TABLE blokady_gdzie_indziej RENAME TO vel_blokada");
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_NE(hr, FLG_E_LOCKED);
+    // The table's text of the code, not the server's own words.
+    qx::controls::CVelSmartMessage message;
+    message.FormatMessage(0, hr, {"Nie można zablokować obiektu."});
+    EXPECT_EQ(description, message.Text());
+    EXPECT_EQ(description.find("vel_blokada"), std::string::npos) << description;
+    EXPECT_EQ(state(*order), 3);
+}
+
 // The table's upkeep (a vacuum giving back its empty pages) takes it whole for moments longer than the
 // lock connection waits for a lock: a refusal still names the holder, and a release still goes through.
 TEST_F(ObjectTest, LockAndReleaseWaitOutAMomentOfTheTablesUpkeep)
@@ -437,10 +459,9 @@ TEST_F(ObjectTest, RefusalsUnderContentionNameTheHolderOrAskToTryAgain)
     ASSERT_FALSE(refusals.empty());
     const std::regex holder("^Nie można edytować wybranego obiektu, gdyż jest on używany w programie Velmora QX przez "
                             "użytkownika „user[0-7]” na stanowisku „ws[0-7]”\\.$");
-    const std::string released =
-        "Obiekt był używany na innym stanowisku, lecz w międzyczasie został zwolniony. Proszę spróbować ponownie.";
+    // A holder that let go at every try leaves the lock's own refusal.
     for (const std::string& refusal : refusals)
-        EXPECT_TRUE(std::regex_match(refusal, holder) || refusal == released) << refusal;
+        EXPECT_TRUE(std::regex_match(refusal, holder) || refusal == "Nie można zablokować obiektu.") << refusal;
     EXPECT_EQ(count("vel_blokada"), "0");
 }
 
