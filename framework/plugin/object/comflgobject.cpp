@@ -373,6 +373,12 @@ HRESULT CComFlgObject::TakeLock()
     if (SUCCEEDED(hr)) return hr;
     // The lock's message names who holds the record; it is what the user must read.
     if (hr == FLG_E_LOCKED) return qx::com::reportError(hr, m_lock.GetMessage(), IFlgItem::iid, GetObjectClsid());
+    // A provider's code has no text in the tables: the provider's own description then tells why,
+    // since an empty report would leave the user without a word.
+    const std::string cause = takeCause();
+    qx::controls::CVelSmartMessage message;
+    if (message.FormatMessage(qx::controls::FORMAT_MESSAGE_FROM_HMODULE, hr, {m_lock.GetMessage()}) == 0 && !cause.empty())
+        return qx::com::reportError(hr, cause, IFlgItem::iid, GetObjectClsid());
     return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, hr, {m_lock.GetMessage()});
 }
 

@@ -284,24 +284,43 @@ TEST_F(ObjectTest, ReleaseRefusedAfterItsObjectWentIsReported)
 }
 
 // A lock that fails for a reason other than a holder is told by its code's table text with the lock's
-// message, and the record stays only loaded.
-TEST_F(ObjectTest, ALockFailingWithoutAHolderIsToldByItsCodeWithTheLocksMessage)
+// message; a provider's code the tables lack is told by the provider's own description, never by an
+// empty text. Either way the record stays only loaded.
+TEST_F(ObjectTest, ALockFailingWithoutAHolderIsToldByItsCodeOrElseByTheProvider)
 {
+    struct Case {
+        const char* breaks;
+        const char* mends;
+        HRESULT code;
+        bool tableText;
+    };
+    const Case cases[] = {
+        {"ALTER TABLE vel_blokada RENAME COLUMN workstation TO stanowisko",
+         "ALTER TABLE vel_blokada RENAME COLUMN stanowisko TO workstation", static_cast<HRESULT>(0x80040E14u), true},
+        {"ALTER TABLE vel_blokada RENAME TO blokady_gdzie_indziej",
+         "ALTER TABLE blokady_gdzie_indziej RENAME TO vel_blokada", static_cast<HRESULT>(0x80040E37u), false},
+    };
     db.storeOrder();
-    auto order = newOrder();
-    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
-    db.office.database.exec("ALTER TABLE vel_blokada RENAME TO blokady_gdzie_indziej");
-    const HRESULT hr = static_cast<IFlgItem*>(order.get())->Edit();
-    const std::string description = errorDescription();
-    db.office.database.exec("ALTER TABLE blokady_gdzie_indziej RENAME TO vel_blokada");
-    EXPECT_TRUE(FAILED(hr));
-    EXPECT_NE(hr, FLG_E_LOCKED);
-    // The table's text of the code, not the server's own words.
-    qx::controls::CVelSmartMessage message;
-    message.FormatMessage(0, hr, {"Nie można zablokować obiektu."});
-    EXPECT_EQ(description, message.Text());
-    EXPECT_EQ(description.find("vel_blokada"), std::string::npos) << description;
-    EXPECT_EQ(state(*order), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.breaks);
+        auto order = newOrder();
+        ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+        db.office.database.exec(c.breaks);
+        const HRESULT hr = static_cast<IFlgItem*>(order.get())->Edit();
+        const std::string description = errorDescription();
+        db.office.database.exec(c.mends);
+        EXPECT_EQ(hr, c.code);
+        qx::controls::CVelSmartMessage message;
+        message.FormatMessage(0, hr, {"Nie można zablokować obiektu."});
+        if (c.tableText) {
+            EXPECT_FALSE(message.Text().empty());
+            EXPECT_EQ(description, message.Text());
+        } else {
+            EXPECT_TRUE(message.Text().empty());
+            EXPECT_NE(description.find("vel_blokada"), std::string::npos) << description;
+        }
+        EXPECT_EQ(state(*order), 3);
+    }
 }
 
 // The table's upkeep (a vacuum giving back its empty pages) takes it whole for moments longer than the
