@@ -57,32 +57,32 @@ struct IFlgDataSetup : IFlgData {
     static constexpr IID iid = qx::base::guid("{AA89963E-EAAE-44D6-8A68-51D910BF3DD0}");
 
     // The working recordset of a definition; a pointer that is no recordset leaves none.
-    virtual HRESULT AttachWorkingRecordset(long definition, IUnknown* recordset) = 0;
+    virtual HRESULT SetRecordset(long definition, IUnknown* recordset) = 0;
     virtual HRESULT GetDataDef(long definition, const FLG_DATA_DEF** record) = 0;
     virtual HRESULT GetDataDefCount(long* count) = 0;
-    virtual HRESULT GetNextTemporaryKey(long* key) = 0;
-    virtual HRESULT SetNextTemporaryKey(long key) = 0;
-    virtual HRESULT GetBaseRecordset(long definition, IDispatch** recordset) = 0;
-    virtual HRESULT AttachBaseRecordset(long definition, IUnknown* recordset) = 0;
+    virtual HRESULT GetNextTempKey(long* key) = 0;
+    virtual HRESULT SetNextTempKey(long key) = 0;
+    virtual HRESULT GetSavedRecordset(long definition, IDispatch** recordset) = 0;
+    virtual HRESULT SetSavedRecordset(long definition, IUnknown* recordset) = 0;
     virtual HRESULT SetKey(const qx::com::Variant& key) = 0;
     virtual HRESULT IsLoaded(long definition, BOOL* loaded) = 0;
     // Set by the factory once a save has written to the database, cleared when the save ends: a
     // failure in between asks the object to read its recordsets again.
-    virtual HRESULT SetSaving(long on) = 0;
-    virtual HRESULT GetSaving(long* on) = 0;
+    virtual HRESULT SetRequeryOnFailure(long on) = 0;
+    virtual HRESULT GetRequeryOnFailure(long* on) = 0;
 };
 
-// Hooks of a save and a delete; a failing hook stops the operation, which then leaves the database
-// as it was. The factory calls OnBeforeSave before anything is changed, OnBeforeWrite before its
-// writes, OnAfterWrite and OnAfterSave after them (all inside the save's transaction); the object's
-// own save calls OnSaved or OnSaveFailed at its end.
+// Stages of a save and a delete; a failing stage stops the operation, which then leaves the database
+// as it was. The factory calls stage 1 before anything is changed, stage 2 before its writes, stages
+// 3 and 4 after them (all inside the save's transaction); the object's own save calls OnSaved or
+// OnSaveFailed at its end.
 struct IFlgDataCallback : IFlgData {
     static constexpr IID iid = qx::base::guid("{BC8E3875-3620-499E-AA48-F6EC83E99E56}");
 
-    virtual HRESULT OnBeforeSave() = 0;
-    virtual HRESULT OnBeforeWrite() = 0;
-    virtual HRESULT OnAfterWrite() = 0;
-    virtual HRESULT OnAfterSave() = 0;
+    virtual HRESULT OnDataStage1() = 0;
+    virtual HRESULT OnDataStage2() = 0;
+    virtual HRESULT OnDataStage3() = 0;
+    virtual HRESULT OnDataStage4() = 0;
     virtual HRESULT OnSaved() = 0;
     virtual HRESULT OnSaveFailed() = 0;
     virtual HRESULT OnBeforeDelete() = 0;

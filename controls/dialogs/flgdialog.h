@@ -195,6 +195,8 @@ public:
     static void SetFailureReporter(FailureReporter reporter);
 
 protected:
+    // The colours of a control on the dialog's band: its text colour, and the band's background.
+    LRESULT OnCtlColor(UINT message, WPARAM dc, QWidget* control);
     bool onInitDialog() override;
     void onOK() override { HandleOK(); }
     void onCancel() override { HandleCancel(); }
@@ -254,7 +256,6 @@ private:
     void OnErrorSelected(WPARAM index);
     void PlaceErrorsWnd();
     void ShowInitialInfoTip();
-    LRESULT OnCtlColor(UINT message, WPARAM dc, QWidget* control);
     LRESULT OnToolTipText(NMHDR* header);
     // The dialog itself, or its descendant whose id is the template's number.
     QWidget* TargetDialogOf(const std::string& key, QWidget* fallback);

@@ -59,7 +59,7 @@ std::shared_ptr<qx::ado::Recordset> workingRecordset(IFlgDataSetup* object, long
 std::shared_ptr<qx::ado::Recordset> baseRecordset(IFlgDataSetup* object, long n)
 {
     qx::com::ComPtr<IDispatch> rows;
-    checkObject(object->GetBaseRecordset(n, rows.put()), "brak zapisanego zestawu rekordów");
+    checkObject(object->GetSavedRecordset(n, rows.put()), "brak zapisanego zestawu rekordów");
     auto recordset = qx::ado::recordsetOf(rows.get());
     if (!recordset) throw qx::base::Error(E_POINTER, "Obiekt danych nie ma zapisanego zestawu rekordów.");
     return recordset;

@@ -194,8 +194,8 @@ void CRtDataFactory::readDefinitions(IFlgDataSetup* object, const std::vector<lo
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const long n = numbers[i];
         const auto working = MakeWorkingRecordset(*bases[i], definitionAt(object, n));
-        checkObject(object->AttachBaseRecordset(n, qx::ado::wrapRecordset(bases[i]).get()), "nie przyjął zestawu rekordów");
-        checkObject(object->AttachWorkingRecordset(n, qx::ado::wrapRecordset(working).get()), "nie przyjął zestawu rekordów");
+        checkObject(object->SetSavedRecordset(n, qx::ado::wrapRecordset(bases[i]).get()), "nie przyjął zestawu rekordów");
+        checkObject(object->SetRecordset(n, qx::ado::wrapRecordset(working).get()), "nie przyjął zestawu rekordów");
     }
 }
 
@@ -213,7 +213,7 @@ HRESULT CRtDataFactory::NewData(IFlgDataSetup* object)
         root->addNew();
         root->fields()[definitionAt(object, 0).szKey].setValue(std::int32_t{-1});
         root->update();
-        checkObject(object->SetNextTemporaryKey(-2), "nie przyjął klucza tymczasowego");
+        checkObject(object->SetNextTempKey(-2), "nie przyjął klucza tymczasowego");
         root->moveFirst();
     });
 }
@@ -268,7 +268,7 @@ HRESULT CRtDataFactory::RequeryData(IFlgDataSetup* object)
             if (isLoaded(object, n)) loaded.push_back(n);
         const auto bases = readBases(object, loaded, rootKey);
         for (std::size_t i = 0; i < loaded.size(); ++i)
-            checkObject(object->AttachBaseRecordset(loaded[i], qx::ado::wrapRecordset(bases[i]).get()),
+            checkObject(object->SetSavedRecordset(loaded[i], qx::ado::wrapRecordset(bases[i]).get()),
                         "nie przyjął zestawu rekordów");
     });
 }

@@ -171,7 +171,7 @@ public:
                     if (const auto value = integerValue(key); value && *value > 0) keys.push_back(*value);
             }
             const auto base = factory_.readBaseByKeys(object_, definition.n, keys);
-            checkObject(object_->AttachBaseRecordset(definition.n, qx::ado::wrapRecordset(base).get()),
+            checkObject(object_->SetSavedRecordset(definition.n, qx::ado::wrapRecordset(base).get()),
                         "nie przyjął zestawu rekordów");
         }
         return true;
@@ -203,7 +203,7 @@ HRESULT CRtDataFactory::UpdateData(IFlgDataSetup* object)
 HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
 {
     if (!object) return E_INVALIDARG;
-    object->SetSaving(0);
+    object->SetRequeryOnFailure(0);
     const auto main = MainConnection();
     if (!main) return qx::com::reportError(E_FAIL, "Brak połączenia z bazą danych.");
     SaveRun run(*this, object);
@@ -213,7 +213,7 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
         const auto callbacks = callbacksOf(object);
         transaction.emplace(main);
         run.collect(isNew);
-        checkObject(callbacks->OnBeforeSave(), "etap zapisu 1");
+        checkObject(callbacks->OnDataStage1(), "etap zapisu 1");
         changedBase = true;
         // Every identifier first: a referenced record's identifier goes into its parent's rows, which
         // must not have reached their base recordset before.
@@ -222,7 +222,7 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
                 AssignIdentifiers(object, definition.n, *definition.working, run.saveMap, definition.workingKey));
         for (auto& definition : run.definitions)
             ApplyWorkingRows(*definition.base, *definition.working, *definition.record, definition.workingKey);
-        checkObject(callbacks->OnBeforeWrite(), "etap zapisu 2");
+        checkObject(callbacks->OnDataStage2(), "etap zapisu 2");
         // All definitions' rows in one round trip, with the deferred references checked at its end:
         // a refusal is then this save's failure, and the commit needs no check of its own unless a
         // later stage writes more.
@@ -233,9 +233,9 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
         }
         qx::ado::Recordset::updateBatches(bases, true);
         for (auto& definition : run.definitions) definition.base->setActiveConnection(nullptr);
-        object->SetSaving(1);
-        checkObject(callbacks->OnAfterWrite(), "etap zapisu 3");
-        checkObject(callbacks->OnAfterSave(), "etap zapisu 4");
+        object->SetRequeryOnFailure(1);
+        checkObject(callbacks->OnDataStage3(), "etap zapisu 3");
+        checkObject(callbacks->OnDataStage4(), "etap zapisu 4");
         if (isNew && !run.definitions.empty()) {
             const auto root = run.definitions.front().working;
             root->moveFirst();
@@ -248,7 +248,7 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
     if (SUCCEEDED(hr)) {
         // Inside the object's own transaction the rows are stored only once it commits: until then a
         // failure must still find them written and not stored.
-        if (main->transactionLevel() == 0) object->SetSaving(0);
+        if (main->transactionLevel() == 0) object->SetRequeryOnFailure(0);
         run.restoreViews();
         return S_OK;
     }
@@ -263,7 +263,7 @@ HRESULT CRtDataFactory::AbortSave(HRESULT hr, IFlgDataSetup* object, SaveRun& ru
     if (transaction) transaction->rollback();
     for (auto& definition : run.definitions) definition.base->setActiveConnection(nullptr);
     const bool readAgain = changedBase && SUCCEEDED(RequeryData(object));
-    if (readAgain) object->SetSaving(0);
+    if (readAgain) object->SetRequeryOnFailure(0);
     qx::com::guarded([&] { RestoreTemporaryKeys(object, run.saveMap); });
     bool deleted = false;
     const HRESULT readOwn = readAgain && !isNew && !run.definitions.empty()

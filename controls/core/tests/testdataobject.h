@@ -42,7 +42,7 @@ public:
     HRESULT InitNewRow(long, const qx::com::Variant&, qx::com::Variant*) override { return E_NOTIMPL; }
     HRESULT DeleteRow(long, const qx::com::Variant&) override { return E_NOTIMPL; }
 
-    HRESULT AttachWorkingRecordset(long, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT SetRecordset(long, IUnknown*) override { return E_NOTIMPL; }
     HRESULT GetDataDef(long definition, const FLG_DATA_DEF** record) override
     {
         if (definition < 0 || definition >= static_cast<long>(definitions_.size()))
@@ -55,14 +55,14 @@ public:
         *count = static_cast<long>(definitions_.size());
         return S_OK;
     }
-    HRESULT GetNextTemporaryKey(long*) override { return E_NOTIMPL; }
-    HRESULT SetNextTemporaryKey(long) override { return E_NOTIMPL; }
-    HRESULT GetBaseRecordset(long, IDispatch**) override { return E_NOTIMPL; }
-    HRESULT AttachBaseRecordset(long, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT GetNextTempKey(long*) override { return E_NOTIMPL; }
+    HRESULT SetNextTempKey(long) override { return E_NOTIMPL; }
+    HRESULT GetSavedRecordset(long, IDispatch**) override { return E_NOTIMPL; }
+    HRESULT SetSavedRecordset(long, IUnknown*) override { return E_NOTIMPL; }
     HRESULT SetKey(const qx::com::Variant&) override { return E_NOTIMPL; }
     HRESULT IsLoaded(long, BOOL*) override { return E_NOTIMPL; }
-    HRESULT SetSaving(long) override { return E_NOTIMPL; }
-    HRESULT GetSaving(long*) override { return E_NOTIMPL; }
+    HRESULT SetRequeryOnFailure(long) override { return E_NOTIMPL; }
+    HRESULT GetRequeryOnFailure(long*) override { return E_NOTIMPL; }
 
 private:
     std::vector<FLG_DATA_DEF> definitions_;

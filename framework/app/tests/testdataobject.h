@@ -43,7 +43,7 @@ public:
     }
 
     // IFlgDataSetup
-    HRESULT AttachWorkingRecordset(long n, IUnknown* recordset) override
+    HRESULT SetRecordset(long n, IUnknown* recordset) override
     {
         working_[n] = qx::ado::recordsetOf(recordset);
         return S_OK;
@@ -59,18 +59,18 @@ public:
         *count = static_cast<long>(definitions_.size());
         return S_OK;
     }
-    HRESULT GetNextTemporaryKey(long* key) override
+    HRESULT GetNextTempKey(long* key) override
     {
         *key = nextTemporaryKey;
         return S_OK;
     }
-    HRESULT SetNextTemporaryKey(long key) override
+    HRESULT SetNextTempKey(long key) override
     {
         nextTemporaryKey = key;
         return S_OK;
     }
-    HRESULT GetBaseRecordset(long n, IDispatch** recordset) override { return handOut(base_, n, recordset); }
-    HRESULT AttachBaseRecordset(long n, IUnknown* recordset) override
+    HRESULT GetSavedRecordset(long n, IDispatch** recordset) override { return handOut(base_, n, recordset); }
+    HRESULT SetSavedRecordset(long n, IUnknown* recordset) override
     {
         if (!recordset) return E_INVALIDARG;
         base_[n] = qx::ado::recordsetOf(recordset);
@@ -87,12 +87,12 @@ public:
         *loaded = working_.contains(n) && working_[n] ? TRUE : FALSE;
         return S_OK;
     }
-    HRESULT SetSaving(long on) override
+    HRESULT SetRequeryOnFailure(long on) override
     {
         requeryOnFailure = on;
         return S_OK;
     }
-    HRESULT GetSaving(long* on) override
+    HRESULT GetRequeryOnFailure(long* on) override
     {
         *on = requeryOnFailure;
         return S_OK;
@@ -108,10 +108,10 @@ public:
     HRESULT DeleteRow(long, const qx::com::Variant&) override { return E_NOTIMPL; }
 
     // IFlgDataCallback
-    HRESULT OnBeforeSave() override { return stage(1); }
-    HRESULT OnBeforeWrite() override { return stage(2); }
-    HRESULT OnAfterWrite() override { return stage(3); }
-    HRESULT OnAfterSave() override { return stage(4); }
+    HRESULT OnDataStage1() override { return stage(1); }
+    HRESULT OnDataStage2() override { return stage(2); }
+    HRESULT OnDataStage3() override { return stage(3); }
+    HRESULT OnDataStage4() override { return stage(4); }
     HRESULT OnSaved() override { return S_OK; }
     HRESULT OnSaveFailed() override { return S_OK; }
     HRESULT OnBeforeDelete() override { return stage(7); }

@@ -148,7 +148,7 @@ HRESULT CComFlgObject::GetLockState(long* locked)
 
 // IFlgDataSetup
 
-HRESULT CComFlgObject::AttachWorkingRecordset(long index, IUnknown* recordset)
+HRESULT CComFlgObject::SetRecordset(long index, IUnknown* recordset)
 {
     GrowArrays();
     if (index < 0 || index >= m_nDefinitions) return E_INVALIDARG;
@@ -171,22 +171,22 @@ HRESULT CComFlgObject::GetDataDefCount(long* count)
     return S_OK;
 }
 
-HRESULT CComFlgObject::GetNextTemporaryKey(long* key)
+HRESULT CComFlgObject::GetNextTempKey(long* key)
 {
     if (!key) return E_INVALIDARG;
     *key = m_nNextTempKey;
     return S_OK;
 }
 
-HRESULT CComFlgObject::SetNextTemporaryKey(long key)
+HRESULT CComFlgObject::SetNextTempKey(long key)
 {
     m_nNextTempKey = key;
     return S_OK;
 }
 
-HRESULT CComFlgObject::GetBaseRecordset(long index, IDispatch** recordset) { return HandOut(m_saved, index, recordset); }
+HRESULT CComFlgObject::GetSavedRecordset(long index, IDispatch** recordset) { return HandOut(m_saved, index, recordset); }
 
-HRESULT CComFlgObject::AttachBaseRecordset(long index, IUnknown* recordset)
+HRESULT CComFlgObject::SetSavedRecordset(long index, IUnknown* recordset)
 {
     if (!recordset) return E_INVALIDARG;
     GrowArrays();
@@ -211,13 +211,13 @@ HRESULT CComFlgObject::IsLoaded(long index, BOOL* loaded)
     return S_OK;
 }
 
-HRESULT CComFlgObject::SetSaving(long on)
+HRESULT CComFlgObject::SetRequeryOnFailure(long on)
 {
     m_lSaving = on;
     return S_OK;
 }
 
-HRESULT CComFlgObject::GetSaving(long* on)
+HRESULT CComFlgObject::GetRequeryOnFailure(long* on)
 {
     if (!on) return E_INVALIDARG;
     *on = m_lSaving;
@@ -370,9 +370,16 @@ HRESULT CComFlgObject::TakeLock()
     if (m_varKey.isNull() || m_varKey.isEmpty()) return E_INVALIDARG;
     const long key = m_varKey.converted(VT_I4).get<VT_I4>();
     const HRESULT hr = m_lock.Lock(m_pDataFactory.get(), m_nLockType, key, 0);
+    if (SUCCEEDED(hr)) return hr;
     // The lock's message names who holds the record; it is what the user must read.
     if (hr == FLG_E_LOCKED) return qx::com::reportError(hr, m_lock.GetMessage(), IFlgItem::iid, GetObjectClsid());
-    return hr;
+    // A provider's code has no text in the tables: the provider's own description then tells why,
+    // since an empty report would leave the user without a word.
+    const std::string cause = takeCause();
+    qx::controls::CVelSmartMessage message;
+    if (message.FormatMessage(qx::controls::FORMAT_MESSAGE_FROM_HMODULE, hr, {m_lock.GetMessage()}) == 0 && !cause.empty())
+        return qx::com::reportError(hr, cause, IFlgItem::iid, GetObjectClsid());
+    return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, hr, {m_lock.GetMessage()});
 }
 
 HRESULT CComFlgObject::ResumeAfterLostSessions()

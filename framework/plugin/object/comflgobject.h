@@ -70,23 +70,23 @@ public:
     HRESULT DeleteRow(long index, const qx::com::Variant& key) override;
 
     // IFlgDataSetup
-    HRESULT AttachWorkingRecordset(long index, IUnknown* recordset) override;
+    HRESULT SetRecordset(long index, IUnknown* recordset) override;
     HRESULT GetDataDef(long index, const FLG_DATA_DEF** record) override;
     HRESULT GetDataDefCount(long* count) override;
-    HRESULT GetNextTemporaryKey(long* key) override;
-    HRESULT SetNextTemporaryKey(long key) override;
-    HRESULT GetBaseRecordset(long index, IDispatch** recordset) override;
-    HRESULT AttachBaseRecordset(long index, IUnknown* recordset) override;
+    HRESULT GetNextTempKey(long* key) override;
+    HRESULT SetNextTempKey(long key) override;
+    HRESULT GetSavedRecordset(long index, IDispatch** recordset) override;
+    HRESULT SetSavedRecordset(long index, IUnknown* recordset) override;
     HRESULT SetKey(const qx::com::Variant& key) override;
     HRESULT IsLoaded(long index, BOOL* loaded) override;
-    HRESULT SetSaving(long on) override;
-    HRESULT GetSaving(long* on) override;
+    HRESULT SetRequeryOnFailure(long on) override;
+    HRESULT GetRequeryOnFailure(long* on) override;
 
     // IFlgDataCallback: S_OK, except OnSaveFailed, which re-reads the record sets when asked to.
-    HRESULT OnBeforeSave() override { return S_OK; }
-    HRESULT OnBeforeWrite() override { return S_OK; }
-    HRESULT OnAfterWrite() override { return S_OK; }
-    HRESULT OnAfterSave() override { return S_OK; }
+    HRESULT OnDataStage1() override { return S_OK; }
+    HRESULT OnDataStage2() override { return S_OK; }
+    HRESULT OnDataStage3() override { return S_OK; }
+    HRESULT OnDataStage4() override { return S_OK; }
     HRESULT OnSaved() override { return S_OK; }
     HRESULT OnSaveFailed() override;
     HRESULT OnBeforeDelete() override { return S_OK; }

@@ -45,8 +45,7 @@ namespace {
 QString tabCaption(CFlgDialog* page)
 {
     std::string caption = page->GetCaption();
-    if (caption.empty())
-        if (const auto found = qx::controls::FindDialogTemplate(page->GetTemplateName())) caption = found->caption;
+    if (caption.empty()) caption = FlgGetDialogCaption(page->GetTemplateName());
     return QString::fromStdString(caption);
 }
 

@@ -149,7 +149,6 @@ void CFlgPropGridDlg::onDestroy()
     CFlgPropertyDlg::onDestroy();
     delete m_wndHead.data();
     delete m_wndFoot.data();
-    m_cxInit = m_cyInit = 0;
 }
 
 LRESULT CFlgPropGridDlg::OnSizeParent(LPARAM params)

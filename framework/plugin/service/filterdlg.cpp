@@ -33,9 +33,11 @@ CFlgFilterDlg::CFlgFilterDlg(UINT templateId, QWidget* parent) : CFlgDialog(temp
     onMessage(WM_GETTEXT, [this](WPARAM size, LPARAM buffer) {
         return static_cast<LRESULT>(qx::ui::copyTextToBuffer(Description(), qx::ui::fromLParam<char>(buffer), size));
     });
+    // The dialog's own answer first, for its text colour; the filter's colour entry then paints behind.
     for (const UINT kind : {WM_CTLCOLORSTATIC, WM_CTLCOLORBTN, WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX})
-        onMessage(kind, [this](WPARAM dc, LPARAM) {
+        onMessage(kind, [this, kind](WPARAM dc, LPARAM control) {
             using qx::controls::CVelStock;
+            OnCtlColor(kind, dc, qx::ui::fromLParam<QWidget>(control));
             return qx::controls::CtlColorAnswer(dc, CVelStock::GetColorBrush(m_nBkColor), CVelStock::GetColor(m_nBkColor),
                                                 std::nullopt);
         });
@@ -60,7 +62,7 @@ bool CFlgFilterDlg::onInitDialog()
     m_nInitWidth = width();
     m_nInitHeight = height();
     freeBandSize(this);
-    CFlgDialog::onInitDialog();
+    const bool initialised = CFlgDialog::onInitDialog();
     const QRect client = rect();
     int rowTop = client.top();
     bool first = true;
@@ -73,7 +75,7 @@ bool CFlgFilterDlg::onInitDialog()
         row.setTop(rowTop);
         qx::controls::PldLineLayout(child, nullptr, row, m_nLineGap);
     }
-    return true;
+    return initialised;
 }
 
 bool CFlgFilterDlg::onCmdMsg(qx::ui::CommandMessage& message)

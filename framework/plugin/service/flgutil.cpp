@@ -1,6 +1,8 @@
 #include "framework/plugin/service/flgutil.h"
 
 #include "controls/core/errorinfo.h"
+#include "controls/dialogs/dialogtemplates.h"
+#include "platform/base/format.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/error_info.h"
 
@@ -121,14 +123,22 @@ void FlgMessageBox(IFlgInstance* instance, QWidget* window, const std::string& t
     if (instance) instance->ShowTip(programName(instance).c_str(), text.c_str(), window);
 }
 
-HRESULT FlgSetErrorInfo(REFCLSID clsid, REFIID iid, HRESULT hr, const std::vector<std::string>& inserts)
+void FlgMessageBoxV(IFlgInstance* instance, QWidget* window, const char* format, std::va_list arguments)
+{
+    FlgMessageBox(instance, window, qx::base::formatV(format, arguments));
+}
+
+std::string FlgGetDialogCaption(const std::string& name)
+{
+    const auto found = qx::controls::FindDialogTemplate(name);
+    return found ? found->caption : std::string();
+}
+
+HRESULT FlgSetErrorInfoV(REFCLSID clsid, REFIID iid, HRESULT hr, const std::vector<std::string>& inserts)
 {
     qx::controls::CVelSmartMessage message;
-    std::string text;
-    if (message.FormatMessage(qx::controls::FORMAT_MESSAGE_FROM_HMODULE, hr, inserts) > 0)
-        text = message.Text();
-    else
-        text = qx::controls::VelErrorText(hr);
+    const std::string text =
+        message.FormatMessage(qx::controls::FORMAT_MESSAGE_FROM_HMODULE, hr, inserts) > 0 ? message.Text() : std::string();
     const HRESULT reported = hr == S_OK ? DISP_E_EXCEPTION : hr;
     return qx::com::reportError(reported, text, iid, clsid);
 }

@@ -8,6 +8,7 @@
 #include "platform/ado/command.h"
 #include "platform/com/com_ptr.h"
 
+#include <cstdarg>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,12 +56,24 @@ HRESULT FlgShowComError(IFlgInstance* instance, QWidget* window, HRESULT hr, IUn
 HRESULT FlgShowComError(IFlgInstance* instance, const qx::controls::TipAnchor& anchor, HRESULT hr, IUnknown* object,
                         REFIID iid);
 
-// A message as a balloon at the window, titled with the program's name.
+// A message as a balloon at the window, titled with the program's name. The text is the caller's,
+// already formatted: a '%' in it is shown as it stands.
 void FlgMessageBox(IFlgInstance* instance, QWidget* window, const std::string& text);
+// The same with the text formatted by printf rules from `format` and its arguments.
+void FlgMessageBoxV(IFlgInstance* instance, QWidget* window, const char* format, std::va_list arguments)
+    __attribute__((format(printf, 3, 0)));
 
-// Makes the message of `hr` (the message table's text with the inserts) the thread's error
-// information, with the class's ProgID as its source; answers `hr` (DISP_E_EXCEPTION for 0).
-HRESULT FlgSetErrorInfo(REFCLSID clsid, REFIID iid, HRESULT hr, const std::vector<std::string>& inserts = {});
+// Makes the message of `hr` (the message table's text with the arguments in its placeholders) the
+// thread's error information, with the class's ProgID as its source; answers `hr` (DISP_E_EXCEPTION
+// for 0).
+HRESULT FlgSetErrorInfoV(REFCLSID clsid, REFIID iid, HRESULT hr, const std::vector<std::string>& arguments);
+inline HRESULT FlgSetErrorInfo(REFCLSID clsid, REFIID iid, HRESULT hr, const std::vector<std::string>& inserts = {})
+{
+    return FlgSetErrorInfoV(clsid, iid, hr, inserts);
+}
+
+// The caption of the dialog template `name`; empty for a missing template or one without a caption.
+std::string FlgGetDialogCaption(const std::string& name);
 
 // The kind of the maker's host program that `instance` is (1, 2, 4, 8, 16, 32 or 64), by the marker
 // interface it answers; 0 for none.

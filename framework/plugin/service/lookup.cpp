@@ -3,6 +3,8 @@
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 
+#include <algorithm>
+
 namespace qx::flg {
 
 using qx::com::Variant;
@@ -21,7 +23,7 @@ IUnknown* CComFlgLookup::findInterface(REFIID iid)
 
 HRESULT CComFlgLookup::InterfaceSupportsErrorInfo(REFIID iid)
 {
-    return iid == IFlgLookup::iid || iid == IFlgView::iid || iid == IFlgList::iid ? S_OK : S_FALSE;
+    return std::find(m_arrErrorIids.begin(), m_arrErrorIids.end(), iid) != m_arrErrorIids.end() ? S_OK : S_FALSE;
 }
 
 HRESULT CComFlgLookup::GetRecordset(IDispatch** recordset)

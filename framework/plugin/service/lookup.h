@@ -9,6 +9,7 @@
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,8 @@ private:
     CFlgLookupDialogLink* m_pDlg = nullptr;
     std::string m_strFilter;
     bool m_bActive = true;
+    // The interfaces whose failures carry rich error information.
+    const std::array<IID, 3> m_arrErrorIids{IFlgLookup::iid, IFlgView::iid, IFlgList::iid};
 };
 
 } // namespace qx::flg

@@ -38,12 +38,8 @@ qx::controls::CListCnt* CFlgLookupDlg::CreateList()
 void CFlgLookupDlg::SubclassControls()
 {
     m_pList = CreateList();
-    if (!m_pList) {
-        // The dialog still opens; what keeps its list away is told in the log.
-        qWarning("Okno \"%s\" nie ma listy do wyboru: brak pola %d, wierszy listy albo jej kolumn w kolejności pól.",
-                 qx::ui::windowText(this).c_str(), ListControlId());
-        return;
-    }
+    // The dialog still opens, without a list.
+    if (!m_pList) return;
     // A double click on a row (and Enter) works as OK.
     m_pList->SetIDDefaultAction(IDOK);
     if (const char* select = GetSelectParams()) {

@@ -17,8 +17,6 @@ namespace qx::flg {
 namespace {
 
 const std::string kNotLocked = "Nie można zablokować obiektu.";
-const std::string kReleasedMeanwhile =
-    "Obiekt był używany na innym stanowisku, lecz w międzyczasie został zwolniony. Proszę spróbować ponownie.";
 
 // Tries of a lock whose holder let go before it could be named, and the pause that grows between them.
 constexpr int kLockAttempts = 5;
@@ -168,7 +166,7 @@ HRESULT CFlgRecordLock::LockOnConnection(std::shared_ptr<qx::ado::Connection> co
             }
             if (const auto holder = Holder(obid, obextra, obtype)) return Conflict(*holder);
         }
-        m_strMessage = kReleasedMeanwhile;
+        m_strMessage = kNotLocked;
         return qx::com::reportError(m_hrConflict, m_strMessage);
     } catch (const qx::ado::DbException& e) {
         m_bLocked = false;

@@ -412,8 +412,7 @@ bool CFlgServiceView::LoadViewSettings()
         const std::span<const std::uint8_t> rest =
             row->size() > 4 ? std::span<const std::uint8_t>(*row).subspan(4) : std::span<const std::uint8_t>();
         return LoadViewConfig(qx::com::createMemoryStream(rest).get(), version);
-    } catch (const qx::base::Error& e) {
-        qx::com::reportError(e.hr(), std::string("Nie można odczytać konfiguracji widoku. ") + e.what());
+    } catch (const qx::base::Error&) {
         return false;
     }
 }
@@ -427,9 +426,8 @@ void CFlgServiceView::SaveViewSettings()
         if (!SaveViewConfig(stream.get())) return;
         writeConfigRow(m_pInstance.get(), "vw__Konfiguracja", "vwcg", m_strSection, UserId(),
                        qx::com::streamBytes(stream.get()));
-    } catch (const qx::base::Error& e) {
-        if (const auto errors = m_pInstance.tryAs<IFlgErrorRepository>())
-            errors->AddError("Nie można zapisać konfiguracji widoku.", e.hr(), GUID_NULL, e.what());
+    } catch (const qx::base::Error&) {
+        // Ends without a word: the view's own data, not the user's.
     }
 }
 
@@ -452,9 +450,8 @@ void CFlgServiceView::SaveContextSettings()
     try {
         writeConfigRow(m_pInstance.get(), "ctx__Konfiguracja", "ctx", m_strSection, UserId(),
                        littleEndian(static_cast<std::int32_t>(m_nContext)));
-    } catch (const qx::base::Error& e) {
-        if (const auto errors = m_pInstance.tryAs<IFlgErrorRepository>())
-            errors->AddError("Nie można zapisać kontekstu widoku.", e.hr(), GUID_NULL, e.what());
+    } catch (const qx::base::Error&) {
+        // Ends without a word: the view's own data, not the user's.
     }
 }
 
@@ -535,9 +532,8 @@ void CFlgServiceView::OpenParamObject(REFCLSID clsid, const Variant& id)
         show(item->Edit());
         show(item.as<IFlgItemView>()->Edit(m_pFrame.get(), m_pInstance.get()));
         show(item->EndEdit());
-    } catch (const qx::base::Error& e) {
-        if (const auto errors = m_pInstance.tryAs<IFlgErrorRepository>())
-            errors->AddError("Nie można otworzyć obiektu.", e.hr(), clsid, e.what());
+    } catch (const qx::base::Error&) {
+        // The command ends silently.
     }
 }
 
@@ -553,9 +549,8 @@ void CFlgServiceView::OpenDictionary(REFCLSID, const Variant& number)
         const auto view = object.as<IFlgView>();
         if (const HRESULT hr = view->Create(m_pFrame.get(), m_pInstance.get()); FAILED(hr))
             FlgShowComError(m_pInstance.get(), this, hr, view.get(), IFlgView::iid);
-    } catch (const qx::base::Error& e) {
-        if (const auto errors = m_pInstance.tryAs<IFlgErrorRepository>())
-            errors->AddError("Nie można otworzyć słownika.", e.hr(), CLSID_DictionaryViewer, e.what());
+    } catch (const qx::base::Error&) {
+        // The command ends silently.
     }
 }
 

@@ -169,6 +169,9 @@ public:
     virtual void OnObjectEdit(UINT) {}
     virtual void OnObjectShow(UINT) {}
     virtual void OnObjectPrint(UINT) {}
+    // Two slots without a caller in the framework, left to derived views.
+    virtual long OnViewHook1(long) { return 0; }
+    virtual void OnViewHook2(long) {}
     virtual bool OnCreate();
 
     bool onCmdMsg(qx::ui::CommandMessage& message) override;

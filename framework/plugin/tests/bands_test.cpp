@@ -5,6 +5,7 @@
 
 #include "controls/core/ctlcolor.h"
 #include "controls/dialogs/dialogtemplates.h"
+#include "controls/views/stock.h"
 #include "controls/views/sysinfo.h"
 #include "framework/plugin/object/propgriddlg.h"
 #include "framework/plugin/service/barlayout.h"
@@ -148,6 +149,27 @@ TEST_F(BandTest, FilterDescriptionJoinsTheTextsAsTheyStand)
     ASSERT_TRUE(filter.Create(&view));
     EXPECT_EQ(filter.Description(),
               "Klienci o statusie: (dowolny), obsługiwani programem:(dowolny program), z grupy:VIP");
+}
+
+// On a coloured band the labels keep the dialog's text colours (grey when disabled) over the filter's
+// own colour entry.
+TEST_F(BandTest, FilterLabelsKeepTheDialogsTextColoursOverTheFiltersColour)
+{
+    using qx::controls::CVelStock;
+    CFlgFilterDlg filter(kFilter, nullptr);
+    filter.SetColorWindowBkgnd(static_cast<UINT>(-1));
+    filter.m_nBkColor = 16;
+    ASSERT_TRUE(filter.Create(&view));
+    filter.item(4002)->setEnabled(false);
+    const auto enabled = qx::controls::QueryCtlColors(filter.item(4001), WM_CTLCOLORSTATIC);
+    const auto disabled = qx::controls::QueryCtlColors(filter.item(4002), WM_CTLCOLORSTATIC);
+    EXPECT_EQ(enabled.text, CVelStock::GetColor(qx::controls::VEL_COLOR_BTNTEXT));
+    EXPECT_EQ(disabled.text, QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+    for (const auto& colours : {enabled, disabled}) {
+        EXPECT_EQ(colours.background, CVelStock::GetColor(16));
+        EXPECT_EQ(colours.brush.color(), CVelStock::GetColor(16));
+    }
+    filter.DestroyWindow();
 }
 
 TEST_F(BandTest, FilterBandKeepsItsHeightInALowRectangle)

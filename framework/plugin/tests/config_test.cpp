@@ -3,6 +3,10 @@
 
 #include "flg_test_support.h"
 
+#include "controls/core/errorinfo.h"
+#include "controls/core/errortexts.h"
+#include "controls/dialogs/dataexchange.h"
+#include "controls/dialogs/dialogtemplates.h"
 #include "framework/plugin/service/flgutil.h"
 #include "framework/plugin/service/instynkt.h"
 #include "framework/plugin/service/svcapp.h"
@@ -10,6 +14,8 @@
 #include "platform/ui/messagebox.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdarg>
 
 namespace qx::flg::testing {
 namespace {
@@ -206,6 +212,59 @@ TEST(ErrorInfo, FrameworkErrorsCarryTheirTableTextAndSource)
     qx::com::Bstr text;
     info->GetDescription(&text);
     EXPECT_EQ(text.str(), "Nie można zapisać danych obiektu. Powód.");
+}
+
+// The text comes from the one error-text library the message object names, even when the code's own
+// library would give one.
+TEST(ErrorInfo, FrameworkErrorsTakeTheirTextFromTheMessageLibraryAlone)
+{
+    struct OwnLibraries : qx::controls::CVelErrorInfo {
+        std::string DllFile(HRESULT hr) override { return hr == 0 ? std::string() : std::string(qx::controls::velErrorLibrary); }
+        bool IsVelError(HRESULT) override { return true; }
+    };
+    qx::controls::CVelErrorInformator::SetInformator(std::make_unique<OwnLibraries>());
+    const HRESULT hr = FlgSetErrorInfoV(CTestZlecenie::clsid, IFlgItem::iid, static_cast<HRESULT>(0x80040F1Bu), {" Powód."});
+    qx::controls::CVelErrorInformator::Free();
+    EXPECT_EQ(hr, static_cast<HRESULT>(0x80040F1Bu));
+    const auto info = qx::com::takeErrorInfo();
+    ASSERT_TRUE(info);
+    qx::com::Bstr text;
+    info->GetDescription(&text);
+    EXPECT_EQ(text.str(), "");
+}
+
+void messageAt(IFlgInstance* instance, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void messageAt(IFlgInstance* instance, const char* format, ...)
+{
+    std::va_list arguments;
+    va_start(arguments, format);
+    FlgMessageBoxV(instance, nullptr, format, arguments);
+    va_end(arguments);
+}
+
+// A message formatted from its arguments shows as a balloon titled with the program's name.
+TEST(Messages, AFormattedMessageShowsItsArgumentsInTheBalloon)
+{
+    FlgHost host;
+    auto recording = std::make_unique<qx::app::testing::RecordingProgress>();
+    const auto& tips = recording->tips;
+    host.app.m_pProgress = std::move(recording);
+    messageAt(host.instance(), "Zlecenie %d: „%s” (100%%)", 7, "Dach");
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0].second, "Zlecenie 7: „Dach” (100%)");
+    EXPECT_EQ(tips[0].first, programName(host.instance()));
+}
+
+// A page's tab falls back to its template's caption: none for a missing template or one without it.
+TEST(Messages, DialogCaptionsComeFromTheirTemplates)
+{
+    using qx::controls::RegisterDialogTemplate;
+    using qx::controls::TemplateKey;
+    RegisterDialogTemplate(TemplateKey(9301), {"Adres zlecenia", {100, 40}, WS_CHILD, 8, {}});
+    RegisterDialogTemplate(TemplateKey(9302), {"", {100, 40}, WS_CHILD, 8, {}});
+    EXPECT_EQ(FlgGetDialogCaption(TemplateKey(9301)), "Adres zlecenia");
+    EXPECT_EQ(FlgGetDialogCaption(TemplateKey(9302)), "");
+    EXPECT_EQ(FlgGetDialogCaption(TemplateKey(9399)), "");
 }
 
 TEST(TypeAhead, TypedTextMatchesAtTheStart)

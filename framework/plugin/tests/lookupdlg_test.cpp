@@ -179,7 +179,7 @@ TEST_F(LookupDialogTest, OkOnAnEmptyListKeepsTheDialogOpen)
     EXPECT_EQ(lookup->picks(), "");
 }
 
-TEST_F(LookupDialogTest, AListThatCannotBeMadeIsLoggedWithoutABalloon)
+TEST_F(LookupDialogTest, AListThatCannotBeMadeLeavesTheDialogOpenWithoutAWord)
 {
     lookup->rows = -1;
     std::size_t balloons = 1;
@@ -193,8 +193,7 @@ TEST_F(LookupDialogTest, AListThatCannotBeMadeIsLoggedWithoutABalloon)
     EXPECT_EQ(lookup->Create(nullptr, nullptr), S_FALSE);
     EXPECT_FALSE(listMade);
     EXPECT_EQ(balloons, 0u);
-    ASSERT_EQ(warnings.collected().size(), 1u);
-    EXPECT_NE(warnings.collected().front().find("Wybór zlecenia"), std::string::npos) << warnings.collected().front();
+    EXPECT_TRUE(warnings.collected().empty()) << warnings.collected().front();
 }
 
 TEST_F(LookupDialogTest, ChangesWaitWhileTheRefreshIsOffOncePerClassAndKind)

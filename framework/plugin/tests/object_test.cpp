@@ -3,6 +3,7 @@
 
 #include "flg_test_support.h"
 
+#include "controls/core/errorinfo.h"
 #include "framework/app/repositories.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/tempfile.h"
@@ -39,10 +40,10 @@ public:
         return dialogResult;
     }
     int PrintRecord(QWidget*) override { return printed; }
-    HRESULT OnBeforeSave() override { return atStage(1); }
-    HRESULT OnBeforeWrite() override { return atStage(2); }
-    HRESULT OnAfterWrite() override { return atStage(3); }
-    HRESULT OnAfterSave() override { return atStage(4); }
+    HRESULT OnDataStage1() override { return atStage(1); }
+    HRESULT OnDataStage2() override { return atStage(2); }
+    HRESULT OnDataStage3() override { return atStage(3); }
+    HRESULT OnDataStage4() override { return atStage(4); }
     HRESULT atStage(int stage) { return stageHook ? stageHook(stage) : S_OK; }
 
     int answer = IDYES;
@@ -282,6 +283,46 @@ TEST_F(ObjectTest, ReleaseRefusedAfterItsObjectWentIsReported)
     EXPECT_EQ(count("vel_blokada"), "1");
 }
 
+// A lock that fails for a reason other than a holder is told by its code's table text with the lock's
+// message; a provider's code the tables lack is told by the provider's own description, never by an
+// empty text. Either way the record stays only loaded.
+TEST_F(ObjectTest, ALockFailingWithoutAHolderIsToldByItsCodeOrElseByTheProvider)
+{
+    struct Case {
+        const char* breaks;
+        const char* mends;
+        HRESULT code;
+        bool tableText;
+    };
+    const Case cases[] = {
+        {"ALTER TABLE vel_blokada RENAME COLUMN workstation TO stanowisko",
+         "ALTER TABLE vel_blokada RENAME COLUMN stanowisko TO workstation", static_cast<HRESULT>(0x80040E14u), true},
+        {"ALTER TABLE vel_blokada RENAME TO blokady_gdzie_indziej",
+         "ALTER TABLE blokady_gdzie_indziej RENAME TO vel_blokada", static_cast<HRESULT>(0x80040E37u), false},
+    };
+    db.storeOrder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.breaks);
+        auto order = newOrder();
+        ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+        db.office.database.exec(c.breaks);
+        const HRESULT hr = static_cast<IFlgItem*>(order.get())->Edit();
+        const std::string description = errorDescription();
+        db.office.database.exec(c.mends);
+        EXPECT_EQ(hr, c.code);
+        qx::controls::CVelSmartMessage message;
+        message.FormatMessage(0, hr, {"Nie można zablokować obiektu."});
+        if (c.tableText) {
+            EXPECT_FALSE(message.Text().empty());
+            EXPECT_EQ(description, message.Text());
+        } else {
+            EXPECT_TRUE(message.Text().empty());
+            EXPECT_NE(description.find("vel_blokada"), std::string::npos) << description;
+        }
+        EXPECT_EQ(state(*order), 3);
+    }
+}
+
 // The table's upkeep (a vacuum giving back its empty pages) takes it whole for moments longer than the
 // lock connection waits for a lock: a refusal still names the holder, and a release still goes through.
 TEST_F(ObjectTest, LockAndReleaseWaitOutAMomentOfTheTablesUpkeep)
@@ -437,10 +478,9 @@ TEST_F(ObjectTest, RefusalsUnderContentionNameTheHolderOrAskToTryAgain)
     ASSERT_FALSE(refusals.empty());
     const std::regex holder("^Nie można edytować wybranego obiektu, gdyż jest on używany w programie Velmora QX przez "
                             "użytkownika „user[0-7]” na stanowisku „ws[0-7]”\\.$");
-    const std::string released =
-        "Obiekt był używany na innym stanowisku, lecz w międzyczasie został zwolniony. Proszę spróbować ponownie.";
+    // A holder that let go at every try leaves the lock's own refusal.
     for (const std::string& refusal : refusals)
-        EXPECT_TRUE(std::regex_match(refusal, holder) || refusal == released) << refusal;
+        EXPECT_TRUE(std::regex_match(refusal, holder) || refusal == "Nie można zablokować obiektu.") << refusal;
     EXPECT_EQ(count("vel_blokada"), "0");
 }
 

@@ -150,8 +150,8 @@ TEST_F(RecordsetTest, HandedOutRecordsetsAreTheOnesSetLast)
     };
     using Getter = HRESULT (CComFlgObject::*)(long, IDispatch**);
     using Setter = HRESULT (CComFlgObject::*)(long, IUnknown*);
-    const std::pair<Getter, Setter> kinds[] = {{&CComFlgObject::GetRecordset, &CComFlgObject::AttachWorkingRecordset},
-                                               {&CComFlgObject::GetBaseRecordset, &CComFlgObject::AttachBaseRecordset}};
+    const std::pair<Getter, Setter> kinds[] = {{&CComFlgObject::GetRecordset, &CComFlgObject::SetRecordset},
+                                               {&CComFlgObject::GetSavedRecordset, &CComFlgObject::SetSavedRecordset}};
     for (const auto& [get, set] : kinds) {
         const auto handedOut = [&] {
             ComPtr<IDispatch> handle;

@@ -5,10 +5,12 @@
 
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/helpplugin.h"
+#include "framework/app/repositories.h"
 #include "framework/plugin/service/cmdui.h"
 #include "framework/plugin/service/filterdlg.h"
 #include "framework/plugin/service/titlewnd.h"
 #include "interfaces/testing/recordingcmdui.h"
+#include "platform/base/tempfile.h"
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"
 #include "platform/ui/behaviour.h"
@@ -215,6 +217,26 @@ TEST_F(ServiceTest, ParameterMenuTakesAtMostSixteenEntriesAfterTheSummaries)
                            "  Parametr&y i słowniki=0\n    P0=13408\n    P1=13409\n    -\n";
     for (int i = 2; i < 15; ++i) expected += "    P" + std::to_string(i) + "=" + std::to_string(13408 + i) + "\n";
     EXPECT_EQ(frame->menuText, expected);
+}
+
+// The view's two spare slots: the base answers 0 and does nothing; a derived view's own are the ones called.
+TEST_F(ServiceTest, SpareViewSlotsAnswerZeroUntilAViewTakesThem)
+{
+    auto service = start();
+    CFlgServiceView* view = service->view();
+    EXPECT_EQ(view->OnViewHook1(7), 0);
+    view->OnViewHook2(7);
+    struct Taking : RecordingView {
+        using RecordingView::RecordingView;
+        long OnViewHook1(long value) override { return value + 1; }
+        void OnViewHook2(long value) override { seen = value; }
+        long seen = 0;
+    };
+    Taking taking(service.get(), frame.get(), db.host.instance());
+    CFlgServiceView& base = taking;
+    EXPECT_EQ(base.OnViewHook1(7), 8);
+    base.OnViewHook2(9);
+    EXPECT_EQ(taking.seen, 9);
 }
 
 TEST_F(ServiceTest, SubMenuOfOnlyASeparatorEndsWithThePopupAlone)
@@ -565,6 +587,39 @@ TEST(ViewConfiguration, TheUsersRowCarriesTheVersionAndTheViewsBytes)
     EXPECT_NE(rowVersion(), written) << "a view closed as it was opened writes its row all the same";
     EXPECT_EQ(open(true, "xyz"), std::vector<std::string>{"abc v1"});
     EXPECT_EQ(open(true), std::vector<std::string>{"xyz v1"});
+}
+
+// What cannot be read or stored of a view's configuration, and a parameter entry whose object or
+// dictionary cannot be made, reach neither the user nor the host's error window: a view that cannot
+// read its configuration is simply not made.
+TEST(ViewConfiguration, FailuresOfTheConfigurationAndOfTheParameterEntriesStaySilent)
+{
+    OrderDatabase db;
+    const qx::base::TempFile log("Err.log");
+    db.host.app.m_pErrorRepository = std::make_unique<qx::app::CRtErrorRepository>(log.path(), "qx_test");
+    auto frame = qx::com::makeObject<TestFrame>();
+    const auto away = [&](bool gone) {
+        db.office.database.exec(gone ? "ALTER TABLE vw__Konfiguracja RENAME TO vw_gdzie_indziej"
+                                     : "ALTER TABLE vw_gdzie_indziej RENAME TO vw__Konfiguracja");
+    };
+
+    away(true);
+    auto refused = qx::com::makeObject<ConfigService>();
+    refused->Init(db.host.factory(), Variant());
+    EXPECT_EQ(refused->Create(frame.get(), db.host.instance()), E_FAIL);
+    EXPECT_FALSE(qx::com::takeErrorInfo()) << "the failed read gives the creation no description";
+    away(false);
+
+    auto service = qx::com::makeObject<ConfigService>();
+    service->Init(db.host.factory(), Variant());
+    ASSERT_EQ(service->Create(frame.get(), db.host.instance()), S_OK);
+    service->View()->OpenParamObject(kClassA, Variant(std::int32_t{1}));
+    service->View()->OpenDictionary(GUID_NULL, Variant(std::int32_t{1}));
+    away(true);
+    EXPECT_EQ(service->Destroy(), S_OK);
+    away(false);
+    EXPECT_EQ(db.host.app.m_pErrorRepository->LatestEntry(), "");
+    EXPECT_EQ(db.office.connect()->execute("SELECT count(*) FROM vw__Konfiguracja")->fields()[0].value().toText(), "0");
 }
 
 } // namespace

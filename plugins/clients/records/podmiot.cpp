@@ -286,7 +286,7 @@ void CCoPodmiot::PruneUnchecked(long definition, const char* markColumn)
         com::check(DeleteRow(definition, row));
 }
 
-HRESULT CCoPodmiot::OnBeforeWrite()
+HRESULT CCoPodmiot::OnDataStage2()
 {
     return com::guarded([&] {
         // The working rows carry their stored keys by now, the basic contact's included.
@@ -299,7 +299,7 @@ HRESULT CCoPodmiot::OnBeforeWrite()
                     break;
                 }
         ComPtr<IDispatch> saved;
-        com::check(GetBaseRecordset(kDefKontrahent, saved.put()));
+        com::check(GetSavedRecordset(kDefKontrahent, saved.put()));
         const auto store = ado::recordsetOf(saved.get());
         store->moveFirst();
         store->fields()["qkh_IdOsobaKontakt"].setValue(basic);
@@ -310,7 +310,7 @@ HRESULT CCoPodmiot::OnBeforeWrite()
     });
 }
 
-HRESULT CCoPodmiot::OnAfterWrite()
+HRESULT CCoPodmiot::OnDataStage3()
 {
     return com::guarded([&] {
         UpdateLinkStatus();

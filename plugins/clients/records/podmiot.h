@@ -56,8 +56,8 @@ public:
     int DoModal(QWidget* parent) override;
     HRESULT OnLoad(const com::Variant& key) override;
     HRESULT OnValidate() override;
-    HRESULT OnBeforeWrite() override;
-    HRESULT OnAfterWrite() override;
+    HRESULT OnDataStage2() override;
+    HRESULT OnDataStage3() override;
     HRESULT CanDelete() override;
     HRESULT GetObjectTextSql(const com::Variant& key, com::Bstr* sql) override;
     std::string FieldLabel(const char* column) override;

@@ -25,10 +25,9 @@ void runRestoreLauncher(const LauncherArguments& arguments, const RestoreLaunche
                                           office.sqlPassword.c_str(), office.loginSecure, office.database.c_str(),
                                           office.fullName.c_str()),
                        backup.get(), IComplexBackup::iid);
-        } catch (const base::Error& e) {
-            // The backup object refused the office: the launcher ends quietly, without a restore and
-            // without the main program; the cause goes to the log.
-            steps.log(std::string("Nie można rozpocząć dearchiwizacji: ") + e.what());
+        } catch (const base::Error&) {
+            // The backup object refused the office: the launcher ends without a word, without a
+            // restore and without the main program.
             return;
         }
         // A cancelled restore counts as a finished one.

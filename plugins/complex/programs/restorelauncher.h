@@ -17,8 +17,6 @@ struct RestoreLauncherSteps {
     // Tells the user why nothing was restored.
     std::function<void(const std::string& text)> showError;
     std::function<void()> restartMainProgram;
-    // Writes what the launcher does not tell the user.
-    std::function<void(const std::string& text)> log;
 };
 
 void runRestoreLauncher(const LauncherArguments& arguments, const RestoreLauncherSteps& steps);

@@ -18,17 +18,14 @@ using namespace qx::complex;
 
 constexpr const char* kTitle = "Ridadadararide";
 
-void writeLog(const std::string& text) { std::cerr << kTitle << ": " << text << std::endl; }
-
 void restartMainProgram(const LauncherArguments& arguments)
 {
     std::string secrets;
     const std::vector<std::string> restart = restartArguments(arguments, secrets);
     try {
         qx::base::Process::start(arguments.programPath, restart, {.input = secrets});
-    } catch (const qx::base::Error& e) {
-        // Not a question for the user any more: the launcher's work is done.
-        writeLog(std::string("Nie można ponownie uruchomić programu: ") + e.what());
+    } catch (const qx::base::Error&) {
+        // Not reported: the launcher's work is done.
     }
 }
 
@@ -54,7 +51,6 @@ int main(int argc, char** argv)
                         .showError = [](const std::string& text) {
                             qx::ui::messageBox(nullptr, text, kTitle, MB_OK | MB_ICONSTOP);
                         },
-                        .restartMainProgram = [&arguments] { restartMainProgram(arguments); },
-                        .log = writeLog});
+                        .restartMainProgram = [&arguments] { restartMainProgram(arguments); }});
     return 0;
 }

@@ -57,12 +57,11 @@ TEST(RestoreLauncher, TheMainProgramComesBackUnlessTheBackupObjectRefusesTheOffi
         const char* database; // the office database named
         int restores;
         int restarts;
-        const char* error;  // part of the message shown; empty: none shown
-        const char* logged; // part of what goes to the log; empty: nothing
+        const char* error; // part of the message shown; empty: none shown
     } cases[] = {
-        {"restore run", S_OK, nullptr, 1, 1, "", ""},
-        {"backup object refuses", E_ACCESSDENIED, nullptr, 0, 0, "", "Brak uprawnień do archiwów."},
-        {"office database missing", S_OK, "qx_nie_ma_takiej_bazy", 0, 1, "Nie można rozpocząć dearchiwizacji.", ""},
+        {"restore run", S_OK, nullptr, 1, 1, ""},
+        {"backup object refuses", E_ACCESSDENIED, nullptr, 0, 0, ""},
+        {"office database missing", S_OK, "qx_nie_ma_takiej_bazy", 0, 1, "Nie można rozpocząć dearchiwizacji."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,23 +70,20 @@ TEST(RestoreLauncher, TheMainProgramComesBackUnlessTheBackupObjectRefusesTheOffi
         LauncherArguments run = arguments;
         if (c.database)
             run.database = c.database;
-        std::vector<std::string> errors, logged;
+        std::vector<std::string> errors;
         int restarts = 0;
         runRestoreLauncher(run, {.createBackup = [&] { return com::ComPtr<IComplexBackup>(backup.get()); },
                                  .showError = [&](const std::string& text) { errors.push_back(text); },
-                                 .restartMainProgram = [&] { ++restarts; },
-                                 .log = [&](const std::string& text) { logged.push_back(text); }});
+                                 .restartMainProgram = [&] { ++restarts; }});
         EXPECT_EQ(restarts, c.restarts);
         EXPECT_EQ(backup->restores, c.restores);
-        for (const auto& [texts, part] : {std::pair{&errors, c.error}, std::pair{&logged, c.logged}}) {
-            if (*part) {
-                ASSERT_EQ(texts->size(), 1u);
-                EXPECT_NE(texts->front().find(part), std::string::npos) << texts->front();
-            } else {
-                EXPECT_TRUE(texts->empty()) << texts->front();
-            }
+        if (*c.error) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors.front().find(c.error), std::string::npos) << errors.front();
+        } else {
+            EXPECT_TRUE(errors.empty()) << errors.front();
         }
-        if (!*c.error && !*c.logged) {
+        if (!*c.error && c.initDirect == S_OK) {
             EXPECT_TRUE(backup->gotConnection);
             EXPECT_EQ(backup->userId, 0) << "no /usrid";
             EXPECT_EQ(backup->database, office.name());

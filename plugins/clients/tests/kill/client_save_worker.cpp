@@ -94,10 +94,10 @@ public:
             com::check(CheckProcess(Variant(process)));
     }
 
-    HRESULT OnAfterSave() override
+    HRESULT OnDataStage4() override
     {
         reached("zapis");
-        return CCoPodmiot::OnAfterSave();
+        return CCoPodmiot::OnDataStage4();
     }
 
 protected:
