@@ -974,7 +974,7 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
         for (int item = 0; item < combo->Combo()->count(); ++item)
             servers.push_back(combo->Combo()->itemText(item).toStdString());
         EXPECT_TRUE(grid->StoreText(3, column(4), "serwer3:5433")) << grid->LastStoreError();
-        const auto list = backup->DatabaseList();
+        const auto list = backup->GetDatabaseList();
         EXPECT_EQ(dialog.List()->GetRS(), list.get()) << "the grid edits the object's own list";
         list->moveFirst();
         list->find("Id = 2");
