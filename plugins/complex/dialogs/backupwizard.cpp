@@ -24,6 +24,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -131,6 +132,15 @@ login::ArchiveSettings loadComplexSettings(const std::filesystem::path& profile,
     return settings;
 }
 
+// A page shows the profile as it stands when it is entered; the typed password is never stored, so
+// it stays as typed.
+void reloadComplexSettings(login::ArchiveSettings& settings, const std::filesystem::path& profile)
+{
+    std::string password = std::move(settings.password);
+    settings = loadComplexSettings(profile, settings.workingFolderMayDefault);
+    settings.password = std::move(password);
+}
+
 // ---- databases
 
 CComplexDatabasesPage::CComplexDatabasesPage(const WizardSession& session, std::string title, std::string info,
@@ -210,6 +220,7 @@ CComplexLocationPage::CComplexLocationPage(login::ArchiveSettings& settings, con
 
 void CComplexLocationPage::Enter()
 {
+    reloadComplexSettings(m_settings, m_profile);
     if (m_settings.workingFolder.empty() && m_settings.workingFolderMayDefault)
         m_settings.workingFolder = base::temporaryFolder().string();
     ui::setWindowText(item(IDC_ARCHIVE_FOLDER), m_settings.archiveFolder);
@@ -267,7 +278,7 @@ void CComplexLocationPage::OnSaveData(controls::CFlgDataExchange& dx)
         }
     }
     if (m_settings.nameType == 2)
-        if (const std::string problem = login::ArchiveNameProblem(m_settings.userName); !problem.empty())
+        if (const std::string problem = login::ArchiveNameLeavingFolder(m_settings.userName); !problem.empty())
             dx.AddError(IDC_NAME, problem.c_str());
 }
 
@@ -306,6 +317,7 @@ bool CComplexCompressionPage::onInitDialog()
 
 void CComplexCompressionPage::Enter()
 {
+    reloadComplexSettings(m_settings, m_profile);
     if (auto* sizes = qobject_cast<QComboBox*>(item(IDC_SIZE_LIST))) {
         sizes->setCurrentIndex(0);
         if (m_settings.sizeChoice <= 0)
@@ -358,6 +370,7 @@ CComplexSecurityPage::CComplexSecurityPage(login::ArchiveSettings& settings, con
 
 void CComplexSecurityPage::Enter()
 {
+    reloadComplexSettings(m_settings, m_profile);
     if (auto* password = qobject_cast<QLineEdit*>(item(IDC_PASSWORD)))
         password->setMaxLength(kMaxPassword);
     setChecked(item(IDC_PROTECT), m_settings.protect);
@@ -427,13 +440,9 @@ void CComplexBackupDlg::SetProfile(std::filesystem::path profile)
 
 std::string CComplexBackupDlg::ArchiveName() const
 {
-    std::string company = m_session.office.fullName.empty() ? m_session.office.database : m_session.office.fullName;
+    std::string company = m_session.office.fullName;
     // The company's name must name a file of the archive folder, not a path out of it.
-    for (char& c : company)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-            c = '_';
-    if (company.find_first_not_of('.') == std::string::npos)
-        company.assign(company.size(), '_');
+    std::replace_if(company.begin(), company.end(), [](char c) { return c == '/' || c == '\\'; }, '_');
     return login::ArchiveName(m_settings, company, std::time(nullptr));
 }
 

@@ -486,6 +486,45 @@ TEST_F(OfficeWindows, BackupWizardOffersTheTemporaryWorkingFolderOnlyForAServerO
     }
 }
 
+// A page shows the profile as it stands when it is entered, not as it was when the wizard was made;
+// a typed name is refused only when it would put the archive outside its folder.
+TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseOnlyANameLeavingTheFolder)
+{
+    const struct {
+        std::string typed;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"a/b", {"11050 Nazwa archiwum nie może zawierać ukośników."}},
+        {"", {}},
+        {"..", {}},
+        {"kopia\tnocna", {}},
+    };
+    for (const auto& c : cases) {
+        fs::remove(folder_ / "profil.ini");
+        CComplexBackupDlg wizard(nullptr, session_);
+        wizard.SetProfile(folder_ / "profil.ini");
+        base::Profile stored(folder_ / "profil.ini");
+        stored.writeString("Parametry", "Folder archiwum", folder_.string());
+        stored.writeInt("Parametry", "Nazwa", 2);
+        stored.writeInt("Parametry", "Kompresja", 1);
+        std::string shownFolder;
+        bool compress = false;
+        std::vector<std::string> errors;
+        runShown(wizard, [&] {
+            wizard.Next();
+            shownFolder = text(wizard, 1006);
+            ui::setWindowText(ui::findDescendant(&wizard, 11050), c.typed);
+            wizard.Next();
+            errors = texts(wizard.LocationPage());
+            compress = wizard.Settings().compress;
+        });
+        EXPECT_EQ(shownFolder, folder_.string()) << c.typed;
+        EXPECT_EQ(errors, c.errors) << c.typed;
+        if (c.errors.empty())
+            EXPECT_TRUE(compress) << "the compression page read the profile";
+    }
+}
+
 // The run lists each database by its full name, an empty one too.
 TEST_F(OfficeWindows, BackupWizardRunListsTheDatabasesByTheirFullNames)
 {
@@ -580,7 +619,9 @@ TEST_F(OfficeWindows, BackupWizardNamesTheArchiveAfterTheCompanyAsAFileOfTheArch
         std::string name; // a "#" stands for a digit of the time
     } cases[] = {
         {"Biuro A/B \\ C", 0, "Biuro A_B _ C"},
-        {"..", 0, "__"},
+        {"..", 0, ".."},
+        {"Biuro\tB", 0, "Biuro\tB"},
+        {"", 0, ""},
         {"Biuro „Łąka”", 1, "Biuro „Łąka”_############"},
         {"Biuro A/B", 2, "Moje archiwum"},
     };
