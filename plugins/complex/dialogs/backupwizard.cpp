@@ -132,13 +132,32 @@ login::ArchiveSettings loadComplexSettings(const std::filesystem::path& profile,
     return settings;
 }
 
-// A page shows the profile as it stands when it is entered; the typed password is never stored, so
-// it stays as typed.
-void reloadComplexSettings(login::ArchiveSettings& settings, const std::filesystem::path& profile)
+enum class SettingsPage { location, compression, security };
+
+// A page shows its own entries of the profile as they stand when it is entered; what the other
+// pages hold stays (the location page's name is the one it last accepted), and the typed password,
+// never stored, stays as typed.
+void reloadComplexSettings(login::ArchiveSettings& settings, const std::filesystem::path& profile, SettingsPage page)
 {
-    std::string password = std::move(settings.password);
-    settings = loadComplexSettings(profile, settings.workingFolderMayDefault);
-    settings.password = std::move(password);
+    const login::ArchiveSettings stored = loadComplexSettings(profile, settings.workingFolderMayDefault);
+    switch (page) {
+    case SettingsPage::location:
+        settings.archiveFolder = stored.archiveFolder;
+        settings.workingFolder = stored.workingFolder;
+        settings.nameType = stored.nameType;
+        settings.userName = stored.userName;
+        settings.overwrite = stored.overwrite;
+        break;
+    case SettingsPage::compression:
+        settings.compress = stored.compress;
+        settings.sizeChoice = stored.sizeChoice;
+        settings.sectors = stored.sectors;
+        break;
+    case SettingsPage::security:
+        settings.protect = stored.protect;
+        settings.passwordType = stored.passwordType;
+        break;
+    }
 }
 
 // ---- databases
@@ -220,7 +239,7 @@ CComplexLocationPage::CComplexLocationPage(login::ArchiveSettings& settings, con
 
 void CComplexLocationPage::Enter()
 {
-    reloadComplexSettings(m_settings, m_profile);
+    reloadComplexSettings(m_settings, m_profile, SettingsPage::location);
     if (m_settings.workingFolder.empty() && m_settings.workingFolderMayDefault)
         m_settings.workingFolder = base::temporaryFolder().string();
     ui::setWindowText(item(IDC_ARCHIVE_FOLDER), m_settings.archiveFolder);
@@ -317,7 +336,7 @@ bool CComplexCompressionPage::onInitDialog()
 
 void CComplexCompressionPage::Enter()
 {
-    reloadComplexSettings(m_settings, m_profile);
+    reloadComplexSettings(m_settings, m_profile, SettingsPage::compression);
     if (auto* sizes = qobject_cast<QComboBox*>(item(IDC_SIZE_LIST))) {
         sizes->setCurrentIndex(0);
         if (m_settings.sizeChoice <= 0)
@@ -370,7 +389,7 @@ CComplexSecurityPage::CComplexSecurityPage(login::ArchiveSettings& settings, con
 
 void CComplexSecurityPage::Enter()
 {
-    reloadComplexSettings(m_settings, m_profile);
+    reloadComplexSettings(m_settings, m_profile, SettingsPage::security);
     if (auto* password = qobject_cast<QLineEdit*>(item(IDC_PASSWORD)))
         password->setMaxLength(kMaxPassword);
     setChecked(item(IDC_PROTECT), m_settings.protect);

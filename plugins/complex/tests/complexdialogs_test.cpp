@@ -486,8 +486,9 @@ TEST_F(OfficeWindows, BackupWizardOffersTheTemporaryWorkingFolderOnlyForAServerO
     }
 }
 
-// A page shows the profile as it stands when it is entered, not as it was when the wizard was made;
-// a typed name is refused only when it would put the archive outside its folder.
+// A page shows its own entries of the profile as they stand when it is entered, not as they were when
+// the wizard was made, and leaves the other pages' alone; a typed name is refused only when it would
+// put the archive outside its folder.
 TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseOnlyANameLeavingTheFolder)
 {
     const struct {
@@ -507,7 +508,8 @@ TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseOnlyANam
         stored.writeString("Parametry", "Folder archiwum", folder_.string());
         stored.writeInt("Parametry", "Nazwa", 2);
         stored.writeInt("Parametry", "Kompresja", 1);
-        std::string shownFolder;
+        stored.writeString("Parametry", "NazwaA", "stara");
+        std::string shownFolder, nameOnSecurityPage;
         bool compress = false;
         std::vector<std::string> errors;
         runShown(wizard, [&] {
@@ -517,11 +519,15 @@ TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseOnlyANam
             wizard.Next();
             errors = texts(wizard.LocationPage());
             compress = wizard.Settings().compress;
+            wizard.Next();
+            nameOnSecurityPage = wizard.Settings().userName;
         });
         EXPECT_EQ(shownFolder, folder_.string()) << c.typed;
         EXPECT_EQ(errors, c.errors) << c.typed;
-        if (c.errors.empty())
+        if (c.errors.empty()) {
             EXPECT_TRUE(compress) << "the compression page read the profile";
+            EXPECT_EQ(nameOnSecurityPage, c.typed) << "a later page keeps the name the location page accepted";
+        }
     }
 }
 
