@@ -296,9 +296,14 @@ void CComplexLocationPage::OnSaveData(controls::CFlgDataExchange& dx)
             dx.AddError(IDC_WORK_FOLDER, "Należy podać folder roboczy!");
         }
     }
-    if (m_settings.nameType == 2)
-        if (const std::string problem = login::ArchiveNameLeavingFolder(m_settings.userName); !problem.empty())
+    if (m_settings.nameType == 2) {
+        // An empty name makes the hidden ".car", whose name the restore cannot take back from the
+        // file, and whose parts ".01", ".02"... are any such files of the folder.
+        if (m_settings.userName.empty())
+            dx.AddError(IDC_NAME, "Należy podać nazwę archiwum.");
+        else if (const std::string problem = login::ArchiveNameLeavingFolder(m_settings.userName); !problem.empty())
             dx.AddError(IDC_NAME, problem.c_str());
+    }
 }
 
 bool CComplexLocationPage::Leave()

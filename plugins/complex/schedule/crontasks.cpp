@@ -66,10 +66,9 @@ std::optional<std::string> readShellWord(std::string_view text, std::size_t& at)
 
 void checkTaskName(const std::string& name)
 {
-    const bool control = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    // A line feed would add a crontab line of the name's making; "/" would put the task's parameter
-    // file outside its folder.
-    if (control || name.find('/') != std::string::npos)
+    // A line feed would add a crontab line of the name's making (cron ends a line at nothing else);
+    // "/" would put the task's parameter file outside its folder.
+    if (name.find_first_of("\n/") != std::string::npos)
         throw base::Error(E_INVALIDARG, "Nazwa zadania " + base::inQuotes(name) + " zawiera niedozwolone znaki.");
 }
 

@@ -487,16 +487,17 @@ TEST_F(OfficeWindows, BackupWizardOffersTheTemporaryWorkingFolderOnlyForAServerO
 }
 
 // A page shows its own entries of the profile as they stand when it is entered, not as they were when
-// the wizard was made, and leaves the other pages' alone; a typed name is refused only when it would
-// put the archive outside its folder.
-TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseOnlyANameLeavingTheFolder)
+// the wizard was made, and leaves the other pages' alone; a typed name is refused when it is empty or
+// would put the archive outside its folder.
+TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseAnEmptyNameOrOneLeavingTheFolder)
 {
     const struct {
         std::string typed;
         std::vector<std::string> errors;
     } cases[] = {
         {"a/b", {"11050 Nazwa archiwum nie może zawierać ukośników."}},
-        {"", {}},
+        {"", {"11050 Należy podać nazwę archiwum."}},
+        {".", {}},
         {"..", {}},
         {"kopia\tnocna", {}},
     };

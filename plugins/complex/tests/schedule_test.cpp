@@ -381,7 +381,7 @@ TEST_F(CronTasks, ForeignAndMalformedLinesAreNotTasks)
         EXPECT_FALSE(parseCronLine(line)) << line;
     EXPECT_THROW(cronLine({"zła\nnazwa", "/a", "/b", {}}), base::Error);
     EXPECT_THROW(cronLine({"a/b", "/a", "/b", {}}), base::Error);
-    for (const std::string name : {std::string(), std::string(300, 'z')}) {
+    for (const std::string name : {std::string(), std::string(300, 'z'), std::string("a\tb\rc\x01" "d%e")}) {
         const auto back = parseCronLine(cronLine({name, "/a", "/b", {}, true, {}, {}}));
         ASSERT_TRUE(back) << name.size();
         EXPECT_EQ(back->name, name) << "any name cron can carry is a task's name";
