@@ -150,16 +150,4 @@ std::string ArchiveNameLeavingFolder(std::string_view name)
     return {};
 }
 
-std::string ArchiveNameProblem(std::string_view name)
-{
-    if (name.empty())
-        return "Należy podać nazwę archiwum.";
-    if (name == "." || name == "..")
-        return "Nazwa archiwum nie może składać się z samych kropek.";
-    for (const char c : name)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-            return "Nazwa archiwum nie może zawierać ukośników ani znaków sterujących.";
-    return {};
-}
-
 } // namespace qx::login

@@ -64,7 +64,5 @@ bool NamesArchiveOf(std::string_view name, std::string_view database);
 // Why a typed archive name would put the volumes outside the archive folder (it holds a path
 // separator); empty when it keeps them in.
 std::string ArchiveNameLeavingFolder(std::string_view name);
-// Why a typed archive name cannot name a file of the archive folder; empty when it can.
-std::string ArchiveNameProblem(std::string_view name);
 
 } // namespace qx::login

@@ -111,9 +111,6 @@ TEST(ArchiveSettings, TheArchiveIsNamedAfterTheDatabaseTheTimeOrTheUserAndTheTyp
         settings.nameType = c.nameType;
         EXPECT_EQ(ArchiveName(settings, "biuro", when), c.expected) << c.nameType;
     }
-    for (const char* bad : {"", "..", "../../etc/kopia", "a/b", "a\\b", "nowa\nlinia"})
-        EXPECT_NE(ArchiveNameProblem(bad), "") << bad;
-    EXPECT_EQ(ArchiveNameProblem("Kopia 2026 „Zając”"), "");
 }
 
 TEST(ArchiveSettings, TheServerRunsHereWhenTheComputersNameBeginsWithItsMachinePart)

@@ -186,7 +186,6 @@ std::int64_t COVMemFile::Read(const ov_string& fileName)
         return 0;
     Resize(length);
     m_size = static_cast<std::int64_t>(std::fread(m_buffer.data(), 1, static_cast<std::size_t>(length), file.get()));
-    m_position = std::min(m_position, m_size);
     return m_size;
 }
 
@@ -220,7 +219,6 @@ std::int64_t COVMemFile::SetMem(const void* data, std::int64_t count)
     Resize(count);
     std::memcpy(m_buffer.data(), data, static_cast<std::size_t>(count));
     m_size = count;
-    m_position = std::min(m_position, m_size);
     return count;
 }
 

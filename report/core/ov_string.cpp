@@ -24,6 +24,26 @@ std::int32_t string_data::Disconnect()
 
 // --- data management ---
 
+int ov_string::m_nInitValue = 0;
+
+string_data* ov_string::CreateStringData(int n, int connect)
+{
+    string_data* data = NewData(static_cast<std::size_t>(std::max(n, 0)));
+    if (connect)
+        Hold(data);
+    return data;
+}
+
+int ov_string::HasString(const char* at, const char* what)
+{
+    if (!at || !what)
+        return -1;
+    for (; *what; ++at, ++what)
+        if (*at != *what)
+            return -1;
+    return 0;
+}
+
 string_data* ov_string::NewData(std::size_t n)
 {
     auto* data = new string_data;

@@ -120,6 +120,16 @@ public:
     // The highest span index SetSubExprInfo accepts; beyond it the call is refused.
     static constexpr int kMaxSpanIndex = 1 << 16;
 
+    // 0 from the library's loading on; no string operation reads it.
+    static int m_nInitValue;
+
+protected:
+    // A new record with an empty text for n characters; with connect not 0 this string holds it in
+    // place of its data. A record not held belongs to the caller.
+    string_data* CreateStringData(int n, int connect);
+    // 0 when `at` begins with `what`, -1 otherwise.
+    static int HasString(const char* at, const char* what);
+
 private:
     static string_data* NewData(std::size_t n);
     void Hold(string_data* data);

@@ -40,11 +40,6 @@ CReport::CReport(const ov_string&, std::int32_t, void*)
         databases.Insert(rDBInfo(), -1);
 }
 
-CReport::CReport(const CReport& other) : CReportData(other)
-{
-    MarkGroupRuns();
-}
-
 CReport& CReport::operator=(const CReport& other)
 {
     if (this != &other) {

@@ -68,8 +68,9 @@ public:
     // A report that loads nothing: the page keeps the record's zeros, and the table list holds three
     // empty descriptions. The arguments are those its callers pass; none of them is read.
     CReport(const ov_string& fileName, std::int32_t, void*);
-    // Copies clear the cells' old line flags and mark the group runs again, as loading does.
-    CReport(const CReport& other);
+    // A copy takes the cells as they are; an assignment clears their old line flags and marks the
+    // group runs again, as loading does.
+    CReport(const CReport& other) = default;
     CReport& operator=(const CReport& other);
     CReport(CReport&&) = default;
     CReport& operator=(CReport&&) = default;
@@ -85,6 +86,8 @@ public:
     int SaveReport(const ov_string& fileName, const ov_string& description, int mode, int flag,
                    ReportBinaryBlock* block) const;
     ReportBinaryBlock GetBinaryReport() const;
+    // Gives back the bytes of a block the library filled; the block itself stays its holder's.
+    static void FreeMem(ReportBinaryBlock* block);
 
     // Marks group runs, rebuilds the declarations and tidies group flags; gives 0.
     int CheckReport();

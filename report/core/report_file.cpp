@@ -549,4 +549,10 @@ ReportBinaryBlock CReport::GetBinaryReport() const
     return block;
 }
 
+void CReport::FreeMem(ReportBinaryBlock* block)
+{
+    if (block)
+        std::vector<std::uint8_t>().swap(block->bytes);
+}
+
 } // namespace qx::report

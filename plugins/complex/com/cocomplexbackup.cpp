@@ -256,18 +256,8 @@ void CoComplexBackup::NameBackupInOffice()
 
 HRESULT CoComplexBackup::LoadArchiveList(const std::string& carFile)
 {
-    list_ = ado::Recordset::create();
-    list_->setCursorLocation(ado::adUseClient);
+    CreateDatabaseList();
     auto& fields = list_->fields();
-    fields.append("Id", ado::adInteger, 4, ado::adFldMayBeNull);
-    fields.append("Restore", ado::adBoolean, 1, ado::adFldMayBeNull);
-    fields.append("PdmFullName", ado::adVarChar, 255, ado::adFldMayBeNull);
-    fields.append("Server", ado::adVarChar, 255, ado::adFldMayBeNull);
-    fields.append("SQLUser", ado::adVarChar, 50, ado::adFldMayBeNull);
-    fields.append("SQLPass", ado::adVarChar, 100, ado::adFldMayBeNull);
-    fields.append("LoginSecure", ado::adBoolean, 1, ado::adFldMayBeNull);
-    fields.append("DbName", ado::adVarChar, 255, ado::adFldMayBeNull);
-    list_->open();
     heldArchive_.clear();
     heldVerifier_.clear();
     ArchiveHead head;
@@ -302,8 +292,32 @@ HRESULT CoComplexBackup::LoadArchiveList(const std::string& carFile)
     return S_OK;
 }
 
-std::shared_ptr<ado::Recordset> CoComplexBackup::DatabaseList()
+void CoComplexBackup::CreateDatabaseList()
 {
+    if (list_ && list_->state() != ado::adStateOpen)
+        return;
+    if (list_)
+        list_->close();
+    list_ = ado::Recordset::create();
+    list_->setCursorLocation(ado::adUseClient);
+    auto& fields = list_->fields();
+    fields.append("Id", ado::adInteger, 4, ado::adFldMayBeNull);
+    fields.append("Restore", ado::adBoolean, 1, ado::adFldMayBeNull);
+    fields.append("PdmFullName", ado::adVarChar, 255, ado::adFldMayBeNull);
+    fields.append("Server", ado::adVarChar, 255, ado::adFldMayBeNull);
+    fields.append("SQLUser", ado::adVarChar, 50, ado::adFldMayBeNull);
+    fields.append("SQLPass", ado::adVarChar, 100, ado::adFldMayBeNull);
+    fields.append("LoginSecure", ado::adBoolean, 1, ado::adFldMayBeNull);
+    fields.append("DbName", ado::adVarChar, 255, ado::adFldMayBeNull);
+    list_->open();
+}
+
+std::shared_ptr<ado::Recordset> CoComplexBackup::GetDatabaseList()
+{
+    if (list_ && list_->state() != ado::adStateOpen)
+        list_.reset();
+    if (!list_)
+        CreateDatabaseList();
     return list_;
 }
 

@@ -49,7 +49,10 @@ public:
     // cannot be opened or read gives kArchiveFileError, its cause in the program's log; one that is
     // not a sound archive E_FAIL; the list is then empty and no head is held.
     HRESULT LoadArchiveList(const std::string& carFile);
-    std::shared_ptr<ado::Recordset> DatabaseList();
+    // The list as it stands; an empty open one when none was loaded or it was closed.
+    std::shared_ptr<ado::Recordset> GetDatabaseList();
+    // A fresh empty list in place of an open one; a closed list is left as it is.
+    void CreateDatabaseList();
 
     // The office connection: the one given, else one opened with the office's log-in. Throws.
     std::shared_ptr<ado::Connection> Connection() { return OfficeConnection(); }

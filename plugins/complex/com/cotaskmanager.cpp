@@ -32,7 +32,8 @@ HRESULT CoComplexBackupTaskManager::AddTask(const char* taskName)
 {
     try {
         // Inactive until its settings are confirmed: a run needs the parameter file.
-        cron_.Add({textOf(taskName), backupRunnerPath(), taskParametersPath(textOf(taskName)), {}, false});
+        cron_.Add({textOf(taskName), backupRunnerPath(), taskParametersPath(textOf(taskName)), {}, false,
+                   "Zadanie zbiorczej archiwizacji programu Quillon QX", "Quillon QX"});
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackupTaskManager::iid);
     }

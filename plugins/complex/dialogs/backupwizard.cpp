@@ -24,6 +24,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -131,6 +132,34 @@ login::ArchiveSettings loadComplexSettings(const std::filesystem::path& profile,
     return settings;
 }
 
+enum class SettingsPage { location, compression, security };
+
+// A page shows its own entries of the profile as they stand when it is entered; what the other
+// pages hold stays (the location page's name is the one it last accepted), and the typed password,
+// never stored, stays as typed.
+void reloadComplexSettings(login::ArchiveSettings& settings, const std::filesystem::path& profile, SettingsPage page)
+{
+    const login::ArchiveSettings stored = loadComplexSettings(profile, settings.workingFolderMayDefault);
+    switch (page) {
+    case SettingsPage::location:
+        settings.archiveFolder = stored.archiveFolder;
+        settings.workingFolder = stored.workingFolder;
+        settings.nameType = stored.nameType;
+        settings.userName = stored.userName;
+        settings.overwrite = stored.overwrite;
+        break;
+    case SettingsPage::compression:
+        settings.compress = stored.compress;
+        settings.sizeChoice = stored.sizeChoice;
+        settings.sectors = stored.sectors;
+        break;
+    case SettingsPage::security:
+        settings.protect = stored.protect;
+        settings.passwordType = stored.passwordType;
+        break;
+    }
+}
+
 // ---- databases
 
 CComplexDatabasesPage::CComplexDatabasesPage(const WizardSession& session, std::string title, std::string info,
@@ -210,6 +239,7 @@ CComplexLocationPage::CComplexLocationPage(login::ArchiveSettings& settings, con
 
 void CComplexLocationPage::Enter()
 {
+    reloadComplexSettings(m_settings, m_profile, SettingsPage::location);
     if (m_settings.workingFolder.empty() && m_settings.workingFolderMayDefault)
         m_settings.workingFolder = base::temporaryFolder().string();
     ui::setWindowText(item(IDC_ARCHIVE_FOLDER), m_settings.archiveFolder);
@@ -266,9 +296,14 @@ void CComplexLocationPage::OnSaveData(controls::CFlgDataExchange& dx)
             dx.AddError(IDC_WORK_FOLDER, "Należy podać folder roboczy!");
         }
     }
-    if (m_settings.nameType == 2)
-        if (const std::string problem = login::ArchiveNameProblem(m_settings.userName); !problem.empty())
+    if (m_settings.nameType == 2) {
+        // An empty name makes the hidden ".car", whose name the restore cannot take back from the
+        // file, and whose parts ".01", ".02"... are any such files of the folder.
+        if (m_settings.userName.empty())
+            dx.AddError(IDC_NAME, "Należy podać nazwę archiwum.");
+        else if (const std::string problem = login::ArchiveNameLeavingFolder(m_settings.userName); !problem.empty())
             dx.AddError(IDC_NAME, problem.c_str());
+    }
 }
 
 bool CComplexLocationPage::Leave()
@@ -306,6 +341,7 @@ bool CComplexCompressionPage::onInitDialog()
 
 void CComplexCompressionPage::Enter()
 {
+    reloadComplexSettings(m_settings, m_profile, SettingsPage::compression);
     if (auto* sizes = qobject_cast<QComboBox*>(item(IDC_SIZE_LIST))) {
         sizes->setCurrentIndex(0);
         if (m_settings.sizeChoice <= 0)
@@ -358,6 +394,7 @@ CComplexSecurityPage::CComplexSecurityPage(login::ArchiveSettings& settings, con
 
 void CComplexSecurityPage::Enter()
 {
+    reloadComplexSettings(m_settings, m_profile, SettingsPage::security);
     if (auto* password = qobject_cast<QLineEdit*>(item(IDC_PASSWORD)))
         password->setMaxLength(kMaxPassword);
     setChecked(item(IDC_PROTECT), m_settings.protect);
@@ -427,13 +464,9 @@ void CComplexBackupDlg::SetProfile(std::filesystem::path profile)
 
 std::string CComplexBackupDlg::ArchiveName() const
 {
-    std::string company = m_session.office.fullName.empty() ? m_session.office.database : m_session.office.fullName;
+    std::string company = m_session.office.fullName;
     // The company's name must name a file of the archive folder, not a path out of it.
-    for (char& c : company)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-            c = '_';
-    if (company.find_first_not_of('.') == std::string::npos)
-        company.assign(company.size(), '_');
+    std::replace_if(company.begin(), company.end(), [](char c) { return c == '/' || c == '\\'; }, '_');
     return login::ArchiveName(m_settings, company, std::time(nullptr));
 }
 

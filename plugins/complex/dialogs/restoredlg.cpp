@@ -372,7 +372,7 @@ std::shared_ptr<ado::Recordset> CDearchiwizacjaDlg::LoadArchiveContents()
         ui::messageBox(this, "Uszkodzony plik archiwum!!!", kLauncherTitle, MB_OK | MB_ICONSTOP);
     if (QWidget* ok = item(IDOK))
         ok->setEnabled(sound);
-    return m_backup.DatabaseList();
+    return m_backup.GetDatabaseList();
 }
 
 std::vector<std::string> CDearchiwizacjaDlg::KnownServers()
@@ -388,7 +388,7 @@ std::vector<std::string> CDearchiwizacjaDlg::KnownServers()
         servers.push_back(name.toStdString());
     };
     add(m_backup.Office().server);
-    if (const auto list = m_backup.DatabaseList(); list && list->recordCount() > 0) {
+    if (const auto list = m_backup.GetDatabaseList(); list && list->recordCount() > 0) {
         const controls::CRecordsetBookmark place(list);
         for (list->moveFirst(); !list->eof(); list->moveNext())
             add(fieldText(*list, "Server"));
@@ -398,7 +398,7 @@ std::vector<std::string> CDearchiwizacjaDlg::KnownServers()
 
 bool CDearchiwizacjaDlg::CheckServers()
 {
-    const auto list = m_backup.DatabaseList();
+    const auto list = m_backup.GetDatabaseList();
     if (!list || list->recordCount() <= 0)
         return true;
     try {

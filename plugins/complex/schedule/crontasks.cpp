@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kTag = " # qx-zadanie: ";
 constexpr std::string_view kDisabled = "#wyłączone# ";
+constexpr std::string_view kComment = " # qx-opis: ";
+constexpr std::string_view kCreator = " # qx-twórca: ";
 
 // A word for /bin/sh that cron passes on as it stands: in single quotes, a quote as '\'' and a
 // percent sign escaped, since cron turns a bare one into a line feed.
@@ -64,10 +66,10 @@ std::optional<std::string> readShellWord(std::string_view text, std::size_t& at)
 
 void checkTaskName(const std::string& name)
 {
-    const bool control = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    if (name.empty() || name.size() > 200 || control || name.find('/') != std::string::npos)
-        throw base::Error(E_INVALIDARG, "Nazwa zadania " + base::inQuotes(name) +
-                                            " jest pusta, zbyt długa albo zawiera niedozwolone znaki.");
+    // A line feed would add a crontab line of the name's making (cron ends a line at nothing else);
+    // "/" would put the task's parameter file outside its folder.
+    if (name.find_first_of("\n/") != std::string::npos)
+        throw base::Error(E_INVALIDARG, "Nazwa zadania " + base::inQuotes(name) + " zawiera niedozwolone znaki.");
 }
 
 bool isNoCrontab(const base::ProcessResult& result)
@@ -123,6 +125,13 @@ std::string describeSchedule(const CronSchedule& schedule)
     return {};
 }
 
+// The task's comment or creator behind its tag; nothing for an empty one. Both are the program's
+// own fixed texts.
+std::string described(std::string_view tag, const std::string& text)
+{
+    return text.empty() ? std::string() : std::string(tag) + text;
+}
+
 std::string cronLine(const CronTask& task)
 {
     checkTaskName(task.name);
@@ -141,7 +150,8 @@ std::string cronLine(const CronTask& task)
     }
     const std::string line = std::to_string(schedule.minute) + " " + std::to_string(schedule.hour) + " " + monthDay +
                              " * " + weekDays + " " + shellWord(task.runner.string()) + " -fp " +
-                             shellWord(task.parameters.string()) + std::string(kTag) + task.name;
+                             shellWord(task.parameters.string()) + described(kComment, task.comment) +
+                             described(kCreator, task.creator) + std::string(kTag) + task.name;
     return task.enabled ? line : std::string(kDisabled) + line;
 }
 
@@ -201,7 +211,15 @@ std::optional<CronTask> parseCronLine(const std::string& text)
     if (!runner || line.substr(at, 5) != " -fp ") return std::nullopt;
     at += 5;
     const auto parameters = readShellWord(line, at);
-    if (!parameters || at != line.size()) return std::nullopt;
+    if (!parameters) return std::nullopt;
+    // The comment and the creator, each when there is one, in that order.
+    for (const auto& [tag, text] : {std::pair{kComment, &task.comment}, std::pair{kCreator, &task.creator}}) {
+        if (line.substr(at, tag.size()) != tag) continue;
+        const std::size_t end = line.find(" # qx-", at + tag.size());
+        *text = std::string(line.substr(at + tag.size(), end == std::string_view::npos ? end : end - at - tag.size()));
+        at = end == std::string_view::npos ? line.size() : end;
+    }
+    if (at != line.size()) return std::nullopt;
     task.runner = *runner;
     task.parameters = *parameters;
     return task;

@@ -1,6 +1,6 @@
 #pragma once
 // The scheduled backup tasks in the user's crontab: one line per task, tagged at its end with
-// "# qx-zadanie: <task name>", that starts the backup runner with "-fp <parameter file>" on the task's
+// "# qx-zadanie: <task name>" (after the task's comment and creator, when it has them), that starts the backup runner with "-fp <parameter file>" on the task's
 // schedule: every day, on chosen days of the week, or on a day of the month, at one time of day. The
 // line is the schedule's only store. A disabled task keeps its line behind "#wyłączone# ". Lines that
 // are not ours are kept as they stand. Task names compare without regard to letter case.
@@ -44,6 +44,9 @@ struct CronTask {
     std::filesystem::path parameters;
     CronSchedule schedule;
     bool enabled = true;
+    // What the task is and what made it, carried on its line for whoever reads the crontab.
+    std::string comment;
+    std::string creator;
 
     bool operator==(const CronTask&) const = default;
 };

@@ -253,7 +253,7 @@ int main(int argc, char** argv)
         CronTable cron("/bin/true");
         const auto manager = qx::com::makeObject<CoComplexBackupTaskManager>();
         CronTask task{"Archiwizacja zbiorcza programu Quillon QX", "/opt/qx/bin/rozadoruvevo",
-                      folder / "brak.cti", {}, true};
+                      folder / "brak.cti", {}, true, {}, {}};
         CTaskDlg taskDialog(*manager, cron, task, wizardSession, nullptr);
         session.shootModal(taskDialog, QString("zadanie_%1.png").arg(suffix), [&](auto& shown) { look(shown, style); });
         task.schedule = {CronSchedule::Kind::weekly, 21, 30, 0b0010101, 1};

@@ -543,7 +543,7 @@ TEST(ComplexArchive, TheListIsReadFromTheHeadAloneAndTheDamagedEntriesOnlyFailTh
         }
         auto backup = com::makeObject<CoComplexBackup>();
         ASSERT_EQ(backup->LoadArchiveList((folder / "a.car").string()), S_OK);
-        const auto list = backup->DatabaseList();
+        const auto list = backup->GetDatabaseList();
         std::vector<std::string> names;
         for (list->moveFirst(); !list->eof(); list->moveNext())
             names.push_back(list->fields()["DbName"].value().toText());

@@ -676,7 +676,7 @@ TEST_F(ComplexBackups, TheComObjectStopsAtAnAbortFromAnotherThreadAndRestoresThe
     EXPECT_EQ(backup->CheckPassword(archive().c_str(), "Hasło 1", nullptr), E_INVALIDARG);
 
     ASSERT_EQ(backup->LoadArchiveList(archive()), S_OK);
-    const auto list = backup->DatabaseList();
+    const auto list = backup->GetDatabaseList();
     std::vector<std::string> rows;
     for (list->moveFirst(); !list->eof(); list->moveNext())
         rows.push_back(std::to_string(list->fields()["Id"].value().converted(VT_I4).get<VT_I4>()) + " " +
@@ -715,7 +715,7 @@ TEST_F(ComplexBackups, ThePasswordIsCheckedAgainstTheHeadReadLastAndAnUnreadable
     backup->InitDirect(nullptr, 0, "(local)", "", "", TRUE, databases_[0].name().c_str(), "Biuro rachunkowe");
     const auto marked = [&] {
         std::vector<bool> marks;
-        const auto list = backup->DatabaseList();
+        const auto list = backup->GetDatabaseList();
         for (list->moveFirst(); !list->eof(); list->moveNext())
             marks.push_back(fieldBool(*list, "Restore"));
         return marks;
@@ -727,8 +727,8 @@ TEST_F(ComplexBackups, ThePasswordIsCheckedAgainstTheHeadReadLastAndAnUnreadable
     };
 
     ASSERT_EQ(backup->LoadArchiveList(archive()), S_OK);
-    backup->DatabaseList()->moveLast();
-    backup->DatabaseList()->fields()["Restore"].setValue(com::Variant(true));
+    backup->GetDatabaseList()->moveLast();
+    backup->GetDatabaseList()->fields()["Restore"].setValue(com::Variant(true));
     fs::copy_file(other, archive(), fs::copy_options::overwrite_existing);
     EXPECT_EQ(check(archive(), "Hasło 1"), S_OK) << "the held head, not the file that took its place";
     EXPECT_EQ(check(archive(), "Inne hasło"), S_FALSE);
@@ -753,12 +753,41 @@ TEST_F(ComplexBackups, ThePasswordIsCheckedAgainstTheHeadReadLastAndAnUnreadable
         const std::string cause = failureText(loaded);
         EXPECT_EQ(loaded, c.hr);
         EXPECT_NE(cause.find(c.path), std::string::npos) << cause;
-        EXPECT_EQ(backup->DatabaseList()->recordCount(), 0);
+        EXPECT_EQ(backup->GetDatabaseList()->recordCount(), 0);
         EXPECT_EQ(check(c.path, "Inne hasło"), c.hr);
         const bool logged = std::any_of(warnings.collected().begin(), warnings.collected().end(),
                                         [&](const std::string& text) { return text.find(c.path) != std::string::npos; });
         EXPECT_EQ(logged, c.hr == kArchiveFileError);
     }
+}
+
+// Before any archive is loaded the restore dialog still gets a list to show: open, empty, with the
+// eight fields; a closed one is replaced. A new list closes the one it replaces.
+TEST(ComplexBackupList, ThereIsAlwaysAnOpenListAndANewOneClosesTheOld)
+{
+    auto backup = com::makeObject<CoComplexBackup>();
+    const auto first = backup->GetDatabaseList();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->state(), ado::adStateOpen);
+    EXPECT_EQ(first->recordCount(), 0);
+    std::vector<std::string> names;
+    for (long i = 0; i < first->fields().count(); ++i)
+        names.push_back(first->fields()[i].name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Id", "Restore", "PdmFullName", "Server", "SQLUser", "SQLPass",
+                                               "LoginSecure", "DbName"}));
+    EXPECT_EQ(backup->GetDatabaseList(), first) << "the same list while it is open";
+
+    backup->CreateDatabaseList();
+    const auto second = backup->GetDatabaseList();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->state(), ado::adStateClosed);
+
+    second->close();
+    backup->CreateDatabaseList();
+    EXPECT_EQ(second->state(), ado::adStateClosed) << "a closed list is left as it is";
+    const auto third = backup->GetDatabaseList();
+    EXPECT_NE(third, second);
+    EXPECT_EQ(third->state(), ado::adStateOpen);
 }
 
 // The archive the COM object writes, its office database first, is read by the layout alone: one
@@ -787,7 +816,7 @@ TEST_F(ComplexBackups, TheComObjectsArchiveIsTheLayoutsAndItsOfficeRestoresHereU
     databases_[0].exec("INSERT INTO dane VALUES (1000, 'Zmiana biura')");
     const auto restoreOffice = [&] {
         EXPECT_EQ(backup->LoadArchiveList(archive()), S_OK);
-        const auto list = backup->DatabaseList();
+        const auto list = backup->GetDatabaseList();
         list->moveFirst();
         list->fields()["Restore"].setValue(com::Variant(true));
         list->update();

@@ -486,6 +486,52 @@ TEST_F(OfficeWindows, BackupWizardOffersTheTemporaryWorkingFolderOnlyForAServerO
     }
 }
 
+// A page shows its own entries of the profile as they stand when it is entered, not as they were when
+// the wizard was made, and leaves the other pages' alone; a typed name is refused when it is empty or
+// would put the archive outside its folder.
+TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseAnEmptyNameOrOneLeavingTheFolder)
+{
+    const struct {
+        std::string typed;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"a/b", {"11050 Nazwa archiwum nie może zawierać ukośników."}},
+        {"", {"11050 Należy podać nazwę archiwum."}},
+        {".", {}},
+        {"..", {}},
+        {"kopia\tnocna", {}},
+    };
+    for (const auto& c : cases) {
+        fs::remove(folder_ / "profil.ini");
+        CComplexBackupDlg wizard(nullptr, session_);
+        wizard.SetProfile(folder_ / "profil.ini");
+        base::Profile stored(folder_ / "profil.ini");
+        stored.writeString("Parametry", "Folder archiwum", folder_.string());
+        stored.writeInt("Parametry", "Nazwa", 2);
+        stored.writeInt("Parametry", "Kompresja", 1);
+        stored.writeString("Parametry", "NazwaA", "stara");
+        std::string shownFolder, nameOnSecurityPage;
+        bool compress = false;
+        std::vector<std::string> errors;
+        runShown(wizard, [&] {
+            wizard.Next();
+            shownFolder = text(wizard, 1006);
+            ui::setWindowText(ui::findDescendant(&wizard, 11050), c.typed);
+            wizard.Next();
+            errors = texts(wizard.LocationPage());
+            compress = wizard.Settings().compress;
+            wizard.Next();
+            nameOnSecurityPage = wizard.Settings().userName;
+        });
+        EXPECT_EQ(shownFolder, folder_.string()) << c.typed;
+        EXPECT_EQ(errors, c.errors) << c.typed;
+        if (c.errors.empty()) {
+            EXPECT_TRUE(compress) << "the compression page read the profile";
+            EXPECT_EQ(nameOnSecurityPage, c.typed) << "a later page keeps the name the location page accepted";
+        }
+    }
+}
+
 // The run lists each database by its full name, an empty one too.
 TEST_F(OfficeWindows, BackupWizardRunListsTheDatabasesByTheirFullNames)
 {
@@ -580,7 +626,9 @@ TEST_F(OfficeWindows, BackupWizardNamesTheArchiveAfterTheCompanyAsAFileOfTheArch
         std::string name; // a "#" stands for a digit of the time
     } cases[] = {
         {"Biuro A/B \\ C", 0, "Biuro A_B _ C"},
-        {"..", 0, "__"},
+        {"..", 0, ".."},
+        {"Biuro\tB", 0, "Biuro\tB"},
+        {"", 0, ""},
         {"Biuro „Łąka”", 1, "Biuro „Łąka”_############"},
         {"Biuro A/B", 2, "Moje archiwum"},
     };
@@ -974,7 +1022,7 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
         for (int item = 0; item < combo->Combo()->count(); ++item)
             servers.push_back(combo->Combo()->itemText(item).toStdString());
         EXPECT_TRUE(grid->StoreText(3, column(4), "serwer3:5433")) << grid->LastStoreError();
-        const auto list = backup->DatabaseList();
+        const auto list = backup->GetDatabaseList();
         EXPECT_EQ(dialog.List()->GetRS(), list.get()) << "the grid edits the object's own list";
         list->moveFirst();
         list->find("Id = 2");

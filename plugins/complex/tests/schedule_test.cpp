@@ -350,7 +350,8 @@ TEST_F(CronTasks, AddFindEditDisableAndDeleteByNameKeepingOtherLines)
 
     const fs::path parameters = folder_ / "zadanie O'Brien 100%.cti";
     std::ofstream(parameters) << "x";
-    CronTask task{"Archiwizacja zbiorcza programu Quillon QX", "/opt/qx/bin/rozadoruvevo", parameters, {}, true};
+    CronTask task{"Archiwizacja zbiorcza programu Quillon QX", "/opt/qx/bin/rozadoruvevo", parameters, {}, true,
+                  "Zadanie zbiorczej archiwizacji programu Quillon QX", "Quillon QX"};
     cron.Add(task);
     EXPECT_EQ(cron.Find("ARCHIWIZACJA ZBIORCZA programu quillon qx"), task);
     EXPECT_THROW(cron.Add(task), base::Error) << "a second task of one name";
@@ -380,6 +381,11 @@ TEST_F(CronTasks, ForeignAndMalformedLinesAreNotTasks)
         EXPECT_FALSE(parseCronLine(line)) << line;
     EXPECT_THROW(cronLine({"zła\nnazwa", "/a", "/b", {}}), base::Error);
     EXPECT_THROW(cronLine({"a/b", "/a", "/b", {}}), base::Error);
+    for (const std::string name : {std::string(), std::string(300, 'z'), std::string("a\tb\rc\x01" "d%e")}) {
+        const auto back = parseCronLine(cronLine({name, "/a", "/b", {}, true, {}, {}}));
+        ASSERT_TRUE(back) << name.size();
+        EXPECT_EQ(back->name, name) << "any name cron can carry is a task's name";
+    }
     EXPECT_THROW(cronLine({"x", "/a", "/b", {CronSchedule::Kind::daily, 24, 0}}), base::Error);
 }
 
@@ -401,7 +407,7 @@ TEST(CronSchedules, EachKindWritesItsCronFieldsAndReadsBack)
         {{Kind::monthly, 0, 59, 0, 1}, "59 0 1 * *", "Zadanie będzie uruchamiane co miesiąc, dnia 1, o 00:59."},
     };
     for (const auto& c : cases) {
-        const CronTask task{"Nocna", "/opt/qx/bin/rozadoruvevo", "/tmp/n.cti", c.schedule, true};
+        const CronTask task{"Nocna", "/opt/qx/bin/rozadoruvevo", "/tmp/n.cti", c.schedule, true, {}, {}};
         const std::string line = cronLine(task);
         EXPECT_TRUE(line.starts_with(std::string(c.fields) + " '/opt/qx/bin/rozadoruvevo' -fp ")) << line;
         EXPECT_EQ(parseCronLine(line), task) << line;
@@ -436,6 +442,12 @@ TEST_F(CronTasks, TaskManagerKeepsANewTaskInactiveAndAnswersByResultCodes)
     ASSERT_TRUE(task);
     EXPECT_FALSE(task->enabled) << "a task without its settings must not run";
     EXPECT_EQ(task->runner.filename(), "rozadoruvevo");
+    EXPECT_EQ(task->comment, "Zadanie zbiorczej archiwizacji programu Quillon QX");
+    EXPECT_EQ(task->creator, "Quillon QX");
+    CronTask edited = *task;
+    edited.schedule.hour = 3;
+    CronTable(program_).Edit(edited);
+    EXPECT_EQ(CronTable(program_).Find(name), edited) << "an edit keeps what the task is and what made it";
     EXPECT_EQ(manager->EditTask(nullptr, nullptr, name), E_INVALIDARG);
     // A task whose settings were never confirmed has no parameter file: the task goes, and the
     // deletion says the file could not be removed.
@@ -683,7 +695,7 @@ TEST_F(CronTasks, TaskDialogPagesStepWithCtrlTabAndCtrlPageKeys)
     TaskDialogWorld world("");
     OfficeWithClients& office = world.office;
     CronTable cron(program_);
-    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", folder_ / "nocna.cti", {}, false});
+    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", folder_ / "nocna.cti", {}, false, {}, {}});
     auto manager = com::makeObject<CoComplexBackupTaskManager>();
     manager->SetCronTable(CronTable(program_));
     CTaskDlg dialog(*manager, cron, *cron.Find("Nocna"), office.session, nullptr);

@@ -217,3 +217,28 @@ TEST(MemFile, DiskFiles)
     EXPECT_EQ(file.Write(ov_string((folder / "no" / "such" / "dir" / "x").string().c_str()), 1), 0);
     std::filesystem::remove_all(folder);
 }
+
+// New data, from memory or from disk, leaves the position where it was; reads past the new end give
+// zeros and the next write goes on from there.
+TEST(MemFile, NewDataLeavesThePositionWhereItWas)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("scrivel-memfile-pos-" + std::to_string(::getpid()) + ".rpt");
+    COVMemFile small = Holding("0123456789");
+    ASSERT_EQ(small.Write(ov_string(path.string().c_str()), 0), 10);
+
+    COVMemFile file = Holding(std::string(100, 'x'));
+    file.SetPosition(50);
+    file.SetMem("abcdefghij", 10);
+    EXPECT_EQ(file.GetPosition(), 50);
+    std::int32_t value = -1;
+    file >> value;
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(file.GetPosition(), 50) << "a read past the end does not move";
+
+    COVMemFile fromDisk = Holding(std::string(100, 'x'));
+    fromDisk.SetPosition(60);
+    EXPECT_EQ(fromDisk.Read(ov_string(path.string().c_str())), 10);
+    EXPECT_EQ(fromDisk.GetPosition(), 60);
+    std::filesystem::remove(path);
+}

@@ -349,6 +349,12 @@ TEST(ReportFile, ModesAndRefusals)
     EXPECT_EQ(report.SaveReport(ov_string(), ov_string(), 1, 0, &untouched), 0);
     EXPECT_EQ(untouched.bytes.size(), 3u);
     EXPECT_EQ(report.SaveReport(ov_string(), ov_string(), 3, 1, &untouched), 0);
+
+    ReportBinaryBlock handedOut = report.GetBinaryReport();
+    ASSERT_GT(handedOut.bytes.size(), 0u);
+    CReport::FreeMem(&handedOut);
+    EXPECT_EQ(handedOut.bytes.capacity(), 0u) << "the bytes are given back";
+    CReport::FreeMem(nullptr);
 }
 
 TEST(ReportFile, DiskRoundTrip)
@@ -444,10 +450,15 @@ TEST(ReportModel, NewReportAndCopies)
         cell.logic |= 0x600;
         original.cells.Insert(cell, -1);
     }
+    // A copy takes the cells as they are; an assignment marks them again as loading does.
     const CReport copy(original);
+    CReport assigned;
+    assigned = original;
     const std::uint32_t expected[] = {0x10000, 0x20000, 0x10000, 0, 0x20000, 0x30000};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(copy.cells.Element(i).tab, expected[i]) << i;
-        EXPECT_EQ(copy.cells.Element(i).logic, 8) << i;
+        EXPECT_EQ(copy.cells.Element(i).tab, original.cells.Element(i).tab) << i;
+        EXPECT_EQ(copy.cells.Element(i).logic, 8 | 0x600) << i;
+        EXPECT_EQ(assigned.cells.Element(i).tab, expected[i]) << i;
+        EXPECT_EQ(assigned.cells.Element(i).logic, 8) << i;
     }
 }

@@ -229,3 +229,34 @@ TEST(OvString, SetLenPadsOrCuts)
     s.SetLen(5);
     EXPECT_EQ(Text(s), "abc  ");
 }
+
+namespace {
+struct StringProbe : qx::report::ov_string {
+    using ov_string::CreateStringData;
+    using ov_string::HasString;
+};
+} // namespace
+
+// The prefix check and the record made for n characters, held or handed over.
+TEST(StringInternals, PrefixCheckAndNewRecords)
+{
+    const struct {
+        const char* at;
+        const char* what;
+        int expected;
+    } cases[] = {{"#GLOBALS#x", "#GLOBALS#", 0}, {"abc", "", 0}, {"ab", "abc", -1}, {"abd", "abc", -1}, {"", "a", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StringProbe::HasString(c.at, c.what), c.expected) << c.at << " / " << c.what;
+
+    EXPECT_EQ(qx::report::ov_string::m_nInitValue, 0);
+    StringProbe s;
+    static_cast<qx::report::ov_string&>(s) = "stary";
+    qx::report::string_data* held = s.CreateStringData(10, 1);
+    EXPECT_EQ(held->capacity, 11u);
+    EXPECT_EQ(held->refs, 1);
+    EXPECT_TRUE(s.IsEmpty()) << "the string now holds the empty record";
+    qx::report::string_data* loose = s.CreateStringData(4, 0);
+    EXPECT_EQ(loose->refs, 0);
+    EXPECT_STREQ(loose->text.get(), "");
+    delete loose;
+}

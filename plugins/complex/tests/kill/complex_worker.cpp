@@ -167,7 +167,7 @@ int main(int argc, char** argv)
     const std::string car = std::string(argv[2]) + "/" + argv[3] + ".car";
     if (FAILED(backup->LoadArchiveList(car)))
         return 1;
-    const auto list = backup->DatabaseList();
+    const auto list = backup->GetDatabaseList();
     const bool office = argc > 6 && std::string(argv[6]) == "biuro";
     std::vector<std::string> restored;
     for (list->moveFirst(); !list->eof(); list->moveNext())
