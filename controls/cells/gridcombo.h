@@ -90,9 +90,13 @@ public:
     bool ValidateString(const std::string&) override { return true; }
 };
 
-// A text-valued cell with the column's choice list, one entry a line (id 22; 28 registers the same).
+// A text-valued cell with the column's choice list, one entry a line (id 22; idStoreString registers
+// the same).
 class QV_EXPORT CVelGridComboBox : public CBaseVelGridComboBox {
 public:
+    // The cell id under which the editable grid registers the recordset combo.
+    static constexpr std::uint16_t idStoreString = 28;
+
     CVelGridComboBox();
 
     void Init(ROWCOL row, ROWCOL column, const CellStyle& style) override;
