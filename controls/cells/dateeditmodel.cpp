@@ -63,15 +63,20 @@ bool DateEditModel::SetText(const std::string& text, bool* changed)
     com::OleDateTime parsed;
     if (parsed.parseDateTime(text, VAR_DATEVALUEONLY)) {
         const com::OleDateTime day = DayOf(parsed);
-        // Compared with the value now held, so a program that sets the loaded date again after
-        // the user changed it gets that date back.
-        if (!IsSameDate(day, m_date)) {
-            m_date = day;
-            moved = true;
+        // Compared with the program's last date, not the shown one: a dialog that exchanges its
+        // data again keeps what the user made of the field.
+        if (m_dateSet.isValid() && IsSameDate(day, m_dateSet)) {
+            if (changed)
+                *changed = false;
+            return true;
         }
+        moved = !IsSameDate(day, m_date);
+        m_date = day;
+        m_dateSet = day;
     } else if (text.empty()) {
         moved = m_date.isValid();
         m_date = com::OleDateTime::null();
+        m_dateSet = com::OleDateTime::null();
     } else {
         return false;
     }

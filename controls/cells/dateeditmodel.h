@@ -31,6 +31,7 @@ public:
 
     // Text set by the program: a date in the user's locale becomes the value (without its time),
     // an empty text empties it, anything else is refused (false). The first part becomes active.
+    // The date the program set last changes nothing, even when the user has changed the field since.
     // True also when the date stays; `changed` says whether it moved.
     bool SetText(const std::string& text, bool* changed = nullptr);
     // The date of a calendar choice: taken when in range (true).
@@ -77,6 +78,7 @@ private:
     std::string m_strFormat = "dd-mm-rrrr";
     unsigned m_nLocks = 0;
     com::OleDateTime m_date = com::OleDateTime::null();
+    com::OleDateTime m_dateSet = com::OleDateTime::null(); // the last date the program set
     com::OleDateTime m_dateMin;
     com::OleDateTime m_dateMax;
     std::vector<std::unique_ptr<CDtToken>> m_tokens;
