@@ -712,10 +712,10 @@ TEST_F(EditContainer, TheEditSumRowAddsUpTheGridAsItChanges)
     std::string text;
     CellStyle style;
     ASSERT_TRUE(edit_->Sum()->CellAt(2, text, style));
-    EXPECT_EQ(text, "1653.5");
+    EXPECT_EQ(text, "1653,5");
     ASSERT_TRUE(grid().StoreText(1, 2, "200"));
     ASSERT_TRUE(edit_->Sum()->CellAt(2, text, style));
-    EXPECT_EQ(text, "1753.5");
+    EXPECT_EQ(text, "1753,5");
     EXPECT_FALSE(edit_->Sum()->CellAt(1, text, style) && !text.empty()) << "a text column has no sum";
 }
 
