@@ -83,6 +83,8 @@ void CVelDateEdit::RefreshText()
     const QString text = QString::fromStdString(m_model.DisplayText());
     if (edit->text() != text)
         edit->setText(text);
+    // The refreshed text is the field's text set anew; an empty date writes none.
+    m_model.TakeShownAsSet();
     SelectActive();
     edit->update();
 }

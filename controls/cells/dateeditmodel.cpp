@@ -63,8 +63,8 @@ bool DateEditModel::SetText(const std::string& text, bool* changed)
     com::OleDateTime parsed;
     if (parsed.parseDateTime(text, VAR_DATEVALUEONLY)) {
         const com::OleDateTime day = DayOf(parsed);
-        // Compared with the program's last date, not the shown one: a dialog that exchanges its
-        // data again keeps what the user made of the field.
+        // Compared with the date set last, which the display's refresh renews: an emptied field
+        // keeps the date it had as the one set.
         if (m_dateSet.isValid() && IsSameDate(day, m_dateSet)) {
             if (changed)
                 *changed = false;
@@ -86,6 +86,12 @@ bool DateEditModel::SetText(const std::string& text, bool* changed)
     if (changed)
         *changed = moved;
     return true;
+}
+
+void DateEditModel::TakeShownAsSet()
+{
+    if (m_date.isValid())
+        m_dateSet = m_date;
 }
 
 bool DateEditModel::SetDateFromCalendar(const com::OleDateTime& date)

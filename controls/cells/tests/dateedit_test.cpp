@@ -33,7 +33,10 @@ TEST(DateEdit, TypingStepsAndTheProgramsText)
     QTest::keyClick(edit, Qt::Key_Up); // the month's last day stays its last day
     EXPECT_EQ(textOf(edit), "31.05.2024");
 
-    EXPECT_EQ(qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("2024-05-31")), 0); // the same date
+    // The display the keys refreshed is the date set last: the program's first date is another one.
+    EXPECT_EQ(qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("2024-04-15")), 1);
+    EXPECT_EQ(shown(edit), "15-04-2024");
+    EXPECT_EQ(qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("2024-04-15")), 0); // the same date
     EXPECT_EQ(qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("nie data")), 0);
     EXPECT_EQ(qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("2023-12-15")), 1);
 

@@ -21,6 +21,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace qx::controls {
@@ -192,17 +194,22 @@ TEST_F(ValueCells, ACheckBoxIsWordedOnlyOnARecordsRow)
 
 // One date field serves every row: a date changed and given up does not stay for the next
 // cell, not even one holding the same date.
+// A changed or emptied date, cancelled: the cell opened again shows the record's date, not the field's.
 TEST_F(ValueCells, ACancelledDateDoesNotStayInTheField)
 {
-    QLineEdit* field = openCell(1, kPaymentDateColumn);
-    ASSERT_NE(field, nullptr);
-    QTest::keyClick(field, Qt::Key_Up);
-    EXPECT_EQ(copyText(field), "08.03.2024");
-    QTest::keyClick(field, Qt::Key_Escape);
-    QCoreApplication::processEvents();
-    field = openCell(1, kPaymentDateColumn);
-    ASSERT_NE(field, nullptr);
-    EXPECT_EQ(copyText(field), "07.03.2024");
+    for (const auto& [key, edited] : {std::pair{Qt::Key_Up, "08.03.2024"}, std::pair{Qt::Key_Delete, ""}}) {
+        QLineEdit* field = openCell(1, kPaymentDateColumn);
+        ASSERT_NE(field, nullptr);
+        QTest::keyClick(field, key);
+        EXPECT_EQ(copyText(field), edited);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        field = openCell(1, kPaymentDateColumn);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(copyText(field), "07.03.2024") << edited;
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(ValueCells, NoEditCellOpensAContextMenu)
