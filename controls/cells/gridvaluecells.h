@@ -83,8 +83,8 @@ class QV_EXPORT CVelGXDateTimeCtrl : public CValueCellControl {
 public:
     explicit CVelGXDateTimeCtrl(UINT id);
 
-    // Each cell's date is taken afresh: the one field serves every row, and a field keeps its
-    // own changes against the same date set again.
+    // Each cell's date is taken afresh: the one field serves every row, and a field the user
+    // emptied keeps its last date as the one set, so that date set again would change nothing.
     void SetValue(const std::string& value) override;
     EditorKey OnEditorKey(const QKeyEvent& key) override;
     // The date and both gadgets stay readable in a narrow column: the field may reach past the cell.
