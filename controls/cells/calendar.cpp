@@ -428,24 +428,37 @@ void CVelCalendar::OnPaint(const QRect& clip)
         cell->Draw(p, cellClip);
 }
 
+namespace {
+
+// The navigation images, 14 × 12 on a transparent ground: a black triangle pointing to the month
+// before behind two light grey chevrons; the next month's is its mirror.
+std::array<QPixmap, 2> NaviImages()
+{
+    QImage left(14, 12, QImage::Format_ARGB32);
+    left.fill(Qt::transparent);
+    {
+        QPainter p(&left);
+        const QPoint triangle[] = {{1, 6}, {9, 1}, {9, 11}};
+        p.setPen(Qt::black);
+        p.setBrush(Qt::black);
+        p.drawPolygon(triangle, 3);
+        p.setPen(QColor(192, 192, 192));
+        for (int x : {6, 10}) {
+            const QPoint chevron[] = {{x + 2, 3}, {x, 6}, {x + 2, 9}};
+            p.drawPolyline(chevron, 3);
+        }
+    }
+    return {QPixmap::fromImage(left), QPixmap::fromImage(left.mirrored(true, false))};
+}
+
+} // namespace
+
 void CVelCalendar::DrawNaviBtns(QPainter& p)
 {
-    // A triangle pointing to the month before and one to the month after.
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = GetHwnd()->isEnabled() ? QColor(40, 40, 40) : QColor(150, 150, 150);
-    for (bool left : {true, false}) {
-        const QRectF r = left ? m_layout.LeftNaviRect() : m_layout.RightNaviRect();
-        QPainterPath arrow;
-        const qreal tip = left ? r.left() + 3 : r.right() - 3;
-        const qreal base = left ? r.right() - 4 : r.left() + 4;
-        arrow.moveTo(tip, r.center().y());
-        arrow.lineTo(base, r.top() + 1.5);
-        arrow.lineTo(base, r.bottom() - 1.5);
-        arrow.closeSubpath();
-        p.fillPath(arrow, ink);
-    }
-    p.restore();
+    if (m_imgNavi[0].isNull())
+        m_imgNavi = NaviImages();
+    p.drawPixmap(m_layout.LeftNaviRect().topLeft(), m_imgNavi[0]);
+    p.drawPixmap(m_layout.RightNaviRect().topLeft(), m_imgNavi[1]);
 }
 
 void CVelCalendar::NotifyChangedDate(UINT code)
@@ -583,7 +596,8 @@ bool CVelCalendar::OnKey(QKeyEvent* key)
     default:
         break;
     }
-    if (const UINT clip = ClipboardMessageOfKey(key, false)) {
+    // Copy and paste only: Ctrl+X is not one of the calendar's keys.
+    if (const UINT clip = ClipboardMessageOfKey(key, false); clip && clip != WM_CUT) {
         OnClipboardMessage(clip);
         return true;
     }

@@ -11,6 +11,7 @@
 #include "controls/core/subclasswnd.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPixmap>
 
 #include <array>
 #include <memory>
@@ -99,6 +100,7 @@ private:
     QRect m_rcMonth;
     QRect m_rcYear;
     bool m_bHandCursor = false;
+    std::array<QPixmap, 2> m_imgNavi; // previous and next month
 };
 
 QV_EXPORT void CalendarSubclassProc(QWidget* window, void* createStruct);

@@ -2,7 +2,6 @@
 
 #include "controls/cells/cellicons.h"
 #include "controls/cells/dateprotocol.h"
-#include "controls/core/calendarutils.h"
 #include "controls/core/controlsubclass.h"
 #include "controls/core/ctlcolor.h"
 #include "controls/core/themedsubclass.h"
@@ -84,6 +83,8 @@ void CVelDateEdit::RefreshText()
     const QString text = QString::fromStdString(m_model.DisplayText());
     if (edit->text() != text)
         edit->setText(text);
+    // The refreshed text is the field's text set anew; an empty date writes none.
+    m_model.TakeShownAsSet();
     SelectActive();
     edit->update();
 }
@@ -115,15 +116,8 @@ void CVelDateEdit::DropDownCalendar(bool show)
         return;
     }
     if (!m_hCalendar) {
-        // Wide enough for the week days' short names in the field's font ("niedz." is the widest);
-        // the calendar keeps the size it is made with.
-        const QFontMetrics metrics(edit->font());
-        int widest = 0;
-        for (int day = 0; day < 7; ++day)
-            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(CCalendarUtils::GetDayName(day, false))));
-        const int width = std::max(220, 7 * (widest + 6) + 2);
         m_hCalendar = qx::ui::createWindow("vel_calendar", m_model.WindowText(), WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER,
-                                           WS_EX_TOOLWINDOW | WS_EX_TOPMOST, QRect(0, 0, width, 175), edit,
+                                           WS_EX_TOOLWINDOW | WS_EX_TOPMOST, QRect(0, 0, 220, 175), edit,
                                            calendarPopupId);
         if (!m_hCalendar)
             return;

@@ -63,15 +63,20 @@ bool DateEditModel::SetText(const std::string& text, bool* changed)
     com::OleDateTime parsed;
     if (parsed.parseDateTime(text, VAR_DATEVALUEONLY)) {
         const com::OleDateTime day = DayOf(parsed);
-        // Compared with the value now held, so a program that sets the loaded date again after
-        // the user changed it gets that date back.
-        if (!IsSameDate(day, m_date)) {
-            m_date = day;
-            moved = true;
+        // Compared with the date set last, which the display's refresh renews: an emptied field
+        // keeps the date it had as the one set.
+        if (m_dateSet.isValid() && IsSameDate(day, m_dateSet)) {
+            if (changed)
+                *changed = false;
+            return true;
         }
+        moved = !IsSameDate(day, m_date);
+        m_date = day;
+        m_dateSet = day;
     } else if (text.empty()) {
         moved = m_date.isValid();
         m_date = com::OleDateTime::null();
+        m_dateSet = com::OleDateTime::null();
     } else {
         return false;
     }
@@ -81,6 +86,12 @@ bool DateEditModel::SetText(const std::string& text, bool* changed)
     if (changed)
         *changed = moved;
     return true;
+}
+
+void DateEditModel::TakeShownAsSet()
+{
+    if (m_date.isValid())
+        m_dateSet = m_date;
 }
 
 bool DateEditModel::SetDateFromCalendar(const com::OleDateTime& date)

@@ -31,8 +31,12 @@ public:
 
     // Text set by the program: a date in the user's locale becomes the value (without its time),
     // an empty text empties it, anything else is refused (false). The first part becomes active.
+    // The date set last (by the program, or by the display's refresh) changes nothing.
     // True also when the date stays; `changed` says whether it moved.
     bool SetText(const std::string& text, bool* changed = nullptr);
+    // The field's text was set anew from its date (the display refreshed after a key, a click or a
+    // calendar choice): that date is then the last one set, so only another date set changes it.
+    void TakeShownAsSet();
     // The date of a calendar choice: taken when in range (true).
     bool SetDateFromCalendar(const com::OleDateTime& date);
     // The user locale's text of the date; empty without one.
@@ -77,6 +81,7 @@ private:
     std::string m_strFormat = "dd-mm-rrrr";
     unsigned m_nLocks = 0;
     com::OleDateTime m_date = com::OleDateTime::null();
+    com::OleDateTime m_dateSet = com::OleDateTime::null(); // the last date set as the field's text
     com::OleDateTime m_dateMin;
     com::OleDateTime m_dateMax;
     std::vector<std::unique_ptr<CDtToken>> m_tokens;

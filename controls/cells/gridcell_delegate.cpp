@@ -53,16 +53,23 @@ void paintCheckBox(QPainter& painter, const QRect& rect, const CellStyle& style,
 }
 
 void paintImage(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
-                const std::vector<QPixmap>* images)
+                const std::vector<QPixmap>* images, const QColor& back)
 {
     if (value.isEmpty())
         return;
     const QSize size(std::atoi(userAttributeText(style, kAttrImageWidth).c_str()), std::atoi(userAttributeText(style, kAttrImageHeight).c_str()));
-    const QPoint origin = ImageOrigin(rect, size, style.horizontalAlignment.value_or(vaLeft), true);
+    const QPoint origin = ImageOrigin(rect, size, style.horizontalAlignment.value_or(vaLeft), style.verticallyCentred);
     const std::optional<int> index =
         ConvertValueToBitmapIndex(ImageCellCode(value.toStdString()), userAttributeText(style, kAttrImageCodes));
-    if (!index)
+    if (!index) {
+        // Where the picture would start, on the cell's own background and never outside the cell.
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBackground(back);
         painter.drawText(QRect(origin, rect.bottomRight()), Qt::AlignLeft | Qt::AlignTop, value);
+        painter.restore();
+    }
     // A code with a place in the strip draws that picture, or nothing when the strip lacks it.
     else if (images && *index < static_cast<int>(images->size()))
         painter.drawPixmap(origin, (*images)[static_cast<std::size_t>(*index)]);
@@ -76,8 +83,9 @@ void paintProgress(QPainter& painter, const QRect& rect, const CellStyle& style,
     option.minimum = std::atoi(userAttributeText(style, kAttrProgressMin).c_str());
     option.maximum = std::atoi(userAttributeText(style, kAttrProgressMax).c_str());
     option.progress = std::clamp(value.toInt(), option.minimum, std::max(option.minimum, option.maximum));
-    option.text = value.isEmpty() ? QString() : value;
-    option.textVisible = !value.isEmpty();
+    option.text = value;
+    // A caption wider than the cell is left out; the bar stays.
+    option.textVisible = !value.isEmpty() && painter.fontMetrics().horizontalAdvance(value) <= rect.width();
     option.state = QStyle::State_Enabled | QStyle::State_Horizontal;
     QApplication::style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, widget);
 }
@@ -118,17 +126,23 @@ QString CGridCellDelegate::ShownText(const CellStyle& style, const QString& valu
             ImageCellCode(text), userAttributeText(style, kAttrImageCodes), userAttributeText(style, kAttrFieldFormat));
         return description ? QString::fromStdString(*description) : value;
     }
+    case kCtrlCurrencyEdit:
     case kCtrlCurrencyEditBlind: {
-        // The whole amount in the column's form, every digit behind a bullet.
+        // The whole amount in the column's form; the blind cell hides every digit behind a bullet.
         const std::string whole = FitAmountText(text, userAttributeText(style, kAttrFieldFormat), std::numeric_limits<int>::max(),
                                                 [](const std::string&) { return 0; });
-        return QString::fromStdString(BlindAmountText(whole));
+        return QString::fromStdString(style.control == kCtrlCurrencyEdit ? whole : BlindAmountText(whole));
     }
     case kCtrlTimeStatic: return QString::fromStdString(MinutesAsClock(text));
     case kCtrlTimeDaysStatic: return QString::fromStdString(MinutesAsWorkDays(text));
     case kCtrlEmptyStatic: return {};
     default: return value;
     }
+}
+
+QString CGridCellDelegate::GetSortKey(const CellStyle& style, const QString& value)
+{
+    return value.isEmpty() && style.control == kCtrlImage ? QStringLiteral("0") : value;
 }
 
 QString CGridCellDelegate::CopiedText(const CellStyle& style, const QString& value)
@@ -192,9 +206,7 @@ void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const Ce
     painter.setPen(TextColour(style, selected, widget));
     painter.setFont(CellQFont(style, widget ? widget->font() : QApplication::font()));
     switch (style.control.value_or(kCtrlStatic)) {
-    // An amount that can be edited shows as the static one until its editor opens.
-    case kCtrlCurrencyStatic:
-    case kCtrlCurrencyEdit: {
+    case kCtrlCurrencyStatic: {
         const QFontMetrics metrics = painter.fontMetrics();
         const std::string fitted = FitAmountText(value.toStdString(), userAttributeText(style, kAttrFieldFormat),
                                                  rect.width() - 2 * kTextMargin,
@@ -202,16 +214,21 @@ void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const Ce
         paintClipped(painter, rect, style, QString::fromStdString(fitted));
         break;
     }
+    // An amount that can be edited shows whole in its column's form, clipped, without the static
+    // cell's units.
+    case kCtrlCurrencyEdit:
     case kCtrlCurrencyEditBlind: paintClipped(painter, rect, style, ShownText(style, value)); break;
     case kCtrlCheckBox:
     case kCtrlCheckBoxEx: paintCheckBox(painter, rect, style, value, widget); break;
-    case kCtrlImage: paintImage(painter, rect, style, value, images); break;
+    case kCtrlImage: paintImage(painter, rect, style, value, images, back); break;
     case kCtrlProgress: paintProgress(painter, rect, style, value, widget); break;
     case kCtrlEmptyStatic: break;
+    // Durations are clipped as static cells are, never cut with an ellipsis.
+    case kCtrlTimeStatic: paintClipped(painter, rect, style, ShownText(style, value)); break;
     case kCtrlTimeDaysStatic:
-        if (value.startsWith('-') && !selected)
+        if (value.startsWith('-'))
             painter.setPen(QColor(255, 0, 0));
-        paintText(painter, rect, style, ShownText(style, value));
+        paintClipped(painter, rect, style, ShownText(style, value));
         break;
     default: paintText(painter, rect, style, ShownText(style, value));
     }
@@ -240,15 +257,16 @@ void CVelHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
     const QString caption = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
     const QFont font = CellQFont(style, this->font());
     const HeaderLayout layout = LayOutHeader(rect, sortOf_(logicalIndex), HeadingCaptionExtent(font, caption));
+    const QColor back = ToQColor(style.interior.value_or(ToColorRef(GetSysColor(COLOR_BTNFACE))));
     painter->save();
-    painter->fillRect(rect, ToQColor(style.interior.value_or(ToColorRef(GetSysColor(COLOR_BTNFACE)))));
+    painter->fillRect(rect, back);
     painter->setPen(ToQColor(ToColorRef(GetSysColor(COLOR_BTNSHADOW))));
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     painter->setPen(ToQColor(style.textColour.value_or(0)));
     painter->setFont(font);
     PaintHeadingCaption(*painter, layout.content, cellAlignmentOf(style), caption);
-    PaintSortMark(*painter, layout.triangle, sortOf_(logicalIndex), layout.inset);
+    PaintSortMark(*painter, layout.triangle, sortOf_(logicalIndex), layout.inset, back);
     painter->restore();
 }
 
@@ -270,7 +288,7 @@ HeadingCaption FitHeadingCaption(const QFont& font, const QString& caption, int 
     qreal needed = QFontMetricsF(font).horizontalAdvance(caption);
     if (needed <= inner)
         return fitted;
-    // An ellipsis in place of "BD" would say nothing at all.
+    // "BD" clipped to "B" would say nothing at all: an abbreviation shrinks first.
     const bool abbreviation = caption.size() <= 3 && !caption.contains(' ');
     const int size = QFontInfo(font).pixelSize();
     for (int smaller = size - 1; abbreviation && needed > width && 5 * smaller >= 3 * size; --smaller) {
@@ -278,7 +296,6 @@ HeadingCaption FitHeadingCaption(const QFont& font, const QString& caption, int 
         needed = QFontMetricsF(fitted.font).horizontalAdvance(caption);
     }
     fitted.withoutMargins = abbreviation || needed <= width;
-    fitted.text = QFontMetricsF(fitted.font).elidedText(caption, Qt::ElideRight, fitted.withoutMargins ? width : inner);
     return fitted;
 }
 
@@ -295,7 +312,7 @@ void PaintHeadingCaption(QPainter& painter, const QRect& content, Qt::Alignment 
     painter.restore();
 }
 
-void PaintSortMark(QPainter& painter, const QRect& place, SortState state, int inset)
+void PaintSortMark(QPainter& painter, const QRect& place, SortState state, int inset, const QColor& fill)
 {
     if (place.isEmpty() || state == kSortNone)
         return;
@@ -305,7 +322,7 @@ void PaintSortMark(QPainter& painter, const QRect& place, SortState state, int i
     painter.save();
     QPolygon polygon;
     polygon << mark.a << mark.b << mark.c;
-    painter.setBrush(GetSysColor(COLOR_BTNFACE).darker(110));
+    painter.setBrush(fill);
     painter.setPen(Qt::NoPen);
     painter.drawPolygon(polygon);
     if (state == kSortAscending) {

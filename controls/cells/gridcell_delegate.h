@@ -48,6 +48,8 @@ public:
     // The text a cell gives the clipboard: what it shows, except that minutes go as the number of
     // minutes a spreadsheet can count with, not as a clock or working days.
     static QString CopiedText(const CellStyle& style, const QString& value);
+    // The key a cell sorts by, compared as text: the value, and for an empty image cell "0".
+    static QString GetSortKey(const CellStyle& style, const QString& value);
     // The width a cell of `style` needs to paint `value` whole: an amount unshortened, any other
     // value as ShownText gives it; 0 for an empty value.
     static int WholeWidth(const CellStyle& style, const QString& value, const QFont& fallback);
@@ -87,7 +89,7 @@ QV_EXPORT int HeadingCaptionWidth(const QFont& font, const QString& caption);
 QV_EXPORT CaptionExtent HeadingCaptionExtent(const QFont& font, const QString& caption);
 // How a heading's caption goes into a cell `width` wide. A caption wider than its margins allow
 // gives them up and is centred; a short one (a narrow column's abbreviation) then gives up to
-// two fifths of its size, before any caption is cut with an ellipsis.
+// two fifths of its size. What still does not fit is clipped where it is painted.
 struct HeadingCaption {
     QFont font;
     QString text;
@@ -97,8 +99,9 @@ QV_EXPORT HeadingCaption FitHeadingCaption(const QFont& font, const QString& cap
 // The caption in `content` (LayOutHeader) in the painter's font, fitted so, and never beyond it.
 QV_EXPORT void PaintHeadingCaption(QPainter& painter, const QRect& content, Qt::Alignment alignment, const QString& caption);
 
-// The sort mark of a heading in its place (LayOutHeader); nothing for an empty place or no sort.
-QV_EXPORT void PaintSortMark(QPainter& painter, const QRect& place, SortState state, int inset = 2);
+// The sort mark of a heading in its place (LayOutHeader), filled with the heading's own `fill`;
+// nothing for an empty place or no sort.
+QV_EXPORT void PaintSortMark(QPainter& painter, const QRect& place, SortState state, int inset, const QColor& fill);
 
 // A font of a cell style; the application's font where the style names none.
 QV_EXPORT QFont CellQFont(const CellStyle& style, const QFont& fallback);

@@ -43,10 +43,7 @@ std::string FitAmountText(std::string_view text, const std::string& format, int 
 {
     int decimals = format.empty() ? 2 : static_cast<int>(leadingNumber(format));
     const bool trim = format.size() > 1 && format[1] == '+';
-    com::Currency amount = com::Currency::parse(text, com::userLocale());
-    // Sums of the grid's own rows come as program numbers, with a decimal point.
-    if (!amount.isValid())
-        amount = com::Currency::parse(text, com::Locale::invariant());
+    const com::Currency amount = com::Currency::parse(text, com::userLocale());
     if (!amount.isValid())
         return std::string(text);
     std::int64_t units = amount.tenThousandths();

@@ -5,9 +5,12 @@
 
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyleOptionComboBox>
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -116,6 +119,27 @@ void CBaseVelGridComboBox::fillFromSource(CComboBoxDataSrc* source, ROWCOL row, 
         }
     }
     finishFill();
+}
+
+QSize CBaseVelGridComboBox::sizeForSource(CComboBoxDataSrc* source, ROWCOL row, ROWCOL column, const CellStyle& style,
+                                          int extraHeight) const
+{
+    const QFont font = CellQFont(style, combo_ ? combo_->font() : QApplication::font());
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    if (source && source->Reset(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column))) {
+        std::int32_t key = 0;
+        std::string text;
+        while (source->Next(key, text))
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
+    }
+    const QSize text(widest, metrics.height() + metrics.leading() + extraHeight);
+    if (!combo_)
+        return text;
+    QStyleOptionComboBox option;
+    option.initFrom(combo_);
+    option.editable = combo_->isEditable();
+    return combo_->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, combo_);
 }
 
 void CBaseVelGridComboBox::fillFromChoices(const std::string& choices)

@@ -42,6 +42,10 @@ public:
     bool GetValue(std::string& value) override;
 
 protected:
+    // The size a cell needs for the widest entry `source` gives for the row and column, in the
+    // style's font: the font's height with its leading and `extraHeight`, then the combo's own frame
+    // and button around it.
+    QSize sizeForSource(CComboBoxDataSrc* source, ROWCOL row, ROWCOL column, const CellStyle& style, int extraHeight) const;
     // Refills the list; entries carry their keys when `withKeys`.
     void fillFromSource(CComboBoxDataSrc* source, ROWCOL row, ROWCOL column, bool withKeys);
     void fillFromChoices(const std::string& choices);
@@ -62,6 +66,8 @@ public:
     explicit CDataSrcVelGridComboBox(CComboBoxDataSrc* source) : source_(source) {}
 
     void Init(ROWCOL row, ROWCOL column, const CellStyle& style) override;
+    // The size of the cell's widest entry (the source is not initialised here).
+    QSize CalcSize(ROWCOL row, ROWCOL column, const CellStyle& style) const { return sizeForSource(source_, row, column, style, 0); }
     void SetValue(const std::string& value) override;
     bool GetValue(std::string& value) override;
     // The entry's text of a stored key; empty for a key the source does not know.
@@ -90,9 +96,13 @@ public:
     bool ValidateString(const std::string&) override { return true; }
 };
 
-// A text-valued cell with the column's choice list, one entry a line (id 22; 28 registers the same).
+// A text-valued cell with the column's choice list, one entry a line (id 22; idStoreString registers
+// the same).
 class QV_EXPORT CVelGridComboBox : public CBaseVelGridComboBox {
 public:
+    // The cell id under which the editable grid registers the recordset combo.
+    static constexpr std::uint16_t idStoreString = 28;
+
     CVelGridComboBox();
 
     void Init(ROWCOL row, ROWCOL column, const CellStyle& style) override;
@@ -114,6 +124,8 @@ public:
     explicit CStringDataSrcGridComboBox(CComboBoxDataSrc* source) : source_(source) {}
 
     void Init(ROWCOL row, ROWCOL column, const CellStyle& style) override;
+    // The size of the cell's widest entry, a pixel higher than the key-valued cell's.
+    QSize CalcSize(ROWCOL row, ROWCOL column, const CellStyle& style) const { return sizeForSource(source_, row, column, style, 1); }
     bool ValidateString(const std::string& text) override;
 
 private:

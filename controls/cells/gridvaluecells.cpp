@@ -190,6 +190,12 @@ void CVelGXDateTimeCtrl::HookCellObjects()
         (new CVelSpinGadgetSub)->HookWindow(Edit());
 }
 
+void CVelGXDateTimeCtrl::SetValue(const std::string& value)
+{
+    CValueCellControl::SetValue(std::string());
+    CValueCellControl::SetValue(value);
+}
+
 QWidget* CVelGXDateTimeCtrl::Calendar() const
 {
     const CVelDateEdit* date = Edit() ? FindSubclass<CVelDateEdit>(Edit()) : nullptr;

@@ -58,6 +58,8 @@ public:
     void Init(ROWCOL row, ROWCOL column, const CellStyle& style) override;
     bool GetValue(std::string& value) override;
     EditorKey OnEditorKey(const QKeyEvent& key) override;
+    // The cell offers the grid no Cut, whatever is selected in its field.
+    bool CanCut() const { return false; }
     QWidget* Calculator() const;
 
 protected:
@@ -81,6 +83,9 @@ class QV_EXPORT CVelGXDateTimeCtrl : public CValueCellControl {
 public:
     explicit CVelGXDateTimeCtrl(UINT id);
 
+    // Each cell's date is taken afresh: the one field serves every row, and a field the user
+    // emptied keeps its last date as the one set, so that date set again would change nothing.
+    void SetValue(const std::string& value) override;
     EditorKey OnEditorKey(const QKeyEvent& key) override;
     // The date and both gadgets stay readable in a narrow column: the field may reach past the cell.
     QRect EditorRect(const QRect& cell) const override;

@@ -379,6 +379,9 @@ void CBaseGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
     }
     if (hasColumn)
         style = model_->columns()[index].style;
+    // A check box is worded only on a record's row: the append row and rows past the records have none.
+    if ((style.control == kCtrlCheckBox || style.control == kCtrlCheckBoxEx) && static_cast<long>(row) > model_->records())
+        style.userAttributes.erase(kAttrFieldFormat);
     const bool containerEnabled = !m_pCnt || m_pCnt->isEnabled();
     const CellColours look =
         DataCellColours(colours, cfg && cfg->IsShadowMode(), static_cast<long>(row), containerEnabled, isEnabled(), record);

@@ -25,7 +25,7 @@ enum CellControlId : std::uint16_t {
     kCtrlImage = 8,
     kCtrlGridComboBox = 22,
     kCtrlComboBox = 25,
-    kCtrlRecordsetComboBox = 28,
+    kCtrlRecordsetComboBox = 28, // CVelGridComboBox::idStoreString
     kCtrlDataSetComboBox = 29,
     kCtrlStringComboBox = 30,
     kCtrlCurrencyEditBlind = 32,

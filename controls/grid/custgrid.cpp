@@ -152,7 +152,8 @@ public:
             PaintCell(*painter, heading.content, style, value, false,
                       list && !list->empty() ? grid_.ImageListAt(std::atoi(list->c_str())) : nullptr, option.widget);
         }
-        PaintSortMark(*painter, heading.triangle, grid_.HeadingSortState(index.column()), heading.inset);
+        PaintSortMark(*painter, heading.triangle, grid_.HeadingSortState(index.column()), heading.inset,
+                      ToQColor(style.interior.value_or(style.control == kCtrlHeader ? GetSysColorRef(COLOR_BTNFACE) : 0xFFFFFF)));
         painter->save();
         painter->setPen(ToQColor(GetSysColorRef(label ? COLOR_BTNSHADOW : COLOR_3DLIGHT)));
         if (label || grid_.drawsLines(false))

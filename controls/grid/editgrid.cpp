@@ -245,7 +245,7 @@ void CEditGrid::RegisterUserControls()
     CBaseGrid::RegisterUserControls();
     RegisterControl(kCtrlComboBox, createdControl<CVelGXComboBox>(CBS_DROPDOWN | WS_VSCROLL));
     RegisterControl(kCtrlGridComboBox, createdControl<CVelGridComboBox>(kDropListStyle));
-    RegisterControl(kCtrlRecordsetComboBox, createdControl<CVelRecordsetComboBox>(kDropListStyle));
+    RegisterControl(CVelGridComboBox::idStoreString, createdControl<CVelRecordsetComboBox>(kDropListStyle));
     RegisterControl(kCtrlCurrencyEdit, std::make_unique<CVelGXCurrEdit>());
     RegisterControl(kCtrlCurrencyEditBlind, std::make_unique<CVelGXCurrEditBlind>());
     RegisterControl(kCtrlDateTime, std::make_unique<CVelGXDateTimeCtrl>(kCtrlDateTime));

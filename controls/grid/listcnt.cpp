@@ -2,6 +2,7 @@
 
 #include "controls/core/windowhelpers.h"
 #include "controls/grid/gridtimer.h"
+#include "controls/grid/valuetext.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ado/recordset.h"
 #include "platform/ui/guard.h"
@@ -68,9 +69,7 @@ bool GridSumText(const com::Variant& value, std::string& text)
     text.clear();
     if (value.vt() != VT_CY)
         return false;
-    std::array<char, 64> number{};
-    std::snprintf(number.data(), number.size(), "%.13g", value.get<VT_CY>().toDouble());
-    text = number.data();
+    text = PrintedNumber("%.13g", value.get<VT_CY>().toDouble());
     return true;
 }
 

@@ -36,8 +36,9 @@ inline constexpr int kRefreshWatchId = 100;
 // The refresh line's text for a list last read `ageMs` milliseconds ago.
 QV_EXPORT std::string RefreshWatchText(std::uint32_t ageMs);
 
-// The sum row's text of a sum the grid computed: an amount as a plain number ("%.13g"), nothing for
-// any other value. False when there is no amount.
+// The sum row's text of a sum the grid computed: an amount as a plain number ("%.13g", with the
+// user's decimal separator, as the amount cell reads it), nothing for any other value. False when
+// there is no amount.
 QV_EXPORT bool GridSumText(const com::Variant& value, std::string& text);
 
 // The colours of a selected data cell: the list's selection colours while the grid has the focus,

@@ -112,8 +112,7 @@ void CVelSearchEdit::HideTip()
         killTimer(timer_);
     timer_ = 0;
     m_bSearchPending = false;
-    if (hasFocus())
-        m_pGrid->setFocus();
+    m_pGrid->setFocus();
     hide();
     clear();
 }

@@ -15,18 +15,6 @@ constexpr int kDefaultPrecision = 10;
 constexpr int kDefaultScale = 2;
 constexpr int kWidestPrecision = 38;
 
-// printf of one number in the C locale, with the user's decimal separator.
-template <class T>
-std::string printNumber(const char* pattern, T value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    std::string text(buffer);
-    if (const std::size_t point = text.find('.'); point != std::string::npos)
-        text.replace(point, 1, com::userLocale().decimalSeparator);
-    return text;
-}
-
 // The decimal rounded half away from zero to `scale` decimals, zero-padded to `width` characters
 // (sign and separator included), as "%0*.*f" would print it, but from its exact digits.
 std::string fixedDecimal(const com::Decimal& value, int width, int scale)
@@ -114,8 +102,8 @@ std::optional<std::string> variantText(const com::Variant& value, const ado::Fie
     case VT_UI4: return std::to_string(value.get<VT_UI4>());
     case VT_I8: return std::to_string(value.get<VT_I8>());
     case VT_UI8: return std::to_string(value.get<VT_UI8>());
-    case VT_R4: return printNumber("%g", static_cast<double>(value.get<VT_R4>()));
-    case VT_R8: return printNumber("%.13g", value.get<VT_R8>());
+    case VT_R4: return PrintedNumber("%g", static_cast<double>(value.get<VT_R4>()));
+    case VT_R8: return PrintedNumber("%.13g", value.get<VT_R8>());
     case VT_DECIMAL: return decimalText(value.get<VT_DECIMAL>(), field);
     case VT_CY:
     case VT_BSTR: return value.toText(com::userLocale());
@@ -126,6 +114,16 @@ std::optional<std::string> variantText(const com::Variant& value, const ado::Fie
 }
 
 } // namespace
+
+std::string PrintedNumber(const char* pattern, double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, value);
+    std::string text(buffer);
+    if (const std::size_t point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, com::userLocale().decimalSeparator);
+    return text;
+}
 
 bool ConvertValueToString(std::string& text, ado::Recordset& rs, int field, const std::string* format)
 {

@@ -16,4 +16,8 @@ namespace qx::controls {
 // the style has no format attribute.
 QV_EXPORT bool ConvertValueToString(std::string& text, ado::Recordset& rs, int field, const std::string* format);
 
+// A printf pattern of one number ("%g", "%.13g") as the program's numbers are written: the C
+// library's digits with the user's decimal separator, so that the user's locale reads it back.
+QV_EXPORT std::string PrintedNumber(const char* pattern, double value);
+
 } // namespace qx::controls

@@ -3,7 +3,6 @@
 #include "controls/cells/calendar.h"
 #include "controls/cells/dateedit.h"
 #include "controls/cells/tests/cellstesting.h"
-#include "controls/core/calendarutils.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -34,7 +33,10 @@ TEST(DateEdit, TypingStepsAndTheProgramsText)
     QTest::keyClick(edit, Qt::Key_Up); // the month's last day stays its last day
     EXPECT_EQ(textOf(edit), "31.05.2024");
 
-    EXPECT_EQ(qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("2024-05-31")), 0); // the same date
+    // The display the keys refreshed is the date set last: the program's first date is another one.
+    EXPECT_EQ(qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("2024-04-15")), 1);
+    EXPECT_EQ(shown(edit), "15-04-2024");
+    EXPECT_EQ(qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("2024-04-15")), 0); // the same date
     EXPECT_EQ(qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("nie data")), 0);
     EXPECT_EQ(qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("2023-12-15")), 1);
 
@@ -105,17 +107,17 @@ TEST(DateEdit, CalendarDropsDownAndBringsTheDayBack)
 {
     Host host;
     QWidget* edit = host.create("vel_dateedit", "2024-04-15", WS_BORDER, 502);
+    QFont large = edit->font();
+    large.setPixelSize(20);
+    edit->setFont(large);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_F4);
     QWidget* calendar = FindSubclass<CVelDateEdit>(edit)->Calendar();
     ASSERT_NE(calendar, nullptr);
     ASSERT_TRUE(calendar->isVisible());
-    EXPECT_EQ(calendar->height(), 172); // asked for 175: whole cells 20 high
-    const QFontMetrics metrics(edit->font());
-    for (int day = 0; day < 7; ++day)
-        EXPECT_LT(metrics.horizontalAdvance(QString::fromStdString(CCalendarUtils::GetDayName(day, false))),
-                  calendar->width() / 7)
-            << "the week day's short name fits its column";
+    // Asked for 220 × 175 whatever the font: whole cells of 31 × 20; a day's name that does not
+    // fit its column is shortened by the calendar.
+    EXPECT_EQ(calendar->size(), QSize(219, 172));
     EXPECT_EQ(textOf(calendar), "2024-04-15");
     QTest::keyClick(calendar, Qt::Key_Right);
     QTest::keyClick(calendar, Qt::Key_Return);
@@ -142,6 +144,23 @@ TEST(Calendar, ADisabledCalendarKeepsTheColoursOfItsNumbers)
             greyedPixels += c.green() > 150 && c.red() < 100 && c.blue() < 100;
         }
     EXPECT_EQ(greyedPixels, 0);
+    // The navigation images have no disabled form: black triangles behind light grey chevrons.
+    cal->setEnabled(true);
+    const QImage enabled = cal->grab().toImage();
+    const CVelCalendar* c = FindSubclass<CVelCalendar>(cal);
+    for (const QRect& navi : {c->Layout().LeftNaviRect(), c->Layout().RightNaviRect()}) {
+        const QRect r = navi.translated(c->ClientOrigin());
+        for (const QImage* look : {&enabled, &image}) {
+            int black = 0, lightGrey = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    black += look->pixelColor(x, y) == QColor(Qt::black);
+                    lightGrey += look->pixelColor(x, y) == QColor(192, 192, 192);
+                }
+            EXPECT_GT(black, 20);
+            EXPECT_GT(lightGrey, 4);
+        }
+    }
 }
 
 TEST(Calendar, NotificationsOfKeysAndClicks)
@@ -161,10 +180,13 @@ TEST(Calendar, NotificationsOfKeysAndClicks)
     EXPECT_EQ(host.log.codes(WM_NOTIFY), (std::vector<UINT>{MCN_SELECT, MCN_SELCHANGE, NM_CLICK}));
     EXPECT_EQ(textOf(cal), "2021-08-30"); // a day of the month before, selected without turning
 
-    // Paste of a text that is no date changes nothing; cut copies the date and keeps it.
+    // Paste of a text that is no date changes nothing; Ctrl+X is no key of the calendar; cut
+    // copies the date and keeps it.
     QGuiApplication::clipboard()->setText("jutro");
     qx::ui::sendMessage(cal, WM_PASTE);
     EXPECT_EQ(textOf(cal), "2021-08-30");
+    QTest::keyClick(cal, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "jutro");
     qx::ui::sendMessage(cal, WM_CUT);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "2021-08-30");
     EXPECT_EQ(textOf(cal), "2021-08-30");

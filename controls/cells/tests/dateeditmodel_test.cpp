@@ -125,14 +125,24 @@ TEST(DateEditModel, SetText)
     DateEditModel m = field("2024-04-15");
     EXPECT_FALSE(m.SetText("to nie data"));
     EXPECT_EQ(m.WindowText(), "15.04.2024");
-    // The user changes the date; the program sets the loaded date again and gets it back.
+    // The user changes the date; the program's same date again keeps the user's (and so does
+    // the field the user emptied), another date is taken.
     m.KeyDown(DateKey::up);
-    bool changed = false;
-    ASSERT_TRUE(m.SetText("15.04.2024", &changed));
-    EXPECT_TRUE(changed);
-    EXPECT_EQ(displayText(m), "15-04-2024");
+    bool changed = true;
     ASSERT_TRUE(m.SetText("15.04.2024", &changed));
     EXPECT_FALSE(changed);
+    EXPECT_EQ(displayText(m), "16-04-2024");
+    m.ClearDate();
+    ASSERT_TRUE(m.SetText("15.04.2024", &changed));
+    EXPECT_TRUE(m.IsEmpty());
+    ASSERT_TRUE(m.SetText("17.04.2024", &changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(displayText(m), "17-04-2024");
+    // An empty text forgets the program's date.
+    ASSERT_TRUE(m.SetText("", &changed));
+    ASSERT_TRUE(m.SetText("17.04.2024", &changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(displayText(m), "17-04-2024");
 }
 
 TEST(DateEditModel, Range)

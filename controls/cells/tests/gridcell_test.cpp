@@ -29,6 +29,20 @@ int digitsWide(const std::string& text)
     return width;
 }
 
+// What `draw` paints on a white image of `size`, in the application's font with a black pen.
+template <typename Draw>
+QImage paintedOn(QSize size, Draw&& draw)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(QApplication::font());
+    painter.setPen(Qt::black);
+    draw(painter);
+    painter.end();
+    return image;
+}
+
 struct FitCase {
     const char* text;
     const char* format;
@@ -49,7 +63,8 @@ TEST(GridCells, AmountsFitTheirColumn)
         {"12,567", "0", 200, "13"},
         {"12,5678", "4", 200, "12,5678"},
         {"1234567,00", "", 60, "1 234,567 tys."},
-        {"1344270.97", "", 200, "1 344 270,97"},
+        {"1344270,97", "", 200, "1 344 270,97"},
+        {"1344270.97", "", 200, "1344270.97"},
         {"nie kwota", "", 10, "nie kwota"},
     };
     for (const FitCase& test : cases)
@@ -70,6 +85,54 @@ TEST(GridCells, MinutesAsClockAndAsWorkingDays)
         {"60", "0d 1g"}, {"-481", "-1d 0g 1m"}, {"-960", "-2"}, {"0", "0"}, {"", ""}};
     for (const auto& [minutes, shown] : days)
         EXPECT_EQ(MinutesAsWorkDays(minutes), shown) << minutes;
+}
+
+// Durations too wide for their cell are clipped, not cut with an ellipsis; a negative number of
+// working days is red, on a selected row too.
+TEST(GridCells, DurationsAreClippedAndNegativeWorkingDaysRed)
+{
+    const QRect cell(0, 0, 24, 18);
+    for (const auto& [control, minutes, shown] :
+         {std::tuple{kCtrlTimeStatic, "1500", "25:00"}, std::tuple{kCtrlTimeDaysStatic, "555", "1d 1g 15m"}}) {
+        CellStyle style;
+        style.control = control;
+        const QImage cellImage = paintedOn(cell.size(), [&](QPainter& p) {
+            CGridCellDelegate::PaintCell(p, cell, style, minutes, false, nullptr, nullptr);
+        });
+        const QImage clipped = paintedOn(cell.size(), [&](QPainter& p) {
+            p.drawText(cell.adjusted(3, 0, -3, 0), static_cast<int>(cellAlignmentOf(style)), shown);
+        });
+        EXPECT_TRUE(cellImage == clipped) << shown;
+    }
+
+    for (const bool selected : {false, true}) {
+        CellStyle style;
+        style.control = kCtrlTimeDaysStatic;
+        const QImage image = paintedOn(QSize(60, 18), [&](QPainter& p) {
+            CGridCellDelegate::PaintCell(p, QRect(0, 0, 60, 18), style, "-960", selected, nullptr, nullptr);
+        });
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += image.pixelColor(x, y) == QColor(255, 0, 0);
+        EXPECT_GT(red, 0) << (selected ? "selected" : "not selected");
+    }
+}
+
+// A progress caption too wide for its cell is left out: two such full bars look the same.
+TEST(GridCells, AProgressCaptionWiderThanItsCellIsLeftOut)
+{
+    CellStyle style;
+    style.control = kCtrlProgress;
+    style.userAttributes[kAttrProgressMin] = "0";
+    style.userAttributes[kAttrProgressMax] = "10";
+    const auto painted = [&](const QString& value) {
+        return paintedOn(QSize(30, 18), [&](QPainter& p) {
+            CGridCellDelegate::PaintCell(p, QRect(0, 0, 30, 18), style, value, false, nullptr, nullptr);
+        });
+    };
+    EXPECT_TRUE(painted("99999999") == painted("10000000"));
+    EXPECT_FALSE(painted("10") == painted("99999999")) << "a caption that fits is drawn";
 }
 
 TEST(GridCells, ATextOfMoreLinesThanTheRowHoldsShowsOnOne)
@@ -135,9 +198,34 @@ TEST(GridCells, AnImageCellDrawsItsPictureOrItsValue)
     EXPECT_EQ(painted("True", &twoPictures), painted("1", &twoPictures));
     EXPECT_EQ(painted("1", &onePicture), blank) << "the strip lacks the picture: no description";
     EXPECT_EQ(painted("0", nullptr), blank) << "no strip at all";
+    EXPECT_EQ(CGridCellDelegate::GetSortKey(style, ""), "0") << "an empty code sorts as 0";
+    EXPECT_EQ(CGridCellDelegate::GetSortKey(style, "12"), "12");
     const QImage unknown = painted("7", &twoPictures);
     EXPECT_NE(unknown, blank) << "a code without a picture is written";
     EXPECT_NE(unknown.pixelColor(inPicture), QColor(Qt::red));
+
+    // The picture's top follows the style's vertical alignment; a code's text starts where a
+    // centred picture wider than the cell would, but stays inside the cell.
+    style.verticallyCentred = false;
+    EXPECT_EQ(painted("1", &twoPictures).pixelColor(3, 0), QColor(Qt::red)) << "at the top";
+    style.verticallyCentred = true;
+    EXPECT_EQ(painted("1", &twoPictures).pixelColor(3, 0), QColor(Qt::white)) << "centred";
+    style.horizontalAlignment = vaCenter;
+    style.userAttributes[kAttrImageWidth] = "60";
+    const QRect cell(30, 0, 20, 18);
+    QImage narrow(80, 18, QImage::Format_ARGB32);
+    narrow.fill(Qt::white);
+    QPainter painter(&narrow);
+    CGridCellDelegate::PaintCell(painter, cell, style, "7777777777", false, &twoPictures, nullptr);
+    painter.end();
+    int inked = 0;
+    for (int y = 0; y < narrow.height(); ++y)
+        for (int x = 0; x < narrow.width(); ++x)
+            if (narrow.pixelColor(x, y) != QColor(Qt::white)) {
+                EXPECT_TRUE(cell.contains(x, y)) << x << "," << y;
+                ++inked;
+            }
+    EXPECT_GT(inked, 0);
 }
 
 // The rows of `image` within `columns` that hold anything darker than the heading's face.
@@ -248,16 +336,7 @@ TEST(GridCells, WhereTheyDraw)
 TEST(GridCells, AnAmountThatDoesNotFitIsClippedKeepingItsUnit)
 {
     const QRect cell(0, 0, 40, 18);
-    const auto painted = [&](auto&& draw) {
-        QImage image(cell.size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setFont(QApplication::font());
-        painter.setPen(Qt::black);
-        draw(painter);
-        painter.end();
-        return image;
-    };
+    const auto painted = [&](auto&& draw) { return paintedOn(cell.size(), draw); };
     CellStyle style;
     style.control = kCtrlCurrencyStatic;
     style.horizontalAlignment = vaRight;
@@ -268,6 +347,16 @@ TEST(GridCells, AnAmountThatDoesNotFitIsClippedKeepingItsUnit)
         p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, "###### tys.");
     });
     EXPECT_TRUE(amount == clipped);
+
+    style.control = kCtrlCurrencyEdit;
+    const QImage editable = painted([&](QPainter& p) {
+        CGridCellDelegate::PaintCell(p, cell, style, "1234,56", false, nullptr, nullptr);
+    });
+    const QImage wholeClipped = painted([&](QPainter& p) {
+        p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::fromUtf8("1 234,56"));
+    });
+    EXPECT_TRUE(editable == wholeClipped) << "an editable amount shows whole, without units";
 
     style.control = kCtrlCurrencyEditBlind;
     const QImage blind = painted([&](QPainter& p) {
@@ -313,7 +402,7 @@ TEST(GridCells, ASelectedRowIsStrongOnlyWhileItsGridHasTheKeyboard)
 }
 
 // A heading's caption in a narrow column gives up its margins first, then, for an abbreviation
-// such as "BD", some of its size; only then is it cut with an ellipsis.
+// such as "BD", some of its size; what still does not fit is clipped, never cut with an ellipsis.
 TEST(GridCells, NarrowHeadingsKeepTheirAbbreviations)
 {
     QFont font(QStringLiteral("Liberation Sans"));
@@ -331,7 +420,7 @@ TEST(GridCells, NarrowHeadingsKeepTheirAbbreviations)
         {"BD", whole - 1, "BD", true, false},
         {"BD", bare, "BD", true, false},
         {"BD", bare - 3, "BD", true, true},
-        {"Klient", 30, "K…", false, false},
+        {"Klient", 30, "Klient", false, false},
     };
     for (const auto& c : cases) {
         const HeadingCaption fitted = FitHeadingCaption(font, QString::fromUtf8(c.caption), c.width);
@@ -340,7 +429,7 @@ TEST(GridCells, NarrowHeadingsKeepTheirAbbreviations)
         EXPECT_EQ(fitted.font.pixelSize() < 13, c.smaller) << c.caption << " in " << c.width;
         EXPECT_GE(fitted.font.pixelSize(), 8) << "never below three fifths";
     }
-    EXPECT_NE(FitHeadingCaption(font, "BD", 4).text, "BD") << "too narrow even when smaller: cut";
+    EXPECT_EQ(FitHeadingCaption(font, "BD", 4).text, "BD") << "too narrow even when smaller: clipped";
 }
 
 } // namespace

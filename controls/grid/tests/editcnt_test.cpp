@@ -712,10 +712,10 @@ TEST_F(EditContainer, TheEditSumRowAddsUpTheGridAsItChanges)
     std::string text;
     CellStyle style;
     ASSERT_TRUE(edit_->Sum()->CellAt(2, text, style));
-    EXPECT_EQ(text, "1653.5");
+    EXPECT_EQ(text, "1653,5");
     ASSERT_TRUE(grid().StoreText(1, 2, "200"));
     ASSERT_TRUE(edit_->Sum()->CellAt(2, text, style));
-    EXPECT_EQ(text, "1753.5");
+    EXPECT_EQ(text, "1753,5");
     EXPECT_FALSE(edit_->Sum()->CellAt(1, text, style) && !text.empty()) << "a text column has no sum";
 }
 
@@ -834,6 +834,22 @@ TEST(ComboCells, ShowAtMostEightEntriesAndFitTheWidestText)
     const int widest = QFontMetrics(cell.Combo()->font()).horizontalAdvance(QString::fromStdString(owned[5]));
     EXPECT_EQ(cell.WidestText(), widest + 4);
     EXPECT_GE(cell.Combo()->view()->minimumWidth(), widest + 4);
+
+    // The size the cell asks for: the widest entry with the combo's frame and button around it, a
+    // line of the font high; the string cell a pixel higher.
+    const QSize size = cell.CalcSize(1, 1, CellStyle{});
+    EXPECT_GT(size.width(), widest);
+    EXPECT_LT(size.width(), widest + 80);
+    EXPECT_GE(size.height(), QFontMetrics(cell.Combo()->font()).height());
+    const std::int32_t shortKeys[] = {1};
+    const char* shortTexts[] = {"Poz. 1"};
+    CCBEnumDataSrc shortSource(shortKeys, shortTexts, 1);
+    CDataSrcVelGridComboBox narrow(&shortSource);
+    narrow.Create(CBS_DROPDOWNLIST, 0);
+    EXPECT_LT(narrow.CalcSize(1, 1, CellStyle{}).width(), size.width()) << "measured from its own entries";
+    CStringDataSrcGridComboBox strings(&shortSource);
+    strings.Create(CBS_DROPDOWNLIST, 0);
+    EXPECT_EQ(strings.CalcSize(1, 1, CellStyle{}).height(), narrow.CalcSize(1, 1, CellStyle{}).height() + 1);
 }
 
 // Over its cell the combo speaks in the cell's font, measures its list in it and, editable, takes

@@ -403,11 +403,8 @@ TEST_F(ListConfiguration, TheSampleMarksTheSortColumnsHeaderCells)
     grid.viewport()->render(&image);
     const HeaderLayout layout = LayOutHeader(heading, kSortDescending);
     const Triangle mark = SortTriangle(layout.triangle, kSortDescending);
-    // The fill as painting rounds it into 8 bits.
-    QImage fill(1, 1, QImage::Format_RGB32);
-    fill.fill(GetSysColor(COLOR_BTNFACE).darker(110));
-    EXPECT_EQ(image.pixel(mark.c + QPoint(0, -2)), fill.pixel(0, 0)) << "filled";
-    EXPECT_NE(QColor(image.pixel(mark.c + QPoint(0, -2))), QColor(image.pixel(heading.center() - QPoint(20, 0))));
+    // Filled with the heading's own background (the edges alone show it).
+    EXPECT_EQ(QColor(image.pixel(mark.c + QPoint(0, -2))), QColor(image.pixel(heading.center() - QPoint(20, 0))));
 }
 
 TEST_F(ListConfiguration, SampleAmountsShowWholeInASqueezedSample)

@@ -283,7 +283,7 @@ TEST_F(ListContainer, TheSumRowReadsTheSumsQuery)
     grid().GetRecordset()->setFilter(com::Variant("qzd_Kwota < 50"));
     list_->ClearSumCacheMap();
     ASSERT_TRUE(list_->Sum()->CellAt(amount, text, style));
-    EXPECT_EQ(text, "37.75") << "the grid's own rows, as a plain number";
+    EXPECT_EQ(text, "37,75") << "the grid's own rows, as a plain number the amount cell reads";
 }
 
 TEST_F(ListContainer, AClickInAnEmptyListSelectsNothing)

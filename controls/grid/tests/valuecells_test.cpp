@@ -5,6 +5,7 @@
 #include "controls/cells/currencyedit.h"
 #include "controls/cells/dateedit.h"
 #include "controls/cells/gridcell_delegate.h"
+#include "controls/cells/gridcombo.h"
 #include "controls/cells/gridvaluecells.h"
 #include "controls/grid/editcnt.h"
 #include "controls/grid/tests/listhost.h"
@@ -19,6 +20,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -48,13 +51,14 @@ CVelColInfo paymentColumn(std::int32_t id, VelFieldType type, const char* field,
     return column;
 }
 
-const std::array<CVelColInfo, 4> kPaymentColumns{
+const std::array<CVelColInfo, 5> kPaymentColumns{
     paymentColumn(1, vftText, "qwp_Id", "Id", nullptr), paymentColumn(2, vftText, "qwp_Tytul", "Tytuł", nullptr),
-    paymentColumn(3, vftAmount, "qwp_Kwota", "Kwota", "2"), paymentColumn(4, vftDate, "qwp_Data", "Data", nullptr)};
+    paymentColumn(3, vftAmount, "qwp_Kwota", "Kwota", "2"), paymentColumn(4, vftDate, "qwp_Data", "Data", nullptr),
+    paymentColumn(5, vftCheck, "qwp_Pilna", "Pilna", "Tak\nNie")};
 
 const std::array<CVelTableInfo, 1> kPaymentTables{{{0, 0, 0, "Wplata", "qwp_Wplata", "qwp_Id", nullptr, nullptr, 0, 0}}};
 
-enum PaymentColumn : ROWCOL { kPaymentTitleColumn = 1, kPaymentAmountColumn = 2, kPaymentDateColumn = 3 };
+enum PaymentColumn : ROWCOL { kPaymentTitleColumn = 1, kPaymentAmountColumn = 2, kPaymentDateColumn = 3, kPaymentUrgentColumn = 4 };
 
 class ValueCells : public ::testing::Test {
 protected:
@@ -62,13 +66,13 @@ protected:
     {
         database_.exec(R"(
             CREATE TABLE qwp_Wplata (qwp_Id integer PRIMARY KEY, qwp_Tytul varchar(20), qwp_Kwota numeric(19,4),
-                                     qwp_Data date);
-            INSERT INTO qwp_Wplata VALUES (1, 'Czynsz', 1000, '2024-03-07'), (2, 'Prąd', 250.5, '2024-02-29'))");
+                                     qwp_Data date, qwp_Pilna boolean);
+            INSERT INTO qwp_Wplata VALUES (1, 'Czynsz', 1000, '2024-03-07', true), (2, 'Prąd', 250.5, '2024-02-29', false))");
         connection_ = database_.connect();
         host_ = com::makeObject<ListHost>(connection_, std::set<long>{});
         auto rs = ado::Recordset::create();
         rs->setCursorLocation(ado::adUseClient);
-        rs->open("SELECT qwp_Id, qwp_Tytul, qwp_Kwota, qwp_Data FROM qwp_Wplata ORDER BY qwp_Id", connection_,
+        rs->open("SELECT qwp_Id, qwp_Tytul, qwp_Kwota, qwp_Data, qwp_Pilna FROM qwp_Wplata ORDER BY qwp_Id", connection_,
                  ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText);
         dialog_.resize(500, 200);
         edit_ = new CEditCnt(&dialog_);
@@ -122,6 +126,8 @@ TEST_F(ValueCells, TheAmountCellEditsInTheAmountFieldWithItsCalculator)
     EXPECT_EQ(field->text().toStdString(), "125,50");
 
     auto& amount = *static_cast<CVelGXCurrEdit*>(grid().ControlOf(kPaymentAmountColumn));
+    field->selectAll();
+    EXPECT_FALSE(amount.CanCut()) << "no Cut for the grid, even with the amount selected";
     QTest::keyClick(field, Qt::Key_F4);
     QWidget* calculator = amount.Calculator();
     ASSERT_NE(calculator, nullptr);
@@ -174,6 +180,38 @@ TEST_F(ValueCells, TheDateCellStepsWithItsSpinAndDropsItsCalendar)
     EXPECT_EQ(value("SELECT qwp_Data::text FROM qwp_Wplata WHERE qwp_Id = 1"), "2024-02-29");
 }
 
+// A check box's wording is the records' only: a row past them (the append row) has none.
+TEST_F(ValueCells, ACheckBoxIsWordedOnlyOnARecordsRow)
+{
+    const int column = static_cast<int>(kPaymentUrgentColumn) - 1;
+    const auto shown = [&](int row, const char* value) {
+        return CGridCellDelegate::ShownText(grid().CellStyleAt(row, column), value).toStdString();
+    };
+    EXPECT_EQ(shown(0, "1"), "Tak");
+    EXPECT_EQ(shown(1, "0"), "Nie");
+    EXPECT_EQ(shown(2, ""), "");
+}
+
+// One date field serves every row: a date changed and given up does not stay for the next
+// cell, not even one holding the same date.
+// A changed or emptied date, cancelled: the cell opened again shows the record's date, not the field's.
+TEST_F(ValueCells, ACancelledDateDoesNotStayInTheField)
+{
+    for (const auto& [key, edited] : {std::pair{Qt::Key_Up, "08.03.2024"}, std::pair{Qt::Key_Delete, ""}}) {
+        QLineEdit* field = openCell(1, kPaymentDateColumn);
+        ASSERT_NE(field, nullptr);
+        QTest::keyClick(field, key);
+        EXPECT_EQ(copyText(field), edited);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        field = openCell(1, kPaymentDateColumn);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(copyText(field), "07.03.2024") << edited;
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(ValueCells, NoEditCellOpensAContextMenu)
 {
     for (const ROWCOL column : {kPaymentTitleColumn, kPaymentAmountColumn, kPaymentDateColumn}) {
@@ -205,6 +243,8 @@ TEST_F(ValueCells, TheBlindAmountCellIsEditedAsAnAmountAndShownMasked)
     ASSERT_NE(blindControl, nullptr);
     EXPECT_EQ(qx::ui::controlId(blindControl->Window()), int(kCtrlCurrencyEditBlind)) << "its field bears its own id";
     EXPECT_NE(dynamic_cast<CVelGXDateTimeCtrl*>(grid().GetRegisteredControl(kCtrlDateTimeEx)), nullptr);
+    EXPECT_NE(dynamic_cast<CVelRecordsetComboBox*>(grid().GetRegisteredControl(CVelGridComboBox::idStoreString)), nullptr)
+        << "the recordset combo under the id the combo class names";
 
     CellStyle blind;
     blind.control = kCtrlCurrencyEditBlind;
