@@ -118,6 +118,8 @@ std::optional<std::string> DbValidator::restoreFromCopy(std::string_view copy, s
     auto& conn = connection();
     const auto properties = readProperties(conn, database);
     const auto companyName = properties ? properties->text(kNameProperty) : std::nullopt;
+    if (!companyName)
+        throw base::Error(E_FAIL, "Podmiot " + base::inQuotes(database) + " nie ma nazwy.");
     dbsrv::useDatabase(conn, "master");
     dbsrv::terminateSessions(conn, database);
     std::optional<std::string> left;
@@ -131,8 +133,7 @@ std::optional<std::string> DbValidator::restoreFromCopy(std::string_view copy, s
             dbsrv::renameDatabase(conn, database, aside);
             dbsrv::setDatabaseComment(conn, aside, kDamagedComment);
             dbsrv::renameDatabase(conn, copy, database);
-            if (companyName)
-                setPdmName(database, *companyName);
+            setPdmName(database, *companyName);
             conn.commitTrans();
         } catch (...) {
             try {
