@@ -228,9 +228,8 @@ HRESULT CoQvDbTools::RenameDb(IDispatch* connection, const char* oldDbName, cons
 
 HRESULT CoQvDbTools::RenamePdm(IDispatch* connection, const char* dbName, const char* newPdmName)
 {
-    return onDatabase(connection, dbName, E_INVALIDARG, false, [&](auto& c, const auto& db) {
-        changeProperties(c, db, [&](DatabaseProperties& p) { p.set(kNameProperty, textOf(newPdmName)); });
-    });
+    return onDatabase(connection, dbName, E_INVALIDARG, false,
+                      [&](auto& c, const auto& db) { setPdmName(c, db, textOf(newPdmName)); });
 }
 
 // ---- program information

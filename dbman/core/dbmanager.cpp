@@ -97,7 +97,7 @@ std::optional<std::string> DbManager::pdmName() const
 
 void DbManager::setPdmName(std::string_view database, std::string_view companyName) const
 {
-    changeProperties(connection(), database, [&](DatabaseProperties& p) { p.set(kNameProperty, companyName); });
+    dbman::setPdmName(connection(), database, companyName);
 }
 
 std::string DbManager::dbVersion() const
