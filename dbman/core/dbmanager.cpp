@@ -84,7 +84,7 @@ void DbManager::takeConnection(std::shared_ptr<ado::Connection> connection)
 ado::Connection& DbManager::connection() const
 {
     if (!connection_)
-        throw base::Error(E_INVALIDARG, "Nie podano połączenia z serwerem bazy danych.");
+        throw base::Error(E_INVALIDARG, {});
     return *connection_;
 }
 

@@ -29,11 +29,11 @@ bool DbValidator::isVelPdm(std::string_view database, std::string_view markerNam
 std::string DbValidator::validate(std::string_view database, std::string_view markerName)
 {
     if (!isVelPdm(database, markerName))
-        throw base::Error(E_FAIL, "Baza danych " + base::inQuotes(database) + " nie jest podmiotem programu.");
+        throw base::Error(E_FAIL, {});
     dbsrv::useDatabase(connection(), database);
     auto name = pdmName();
     if (!name)
-        throw base::Error(E_FAIL, "Podmiot " + base::inQuotes(database) + " nie ma nazwy.");
+        throw base::Error(E_FAIL, {});
     // An older structure keeps them for the upgrade, which makes them again after its steps.
     if (hasKeptUserObjects(connection()) && structureIsNewest(connection()))
         finishUserObjects(database);
