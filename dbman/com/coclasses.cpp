@@ -57,7 +57,7 @@ HRESULT DbManagerMethods::GetPdmName(IDispatch* connection, com::Bstr* name)
         manager().takeConnection(ado::connectionOf(connection));
         const auto found = manager().pdmName();
         if (!found)
-            return com::reportError(E_FAIL, "Baza danych nie ma nazwy podmiotu.");
+            return E_FAIL;
         *name = *found;
         return S_OK;
     });
@@ -122,11 +122,11 @@ HRESULT CoQvDbValidator::IsUpgradeNeeded(IDispatch* connection, const char* prog
         const auto state = validator_.upgradeState(textOf(progVer));
         if (state.beta) {
             *beta = 1;
-            return com::reportError(kBetaDatabase, "Baza danych pochodzi z wersji testowej programu.");
+            return kBetaDatabase;
         }
         *dbVer = state.dbVersion;
         if (state.comparison < 0)
-            return com::reportError(kDatabaseNewer, "Wersja bazy danych jest nowsza niż wersja programu.");
+            return kDatabaseNewer;
         *upgradeNeeded = state.comparison > 0 || state.scriptsMissing ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     });
@@ -228,9 +228,8 @@ HRESULT CoQvDbTools::RenameDb(IDispatch* connection, const char* oldDbName, cons
 
 HRESULT CoQvDbTools::RenamePdm(IDispatch* connection, const char* dbName, const char* newPdmName)
 {
-    return onDatabase(connection, dbName, E_INVALIDARG, false, [&](auto& c, const auto& db) {
-        changeProperties(c, db, [&](DatabaseProperties& p) { p.set(kNameProperty, textOf(newPdmName)); });
-    });
+    return onDatabase(connection, dbName, E_INVALIDARG, false,
+                      [&](auto& c, const auto& db) { setPdmName(c, db, textOf(newPdmName)); });
 }
 
 // ---- program information

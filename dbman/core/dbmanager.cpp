@@ -84,7 +84,7 @@ void DbManager::takeConnection(std::shared_ptr<ado::Connection> connection)
 ado::Connection& DbManager::connection() const
 {
     if (!connection_)
-        throw base::Error(E_INVALIDARG, "Nie podano połączenia z serwerem bazy danych.");
+        throw base::Error(E_INVALIDARG, {});
     return *connection_;
 }
 
@@ -97,7 +97,7 @@ std::optional<std::string> DbManager::pdmName() const
 
 void DbManager::setPdmName(std::string_view database, std::string_view companyName) const
 {
-    changeProperties(connection(), database, [&](DatabaseProperties& p) { p.set(kNameProperty, companyName); });
+    dbman::setPdmName(connection(), database, companyName);
 }
 
 std::string DbManager::dbVersion() const

@@ -70,6 +70,16 @@ void changeProperties(ado::Connection& connection, std::string_view database,
     dbsrv::setDatabaseComment(connection, database, properties->serialize());
 }
 
+void setPdmName(ado::Connection& connection, std::string_view database, std::string_view companyName)
+{
+    changeProperties(connection, database, [&](DatabaseProperties& properties) {
+        if (!properties.has(kNameProperty))
+            throw base::Error(E_FAIL, "Baza danych " + base::inQuotes(database) + " nie ma właściwości " +
+                                          base::inQuotes(kNameProperty) + ".");
+        properties.set(kNameProperty, companyName);
+    });
+}
+
 std::string databaseIdentity(ado::Connection& connection, std::string_view database)
 {
     if (const auto properties = readProperties(connection, database))

@@ -47,6 +47,9 @@ std::optional<DatabaseProperties> readProperties(ado::Connection& connection, st
 // Changes the properties; a comment that is not ours is never overwritten (qx::base::Error E_FAIL).
 void changeProperties(ado::Connection& connection, std::string_view database,
                       const std::function<void(DatabaseProperties&)>& change);
+// Sets the company name of a database that has one already; one without it is refused as the
+// server refuses to update a property that does not exist (qx::base::Error E_FAIL), nothing written.
+void setPdmName(ado::Connection& connection, std::string_view database, std::string_view companyName);
 // The database's identity: the one it keeps, else a random one made now and kept. Throws
 // qx::base::Error (E_FAIL for a database whose comment is not ours).
 std::string databaseIdentity(ado::Connection& connection, std::string_view database);

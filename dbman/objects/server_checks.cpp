@@ -19,8 +19,13 @@ bool checkServerLogin(const std::string& server, const std::string& sqlUser, con
 std::string otherHosts(ado::Connection& connection, std::string_view database)
 {
     std::string lines;
-    for (const auto& session : dbsrv::otherProcessesSessions(connection, database))
-        lines += "Podłączony jest użytkownik z komputera o nazwie: " + session.client + "\n";
+    try {
+        for (const auto& session : dbsrv::otherProcessesSessions(connection, database))
+            lines += "Podłączony jest użytkownik z komputera o nazwie: " + session.client + "\n";
+    } catch (const std::exception& e) {
+        // Nobody can be ruled out: the upgrade is refused as for a session found, with the cause.
+        return std::string(e.what()) + "\n";
+    }
     return lines;
 }
 

@@ -14,7 +14,8 @@ bool checkServerLogin(const std::string& server, const std::string& sqlUser, con
                       bool loginSecure);
 
 // The users of other programs connected to the database, one line each ("Podłączony jest użytkownik
-// z komputera o nazwie: …"); empty when there are none. This program's own connections are none.
+// z komputera o nazwie: …"); empty when there are none. This program's own connections are none. A
+// look-up that fails gives its cause: someone may be on.
 std::string otherHosts(ado::Connection& connection, std::string_view database);
 
 } // namespace qx::dbman

@@ -76,7 +76,7 @@ std::shared_ptr<ado::Recordset> SrvManager::fill(ado::Connection& connection, st
     // A server without a database to look at is a failure; one without company databases is not,
     // so that the login can offer to make the first.
     if (databases.empty())
-        throw base::Error(E_FAIL, "Na serwerze nie znaleziono podmiotów.");
+        throw base::Error(E_FAIL, {});
     auto list = emptyList(extended);
     events_.processStarted();
     long id = 0;

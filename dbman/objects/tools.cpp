@@ -20,12 +20,6 @@ void addRow(ado::Recordset& info, const char* param, const std::string& value)
     info.update();
 }
 
-void leave(ado::Connection& connection, std::string_view database)
-{
-    if (connection.defaultDatabase() == database)
-        dbsrv::useDatabase(connection, "master");
-}
-
 } // namespace
 
 void shrinkDatabase(ado::Connection& connection, std::string_view database)
@@ -58,7 +52,8 @@ void attachDatabase(ado::Connection& connection, std::string_view database)
 
 void deleteDatabase(ado::Connection& connection, std::string_view database)
 {
-    leave(connection, database);
+    // Never in the database it drops: the connection ends on the server's own.
+    dbsrv::useDatabase(connection, "master");
     dbsrv::dropDatabase(connection, database);
 }
 

@@ -283,8 +283,7 @@ HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, c
         work.reset();
         events_.message("Aktualizacja podmiotu nie powiodła się!");
         errorText = "Aktualizacja podmiotu nie powiodła się!\n" + std::string(e.what()) + "\n";
-        if (!logPath().empty())
-            errorText += "Raport z aktualizacji utworzono w: " + logPath().string() + "\n";
+        errorText += "Raport z aktualizacji utworzono w: " + logPath().string() + "\n";
         writeLog(base::format("Aktualizacja podmiotu nie powiodła się: %x: %s\n", static_cast<unsigned>(hr), e.what()));
         if (!copy.empty()) {
             events_.processStarted();

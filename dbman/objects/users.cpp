@@ -23,7 +23,7 @@ std::int32_t idValue(long userId)
 ado::Connection& UsersManager::connection() const
 {
     if (!connection_)
-        throw base::Error(E_FAIL, "Menedżer użytkowników nie ma połączenia z bazą danych biura.");
+        throw base::Error(E_FAIL, {});
     return *connection_;
 }
 

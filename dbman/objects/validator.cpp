@@ -29,11 +29,11 @@ bool DbValidator::isVelPdm(std::string_view database, std::string_view markerNam
 std::string DbValidator::validate(std::string_view database, std::string_view markerName)
 {
     if (!isVelPdm(database, markerName))
-        throw base::Error(E_FAIL, "Baza danych " + base::inQuotes(database) + " nie jest podmiotem programu.");
+        throw base::Error(E_FAIL, {});
     dbsrv::useDatabase(connection(), database);
     auto name = pdmName();
     if (!name)
-        throw base::Error(E_FAIL, "Podmiot " + base::inQuotes(database) + " nie ma nazwy.");
+        throw base::Error(E_FAIL, {});
     // An older structure keeps them for the upgrade, which makes them again after its steps.
     if (hasKeptUserObjects(connection()) && structureIsNewest(connection()))
         finishUserObjects(database);
@@ -118,6 +118,8 @@ std::optional<std::string> DbValidator::restoreFromCopy(std::string_view copy, s
     auto& conn = connection();
     const auto properties = readProperties(conn, database);
     const auto companyName = properties ? properties->text(kNameProperty) : std::nullopt;
+    if (!companyName)
+        throw base::Error(E_FAIL, "Podmiot " + base::inQuotes(database) + " nie ma nazwy.");
     dbsrv::useDatabase(conn, "master");
     dbsrv::terminateSessions(conn, database);
     std::optional<std::string> left;
@@ -131,8 +133,7 @@ std::optional<std::string> DbValidator::restoreFromCopy(std::string_view copy, s
             dbsrv::renameDatabase(conn, database, aside);
             dbsrv::setDatabaseComment(conn, aside, kDamagedComment);
             dbsrv::renameDatabase(conn, copy, database);
-            if (companyName)
-                setPdmName(database, *companyName);
+            setPdmName(database, *companyName);
             conn.commitTrans();
         } catch (...) {
             try {

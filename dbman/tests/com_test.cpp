@@ -166,9 +166,17 @@ TEST(KorvidClasses, CreateValidateAndCheckACompanyDatabase)
     EXPECT_EQ(marked, 1);
     EXPECT_EQ(validator->IsVelPdm(connection.get(), "postgres", "velqvpdm", &marked), S_OK);
     EXPECT_EQ(marked, 0);
+    // The validator's own refusals are their codes alone: the login words them.
+    const auto ownText = [] {
+        com::Bstr text;
+        if (const auto info = com::takeErrorInfo())
+            info->GetDescription(&text);
+        return text.str();
+    };
     com::Bstr name;
     EXPECT_EQ(validator->Validate(connection.get(), "(local)", "postgres", "1.0", nullptr, nullptr, "velqvpdm", &name),
               E_FAIL);
+    EXPECT_EQ(ownText(), "");
     ASSERT_EQ(validator->Validate(connection.get(), "(local)", dbName.c_str(), "1.0", nullptr, nullptr, "velqvpdm",
                                   &name),
               S_OK);
@@ -180,6 +188,7 @@ TEST(KorvidClasses, CreateValidateAndCheckACompanyDatabase)
     EXPECT_EQ(beta, 0);
     EXPECT_EQ(version.str(), "1.0");
     EXPECT_EQ(validator->IsUpgradeNeeded(connection.get(), "0.9", &needed, &beta, &version), kDatabaseNewer);
+    EXPECT_EQ(ownText(), "");
     EXPECT_EQ(validator->UpdateDb(connection.get(), "(local)", nullptr, nullptr, VARIANT_TRUE, dbName.c_str(),
                                   company.c_str(), "1.0", nullptr),
               S_OK);
@@ -200,10 +209,18 @@ TEST(KorvidClasses, CreateValidateAndCheckACompanyDatabase)
     // A database from a pre-release program is never upgraded.
     dbsrv::setDatabaseComment(*server, dbName.str(), R"({"velqvpdm":"true","nazwa":"x","dbver":"1.0","BETA":"1"})");
     EXPECT_EQ(validator->IsUpgradeNeeded(connection.get(), "1.0", &needed, &beta, &version), kBetaDatabase);
+    EXPECT_EQ(ownText(), "");
     EXPECT_EQ(beta, 1);
     com::Bstr pdmName;
     EXPECT_EQ(validator.as<IDbManager2>()->GetPdmName(connection.get(), &pdmName), S_OK);
     EXPECT_EQ(pdmName.str(), "x");
+    dbsrv::setDatabaseComment(*server, dbName.str(), R"({"velqvpdm":"true","dbver":"1.0"})");
+    EXPECT_EQ(validator.as<IDbManager2>()->GetPdmName(connection.get(), &pdmName), E_FAIL);
+    EXPECT_EQ(ownText(), "");
+    EXPECT_EQ(validator->Validate(connection.get(), "(local)", dbName.c_str(), "1.0", nullptr, nullptr, "velqvpdm",
+                                  &name),
+              E_FAIL);
+    EXPECT_EQ(ownText(), "");
     dbsrv::useDatabase(*server, "master");
 }
 

@@ -6,10 +6,13 @@
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_ptr.h"
+#include "platform/com/error_info.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/sessions.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -75,10 +78,35 @@ TEST(DatabaseTools, TakeADatabaseOfflineAndBackRenameDescribeAndDeleteIt)
     const std::string converted = makeDbName(name + "-x");
     DropAtEnd dropConverted({converted});
     EXPECT_TRUE(dbsrv::databaseExists(*server, converted));
-    dbsrv::useDatabase(*server, converted);
-    EXPECT_EQ(tools->Delete(connection.get(), converted.c_str()), S_OK);
-    EXPECT_FALSE(dbsrv::databaseExists(*server, converted));
-    EXPECT_EQ(server->defaultDatabase(), "postgres");
+    // Whatever database the connection is in, the delete leaves it on the server's own.
+    for (const std::string& in : {converted, name + "_inna"}) {
+        if (in != converted) {
+            dbsrv::createDatabase(*server, converted);
+            dbsrv::createDatabase(*server, in);
+        }
+        DropAtEnd dropOther({in});
+        dbsrv::useDatabase(*server, in);
+        EXPECT_EQ(tools->Delete(connection.get(), converted.c_str()), S_OK);
+        EXPECT_FALSE(dbsrv::databaseExists(*server, converted));
+        EXPECT_EQ(server->defaultDatabase(), "postgres") << "from " << in;
+    }
+}
+
+// The company name is changed only where there is one: a database without it keeps its comment as it was.
+TEST(DatabaseTools, RenamePdmLeavesADatabaseWithoutACompanyNameAsItWas)
+{
+    auto server = serverConnection();
+    const std::string name = uniqueName("Bez_nazwy");
+    DropAtEnd drop({name});
+    dbsrv::createDatabase(*server, name);
+    const auto tools = com::ComPtr<IDbTools2>::create("Korvid.CoQvDbTools.1");
+    const auto connection = ado::wrapConnection(server);
+    for (const auto& comment : {std::optional<std::string>(), std::optional<std::string>(R"({"velqvpdm":"true"})")}) {
+        dbsrv::setDatabaseComment(*server, name, comment);
+        EXPECT_EQ(tools->RenamePdm(connection.get(), name.c_str(), "Firma"), E_FAIL) << comment.value_or("(none)");
+        com::takeErrorInfo();
+        EXPECT_EQ(dbsrv::databaseComment(*server, name), comment);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "dbman/core/results.h"
 #include "dbman/objects/creator.h"
 #include "dbman/objects/proginfo.h"
+#include "dbman/objects/server_checks.h"
 #include "dbman/objects/validator.h"
 #include "fixture.h"
 #include "platform/ado/connection_string.h"
@@ -64,7 +65,7 @@ protected:
                     std::function<void()> afterSteps = {})
     {
         DbValidator validator(events_, schema);
-        validator.setLogFolder(logs_.path());
+        validator.setLogFolder(logFolder_.empty() ? logs_.path() : logFolder_);
         validator.takeConnection(connection ? connection : server_);
         return validator.updateDb({"(local)", "", "", true, name_, "Firma Nowak", "1.2", std::move(afterSteps)},
                                   errorText_);
@@ -89,6 +90,7 @@ protected:
     VersionedSchema current_{kScripts, kVersions};
     RecordingEvents events_;
     TempFolder logs_;
+    std::filesystem::path logFolder_; // the logs' own when empty
     std::string errorText_;
 };
 
@@ -160,6 +162,33 @@ TEST_F(Upgrade, TheWorkHookedAfterTheStepsRunsOnceThenAndItsFailurePutsTheCopyBa
               S_OK)
         << errorText_;
     EXPECT_EQ(seen, std::vector<std::string>{"1.2 0"}) << "once, after the last step and before the user objects";
+}
+
+// The restore keeps the damaged database's company name; one whose name cannot be read is not
+// restored at all, and the copy stays beside it.
+TEST_F(Upgrade, ADatabaseWhoseNameCannotBeReadIsNotRestored)
+{
+    EXPECT_EQ(upgrade(current_, {},
+                      [&] {
+                          dbsrv::setDatabaseComment(*server_, name_, R"({"velqvpdm":"true"})");
+                          throw base::Error(E_ACCESSDENIED, "Praca po aktualizacji odmówiona.");
+                      }),
+              kUpgradeFailed);
+    EXPECT_THAT(errorText_, HasSubstr("Przywrócenie podmiotu nie udało się."));
+    EXPECT_EQ(dbsrv::databaseComment(*server_, name_), R"({"velqvpdm":"true"})") << "left as the failure left it";
+    EXPECT_TRUE(dbsrv::databaseExists(*server_, copy_));
+    EXPECT_EQ(property(copy_, "nazwa"), "Firma Nowak (kopia z wersji 1.0)");
+}
+
+// The error text names the upgrade's report, with an empty path when none could be opened.
+TEST_F(Upgrade, AFailureNamesTheReportEvenWhenNoneIsOpen)
+{
+    const auto blocked = logs_.path() / "plik";
+    base::writeFileAtomically(blocked, "");
+    logFolder_ = blocked / "Log";
+    EXPECT_EQ(upgrade(current_, {}, [] { throw base::Error(E_ACCESSDENIED, "Praca po aktualizacji odmówiona."); }),
+              kUpgradeFailed);
+    EXPECT_THAT(errorText_, HasSubstr("\nRaport z aktualizacji utworzono w: \n"));
 }
 
 TEST_F(Upgrade, UserObjectsComeBackAfterTheSteps)
@@ -254,6 +283,15 @@ TEST_F(Upgrade, AnotherProgramsSessionOnTheDatabaseStopsItButThisProgramsOwnDoNo
     auto mine = connectTo(name_);
     EXPECT_EQ(upgrade(current_), S_OK) << errorText_;
     EXPECT_EQ(property(name_, "dbver"), "1.2");
+}
+
+// A look-up of the sessions that fails cannot rule anyone out: the database counts as in use, with the cause.
+TEST(OtherHosts, AFailedLookUpCountsAsSomeoneConnected)
+{
+    const auto closed = ado::Connection::create();
+    std::string hosts;
+    EXPECT_NO_THROW(hosts = otherHosts(*closed, "dowolna"));
+    EXPECT_GT(hosts.size(), 1u) << "the cause is given";
 }
 
 // A log-in that may create databases but not copy this one, which it does not own.

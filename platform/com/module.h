@@ -9,4 +9,19 @@ namespace qx::com {
 
 [[gnu::visibility("hidden")]] inline std::atomic<long> moduleLockCount{0};
 
+// The module's work on threads of its own, stopped and waited for once nothing of the module lives,
+// before the module may be unloaded. Waited for in the unload itself, under the loader's lock, such
+// a thread would hang with it as soon as it made its first thread-local value. Null when none.
+[[gnu::visibility("hidden")]] inline void (*moduleEndWork)() = nullptr;
+
+// Whether the module may be unloaded now; its own threads are ended first.
+inline bool moduleCanUnload()
+{
+    if (moduleLockCount != 0)
+        return false;
+    if (moduleEndWork)
+        moduleEndWork();
+    return moduleLockCount == 0;
+}
+
 } // namespace qx::com

@@ -5,7 +5,8 @@
 //                       qx::com::pluginClass<CoPrinter>("Maker.Printer.1"))
 //
 // which defines the three entries the loader looks up: DllGetClassObject (the class object of one of
-// the classes), DllCanUnloadNow (S_OK while no object and no server lock of the plug-in lives) and
+// the classes), DllCanUnloadNow (S_OK while no object and no server lock of the plug-in lives, once
+// the work it names in moduleEndWork has ended) and
 // DllGetClassTable (the list itself, from which the build writes the plug-in's manifest).
 // Each class T names its identifier in `static constexpr CLSID clsid`.
 
@@ -80,7 +81,7 @@ using DllGetClassTableEntry = const PluginClass* (*)(std::uint32_t* count);
     {                                                                                                          \
         return ::qx::com::classObjectFromTable(qxPluginClasses, clsid, iid, object);                           \
     }                                                                                                          \
-    QX_PLUGIN_EXPORT HRESULT DllCanUnloadNow() { return ::qx::com::moduleLockCount == 0 ? S_OK : S_FALSE; } \
+    QX_PLUGIN_EXPORT HRESULT DllCanUnloadNow() { return ::qx::com::moduleCanUnload() ? S_OK : S_FALSE; }     \
     QX_PLUGIN_EXPORT const ::qx::com::PluginClass* DllGetClassTable(std::uint32_t* count)                      \
     {                                                                                                          \
         *count = static_cast<std::uint32_t>(std::size(qxPluginClasses));                                      \

@@ -50,6 +50,20 @@ std::shared_ptr<ado::Connection> logOn(const CAdminQX::Login& login, const std::
     return connection;
 }
 
+std::string storedName(const CAdminQX::Login& login, const std::string& database)
+{
+    auto command = ado::Command::create();
+    command->setActiveConnection(logOn(login, ""));
+    command->setCommandType(ado::adCmdText);
+    command->setCommandText("SELECT datname FROM pg_database WHERE upper(datname) = upper(?) ORDER BY datname = ? DESC");
+    for (const char* name : {"p1", "p2"})
+        command->parameters().append(ado::Command::createParameter(name, ado::adVarWChar, ado::adParamInput,
+                                                                   static_cast<long>(database.size()),
+                                                                   com::Variant(database)));
+    const auto rows = command->execute();
+    return rows->eof() ? database : rows->fields()[0L].value().toText();
+}
+
 namespace {
 
 com::ComPtr<IDbBackupMan> backupManager()
@@ -170,21 +184,6 @@ private:
     Variant m_archived;
     bool m_office = false;
 };
-
-// The database's own name: the sibling programs' server compares names without case, PostgreSQL does not.
-std::string storedName(const CAdminQX::Login& login, const std::string& database)
-{
-    auto command = ado::Command::create();
-    command->setActiveConnection(logOn(login, ""));
-    command->setCommandType(ado::adCmdText);
-    command->setCommandText("SELECT datname FROM pg_database WHERE upper(datname) = upper(?) ORDER BY datname = ? DESC");
-    for (const char* name : {"p1", "p2"})
-        command->parameters().append(ado::Command::createParameter(name, ado::adVarWChar, ado::adParamInput,
-                                                                   static_cast<long>(database.size()),
-                                                                   com::Variant(database)));
-    const auto rows = command->execute();
-    return rows->eof() ? database : rows->fields()[0L].value().toText();
-}
 
 com::ComPtr<IFirmaQX> openCompany(const CAdminQX::Login& login, const std::string& requested)
 {

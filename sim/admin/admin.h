@@ -49,4 +49,8 @@ private:
 // soon. Throws qx::ado::DbException.
 std::shared_ptr<ado::Connection> logOn(const CAdminQX::Login& login, const std::string& database);
 
+// The database's own name on the server: the sibling programs' server compares names without case,
+// PostgreSQL does not. The name as given when no database answers to it.
+std::string storedName(const CAdminQX::Login& login, const std::string& database);
+
 } // namespace qx::sim

@@ -135,7 +135,18 @@ HRESULT openCompanyDatabase(const CAdminQX::Login& login, const char* database, 
         return E_POINTER;
     *item = nullptr;
     try {
-        *item = com::makeObject<CBazaQX>(database, logOn(login, database)).detach();
+        std::string name = database;
+        std::shared_ptr<ado::Connection> connection;
+        try {
+            connection = logOn(login, name);
+        } catch (const ado::DbException& e) {
+            // The clients keep their databases' names in upper case; the name is looked up only when
+            // it is not the database's own, so a refresh of many clients pays one log-in each.
+            if (e.errorClass() != ado::ErrorClass::DatabaseNotAccessible || (name = storedName(login, name)) == database)
+                throw;
+            connection = logOn(login, name);
+        }
+        *item = com::makeObject<CBazaQX>(name, connection).detach();
         return S_OK;
     } catch (const ado::DbException& e) {
         return com::reportError(companyAccessResult(e),

@@ -109,6 +109,30 @@ TEST_F(Plugins, AClassObjectAskedTwiceIsTheSameOneAndKeepsNothingLoaded)
     dlclose(handle);
 }
 
+// Work a plug-in runs on a thread of its own ends before the plug-in is unloaded, not inside the
+// unload: waited for there, under the loader's lock, the thread would hang as soon as it made its
+// first thread-local value. While an object of the plug-in lives, the work goes on.
+TEST_F(Plugins, APluginsOwnWorkEndsBeforeThePluginIsUnloaded)
+{
+    setPluginFolders({testData()});
+    const fs::path library = testData() / "qx_com_test_plugin.so";
+    std::atomic<int> ended{0};
+    {
+        auto greeter = ComPtr<ITestGreeter>::create(testGreeterProgId);
+        void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(handle, nullptr);
+        const auto start = reinterpret_cast<QxTestStartWorkEntry>(dlsym(handle, "QxTestStartWork"));
+        dlclose(handle);
+        ASSERT_TRUE(start);
+        start(&ended);
+        freeUnusedLibraries();
+        EXPECT_EQ(ended, 0) << "ended while an object of the plug-in lives";
+    }
+    freeUnusedLibraries();
+    EXPECT_FALSE(isLoaded(library));
+    EXPECT_EQ(ended, 1) << "waited for inside the unload";
+}
+
 TEST_F(Plugins, CarryErrorInformationAcrossTheCall)
 {
     setPluginFolders({testData()});

@@ -7,6 +7,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
+#include "platform/com/module.h"
 #include "plugins/clients/bulk/outsidecalls.h"
 #include "plugins/clients/bulk/statusrefresh.h"
 #include "plugins/clients/bulk/wizard.h"
@@ -215,6 +216,8 @@ public:
         m_stop = false;
         if (!m_receiver)
             m_receiver = std::make_unique<QObject>();
+        // Ended on the main thread before the plug-in goes, while the host still lives.
+        com::moduleEndWork = [] { instance().finish(); };
         m_thread = std::thread([this, host, office, activeOnly, user] {
             try {
                 run(host, *office, activeOnly, user);

@@ -231,6 +231,10 @@ TEST_F(WizardTest, BulkModeRegistersTheTickedDatabasesAndPassesOverTheOnesItCann
                         "qkh__Kontrahent WHERE qkh_Id <> 1"),
               "@" + Upper(unnamed) + ",Gęś@" + Upper(second) + ",Żuraw@" + Upper(first));
     EXPECT_TRUE(shown.empty()) << "the databases passed over go to the log only: " << shown.front();
+    // Each registered client's database took its time point, by the upper-cased name the client keeps.
+    EXPECT_EQ(db.scalar("SELECT string_agg(DISTINCT s.qsb_Status::text, ',') FROM qkh_StatusBD s WHERE "
+                        "s.qsb_IdKontrahent <> 1"),
+              "0");
 }
 
 // The wizard's window, on the office's own server.

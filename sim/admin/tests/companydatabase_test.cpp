@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -78,6 +79,24 @@ TEST_F(CompanyDatabaseTest, TimePointIsMissingUntilWrittenThenReadBack)
         ASSERT_EQ(item->put_PunktCzasowy(written + pass), S_OK);
     ASSERT_EQ(item->get_PunktCzasowy(&time), S_OK);
     EXPECT_EQ(com::OleDateTime(time), com::OleDateTime(written + 1));
+}
+
+// The clients keep their databases' names in upper case; the server's own name is lower case.
+TEST_F(CompanyDatabaseTest, TheTimePointIsReachedByTheNameInAnyCase)
+{
+    std::string upper = company();
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_NE(upper, company());
+    ComPtr<IBazaQX> byUpper;
+    ASSERT_EQ(open(upper, byUpper), S_OK);
+    const DATE written = com::OleDateTime(2006, 3, 5, 14, 30, 15).value();
+    ASSERT_EQ(byUpper->put_PunktCzasowy(written), S_OK);
+    ComPtr<IBazaQX> byOwn;
+    ASSERT_EQ(open(company(), byOwn), S_OK);
+    DATE time = 0;
+    ASSERT_EQ(byOwn->get_PunktCzasowy(&time), S_OK);
+    EXPECT_EQ(com::OleDateTime(time), com::OleDateTime(written));
 }
 
 TEST_F(CompanyDatabaseTest, DatabaseOutOfReachAnswersWhetherTheServerRefused)

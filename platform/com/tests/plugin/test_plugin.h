@@ -4,6 +4,8 @@
 #include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
 
+#include <atomic>
+
 struct ITestGreeter : IUnknown {
     static constexpr IID iid = qx::base::guid("{7D0B642B-BC48-4986-ACDA-B560278A428B}");
 
@@ -13,3 +15,7 @@ struct ITestGreeter : IUnknown {
 
 inline constexpr CLSID CLSID_TestGreeter = qx::base::guid("{23E2BC2F-CC44-42F6-87DF-34E4FB347201}");
 inline constexpr const char* testGreeterProgId = "QxTest.Greeter.1";
+
+// Starts work of the plug-in on a thread of its own, which runs until the plug-in ends it. As the
+// thread ends it stores 1 in *ended, or 2 when the plug-in was being unloaded already.
+using QxTestStartWorkEntry = void (*)(std::atomic<int>* ended);

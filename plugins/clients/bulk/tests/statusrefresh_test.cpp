@@ -6,6 +6,7 @@
 #include "framework/app/tests/test_support.h"
 #include "interfaces/adminqx.h"
 #include "interfaces/testing/adminstandin.h"
+#include "platform/com/module.h"
 #include "plugins/clients/bulk/operacje.h"
 #include "plugins/clients/bulk/statusrefresh.h"
 #include "plugins/clients/common/helpers.h"
@@ -408,6 +409,19 @@ TEST_F(ScriptedRefresh, AFailureOfTheReadersAfterALogInKeepsTheStatusesOfTheClie
     EXPECT_EQ(statuses(), "1=2 2=2");
     ASSERT_EQ(warnings.collected().size(), 1u);
     EXPECT_NE(warnings.collected()[0].find("bad_alloc"), std::string::npos) << warnings.collected()[0];
+    EXPECT_TRUE(progress->Calls().ends_with("Clear, Update, Stop")) << progress->Calls();
+}
+
+// Before the plug-in goes, the refresh after a log-in is stopped and waited for on the main thread,
+// and its progress ended there while the host lives: waited for in the unload itself, its readers
+// would hang with it.
+TEST_F(ScriptedRefresh, ARefreshInTheBackgroundEndsBeforeThePluginGoes)
+{
+    clients(1, 3, "zwykly");
+    auto operations = com::makeObject<CCoOperacjeQv>();
+    ASSERT_EQ(operations->ZbiorczaAktualizacjaDanych(db.host.instance(), VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE), S_OK);
+    ASSERT_NE(com::moduleEndWork, nullptr) << "the plug-in leaves its refresh running";
+    com::moduleEndWork();
     EXPECT_TRUE(progress->Calls().ends_with("Clear, Update, Stop")) << progress->Calls();
 }
 
