@@ -272,15 +272,13 @@ HRESULT CoDbBackupMan::BackupUI(IUnknown* instance, const char* server, const ch
 HRESULT CoDbBackupMan::RestoreUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
                                  long loginSecure, const char* dbName, const char* pdmName)
 {
-    if (!server || !dbName || !*dbName)
-        return E_INVALIDARG;
     manager_.SetInteractive(true);
     TakeOfficeLog(instance);
     const HRESULT result = com::guarded([&]() -> HRESULT {
         CDearchiwExecDlg dialog(nullptr);
         dialog.SetInstance(instance);
         dialog.SetBackupManager(this);
-        dialog.SetConnection({textOf(server), textOf(sqlUser), textOf(sqlPassword), loginSecure != 0}, dbName,
+        dialog.SetConnection({textOf(server), textOf(sqlUser), textOf(sqlPassword), loginSecure != 0}, textOf(dbName),
                              textOf(pdmName));
         if (dialog.DoModal() == IDOK)
             return S_OK;
