@@ -611,10 +611,12 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
         SweepLeftovers(server, kRestoreMessage);
         const bool exists = dbsrv::databaseExists(*server, name);
         // Kept although overwrite is off: a database replaced without the user's word loses its data.
+        // The user's No leaves the database as it was, as a stop does; unasked, it is a refusal.
         if (exists && !overwrite_ &&
             !Confirm(kRestoreTitle, "Baza danych " + base::inQuotes(name) + " już istnieje.\nCzy zastąpić ją bazą danych z archiwum?"))
-            throw base::Error(E_FAIL, "Baza danych " + base::inQuotes(name) +
-                                          " już istnieje; odtworzenie jej nie zastąpi bez zgody użytkownika.");
+            throw base::Error(interactive_ && question_ ? E_ABORT : E_FAIL,
+                              "Baza danych " + base::inQuotes(name) +
+                                  " już istnieje; odtworzenie jej nie zastąpi bez zgody użytkownika.");
 
         // Into a database of its own first: the named one changes only once the restore stands.
         auto [stagingName, stagingLock] = dbsrv::heldFreeName(server, name, kRestoreStagingSuffix, RestoreLockName);

@@ -154,8 +154,11 @@ HRESULT CDearchiwExecDlg::OnUpdate()
     const int result = Execute();
     if (result == IDOK)
         return S_OK;
-    // A stopped restore leaves the database as it was: closing the dialog then is a plain cancel.
+    // Stopped, or the replace question answered No, the database is as it was: the user's own end
+    // is no failure, and closing the dialog then is a plain cancel.
     m_bLastTryFailed = result != E_ABORT;
+    if (!m_bLastTryFailed)
+        return E_ABORT;
     ShowJobFailure(this, m_pInstance.get(), kNotRestored, m_strFailure);
     return E_FAIL;
 }
