@@ -22,40 +22,40 @@ inline constexpr HRESULT kRestoreFailedInDialog = static_cast<HRESULT>(0x00040FD
 struct IDbBackupMan : IUnknown {
     static constexpr IID iid = qx::base::guid("{EC80709F-56DD-4F4D-9FED-679B0E4BB9BD}");
 
-    virtual HRESULT PutWorkingFolder(const char* folder) = 0;
-    virtual HRESULT PutMaxSectorsPerVolume(unsigned long maxSectors) = 0;
-    virtual HRESULT PutOverwrite(long overwrite) = 0;
+    virtual HRESULT PutWorkingFolder(const char* bstrFolder) = 0;
+    virtual HRESULT PutMaxSectorsPerVolume(unsigned long uMaxSectors) = 0;
+    virtual HRESULT PutOverwrite(long bOverwrite) = 0;
     // Dumps the database into the working folder; `archivePath` is the archive's folder and name.
-    virtual HRESULT Backup(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
-                           const char* pdmName, long loginSecure, const char* archivePath,
-                           const char* archivePassword) = 0;
+    virtual HRESULT Backup(const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass, const char* bstrDbName,
+                           const char* bstrPdmName, long bLoginSecure, const char* bstrArchivePath,
+                           const char* bstrArchivePass) = 0;
     // The archive parameters and the backup of one database with its progress dialog; S_FALSE when
     // the user gave up.
-    virtual HRESULT BackupUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
-                             long loginSecure, const char* dbName, const char* pdmName) = 0;
+    virtual HRESULT BackupUI(IUnknown* pInstance, const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass,
+                             long bLoginSecure, const char* bstrDbName, const char* bstrPdmName) = 0;
     // The archive parameters only, for the backup of many databases.
-    virtual HRESULT BackupParamsUI(IUnknown* instance, qx::com::Bstr* archiveFolder, qx::com::Bstr* workingFolder,
-                                   ArchNameType* nameType, qx::com::Bstr* archiveUserName, long* overwrite,
-                                   long* compress, unsigned int* maxSectors, long* password, PasswordType* passwordType,
-                                   qx::com::Bstr* userPassword) = 0;
+    virtual HRESULT BackupParamsUI(IUnknown* pInstance, qx::com::Bstr* pbstrArchFolder, qx::com::Bstr* pbstrWorkingFolder,
+                                   ArchNameType* pNameType, qx::com::Bstr* pbstrArchUserName, long* pbOverwrite,
+                                   long* pbCompress, unsigned int* puMaxSectors, long* pbPassword, PasswordType* pPasswordType,
+                                   qx::com::Bstr* pbstrUserPassword) = 0;
     // Restores the dump of the last Decompress into the database (empty: the name it was dumped from).
-    virtual HRESULT Restore(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
-                            const char* pdmName, long loginSecure) = 0;
+    virtual HRESULT Restore(const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass, const char* bstrDbName,
+                            const char* bstrPdmName, long bLoginSecure) = 0;
     // The choice of the archive and the restore of one database from it with its progress dialog,
     // asking before the database is replaced. S_FALSE when the user gave up and the database is as
     // it was; kRestoreFailedInDialog when the dialog was closed after its restore failed.
-    virtual HRESULT RestoreUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
-                              long loginSecure, const char* dbName, const char* pdmName) = 0;
+    virtual HRESULT RestoreUI(IUnknown* pInstance, const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass,
+                              long bLoginSecure, const char* bstrDbName, const char* bstrPdmName) = 0;
     // Packs the dump of the last Backup into archive volumes, or moves the plain dump beside them.
-    virtual HRESULT Compress(long compress) = 0;
+    virtual HRESULT Compress(long bCompress) = 0;
     // Unpacks the archive (its ".iar" volume) or takes a plain dump into the working folder.
-    virtual HRESULT Decompress(const char* archivePath, const char* archivePassword) = 0;
+    virtual HRESULT Decompress(const char* bstrArchPath, const char* bstrArchPass) = 0;
     // Stops the running call; S_FALSE when nothing was stopped.
-    virtual HRESULT Abort(long askCancel) = 0;
-    virtual HRESULT GenerateTmpDir(const char* workingFolder, qx::com::Bstr* tmpFolder) = 0;
+    virtual HRESULT Abort(long bAskCancel) = 0;
+    virtual HRESULT GenerateTmpDir(const char* bstrWorkingFolder, qx::com::Bstr* pbstrTmpFolder) = 0;
     // Stamps the last backup in the database's parameters.
-    virtual HRESULT UpdateBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword,
-                                     const char* database, long loginSecure, const char* user) = 0;
+    virtual HRESULT UpdateBackupInfo(const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass,
+                                     const char* bstrDatabase, long bLoginSecure, const char* bstrUser) = 0;
 };
 
 // The backup manager's steps joined in one call each, so that the dump and the archive, or the archive
@@ -92,8 +92,8 @@ struct IDbBackupManEvents : IUnknown {
     static constexpr IID iid = qx::base::guid("{54B590D3-ACDC-419A-93B5-3CF07E4E2E0E}");
 
     virtual HRESULT Message(const char* msg) = 0;
-    virtual HRESULT PercentComplete(long percent) = 0;
-    virtual HRESULT PercentComplete2(long percent) = 0;
+    virtual HRESULT PercentComplete(long nPercent) = 0;
+    virtual HRESULT PercentComplete2(long nPercent) = 0;
     virtual HRESULT ProcessStarted() = 0;
     virtual HRESULT ProcessCompleted() = 0;
 };

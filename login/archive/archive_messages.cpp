@@ -46,7 +46,6 @@ constexpr MessageEntry kMessages[] = {
     {ArchiveMessage::PasswordNotStorable, E_INVALIDARG,
      "Hasło zawiera znaki, których nie można zapisać w archiwum; należy użyć liter polskiego alfabetu, cyfr "
      "i znaków przestankowych."},
-    {ArchiveMessage::NoFolder, E_INVALIDARG, "Nie podano folderu (%s)."},
     {ArchiveMessage::FileChanged, STG_E_READFAULT,
      "Plik \"%s\" zmienił się w trakcie archiwizacji; należy powtórzyć archiwizację."},
     {ArchiveMessage::NameNotStorable, E_INVALIDARG,

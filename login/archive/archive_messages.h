@@ -29,7 +29,6 @@ enum class ArchiveMessage {
     UnsafeName,
     ArchiveTooLarge,
     PasswordNotStorable,
-    NoFolder,
     FileChanged,
     NameNotStorable,
 };

@@ -11,7 +11,7 @@ namespace qx::archive {
 
 DecompressionJob::DecompressionJob(const ArchiveParams& parameters, JobControl* control)
     : JobState(parameters, control),
-      targetFolder(EnsureTrailingSeparator(parameters.sourceFolder))
+      targetFolder(EnsureTrailingBackslash(parameters.sourceFolder))
 {
     if (params.password) {
         if (auto bytes = PasswordBytes(*params.password))

@@ -21,7 +21,7 @@ void CDekompresjaInputThread::Run()
 {
     try {
         job_.CheckStop();
-        folder_ = EnsureTrailingSeparator(job_.params.volumesFolder);
+        folder_ = EnsureTrailingBackslash(job_.params.volumesFolder);
         piece_ = job_.pieces.ProducerAcquire();
         fill_ = 0;
         job_.CheckStop();

@@ -53,7 +53,7 @@ void SetFileStatus(const std::string& path, const FileRecord& record)
         throw FileError(errno, "Ustawienie atrybutów pliku " + path);
 }
 
-std::string EnsureTrailingSeparator(std::string_view folder)
+std::string EnsureTrailingBackslash(std::string_view folder)
 {
     if (folder.empty())
         return "./";

@@ -22,8 +22,9 @@ void ReadFileStatus(const std::string& path, const struct stat& status, FileReco
 // is 0) and its read-only attribute. Linux keeps no settable creation time. Throws FileError.
 void SetFileStatus(const std::string& path, const FileRecord& record);
 
-// The folder with "/" at its end; the empty folder is the current one, "./".
-std::string EnsureTrailingSeparator(std::string_view folder);
+// The folder with the separator at its end ("/" here, where a drive letter has no colon to keep); the
+// empty folder is the current one, "./".
+std::string EnsureTrailingBackslash(std::string_view folder);
 
 // Makes the folder that holds `path` (the part up to its last "/"), with its parents from the
 // outermost; true when it exists afterwards. A path without a folder part has none to make: false.

@@ -1,5 +1,8 @@
 #include "login/archive/job_state.h"
 
+#include "login/archive/archive_header.h"
+#include "login/archive/file_status.h"
+
 #include <algorithm>
 #include <exception>
 #include <new>
@@ -14,8 +17,9 @@ namespace qx::archive {
 JobState::JobState(const ArchiveParams& parameters, JobControl* control)
     : params(parameters), control_(control ? *control : ownControl_)
 {
-    if (params.archiveName.empty() || params.archiveName.find('/') != std::string::npos)
-        throw ArchiveError(ArchiveMessage::NoFolder, "nazwa archiwum");
+    // A name leading out of the volumes folder would write the volumes elsewhere.
+    if (params.archiveName.find('/') != std::string::npos)
+        throw ArchiveError(ArchiveMessage::BadPath, EnsureTrailingBackslash(params.volumesFolder) + params.archiveName + VolumeExtension(0));
     control_.Reset();
 }
 

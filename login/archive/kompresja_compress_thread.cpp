@@ -36,7 +36,7 @@ void CKompresjaCompressThread::Run()
         job_.CheckStop();
 
         // Only informative: a restore always names its target folder.
-        std::string folder = qx::base::utf8ToWindows1250(EnsureTrailingSeparator(job_.params.sourceFolder));
+        std::string folder = qx::base::utf8ToWindows1250(EnsureTrailingBackslash(job_.params.sourceFolder));
         std::replace(folder.begin(), folder.end(), '/', '\\');
         WritePlain({reinterpret_cast<const std::uint8_t*>(folder.c_str()), folder.size() + 1});
 

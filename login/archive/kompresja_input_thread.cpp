@@ -47,7 +47,7 @@ void CKompresjaInputThread::Run()
         if (job_.params.compressFrom) {
             ArchiveStream(*job_.params.compressFrom);
         } else {
-            const std::string sourceFolder = EnsureTrailingSeparator(job_.params.sourceFolder);
+            const std::string sourceFolder = EnsureTrailingBackslash(job_.params.sourceFolder);
             CountFiles(sourceFolder);
             for (const std::string& pattern : job_.params.patterns)
                 Finder(job_, [&](const std::string& path, const struct stat&) { ArchiveFile(path, sourceFolder.size()); })

@@ -25,7 +25,7 @@ void CKompresjaOutputThread::Run()
 {
     try {
         job_.CheckStop();
-        volumesFolder_ = EnsureTrailingSeparator(job_.params.volumesFolder);
+        volumesFolder_ = EnsureTrailingBackslash(job_.params.volumesFolder);
         for (;;) {
             job_.output.ConsumerRelease();
             const std::uint8_t* piece = job_.output.ConsumerAcquire();

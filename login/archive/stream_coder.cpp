@@ -101,20 +101,13 @@ void StreamCompressor::RunCoder()
     }
 }
 
-StreamDecompressor::StreamDecompressor()
-    : buffer_(new std::uint8_t[kBufferSize]()), model_(std::make_unique<SymbolModel>())
-{
-}
+StreamDecompressor::StreamDecompressor() : model_(std::make_unique<SymbolModel>()) {}
 
 void StreamDecompressor::Start(ByteSource& source, std::uint64_t count)
 {
     model_->Reset();
     decoder_.Start(source);
-    if (position_ > kHistory) {
-        std::memmove(buffer_.get(), buffer_.get() + position_ - kHistory, kHistory);
-        position_ = handed_ = kHistory;
-    }
-    buffer_[kHistory - 1] = 0;  // the first literal's previous byte
+    lz_.StartFile();
     remaining_ = undecoded_ = count;
     overrun_ = false;
     if (count == 0)
@@ -125,60 +118,36 @@ std::size_t StreamDecompressor::Produce(std::uint8_t* out, std::size_t capacity)
 {
     std::size_t produced = 0;
     for (;;) {
-        const std::size_t n = std::min<std::size_t>(position_ - handed_, capacity - produced);
-        std::memcpy(out + produced, buffer_.get() + handed_, n);
-        handed_ += static_cast<std::uint32_t>(n);
+        const std::size_t n = lz_.Take(out + produced, capacity - produced);
         produced += n;
         remaining_ -= n;
         if (produced == capacity || undecoded_ == 0)
             return produced;
-        const auto want = static_cast<std::uint32_t>(std::min<std::size_t>(capacity - produced, kRun));
-        if (position_ + want > kHistory + kRun) {
-            std::memmove(buffer_.get(), buffer_.get() + position_ - kHistory, kHistory);
-            position_ = handed_ = kHistory;
-        }
-        Decode(want);
+        Decode(static_cast<std::uint32_t>(std::min<std::size_t>(capacity - produced, LzDecompressor::kRun)));
     }
 }
 
+namespace {
+
+// The coder's symbols as the LZ decoding asks for them; the coder's state is a local copy, which
+// every byte the decoding stores could otherwise alias.
+struct CodedSymbols {
+    ElsDecoder decoder;
+    SymbolModel& model;
+
+    unsigned Flag() { return DecodeFlag(decoder, model); }
+    unsigned LengthCode() { return DecodeLengthCode(decoder, model); }
+    unsigned DistanceCode() { return DecodeDistanceCode(decoder, model); }
+    std::uint8_t Literal(std::uint8_t previous) { return DecodeLiteral(decoder, model, previous); }
+};
+
+} // namespace
+
 void StreamDecompressor::Decode(std::uint32_t want)
 {
-    // The state in locals: every byte stored could otherwise alias the members.
-    std::uint8_t* const buffer = buffer_.get();
-    SymbolModel& model = *model_;
-    ElsDecoder decoder = decoder_;
-    std::uint32_t position = position_;
-    const auto end = static_cast<std::uint32_t>(position + std::min<std::uint64_t>(undecoded_, kRun + LzCompressor::kMaxMatch));
-    const std::uint32_t stop = static_cast<std::uint32_t>(std::min<std::uint64_t>(position + want, end));
-    while (position < stop) {
-        if (!DecodeFlag(decoder, model)) {
-            buffer[position] = DecodeLiteral(decoder, model, buffer[position - 1]);
-            ++position;
-            continue;
-        }
-        std::uint32_t length = DecodeLengthCode(decoder, model) + LzCompressor::kMinMatch;
-        const std::uint32_t distance = DecodeDistanceCode(decoder, model) + 1;
-        if (length > end - position) {
-            // Only damaged data asks for more than the file holds; never write past its size.
-            overrun_ = true;
-            length = end - position;
-        }
-        std::uint8_t* to = buffer + position;
-        const std::uint8_t* from = to - distance;
-        position += length;
-        if (distance >= kMove) {
-            // Whole moves past the end are overwritten by what follows.
-            for (std::uint32_t k = 0; k < length; k += kMove)
-                std::memcpy(to + k, from + k, kMove);
-        } else {
-            // The copy overlaps itself: it repeats the bytes it has just written.
-            for (std::uint32_t k = 0; k < length; ++k)
-                to[k] = from[k];
-        }
-    }
-    decoder_ = decoder;
-    undecoded_ -= position - position_;
-    position_ = position;
+    CodedSymbols symbols{decoder_, *model_};
+    undecoded_ -= lz_.Decode(symbols, want, undecoded_, overrun_);
+    decoder_ = symbols.decoder;
     if (undecoded_ == 0)
         decoder_.Finish();
 }

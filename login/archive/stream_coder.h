@@ -5,6 +5,7 @@
 
 #include "login/archive/els_coder.h"
 #include "login/archive/lz_compressor.h"
+#include "login/archive/lz_decompressor.h"
 #include "login/archive/parallel_parse.h"
 #include "login/archive/table_memory.h"
 
@@ -100,19 +101,10 @@ public:
     bool Intact() const { return !overrun_ && decoder_.EndCheck(); }
 
 private:
-    // Bytes are decoded into a straight run behind the last window's worth of history, so that a
-    // match is one forward copy in wide moves, with no wrap; the run slides back when it is full.
-    static constexpr std::uint32_t kHistory = LzCompressor::kWindowSize;
-    static constexpr std::uint32_t kRun = 1u << 17;
-    static constexpr std::uint32_t kMove = 16;  // a copy may write this far past its end
-    static constexpr std::uint32_t kBufferSize = kHistory + kRun + LzCompressor::kMaxMatch + kMove;
-
-    // Decodes symbols until at least want bytes (at most the rest of the file) follow position_.
+    // Decodes symbols until at least want bytes (at most the rest of the file) are ready.
     void Decode(std::uint32_t want);
 
-    std::unique_ptr<std::uint8_t[]> buffer_;  // not cleared between files
-    std::uint32_t position_ = kHistory;       // where the next symbol's bytes go
-    std::uint32_t handed_ = kHistory;         // the first byte not yet handed out
+    LzDecompressor lz_;
     std::unique_ptr<SymbolModel> model_;
     ElsDecoder decoder_;
     std::uint64_t remaining_ = 0;   // not yet handed out

@@ -19,7 +19,6 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QDateTime>
-#include <QtCore/QDebug>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -318,14 +317,8 @@ void CArchiwExecDlg::SetInstance(IUnknown* instance)
     m_pInstance = com::ComPtr<IUnknown>(instance);
     // The layout is the user's, kept in the host's database.
     const auto factory = m_pInstance.tryAs<IFlgDataFactory>();
-    if (!factory)
-        return;
-    try {
+    if (factory)
         SetDataForCfgSave(factory, kLayoutSection);
-    } catch (const com::ComError& error) {
-        // The archive does not depend on its sheet's layout.
-        qWarning("Układ okna archiwizacji nie zostanie odczytany: %s", error.what());
-    }
 }
 
 void CArchiwExecDlg::SetConnection(ServerLogin login, std::string database, std::string company)

@@ -39,7 +39,7 @@ void registerTemplate()
                         {
                             {"Static", "", IDC_BAND, {0, 0, 220, 38}, child},
                             {"Static", "Podmiot:", 0xFFFF, {7, 10, 40, 8}, child},
-                            {"Edit", "", IDC_COMPANY, {50, 8, 163, 12}, child | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL},
+                            {"Edit", "", IDC_COMPANY, {50, 8, 163, 12}, child | WS_BORDER | ES_AUTOHSCROLL},
                             {"Static", "...", IDC_MESSAGE, {7, 25, 206, 9}, child},
                             {"msctls_progress32", "", IDC_BACKUP_PROGRESS, {7, 44, 206, 10}, child},
                             {"Button", "Przerwij", IDC_ABORT, {163, 60, 50, 14}, child | WS_TABSTOP},
@@ -268,7 +268,8 @@ CRestoreDlg::CRestoreDlg(QWidget* parent) : CArchiveJobDlg(parent, "Dearchiwizac
 int CRestoreDlg::Work()
 {
     m_pManager->PutWorkingFolder(m_strWorkingFolder.c_str());
-    m_pManager->PutOverwrite(m_bReplace ? 1 : 0);
+    // Off whatever a backup left: the manager asks before a restore replaces a database.
+    m_pManager->PutOverwrite(0);
     const long secure = m_login.loginSecure ? 1 : 0;
     HRESULT restored = S_OK;
     // Unpacked straight into the restore where the manager can.

@@ -84,8 +84,8 @@ protected:
     int Work() override;
 };
 
-// The restore of the database from an archive (its first volume, or a plain dump), over the
-// database of that name only when `m_bReplace` (the user agreed) or the user agrees when asked.
+// The restore of the database from an archive (its first volume, or a plain dump), over a
+// database of that name only when the user agrees when the manager asks.
 class CRestoreDlg : public CArchiveJobDlg {
 public:
     explicit CRestoreDlg(QWidget* parent);
@@ -93,7 +93,6 @@ public:
     std::string m_strArchivePath;
     std::string m_strPassword;
     std::string m_strWorkingFolder;
-    bool m_bReplace = false;
 
 protected:
     int Work() override;

@@ -166,14 +166,17 @@ const fs::path& DbBackupManager::EnsureTemporaryFolder()
     if (work_)
         return work_->path();
     // Private to the user (0700): the dump holds the whole database.
-    work_.emplace(WorkingFolderParent(), kWorkingFolderPrefix);
+    work_ = std::make_unique<base::WorkFolder>(WorkingFolderParent(), kWorkingFolderPrefix);
     return work_->path();
 }
 
 fs::path DbBackupManager::GenerateTmpDir(const std::string& workingFolder)
 {
     PutWorkingFolder(workingFolder);
-    work_.reset();
+    if (work_) {
+        work_->Keep();
+        earlier_.push_back(std::move(work_));
+    }
     return EnsureTemporaryFolder();
 }
 
@@ -206,7 +209,7 @@ void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::s
     const bool archiveExists = fs::exists(archiveFolder_ / (archiveName_ + kVolumeExtension), ignored) ||
                                fs::exists(archiveFolder_ / (archiveName_ + archiveExtension_), ignored);
     if (archiveExists && !overwrite_) {
-        if (!Confirm(kBackupTitle, "Archiwum o podanej nazwie już istnieje.\nCzy nadpisać archiwum."))
+        if (!Confirm(kBackupTitle, "Archiwum o podanej nazwi już istnieje.\nCzy nadpisać archiwum."))
             throw base::Error(E_FAIL, "Archiwum " + base::quotedPath(archiveFolder_ / archiveName_) +
                                           " już istnieje, a nadpisywanie archiwów jest wyłączone.");
         replaceConfirmed_ = true;
@@ -608,10 +611,12 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
         SweepLeftovers(server, kRestoreMessage);
         const bool exists = dbsrv::databaseExists(*server, name);
         // Kept although overwrite is off: a database replaced without the user's word loses its data.
+        // The user's No leaves the database as it was, as a stop does; unasked, it is a refusal.
         if (exists && !overwrite_ &&
             !Confirm(kRestoreTitle, "Baza danych " + base::inQuotes(name) + " już istnieje.\nCzy zastąpić ją bazą danych z archiwum?"))
-            throw base::Error(E_FAIL, "Baza danych " + base::inQuotes(name) +
-                                          " już istnieje; odtworzenie jej nie zastąpi bez zgody użytkownika.");
+            throw base::Error(interactive_ && question_ ? E_ABORT : E_FAIL,
+                              "Baza danych " + base::inQuotes(name) +
+                                  " już istnieje; odtworzenie jej nie zastąpi bez zgody użytkownika.");
 
         // Into a database of its own first: the named one changes only once the restore stands.
         auto [stagingName, stagingLock] = dbsrv::heldFreeName(server, name, kRestoreStagingSuffix, RestoreLockName);
@@ -717,11 +722,6 @@ HRESULT DbBackupManager::Stop()
     // A dump or restore may be joined to a job of the archive.
     job_.Abort();
     return S_OK;
-}
-
-bool DbBackupManager::DatabaseExists(const ServerLogin& login, const std::string& database)
-{
-    return dbsrv::databaseExists(*openServer(login), database);
 }
 
 namespace {

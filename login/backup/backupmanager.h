@@ -101,10 +101,8 @@ public:
     // Stops the running call without asking, for a caller that asked the user itself; S_FALSE when
     // nothing was stopped.
     HRESULT Stop();
-    // A new private working folder below `workingFolder`; the earlier one is removed.
+    // A new private working folder below `workingFolder`; an earlier one stays where it is.
     std::filesystem::path GenerateTmpDir(const std::string& workingFolder);
-    // Whether the server holds the database, so that a restore can ask before it replaces one.
-    static bool DatabaseExists(const ServerLogin& login, const std::string& database);
     // Stamps the last backup (time and user) in the database's parameters.
     static void UpdateBackupInfo(const ServerLogin& login, const std::string& database, const std::string& user);
     // The stamp as the parameters held it: the date (VT_DATE, VT_NULL when never backed up) and the user.
@@ -199,7 +197,9 @@ private:
     std::optional<std::string> workingFolder_;
     std::shared_ptr<ado::Connection> office_;
     long logUserId_ = kNoLogUser;
-    std::optional<base::WorkFolder> work_;
+    std::unique_ptr<base::WorkFolder> work_;
+    // Folders of earlier GenerateTmpDir calls: no longer this manager's, they stay on disk.
+    std::vector<std::unique_ptr<base::WorkFolder>> earlier_;
     const std::filesystem::path noFolder_;
     std::filesystem::path archiveFolder_;
     std::string archiveName_;

@@ -6,14 +6,11 @@
 #include "login/backup/archivecontrols.h"
 #include "login/backup/archivesettings.h"
 #include "login/backup/backupdlg.h"
-#include "login/backup/backupmanager.h"
 #include "login/manager/loginsettings.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
-#include "platform/base/format.h"
 #include "platform/base/machine.h"
 #include "platform/base/paths.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 
 #include <QtWidgets/QLineEdit>
@@ -43,7 +40,7 @@ void registerRestoreTemplate()
         constexpr int none = 0xFFFF;
         controls::RegisterDialogTemplate(
             kRestoreTemplate, {kRestoreCaption,
-                        {262, 118},
+                        {262, 102},
                         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                         8,
                         {
@@ -55,11 +52,9 @@ void registerRestoreTemplate()
                             {"Edit", "", IDC_ARCHIVE_PASSWORD, {76, 43, 179, 12}, edit | ES_PASSWORD},
                             {"Static", "Folder roboczy:", none, {7, 63, 66, 8}, child},
                             {"vel_folderedit", "", IDC_WORK_FOLDER, {76, 61, 179, 12}, edit},
-                            {"Static", "Baza danych zostanie zastąpiona bazą danych z archiwum.", none,
-                             {7, 81, 248, 8}, child},
-                            {"Button", "OK", IDOK, {95, 97, 50, 14}, tab | BS_DEFPUSHBUTTON},
-                            {"Button", "Anuluj", IDCANCEL, {150, 97, 50, 14}, tab},
-                            {"Button", "Pomoc", 57670, {205, 97, 50, 14}, tab},
+                            {"Button", "OK", IDOK, {95, 81, 50, 14}, tab | BS_DEFPUSHBUTTON},
+                            {"Button", "Anuluj", IDCANCEL, {150, 81, 50, 14}, tab},
+                            {"Button", "Pomoc", 57670, {205, 81, 50, 14}, tab},
                         }});
     });
 }
@@ -76,9 +71,6 @@ CDearchiwExecDlg::CDearchiwExecDlg(QWidget* parent)
 {
     registerRestoreTemplate();
     m_strHelpTopic = "Dearchiwizacja_danych";
-    m_askYesNo = [this](const std::string& text) {
-        return ui::messageBox(this, text, kRestoreCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
-    };
 }
 
 void CDearchiwExecDlg::SetConnection(ServerLogin login, std::string database, std::string company)
@@ -158,29 +150,20 @@ void CDearchiwExecDlg::OnSaveData(controls::CFlgDataExchange& dx)
 
 HRESULT CDearchiwExecDlg::OnUpdate()
 {
-    bool exists = false;
-    try {
-        exists = DbBackupManager::DatabaseExists(m_login, m_strDatabase);
-    } catch (const base::Error& e) {
-        m_bLastTryFailed = true;
-        ShowJobFailure(this, m_pInstance.get(), kNotRestored, e.what());
-        return e.hr();
-    }
-    if (exists && !m_askYesNo("Baza danych " + base::inQuotes(m_strDatabase) + " zostanie zastąpiona bazą danych z "
-                              "archiwum " + base::quotedPath(m_strArchivePath) + ".\nZmiany wprowadzone w niej po "
-                              "utworzeniu archiwum zostaną utracone.\n\nCzy kontynuować?"))
-        return E_ABORT; // the dialog stays open for another archive or Anuluj
     m_strFailure.clear();
-    const int result = Execute(exists);
+    const int result = Execute();
     if (result == IDOK)
         return S_OK;
-    // A stopped restore leaves the database as it was: closing the dialog then is a plain cancel.
+    // Stopped, or the replace question answered No, the database is as it was: the user's own end
+    // is no failure, and closing the dialog then is a plain cancel.
     m_bLastTryFailed = result != E_ABORT;
+    if (!m_bLastTryFailed)
+        return E_ABORT;
     ShowJobFailure(this, m_pInstance.get(), kNotRestored, m_strFailure);
     return E_FAIL;
 }
 
-int CDearchiwExecDlg::Execute(bool replace)
+int CDearchiwExecDlg::Execute()
 {
     CRestoreDlg progress(this);
     progress.m_pInstance = m_pInstance.tryAs<IFlgInstance>();
@@ -188,7 +171,6 @@ int CDearchiwExecDlg::Execute(bool replace)
     progress.m_strArchivePath = m_strArchivePath;
     progress.m_strPassword = m_strPassword;
     progress.m_strWorkingFolder = m_strWorkingFolder;
-    progress.m_bReplace = replace;
     progress.SetConnection(m_login, m_strDatabase, m_strCompany);
     const int result = progress.DoModal();
     m_strFailure = progress.Failure();

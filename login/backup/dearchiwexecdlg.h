@@ -2,8 +2,8 @@
 // "Dearchiwizacja": the restore of one company database from an archive the user chooses. It
 // offers the newest archive of the database in the archive folder the backups remember, takes the
 // archive's password, and refuses before anything is unpacked an archive that is not one or that
-// the password does not open. OK asks before it replaces the database the server holds, then
-// restores with the progress dialog; a restore that fails says why and the dialog stays open.
+// the password does not open. OK restores with the progress dialog, the backup manager asking
+// before it replaces a database the server holds; a restore that fails says why and the dialog stays open.
 // Closed after it, the dialog tells whether its last try failed (a stop of the user's is no
 // failure: the database stays as it was).
 
@@ -13,7 +13,6 @@
 #include "platform/com/com_ptr.h"
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 namespace qx::login {
@@ -28,16 +27,12 @@ public:
     // Another profile than the module's (tests).
     void SetProfile(std::filesystem::path profile) { m_profile = std::move(profile); }
 
-    // The restore with its progress dialog, over the database when `replace`: its result (IDOK
-    // after a complete restore).
-    virtual int Execute(bool replace);
+    // The restore with its progress dialog: its result (IDOK after a complete restore).
+    virtual int Execute();
     // What the manager said of the last restore that failed; empty when it said nothing.
     const std::string& Failure() const { return m_strFailure; }
     // Whether the last restore tried failed, other than by the user's stop.
     bool LastTryFailed() const { return m_bLastTryFailed; }
-
-    // Asks a yes/no question; tests answer it.
-    std::function<bool(const std::string& text)> m_askYesNo;
 
     // The newest archive in `folder` named after the database (by its name alone or with the time);
     // empty when there is none.

@@ -110,62 +110,62 @@ void CoDbBackupMan::TakeOfficeLog(IUnknown* instance)
     manager_.PutOfficeLog(office, user > 0 ? user : kNoLogUser);
 }
 
-HRESULT CoDbBackupMan::PutWorkingFolder(const char* folder)
+HRESULT CoDbBackupMan::PutWorkingFolder(const char* bstrFolder)
 {
-    if (!folder)
+    if (!bstrFolder)
         return E_INVALIDARG;
-    manager_.PutWorkingFolder(folder);
+    manager_.PutWorkingFolder(bstrFolder);
     return S_OK;
 }
 
-HRESULT CoDbBackupMan::PutMaxSectorsPerVolume(unsigned long maxSectors)
+HRESULT CoDbBackupMan::PutMaxSectorsPerVolume(unsigned long uMaxSectors)
 {
-    manager_.PutMaxSectorsPerVolume(static_cast<std::uint32_t>(maxSectors));
+    manager_.PutMaxSectorsPerVolume(static_cast<std::uint32_t>(uMaxSectors));
     return S_OK;
 }
 
-HRESULT CoDbBackupMan::PutOverwrite(long overwrite)
+HRESULT CoDbBackupMan::PutOverwrite(long bOverwrite)
 {
-    manager_.PutOverwrite(overwrite != 0);
+    manager_.PutOverwrite(bOverwrite != 0);
     return S_OK;
 }
 
-HRESULT CoDbBackupMan::Backup(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
-                              const char* pdmName, long loginSecure, const char* archivePath,
-                              const char* archivePassword)
+HRESULT CoDbBackupMan::Backup(const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass, const char* bstrDbName,
+                              const char* bstrPdmName, long bLoginSecure, const char* bstrArchivePath,
+                              const char* bstrArchivePass)
 {
     if (!manager_.HasWorkingFolder())
         return E_FAIL;
-    if (!server || (!loginSecure && (!sqlUser || !sqlPassword)) || !dbName || !pdmName || !archivePath)
+    if (!bstrServer || (!bLoginSecure && (!bstrSQLUser || !bstrSQLPass)) || !bstrDbName || !bstrPdmName || !bstrArchivePath)
         return E_INVALIDARG;
     // The failure's text travels with it as error information.
     return com::guarded([&] {
-        manager_.Backup(loginOf(server, sqlUser, sqlPassword, loginSecure), dbName, archivePath,
-                        textOf(archivePassword));
+        manager_.Backup(loginOf(bstrServer, bstrSQLUser, bstrSQLPass, bLoginSecure), bstrDbName, bstrArchivePath,
+                        textOf(bstrArchivePass));
     });
 }
 
-HRESULT CoDbBackupMan::Compress(long compress)
+HRESULT CoDbBackupMan::Compress(long bCompress)
 {
-    return com::guarded([&] { manager_.Compress(compress != 0); });
+    return com::guarded([&] { manager_.Compress(bCompress != 0); });
 }
 
-HRESULT CoDbBackupMan::Decompress(const char* archivePath, const char* archivePassword)
+HRESULT CoDbBackupMan::Decompress(const char* bstrArchPath, const char* bstrArchPass)
 {
-    if (!archivePath || !archivePassword || !manager_.HasWorkingFolder())
+    if (!bstrArchPath || !bstrArchPass || !manager_.HasWorkingFolder())
         return E_INVALIDARG;
-    return com::guarded([&] { manager_.Decompress(archivePath, archivePassword); });
+    return com::guarded([&] { manager_.Decompress(bstrArchPath, bstrArchPass); });
 }
 
-HRESULT CoDbBackupMan::Restore(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
-                               const char* pdmName, long loginSecure)
+HRESULT CoDbBackupMan::Restore(const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass, const char* bstrDbName,
+                               const char* bstrPdmName, long bLoginSecure)
 {
     if (!manager_.HasWorkingFolder())
         return E_FAIL;
-    if (!server || (!loginSecure && (!sqlUser || !sqlPassword)) || !dbName || !pdmName)
+    if (!bstrServer || (!bLoginSecure && (!bstrSQLUser || !bstrSQLPass)) || !bstrDbName || !bstrPdmName)
         return E_INVALIDARG;
     const HRESULT result =
-        com::guarded([&] { manager_.Restore(loginOf(server, sqlUser, sqlPassword, loginSecure), dbName); });
+        com::guarded([&] { manager_.Restore(loginOf(bstrServer, bstrSQLUser, bstrSQLPass, bLoginSecure), bstrDbName); });
     // The failure's code alone: its error information is not handed on.
     com::setErrorInfo(nullptr);
     return result;
@@ -199,9 +199,9 @@ HRESULT CoDbBackupMan::RestoreArchive(const char* archivePath, const char* archi
     });
 }
 
-HRESULT CoDbBackupMan::Abort(long askCancel)
+HRESULT CoDbBackupMan::Abort(long bAskCancel)
 {
-    return manager_.Abort(askCancel != 0);
+    return manager_.Abort(bAskCancel != 0);
 }
 
 HRESULT CoDbBackupMan::Stop()
@@ -209,21 +209,21 @@ HRESULT CoDbBackupMan::Stop()
     return manager_.Stop();
 }
 
-HRESULT CoDbBackupMan::GenerateTmpDir(const char* workingFolder, com::Bstr* tmpFolder)
+HRESULT CoDbBackupMan::GenerateTmpDir(const char* bstrWorkingFolder, com::Bstr* pbstrTmpFolder)
 {
-    if (!tmpFolder)
+    if (!pbstrTmpFolder)
         return E_INVALIDARG;
-    return com::guarded([&] { *tmpFolder = manager_.GenerateTmpDir(textOf(workingFolder)).string(); });
+    return com::guarded([&] { *pbstrTmpFolder = manager_.GenerateTmpDir(textOf(bstrWorkingFolder)).string(); });
 }
 
-HRESULT CoDbBackupMan::UpdateBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword,
-                                        const char* database, long loginSecure, const char* user)
+HRESULT CoDbBackupMan::UpdateBackupInfo(const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass,
+                                        const char* bstrDatabase, long bLoginSecure, const char* bstrUser)
 {
     // The login and its password are given even under the operating-system user's log-in.
-    if (!server || !sqlUser || !sqlPassword || !database || !user)
+    if (!bstrServer || !bstrSQLUser || !bstrSQLPass || !bstrDatabase || !bstrUser)
         return E_INVALIDARG;
     return com::guarded([&] {
-        DbBackupManager::UpdateBackupInfo(loginOf(server, sqlUser, sqlPassword, loginSecure), database, user);
+        DbBackupManager::UpdateBackupInfo(loginOf(bstrServer, bstrSQLUser, bstrSQLPass, bLoginSecure), bstrDatabase, bstrUser);
     });
 }
 
@@ -252,36 +252,34 @@ HRESULT CoDbBackupMan::PutBackupInfo(const char* server, const char* sqlUser, co
     });
 }
 
-HRESULT CoDbBackupMan::BackupUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
-                                long loginSecure, const char* dbName, const char* pdmName)
+HRESULT CoDbBackupMan::BackupUI(IUnknown* pInstance, const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass,
+                                long bLoginSecure, const char* bstrDbName, const char* bstrPdmName)
 {
     manager_.SetInteractive(true);
-    TakeOfficeLog(instance);
+    TakeOfficeLog(pInstance);
     const HRESULT result = com::guarded([&]() -> HRESULT {
         CArchiwExecDlg dialog(CArchiwExecDlg::Mode::Run, nullptr);
-        dialog.SetInstance(instance);
+        dialog.SetInstance(pInstance);
         dialog.SetBackupManager(this);
-        dialog.SetConnection({textOf(server), textOf(sqlUser), textOf(sqlPassword), loginSecure != 0}, textOf(dbName),
-                             textOf(pdmName));
+        dialog.SetConnection({textOf(bstrServer), textOf(bstrSQLUser), textOf(bstrSQLPass), bLoginSecure != 0}, textOf(bstrDbName),
+                             textOf(bstrPdmName));
         return dialog.DoModal() == IDOK ? S_OK : S_FALSE;
     });
     manager_.SetInteractive(false);
     return result;
 }
 
-HRESULT CoDbBackupMan::RestoreUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
-                                 long loginSecure, const char* dbName, const char* pdmName)
+HRESULT CoDbBackupMan::RestoreUI(IUnknown* pInstance, const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass,
+                                 long bLoginSecure, const char* bstrDbName, const char* bstrPdmName)
 {
-    if (!server || !dbName || !*dbName)
-        return E_INVALIDARG;
     manager_.SetInteractive(true);
-    TakeOfficeLog(instance);
+    TakeOfficeLog(pInstance);
     const HRESULT result = com::guarded([&]() -> HRESULT {
         CDearchiwExecDlg dialog(nullptr);
-        dialog.SetInstance(instance);
+        dialog.SetInstance(pInstance);
         dialog.SetBackupManager(this);
-        dialog.SetConnection({textOf(server), textOf(sqlUser), textOf(sqlPassword), loginSecure != 0}, dbName,
-                             textOf(pdmName));
+        dialog.SetConnection({textOf(bstrServer), textOf(bstrSQLUser), textOf(bstrSQLPass), bLoginSecure != 0}, textOf(bstrDbName),
+                             textOf(bstrPdmName));
         if (dialog.DoModal() == IDOK)
             return S_OK;
         return dialog.LastTryFailed() ? kRestoreFailedInDialog : S_FALSE;
@@ -290,33 +288,33 @@ HRESULT CoDbBackupMan::RestoreUI(IUnknown* instance, const char* server, const c
     return result;
 }
 
-HRESULT CoDbBackupMan::BackupParamsUI(IUnknown* instance, com::Bstr* archiveFolder, com::Bstr* workingFolder,
-                                      ArchNameType* nameType, com::Bstr* archiveUserName, long* overwrite,
-                                      long* compress, unsigned int* maxSectors, long* password,
-                                      PasswordType* passwordType, com::Bstr* userPassword)
+HRESULT CoDbBackupMan::BackupParamsUI(IUnknown* pInstance, com::Bstr* pbstrArchFolder, com::Bstr* pbstrWorkingFolder,
+                                      ArchNameType* pNameType, com::Bstr* pbstrArchUserName, long* pbOverwrite,
+                                      long* pbCompress, unsigned int* puMaxSectors, long* pbPassword,
+                                      PasswordType* pPasswordType, com::Bstr* pbstrUserPassword)
 {
-    if (!instance || !archiveFolder || !workingFolder || !nameType || !archiveUserName || !overwrite || !compress ||
-        !maxSectors || !password || !passwordType || !userPassword)
+    if (!pInstance || !pbstrArchFolder || !pbstrWorkingFolder || !pNameType || !pbstrArchUserName || !pbOverwrite || !pbCompress ||
+        !puMaxSectors || !pbPassword || !pPasswordType || !pbstrUserPassword)
         return E_INVALIDARG;
     manager_.SetInteractive(true);
-    TakeOfficeLog(instance);
+    TakeOfficeLog(pInstance);
     const HRESULT result = com::guarded([&]() -> HRESULT {
         CArchiwExecDlg dialog(CArchiwExecDlg::Mode::Parameters, nullptr);
-        dialog.SetInstance(instance);
+        dialog.SetInstance(pInstance);
         dialog.SetBackupManager(this);
         if (dialog.DoModal() != IDOK)
             return S_FALSE;
         const ArchiveSettings& chosen = dialog.Settings();
-        *archiveFolder = chosen.archiveFolder;
-        *workingFolder = chosen.workingFolder;
-        *nameType = static_cast<ArchNameType>(chosen.nameType);
-        *archiveUserName = chosen.userName;
-        *overwrite = chosen.overwrite ? 1 : 0;
-        *compress = chosen.compress ? 1 : 0;
-        *maxSectors = chosen.sectors;
-        *password = chosen.protect ? 1 : 0;
-        *passwordType = static_cast<PasswordType>(chosen.passwordType);
-        *userPassword = chosen.password;
+        *pbstrArchFolder = chosen.archiveFolder;
+        *pbstrWorkingFolder = chosen.workingFolder;
+        *pNameType = static_cast<ArchNameType>(chosen.nameType);
+        *pbstrArchUserName = chosen.userName;
+        *pbOverwrite = chosen.overwrite ? 1 : 0;
+        *pbCompress = chosen.compress ? 1 : 0;
+        *puMaxSectors = chosen.sectors;
+        *pbPassword = chosen.protect ? 1 : 0;
+        *pPasswordType = static_cast<PasswordType>(chosen.passwordType);
+        *pbstrUserPassword = chosen.password;
         return S_OK;
     });
     manager_.SetInteractive(false);

@@ -19,24 +19,24 @@ public:
 
     CoDbBackupMan();
 
-    HRESULT PutWorkingFolder(const char* folder) override;
-    HRESULT PutMaxSectorsPerVolume(unsigned long maxSectors) override;
-    HRESULT PutOverwrite(long overwrite) override;
-    HRESULT Backup(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
-                   const char* pdmName, long loginSecure, const char* archivePath, const char* archivePassword) override;
-    HRESULT BackupUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
-                     long loginSecure, const char* dbName, const char* pdmName) override;
-    HRESULT BackupParamsUI(IUnknown* instance, com::Bstr* archiveFolder, com::Bstr* workingFolder,
-                           ArchNameType* nameType, com::Bstr* archiveUserName, long* overwrite, long* compress,
-                           unsigned int* maxSectors, long* password, PasswordType* passwordType,
-                           com::Bstr* userPassword) override;
-    HRESULT Restore(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
-                    const char* pdmName, long loginSecure) override;
-    HRESULT RestoreUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
-                      long loginSecure, const char* dbName, const char* pdmName) override;
-    HRESULT Compress(long compress) override;
-    HRESULT Decompress(const char* archivePath, const char* archivePassword) override;
-    HRESULT Abort(long askCancel) override;
+    HRESULT PutWorkingFolder(const char* bstrFolder) override;
+    HRESULT PutMaxSectorsPerVolume(unsigned long uMaxSectors) override;
+    HRESULT PutOverwrite(long bOverwrite) override;
+    HRESULT Backup(const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass, const char* bstrDbName,
+                   const char* bstrPdmName, long bLoginSecure, const char* bstrArchivePath, const char* bstrArchivePass) override;
+    HRESULT BackupUI(IUnknown* pInstance, const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass,
+                     long bLoginSecure, const char* bstrDbName, const char* bstrPdmName) override;
+    HRESULT BackupParamsUI(IUnknown* pInstance, com::Bstr* pbstrArchFolder, com::Bstr* pbstrWorkingFolder,
+                           ArchNameType* pNameType, com::Bstr* pbstrArchUserName, long* pbOverwrite, long* pbCompress,
+                           unsigned int* puMaxSectors, long* pbPassword, PasswordType* pPasswordType,
+                           com::Bstr* pbstrUserPassword) override;
+    HRESULT Restore(const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass, const char* bstrDbName,
+                    const char* bstrPdmName, long bLoginSecure) override;
+    HRESULT RestoreUI(IUnknown* pInstance, const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass,
+                      long bLoginSecure, const char* bstrDbName, const char* bstrPdmName) override;
+    HRESULT Compress(long bCompress) override;
+    HRESULT Decompress(const char* bstrArchPath, const char* bstrArchPass) override;
+    HRESULT Abort(long bAskCancel) override;
     HRESULT BackupArchive(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
                           const char* pdmName, long loginSecure, const char* archivePath,
                           const char* archivePassword) override;
@@ -44,9 +44,9 @@ public:
                            const char* sqlUser, const char* sqlPassword, const char* dbName, const char* pdmName,
                            long loginSecure) override;
     HRESULT Stop() override;
-    HRESULT GenerateTmpDir(const char* workingFolder, com::Bstr* tmpFolder) override;
-    HRESULT UpdateBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword, const char* database,
-                             long loginSecure, const char* user) override;
+    HRESULT GenerateTmpDir(const char* bstrWorkingFolder, com::Bstr* pbstrTmpFolder) override;
+    HRESULT UpdateBackupInfo(const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass, const char* bstrDatabase,
+                             long bLoginSecure, const char* bstrUser) override;
     HRESULT ReplaceBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword, const char* database,
                               long loginSecure, const char* user, const char* journal, com::Variant* earlierDate,
                               com::Variant* earlierUser) override;

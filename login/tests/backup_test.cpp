@@ -238,7 +238,7 @@ TEST_F(Backups, AnExistingArchiveIsReplacedOnlyWhenAllowed)
     manager_.SetInteractive(true);
     answer_ = false;
     EXPECT_EQ(failureOf([&] { manager_.Backup(login_, source_.name(), archive("raz"), ""); }), E_FAIL);
-    EXPECT_THAT(questions_, ::testing::ElementsAre("Archiwum o podanej nazwie już istnieje.\nCzy nadpisać archiwum."));
+    EXPECT_THAT(questions_, ::testing::ElementsAre("Archiwum o podanej nazwi już istnieje.\nCzy nadpisać archiwum."));
     answer_ = true;
     manager_.Backup(login_, source_.name(), archive("raz"), "");
     manager_.Compress(true);
@@ -790,21 +790,25 @@ TEST(Leftovers, ADamagedDatabaseGoesOnceNobodyIsOnItInEitherFormAndTheSweepSaysS
     EXPECT_TRUE(dbsrv::databaseExists(*server, marked.first));
 }
 
-TEST(BackupFolders, EachNewWorkingFolderReplacesTheLastAndTheManagerTakesItsOwnAway)
+TEST(BackupFolders, EachCallMakesANewWorkingFolderAndTheManagerTakesOnlyTheLastAway)
 {
     RecordedEvents events;
     fs::path first, second;
     {
         DbBackupManager manager(events, {});
         first = manager.GenerateTmpDir("");
+        std::ofstream(first / "kopia.bak") << "x";
         second = manager.GenerateTmpDir("");
         EXPECT_NE(first, second);
-        EXPECT_FALSE(fs::exists(first));
+        EXPECT_TRUE(fs::exists(first / "kopia.bak"));
         std::ofstream(second / "plik") << "x";
         fs::create_directories(second / "zagnieżdżony");
         fs::permissions(second / "zagnieżdżony", fs::perms::owner_read | fs::perms::owner_exec);
     }
     EXPECT_FALSE(fs::exists(second));
+    EXPECT_TRUE(fs::exists(first / "kopia.bak")) << "the earlier folder is no longer the manager's";
+    EXPECT_TRUE(RemoveFolderTree(first));
+    fs::remove(first.string() + ".w-uzyciu");
     EXPECT_FALSE(RemoveFolderTree(second)) << "a folder that is not there cannot be removed";
     EXPECT_TRUE(EmptyFolderTree(second));
 }

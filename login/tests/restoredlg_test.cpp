@@ -5,10 +5,14 @@
 #include "login/backup/archivecontrols.h"
 #include "login/backup/archivesettings.h"
 #include "login/backup/archiwexecdlg.h"
+#include "login/backup/backupdlg.h"
 #include "login/backup/dearchiwexecdlg.h"
 #include "login/backup/folders.h"
+#include "login/com/codbbackupman.h"
+#include "login/testing/archivedialogs.h"
 #include "login_fixture.h"
 #include "platform/ui/window.h"
+#include "controls/dialogs/dialogtemplates.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -58,10 +62,6 @@ protected:
         CDearchiwExecDlg dialog(nullptr);
         dialog.SetProfile(profile_);
         dialog.SetConnection({"(local)", "", "", true}, "firma", "Firma „Zając”");
-        dialog.m_askYesNo = [this](const std::string& text) {
-            questions_.push_back(text);
-            return false;
-        };
         QTimer::singleShot(0, &dialog, [&] {
             act(dialog);
             dialog.EndDialog(IDCANCEL);
@@ -71,7 +71,6 @@ protected:
 
     const fs::path profile_ = testing::profileFile();
     const fs::path folder_ = fs::path(profile_).replace_extension();
-    std::vector<std::string> questions_;
 };
 
 TEST_F(RestoreDialog, OffersTheNewestArchiveOfTheDatabaseInTheFolderTheBackupsRemember)
@@ -124,7 +123,16 @@ TEST_F(RestoreDialog, RefusesWhatCannotBeRestoredBeforeAnythingIsUnpacked)
             EXPECT_EQ(dialog.GetErrorsArray()->front().strMessage, c.error);
         });
     }
-    EXPECT_TRUE(questions_.empty()) << "nothing is asked of an archive that is refused";
+}
+
+// The restore dialog opens whatever names it is given; cancelled, it restored nothing.
+TEST(ArchiveDialogs, TheRestoreDialogOpensWithoutNames)
+{
+    const auto manager = com::makeObject<CoDbBackupMan>();
+    testing::ArchiveDialogs dialogs(testing::ArchiveDialogAnswers::File(""));
+    dialogs.answers().ok = false;
+    EXPECT_EQ(manager->RestoreUI(nullptr, nullptr, nullptr, nullptr, 1, nullptr, nullptr), S_FALSE);
+    EXPECT_EQ(dialogs.offeredFiles.size(), 1u);
 }
 
 TEST(ArchiveDialogs, BothPointToTheirHelp)
@@ -140,6 +148,34 @@ TEST(ArchiveDialogs, BothPointToTheirHelp)
         });
         dialog->DoModal();
     }
+}
+
+// The progress window's controls as its template gives them; the company's edit is a plain edit.
+TEST(ArchiveDialogs, TheProgressWindowHasItsControls)
+{
+    CBackupDlg backup(nullptr);
+    const auto layout = controls::FindDialogTemplate("IDD_OSTREL_BACKUP");
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->caption, "Archiwizacja");
+    const struct {
+        int id;
+        std::string className, text;
+    } expected[] = {
+        {IDC_COMPANY, "Edit", ""},
+        {11017, "Static", "..."},
+        {7008, "msctls_progress32", ""},
+        {IDC_ABORT, "Button", "Przerwij"},
+        {11071, "Static", ""},
+    };
+    for (const auto& control : expected) {
+        SCOPED_TRACE(control.id);
+        const auto item = std::ranges::find(layout->items, control.id, &ui::DialogItem::id);
+        ASSERT_NE(item, layout->items.end());
+        EXPECT_EQ(item->className, control.className);
+        EXPECT_EQ(item->text, control.text);
+    }
+    const auto company = std::ranges::find(layout->items, IDC_COMPANY, &ui::DialogItem::id);
+    EXPECT_EQ(company->style & ES_READONLY, 0u) << "a plain edit";
 }
 
 // Typed as a user types: the sheet opens on the archive's folder, and Tab from the tabs goes into

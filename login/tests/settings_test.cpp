@@ -6,6 +6,7 @@
 #include "controls/views/stock.h"
 #include "login/backup/archivesettings.h"
 #include "framework/plugin/object/pagenotify.h"
+#include "interfaces/testing/datafactorystandin.h"
 #include "login/backup/archiwexecdlg.h"
 #include "login/backup/propertypage.h"
 #include "login/manager/loginsettings.h"
@@ -13,6 +14,8 @@
 #include "platform/base/machine.h"
 #include "platform/base/paths.h"
 #include "platform/base/textcase.h"
+#include "platform/com/com_error.h"
+#include "platform/com/object.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
@@ -385,6 +388,27 @@ TEST(ArchiveParametersSheet, WithoutAHostItOpensWithoutLookingForAStoredLayout)
     const LoggedWarnings warnings;
     EXPECT_NE(shownSize(testing::profileFile()), "");
     EXPECT_EQ(warnings.lines(), std::vector<std::string>{});
+}
+
+// A host whose layout cannot be read fails the sheet's set-up with its cause, for the backup
+// manager's entry points to answer.
+TEST(ArchiveParametersSheet, AHostThatCannotGiveTheLayoutFailsTheSetUp)
+{
+    struct FailingHost : com::Implements<interfaces::testing::DataFactoryStandIn> {
+        HRESULT GetDefaultConnection(IDispatch** connection) override
+        {
+            *connection = nullptr;
+            return com::reportError(E_FAIL, "Serwer bazy danych nie odpowiada.");
+        }
+    };
+    const auto host = com::makeObject<FailingHost>();
+    CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
+    try {
+        sheet.SetInstance(static_cast<IFlgDataFactory*>(host.get()));
+        ADD_FAILURE() << "the set-up went on";
+    } catch (const com::ComError& error) {
+        EXPECT_EQ(error.hr(), E_FAIL);
+    }
 }
 
 } // namespace

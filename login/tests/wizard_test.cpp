@@ -641,6 +641,33 @@ TEST(LoginWizard, StatusLinesFillFromTheBottomAndTheLastOneStopsTheAnimation)
     EXPECT_FALSE(busy->turning());
 }
 
+// The information page is drawn as it opens, before the login's work goes on, not when that work
+// next lets the window draw.
+TEST(LoginWizard, TheInformationPageIsDrawnAsItOpens)
+{
+    LoginSettings settings(testing::profileFile());
+    QWidget frame;
+    CLoginManDlg wizard(settings);
+    frame.resize(640, 480);
+    wizard.Create(&frame);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QApplication::processEvents();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    wizard.installEventFilter(&counter);
+    wizard.ShowInfo();
+    EXPECT_GT(counter.paints, 0);
+    wizard.removeEventFilter(&counter);
+    wizard.DestroyWindow();
+}
+
 // The skin's pictures: the bases adapted to the screen's colours, the overlays as they are.
 TEST(LoginWindow, TakesTheSkinsOverlaysAsTheyAre)
 {

@@ -247,9 +247,8 @@ void CDatabasePage::PreselectCompany()
         const auto copy = m_pList->clone();
         for (copy->moveFirst(); !copy->eof(); copy->moveNext())
             if (textOfField(*copy, "FullName") == wanted) {
-                if (grid->PostEdit(copy->fields()["Id"].value()))
-                    return;
-                break;
+                grid->PostEdit(copy->fields()["Id"].value());
+                return;
             }
     }
     grid->SelFirstRow();
@@ -365,6 +364,8 @@ bool CInfoPage::onInitDialog()
             bar->setTextVisible(false);
             bar->hide();
         }
+    // The login works on this thread from here on: the page is drawn now.
+    m_wizard.repaint();
     return false;
 }
 

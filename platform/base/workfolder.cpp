@@ -308,7 +308,7 @@ WorkFolder::~WorkFolder()
 {
     // Files that were on their way to their places when publishing them failed stay, with the lock
     // file left free, for the next sweep to finish.
-    if (!publishingUnfinished(path_)) {
+    if (!keep_ && !publishingUnfinished(path_)) {
         std::error_code ignored;
         fs::remove_all(path_, ignored);
         ::unlink(lockOf(path_).c_str());

@@ -24,10 +24,13 @@ public:
     WorkFolder& operator=(const WorkFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    // The folder is no longer this object's: it stays on disk, with its lock file, when the object goes.
+    void Keep() { keep_ = true; }
 
 private:
     std::filesystem::path path_;
     int lock_;
+    bool keep_ = false;
 };
 
 // Gives a finished file its final name: renamed on one file system, flushed with its folder, so that

@@ -464,5 +464,34 @@ TEST(Sources, FilesTheArchiveCannotNameAreRefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(empty.VolumeFiles().empty());
 }
 
+// The archive's name is the volumes' base name as given: an empty one names them by extension alone,
+// and one leading out of the volumes folder writes nothing.
+TEST(VolumeNames, TheArchiveNameIsTheBaseNameOfItsVolumes)
+{
+    const struct {
+        const char* name;
+        HRESULT result;
+        std::vector<std::string> volumes;
+    } cases[] = {
+        {"", S_OK, {".i01", ".iar"}},
+        {"../kopia", STG_E_PATHNOTFOUND, {}},
+        {"a/kopia", STG_E_PATHNOTFOUND, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchiveFolder folder;
+        WriteFile(folder.Source() + "plik.txt", Text(100, 1));
+        ArchiveParams params = folder.CompressParams();
+        params.archiveName = c.name;
+        EXPECT_EQ(CompressResult(params), c.result);
+        std::vector<std::string> written;
+        for (const auto& entry : fs::directory_iterator(folder.Volumes()))
+            written.push_back(entry.path().filename().string());
+        std::ranges::sort(written);
+        EXPECT_EQ(written, c.volumes);
+        EXPECT_FALSE(fs::exists(folder.Root() / "kopia.iar"));
+    }
+}
+
 } // namespace
 } // namespace qx::archive::testing

@@ -1,6 +1,7 @@
 // The coded stream of one file: the fixed byte sequences of small files, and round trips that reach
 // the window's wrap, the longest match and damaged input.
 
+#include "login/archive/lz_decompressor.h"
 #include "login/archive/stream_coder.h"
 
 #include <gtest/gtest.h>
@@ -479,6 +480,60 @@ TEST(StreamCoder, AFailingInputEndsTheParallelParse)
     const Decoded decoded = Decompress(decompressor, sink.bytes, input.size());
     EXPECT_TRUE(decoded.bytes == input);
     EXPECT_TRUE(decoded.intact);
+}
+
+// Symbols as a script: a literal is its byte, a match its length and distance. Each literal's
+// previous byte is kept to be checked.
+struct ScriptedSymbols {
+    struct Symbol {
+        bool match;
+        unsigned first;  // the literal, or the length
+        unsigned distance = 0;
+    };
+    std::vector<Symbol> script;
+    std::size_t next = 0;
+    std::vector<std::uint8_t> previous;
+
+    unsigned Flag() { return script.at(next).match ? 1 : 0; }
+    unsigned LengthCode() { return script.at(next).first - 3; }
+    unsigned DistanceCode() { return script.at(next++).distance - 1; }
+    std::uint8_t Literal(std::uint8_t before)
+    {
+        previous.push_back(before);
+        return static_cast<std::uint8_t>(script.at(next++).first);
+    }
+};
+
+std::string DecodeFile(LzDecompressor& lz, ScriptedSymbols& symbols, std::uint64_t size, bool& overrun)
+{
+    lz.StartFile();
+    std::string out;
+    for (std::uint64_t left = size; left > 0;) {
+        left -= lz.Decode(symbols, 4, left, overrun);
+        std::uint8_t bytes[64];
+        for (std::size_t n; (n = lz.Take(bytes, sizeof bytes)) > 0;)
+            out.append(reinterpret_cast<const char*>(bytes), n);
+    }
+    return out;
+}
+
+TEST(LzDecompressor, CopiesMatchesFromItsWindowAcrossFilesAndCutsOneThatOverrunsTheFile)
+{
+    LzDecompressor lz;
+    bool overrun = false;
+    ScriptedSymbols first{{{false, 'a'}, {false, 'b'}, {false, 'c'}, {true, 5, 3}, {true, 3, 8}}};
+    EXPECT_EQ(DecodeFile(lz, first, 11, overrun), "abcabcababc") << "an overlapping copy repeats its own bytes";
+    EXPECT_EQ(first.previous, (std::vector<std::uint8_t>{0, 'a', 'b'})) << "a file's first literal follows a 0";
+    EXPECT_FALSE(overrun);
+
+    ScriptedSymbols second{{{false, 'x'}, {true, 3, 6}}};
+    EXPECT_EQ(DecodeFile(lz, second, 4, overrun), "xaba") << "the window keeps the file before";
+    EXPECT_EQ(second.previous, (std::vector<std::uint8_t>{0}));
+    EXPECT_FALSE(overrun);
+
+    ScriptedSymbols damaged{{{false, 'q'}, {true, 10, 1}}};
+    EXPECT_EQ(DecodeFile(lz, damaged, 4, overrun), "qqqq");
+    EXPECT_TRUE(overrun);
 }
 
 } // namespace

@@ -153,8 +153,8 @@ TEST(FileEnumerationMasks, FilesAndFoldersAreTakenByTheirAttributes)
 
 TEST(CurrentFolder, AnEmptyFolderIsTheCurrentOne)
 {
-    EXPECT_EQ(EnsureTrailingSeparator(""), "./");
-    EXPECT_EQ(EnsureTrailingSeparator("/a"), "/a/");
+    EXPECT_EQ(EnsureTrailingBackslash(""), "./");
+    EXPECT_EQ(EnsureTrailingBackslash("/a"), "/a/");
 
     ArchiveFolder folder;
     WriteFile(folder.Source() + "baza.bak", Text(5000, 1));

@@ -27,6 +27,7 @@ using ::testing::Contains;
 using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::StartsWith;
 using testing::ArchiveCommand;
 using testing::runThroughAdmin;
@@ -139,13 +140,15 @@ TEST_F(AdminArchive, ARestoreTakesTheChosenArchiveOnlyOnceTheUserAgreed)
 
     const Answers older = Answers::File(archiveIn(first).string());
     const auto declined = runThroughAdmin(ArchiveCommand::Restore, company, Answers::File(archiveIn(first).string(), false));
-    EXPECT_EQ(declined.result, S_FALSE);
-    ASSERT_EQ(declined.questions.size(), 1u);
-    EXPECT_THAT(declined.questions[0], HasSubstr("Baza danych „" + company + "” zostanie zastąpiona"));
+    EXPECT_EQ(declined.result, S_FALSE) << "given up, not failed: no failure in the office's log";
+    EXPECT_THAT(declined.tips, IsEmpty()) << "the user's own No is not told back";
+    EXPECT_THAT(declined.questions, ElementsAre("Baza danych „" + company + "” już istnieje.\nCzy zastąpić ją bazą danych z archiwum?"))
+        << "asked once, by the manager";
     EXPECT_EQ(name(), "trzecia") << "nothing replaced without the user's consent";
 
     const auto restored = runThroughAdmin(ArchiveCommand::Restore, company, older);
     ASSERT_EQ(restored.result, S_OK) << restored.failure;
+    EXPECT_EQ(restored.questions.size(), 1u);
     EXPECT_THAT(restored.progressCompanies, ElementsAre("trzecia")) << "the company, not its database";
     EXPECT_EQ(name(), "Młyn „Pod Lipą”") << "the archive chosen, not the newest";
 
