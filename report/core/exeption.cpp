@@ -66,6 +66,12 @@ const string_array& ErrorTexts()
     return texts;
 }
 
+void exeption::Delete()
+{
+    if (m_autoDelete)
+        delete this;
+}
+
 err_exeption::err_exeption(unsigned code, const string_array* texts)
     : m_code(code), m_texts(texts), m_what(Message(code, texts))
 {

@@ -28,7 +28,16 @@ enum ov_error_code : unsigned {
 
 class SCRIVEL_EXPORT exeption : public std::exception {
 public:
+    explicit exeption(int autoDelete = 1) : m_autoDelete(autoDelete) {}
+    exeption(const exeption&) = default;
+    exeption& operator=(const exeption&) = default;
+    ~exeption() override = default;
+    // Disposes of an error made on the heap; one whose flag is 0 belongs to someone else and stays.
+    virtual void Delete();
     const char* what() const noexcept override { return "report engine error"; }
+
+protected:
+    std::int32_t m_autoDelete;
 };
 
 class SCRIVEL_EXPORT err_exeption : public exeption {

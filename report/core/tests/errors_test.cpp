@@ -42,3 +42,20 @@ TEST(ReportErrors, ThrownErrorsAreCaughtAsEveryBase)
     }
     FAIL() << "nothing thrown";
 }
+
+TEST(ReportErrors, DeleteDisposesOnlyOfErrorsThatMayBeDeleted)
+{
+    static int destroyed = 0;
+    struct Counted : basic_exeption {
+        using basic_exeption::basic_exeption;
+        explicit Counted(int autoDelete) { m_autoDelete = autoDelete; }
+        ~Counted() override { ++destroyed; }
+    };
+    Counted kept(0);
+    kept.Delete();
+    EXPECT_EQ(destroyed, 0) << "a flag of 0 leaves the error alive";
+
+    exeption* owned = new Counted(1);
+    owned->Delete();
+    EXPECT_EQ(destroyed, 1) << "deleted through the virtual destructor";
+}
