@@ -12,7 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <fstream>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace qx::report {
 
@@ -31,6 +34,31 @@ std::uint32_t LoadLE(const std::uint8_t* bytes, int width)
     for (int i = width - 1; i >= 0; --i)
         value = (value << 8) | bytes[i];
     return value;
+}
+
+mode_t ProcessUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "Umask:") {
+            std::string octal;
+            status >> octal;
+            return static_cast<mode_t>(std::stoul(octal, nullptr, 8));
+        }
+        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return 022;
+}
+
+// A report written over an existing file keeps that file's mode, as writing into the file would; a new
+// one gets the mode a newly created file gets under the umask.
+mode_t ReportFileMode(const std::string& path)
+{
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0)
+        return existing.st_mode & 07777;
+    return 0666 & ~ProcessUmask();
 }
 
 void StoreLE(std::uint8_t* bytes, std::uint32_t value, int width)
@@ -203,7 +231,8 @@ std::int64_t COVMemFile::Write(const ov_string& fileName, int mustExist)
         return 0;
     try {
         base::writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(m_buffer.data()),
-                                                         static_cast<std::size_t>(m_size)), 0644);
+                                                         static_cast<std::size_t>(m_size)),
+                                  ReportFileMode(path));
     } catch (const base::Error&) {
         return 0;
     }

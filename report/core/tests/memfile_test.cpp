@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qx::report;
@@ -215,6 +216,13 @@ TEST(MemFile, DiskFiles)
     EXPECT_EQ(Contents(back), Contents(file));
     EXPECT_EQ(back.Read(ov_string((folder / "none").string().c_str())), 0);
     EXPECT_EQ(file.Write(ov_string((folder / "no" / "such" / "dir" / "x").string().c_str()), 1), 0);
+
+    // Written over, a report keeps the mode its owner gave it (a group-writable shared report stays so).
+    ::chmod(path.c_str(), 0660);
+    ASSERT_EQ(file.Write(ov_string(path.c_str()), 1), file.GetFileSize());
+    struct stat written {};
+    ASSERT_EQ(::stat(path.c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0660u);
     std::filesystem::remove_all(folder);
 }
 
