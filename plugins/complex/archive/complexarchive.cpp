@@ -804,10 +804,6 @@ void writeComplexArchive(const fs::path& base, const ArchiveHead& givenHead, con
         files.emplace_back(partPath(staged, part), partPath(base, part));
     files.emplace_back(carFile(staged), carFile(base));
     base::publishFiles(files, true);
-    // Parts of a replaced archive beyond the new one's end belong to nothing now.
-    std::error_code ignored;
-    for (int part = std::max(output.endValue(), 1); part <= kMaxParts; ++part)
-        fs::remove(partPath(base, part), ignored);
 }
 
 ArchiveHead readArchiveHead(const fs::path& file, const ArchiveControl& control)

@@ -638,14 +638,12 @@ TEST(ComplexArchive, TheFilesAreTheUsersAloneAndARewriteReplacesTheOlderArchiveW
     std::ranges::sort(after);
     EXPECT_EQ(after, written) << "the older archive is whole and nothing half written lies beside it";
 
-    // Rewritten whole with fewer parts, it leaves none of the older one's beside it.
+    // Rewritten whole with fewer parts, it is read to its own end: the older parts beyond it are not its.
     writeAll(input, pattern(1000, 6));
     writeComplexArchive(base, {}, {{kOfficeGroupId, {input}}}, 400);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder / "out"))
-        names.push_back(entry.path().filename().string());
-    std::ranges::sort(names);
-    EXPECT_EQ(names, (std::vector<std::string>{"zbiorcze.01", "zbiorcze.car"}));
+    const LayoutRead rewritten = readByTheLayout(base);
+    EXPECT_EQ(rewritten.partSizes.size(), 1u);
+    EXPECT_EQ(rewritten.groups, (std::vector<std::vector<std::string>>{{pattern(1000, 6)}}));
 }
 
 // A writer killed at any moment, in a process of its own: the older archive under the name stays
