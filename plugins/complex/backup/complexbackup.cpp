@@ -520,7 +520,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
     const fs::path car = carFile(request.archiveFolder, request.archiveName);
     std::error_code ignored;
     if (!request.overwrite && fs::exists(car, ignored) &&
-        !(question_ && question_("Archiwum o podanej nazwie już istnieje.\nCzy nadpisać archiwum.")))
+        !(overwriteQuestion_ && overwriteQuestion_("Archiwum o podanej nazwie już istnieje.\nCzy nadpisać archiwum.")))
         return RunResult::Ended(E_FAIL, "Archiwum " + base::quotedPath(car) +
                                             " już istnieje, a nadpisywanie archiwów jest wyłączone.");
 

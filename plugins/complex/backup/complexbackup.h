@@ -166,6 +166,9 @@ public:
     // Where a restore finds a part of the archive that is not beside it (the user is asked); without
     // it such a part ends the restore.
     void SetPartLocator(PartLocator locate) { locatePart_ = std::move(locate); }
+    // Whether a backup not told to overwrite writes over an archive of its name (the user is asked);
+    // without it such an archive ends the backup.
+    void SetOverwriteQuestion(std::function<bool(const std::string&)> ask) { overwriteQuestion_ = std::move(ask); }
     // What carries the backup's entry into a restored office database; without it the copy's entry
     // stays as the copy holds it.
     void SetBackupEntryCarrier(BackupEntryCarrier* carrier) { carrier_ = carrier; }
@@ -212,6 +215,7 @@ private:
     int step_ = 1;
     int workers_ = DefaultWorkers();
     PartLocator locatePart_;
+    std::function<bool(const std::string&)> overwriteQuestion_;
     BackupEntryCarrier* carrier_ = nullptr;
     // The restore in hand keeps a backup's entry to put into the restored office database.
     bool entryKept_ = false;

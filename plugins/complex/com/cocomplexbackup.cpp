@@ -228,6 +228,8 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         request.beforeOfficeDump = [this] { NameBackupInOffice(); };
         log_ = MakeLog();
         const auto engine = StartEngine(interactive_ ? askYesNo : BackupQuestion{});
+        if (interactive_)
+            engine->SetOverwriteQuestion(askYesFirst);
         const auto tell = [this](const std::string& text) {
             point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
         };

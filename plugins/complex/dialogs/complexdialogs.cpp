@@ -35,6 +35,16 @@ Answer onMainThread(const std::function<Answer()>& ask, Answer unasked)
     return answer;
 }
 
+bool askOnMainThread(const std::string& text, UINT defaultButton)
+{
+    return onMainThread<bool>(
+        [&] {
+            return ui::messageBox(nullptr, text, "Archiwizacja zbiorcza", MB_YESNO | MB_ICONQUESTION | defaultButton) ==
+                   IDYES;
+        },
+        false);
+}
+
 } // namespace
 
 bool folderMissing(const std::string& folder)
@@ -45,12 +55,12 @@ bool folderMissing(const std::string& folder)
 
 bool askYesNo(const std::string& text)
 {
-    return onMainThread<bool>(
-        [&] {
-            return ui::messageBox(nullptr, text, "Archiwizacja zbiorcza",
-                                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
-        },
-        false);
+    return askOnMainThread(text, MB_DEFBUTTON2);
+}
+
+bool askYesFirst(const std::string& text)
+{
+    return askOnMainThread(text, MB_DEFBUTTON1);
 }
 
 std::optional<std::filesystem::path> askForMissingPart(const std::filesystem::path& missing)

@@ -26,8 +26,10 @@ using BackupQuestion = std::function<bool(const std::string& text)>;
 // after every database.
 bool folderMissing(const std::string& folder);
 
-// A Yes/No message box on the program's main thread, from any thread; true for Yes.
+// A Yes/No message box on the program's main thread, from any thread; true for Yes. No is the
+// default answer of askYesNo, Yes of askYesFirst.
 bool askYesNo(const std::string& text);
+bool askYesFirst(const std::string& text);
 // Asks on the program's main thread, from any thread, which file stands for a part of a complex
 // archive that is not beside it; nullopt when the user gives none.
 std::optional<std::filesystem::path> askForMissingPart(const std::filesystem::path& missing);

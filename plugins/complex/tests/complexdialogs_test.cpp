@@ -21,6 +21,7 @@
 #include "plugins/complex/backup/databaserows.h"
 #include "plugins/complex/com/cocomplexbackup.h"
 #include "plugins/complex/dialogs/backupwizard.h"
+#include "plugins/complex/dialogs/complexdialogs.h"
 #include "plugins/complex/dialogs/databaseschoicegrid.h"
 #include "plugins/complex/dialogs/restoredlg.h"
 #include "plugins/complex/dialogs/upgradewizard.h"
@@ -1177,6 +1178,25 @@ TEST_F(OfficeWindows, RestoreDialogEnterActsOnTheArchiveTyped)
     EXPECT_EQ(damagedBoxes, std::vector<std::string>{"Uszkodzony plik archiwum!!!"});
     EXPECT_FALSE(okAfterDamaged);
     EXPECT_TRUE(openAfterDamaged);
+}
+
+// Return answers a question with its default button: No for stopping a run, Yes for writing over an
+// archive of the chosen name.
+TEST_F(OfficeWindows, TheStopQuestionDefaultsToNoAndTheOverwriteQuestionToYes)
+{
+    const struct {
+        bool (*ask)(const std::string&);
+        bool returnAnswers;
+    } cases[] = {{askYesNo, false}, {askYesFirst, true}};
+    for (const auto& c : cases) {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer.start(10);
+        EXPECT_EQ(c.ask("Pytanie"), c.returnAnswers);
+    }
 }
 
 } // namespace
