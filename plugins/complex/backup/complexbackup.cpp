@@ -476,6 +476,15 @@ ArchiveControl ComplexBackupEngine::Control()
     return control;
 }
 
+void ComplexBackupEngine::RemoveTemporaryFiles(const fs::path& folder)
+{
+    if (waitCursor_)
+        waitCursor_(true);
+    removeTree(folder);
+    if (waitCursor_)
+        waitCursor_(false);
+}
+
 void ComplexBackupEngine::Step(TaskEvents& events, int total)
 {
     events.PercentComplete2(std::min(100, step_ * 100 / std::max(total, 1)));
@@ -593,7 +602,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         events_.ProcessCompleted(kStepOk);
         events_.PercentComplete2(100);
     } catch (const base::Error& e) {
-        removeTree(temporary);
+        RemoveTemporaryFiles(temporary);
         if (log_)
             log_->Close(false);
         for (BackupStamp& stamp : stamped)
@@ -605,7 +614,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         result.notes = std::move(notes);
         return result;
     }
-    removeTree(temporary);
+    RemoveTemporaryFiles(temporary);
     if (log_)
         log_->Close(true);
     RunResult result = partialResult(std::move(failed), "Archiwizacja zbiorcza");
@@ -826,13 +835,13 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
         if (onMaster)
             ReturnToOffice(*office, officeDatabase, result);
         if (!keepTemporary)
-            removeTree(temporary);
+            RemoveTemporaryFiles(temporary);
         if (log_)
             log_->Close(false);
         return result;
     }
     // The unpacked copies are whole databases: they do not stay behind.
-    removeTree(temporary);
+    RemoveTemporaryFiles(temporary);
     RunResult result = partialResult(std::move(failed), "Dearchiwizacja zbiorcza");
     result.notes = std::move(restoreNotes_);
     if (onMaster)

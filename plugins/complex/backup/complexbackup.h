@@ -169,6 +169,8 @@ public:
     // Whether a backup not told to overwrite writes over an archive of its name (the user is asked);
     // without it such an archive ends the backup.
     void SetOverwriteQuestion(std::function<bool(const std::string&)> ask) { overwriteQuestion_ = std::move(ask); }
+    // Shown (true) while a run's temporary files are removed and taken down (false) after.
+    void SetWaitCursor(std::function<void(bool shown)> cursor) { waitCursor_ = std::move(cursor); }
     // What carries the backup's entry into a restored office database; without it the copy's entry
     // stays as the copy holds it.
     void SetBackupEntryCarrier(BackupEntryCarrier* carrier) { carrier_ = carrier; }
@@ -203,6 +205,7 @@ private:
                           int total, std::string& error);
     void Record(const RestoreTarget& row, bool done, int total);
     void Step(TaskEvents& events, int total);
+    void RemoveTemporaryFiles(const fs::path& folder);
 
     com::ComPtr<IDbBackupMan> manager_;
     TaskEvents& events_;
@@ -216,6 +219,7 @@ private:
     int workers_ = DefaultWorkers();
     PartLocator locatePart_;
     std::function<bool(const std::string&)> overwriteQuestion_;
+    std::function<void(bool)> waitCursor_;
     BackupEntryCarrier* carrier_ = nullptr;
     // The restore in hand keeps a backup's entry to put into the restored office database.
     bool entryKept_ = false;

@@ -228,8 +228,10 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         request.beforeOfficeDump = [this] { NameBackupInOffice(); };
         log_ = MakeLog();
         const auto engine = StartEngine(interactive_ ? askYesNo : BackupQuestion{});
-        if (interactive_)
+        if (interactive_) {
             engine->SetOverwriteQuestion(askYesFirst);
+            engine->SetWaitCursor(showWaitCursor);
+        }
         const auto tell = [this](const std::string& text) {
             point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
         };
@@ -373,8 +375,10 @@ HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveF
         SweepLeftovers();
         log_ = MakeLog();
         const auto engine = StartEngine(interactive_ ? askYesNo : BackupQuestion{});
-        if (interactive_)
+        if (interactive_) {
             engine->SetPartLocator(askForMissingPart);
+            engine->SetWaitCursor(showWaitCursor);
+        }
         OfficeBackupEntry backupEntry([this] { return openDatabase(office_); });
         engine->SetBackupEntryCarrier(&backupEntry);
         const RunResult result = engine->Restore(request, OfficeConnection(), office_.database);

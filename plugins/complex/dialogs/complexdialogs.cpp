@@ -14,6 +14,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtCore/QThread>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
 namespace qx::complex {
@@ -61,6 +62,19 @@ bool askYesNo(const std::string& text)
 bool askYesFirst(const std::string& text)
 {
     return askOnMainThread(text, MB_DEFBUTTON1);
+}
+
+void showWaitCursor(bool shown)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!qobject_cast<QApplication*>(application))
+        return;
+    QMetaObject::invokeMethod(application, [shown] {
+        if (shown)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
 }
 
 std::optional<std::filesystem::path> askForMissingPart(const std::filesystem::path& missing)

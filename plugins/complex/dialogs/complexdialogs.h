@@ -30,6 +30,8 @@ bool folderMissing(const std::string& folder);
 // default answer of askYesNo, Yes of askYesFirst.
 bool askYesNo(const std::string& text);
 bool askYesFirst(const std::string& text);
+// Shows or takes down the wait cursor on the program's main thread, from any thread, without waiting.
+void showWaitCursor(bool shown);
 // Asks on the program's main thread, from any thread, which file stands for a part of a complex
 // archive that is not beside it; nullopt when the user gives none.
 std::optional<std::filesystem::path> askForMissingPart(const std::filesystem::path& missing);

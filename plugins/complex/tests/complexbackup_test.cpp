@@ -433,13 +433,30 @@ TEST_F(ComplexBackups, AStopIsAskedOnceForAllWorkersAndOnlyYesStops)
     }
 }
 
-TEST_F(ComplexBackups, ExistingArchiveIsNotReplacedUnasked)
+TEST_F(ComplexBackups, ExistingArchiveIsNotReplacedUnaskedAndTheTemporaryFilesGoUnderTheWaitCursor)
 {
     std::ofstream(archive()) << "stare";
     BackupRequest r = request({row(0)});
     EXPECT_EQ(engine_.Backup(r).hr, E_FAIL);
     r.overwrite = true;
     EXPECT_EQ(engine_.Backup(r).hr, S_OK);
+
+    r.overwrite = false;
+    std::vector<std::string> asked;
+    engine_.SetOverwriteQuestion([&](const std::string& text) {
+        asked.push_back(text);
+        return true;
+    });
+    // Whether the cursor was shown, and what the working folder held at that moment.
+    std::vector<std::pair<bool, std::vector<std::string>>> cursor;
+    engine_.SetWaitCursor([&](bool shown) { cursor.emplace_back(shown, leftInWorkingFolder()); });
+    EXPECT_EQ(engine_.Backup(r).hr, S_OK);
+    EXPECT_EQ(asked, std::vector<std::string>{"Archiwum o podanej nazwie już istnieje.\nCzy nadpisać archiwum."});
+    ASSERT_EQ(cursor.size(), 2u);
+    EXPECT_TRUE(cursor[0].first);
+    EXPECT_FALSE(cursor[0].second.empty()) << "shown before the removal";
+    EXPECT_FALSE(cursor[1].first);
+    EXPECT_TRUE(cursor[1].second.empty()) << "taken down after it";
 }
 
 TEST_F(ComplexBackups, APartNotBesideTheArchiveIsAskedForAndOtherwiseEndsTheRestore)
