@@ -124,7 +124,7 @@ BOOL CBaseGrid::GetSortExpressionFromColInfo(BOOL ascending, const CVelColInfoCu
             return FALSE;
         name = column->strResultName;
     } else if (!column->strDBField.empty()) {
-        name = BracketFieldName(column->strResultName.empty() ? column->strDBField : column->strResultName);
+        name = QuoteSortFieldName(column->strResultName.empty() ? column->strDBField : column->strResultName);
     }
     if (name.empty())
         return FALSE;
@@ -189,7 +189,7 @@ void CBaseGrid::DoSortVelImpl(ROWCOL column, int ascending)
         try {
             std::string fallback;
             if (!recordsetName(*record).empty() || !record->strDBField.empty())
-                fallback = BracketFieldName(record->strResultName.empty() ? record->strDBField : record->strResultName) +
+                fallback = QuoteSortFieldName(record->strResultName.empty() ? record->strDBField : record->strResultName) +
                            (ascending ? " ASC" : " DESC");
             setSortOrFallBack(*rs, expression, fallback);
             if (!(rs->eof() && rs->bof()))
