@@ -207,8 +207,10 @@ void CBaseGrid::OpenRecordset()
     }
     RecordsetPtr rs = pendingRs_ ? pendingRs_ : model_->recordset();
     try {
-        if (rs && rs->state() != ado::adStateOpen)
+        if (rs && rs->state() != ado::adStateOpen) {
+            const WaitCursor wait;
             rs->open(rs->source(), rs->activeConnection(), ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdUnknown);
+        }
         if (rs && !rs->eof())
             rs->moveFirst();
         if (rs)
