@@ -1062,6 +1062,22 @@ TEST_F(GridKit, TheKeyboardsMenuOpensAThirdIntoTheFirstCellWithoutACurrentOne)
 }
 
 // An empty list with the focus shows a focus rectangle where its first row would stand.
+// Below the last record the list shows the background of the window it stands in, not more rows.
+TEST_F(GridKit, BelowTheRecordsTheParentsBackgroundShows)
+{
+    open({}, "Zadanie.qzd_Id < 3");
+    ASSERT_EQ(grid().Model().records(), 2);
+    QWidget* parent = grid().parentWidget();
+    ASSERT_NE(parent, nullptr);
+    QPalette look = parent->palette();
+    look.setColor(parent->backgroundRole(), QColor(10, 200, 30));
+    parent->setPalette(look);
+    const int below = grid().rowViewportPosition(1) + grid().verticalHeader()->sectionSize(1) +
+                      3 * grid().verticalHeader()->defaultSectionSize() / 2;
+    ASSERT_LT(below, grid().viewport()->height());
+    EXPECT_EQ(pixelOf(grid(), QPoint(grid().viewport()->width() / 2, below)), QColor(10, 200, 30));
+}
+
 TEST_F(GridKit, AnEmptyFocusedListShowsAFocusRectangle)
 {
     open({}, "Zadanie.qzd_Id < 0");
