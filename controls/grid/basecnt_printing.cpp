@@ -189,9 +189,8 @@ BOOL CBaseCnt::ExportCRDefs(const std::string& file)
         }
         WriteTtxFile(file, *rs);
         return TRUE;
-    } catch (const base::Error& error) {
-        // The template dialog tells the user the export failed; the cause goes to the log.
-        qWarning("%s", error.what());
+    } catch (const base::Error&) {
+        // The caller is told by FALSE alone; the template dialog says the export failed.
         return FALSE;
     }
 }

@@ -53,6 +53,13 @@ struct GridRange {
 };
 using GridRangeList = std::vector<GridRange>;
 
+// A key of SortRows: a grid column and its order (0 ascending, 1 descending).
+struct GridSortInfo {
+    ROWCOL column = 0;
+    int order = 0;
+};
+using GridSortInfoArray = std::vector<GridSortInfo>;
+
 // A column move made by the user or a caller, or one that a rollback makes to take it back.
 enum class GridCmdType { Do, Rollback };
 
@@ -213,6 +220,10 @@ public:
     virtual void BeginTrans(const char* description);
     virtual void CommitTrans();
     virtual void Rollback();
+    // Sorts the whole recordset by the keys (the range is not used): a server-side cursor reopens
+    // with its source's first " order by " replaced, a client-side one takes the keys as its Sort.
+    // The first key's column becomes current and the sort column. Failures end quietly.
+    virtual void SortRows(const GridRange& range, const GridSortInfoArray& keys);
 
     // Columns by field, configuration id and position.
     ROWCOL GetColFromField(long field) const;
@@ -422,6 +433,11 @@ public:
     ~CRestoreCurrentPositionHelper();
     CRestoreCurrentPositionHelper(const CRestoreCurrentPositionHelper&) = default;
     CRestoreCurrentPositionHelper& operator=(const CRestoreCurrentPositionHelper&) = default;
+
+    // The key of the grid's current record, kept when there is one.
+    void StoreCurrentPosition();
+    // Back to the kept record, first column.
+    void RestorePosition();
 
 private:
     BOOL valid_ = FALSE;

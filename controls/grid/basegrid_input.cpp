@@ -12,6 +12,7 @@
 #include "controls/grid/columnstyle.h"
 #include "controls/grid/gridcommands.h"
 #include "platform/ado/error.h"
+#include "platform/ado/identifier.h"
 #include "platform/ui/command.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/menu.h"
@@ -26,6 +27,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
+
+#include <algorithm>
 
 namespace qx::controls {
 
@@ -124,7 +127,7 @@ BOOL CBaseGrid::GetSortExpressionFromColInfo(BOOL ascending, const CVelColInfoCu
             return FALSE;
         name = column->strResultName;
     } else if (!column->strDBField.empty()) {
-        name = BracketFieldName(column->strResultName.empty() ? column->strDBField : column->strResultName);
+        name = QuoteSortFieldName(column->strResultName.empty() ? column->strDBField : column->strResultName);
     }
     if (name.empty())
         return FALSE;
@@ -189,7 +192,7 @@ void CBaseGrid::DoSortVelImpl(ROWCOL column, int ascending)
         try {
             std::string fallback;
             if (!recordsetName(*record).empty() || !record->strDBField.empty())
-                fallback = BracketFieldName(record->strResultName.empty() ? record->strDBField : record->strResultName) +
+                fallback = QuoteSortFieldName(record->strResultName.empty() ? record->strDBField : record->strResultName) +
                            (ascending ? " ASC" : " DESC");
             setSortOrFallBack(*rs, expression, fallback);
             if (!(rs->eof() && rs->bof()))
@@ -201,6 +204,68 @@ void CBaseGrid::DoSortVelImpl(ROWCOL column, int ascending)
     // Reading the rows anew forgets the current one.
     model_->reload();
     currentOnFirstRow();
+}
+
+void CBaseGrid::SortRows(const GridRange&, const GridSortInfoArray& keys)
+{
+    const RecordsetPtr rs = model_->recordset();
+    if (!rs || keys.empty())
+        return;
+    try {
+        if (rs->state() == ado::adStateOpen && rs->editMode() != ado::adEditNone)
+            rs->update();
+    } catch (const base::Error&) {
+        return;
+    }
+    // The clause is found without case; the text keeps its own letters.
+    std::string source = rs->source();
+    std::string lower = source;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    if (const std::size_t at = lower.find(" order by "); at != std::string::npos)
+        source.resize(at);
+    const bool client = rs->cursorLocation() == ado::adUseClient;
+    std::string list;
+    for (const GridSortInfo& key : keys) {
+        std::string name;
+        try {
+            if (const long field = FieldOfColumn(key.column); field >= 0)
+                name = rs->fields().item(field).name();
+        } catch (const base::Error&) {
+            name.clear();
+        }
+        if (!list.empty())
+            list += ", ";
+        // The server reads SQL: a name there is quoted as PostgreSQL quotes identifiers.
+        list += client ? name : ado::quotedIdentifier(name);
+        if (key.order != 0)
+            list += " DESC";
+    }
+    if (!client)
+        source += " order by " + list;
+    try {
+        if (rs->state() == ado::adStateOpen)
+            rs->close();
+        rs->open(source, rs->activeConnection(), ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText);
+        // Closing forgets a Sort, so the client's order is given to the reopened rows.
+        if (client)
+            rs->setSort(list);
+    } catch (const base::Error&) {
+        // The rows are read again and the columns rebuilt all the same.
+    }
+    clearSelection();
+    Requery();
+    OpenRecordset();
+    const GridSortInfo& first = keys.front();
+    if (const CVelColInfoCustImpl* record = ColumnRecord(first.column))
+        SetSortInfo(static_cast<ROWCOL>(record->nColumnID), first.order == 0);
+    ROWCOL row = 0;
+    ROWCOL column = 0;
+    if (!GetCurrentCell(row, column))
+        row = static_cast<ROWCOL>(std::max(rowAt(0), 0)) + 1;
+    SetCurrentCell(row, first.column);
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
 }
 
 void CBaseGrid::DoSortDisconnected()

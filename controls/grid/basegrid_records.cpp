@@ -710,11 +710,21 @@ bool CBaseGridMarker::CheckRow(CBaseGrid* grid)
 
 CRestoreCurrentPositionHelper::CRestoreCurrentPositionHelper(CBaseGrid* grid) : grid_(grid)
 {
+    StoreCurrentPosition();
+}
+
+CRestoreCurrentPositionHelper::~CRestoreCurrentPositionHelper()
+{
+    RestorePosition();
+}
+
+void CRestoreCurrentPositionHelper::StoreCurrentPosition()
+{
     if (grid_)
         valid_ = grid_->GetID(id_);
 }
 
-CRestoreCurrentPositionHelper::~CRestoreCurrentPositionHelper()
+void CRestoreCurrentPositionHelper::RestorePosition()
 {
     if (grid_ && valid_)
         grid_->MoveToID(id_, 1, 1);

@@ -49,6 +49,18 @@ std::string ConvertFieldToString(ado::Recordset& rs, int field)
     std::string text;
     if (rs.state() != ado::adStateOpen || rs.bof() || rs.eof())
         return text;
+    try {
+        switch (rs.fields().item(field).type()) {
+        case ado::adGUID:
+        case ado::adBinary:
+        case ado::adChapter:
+        case ado::adVarBinary:
+        case ado::adLongVarBinary: return text;
+        default: break;
+        }
+    } catch (const ado::DbException&) {
+        return text;
+    }
     ConvertValueToString(text, rs, field, nullptr);
     return text;
 }

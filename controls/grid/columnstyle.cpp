@@ -114,7 +114,7 @@ void ApplyColumnStyle(CellStyle& style, const std::string& defaultFont, const st
     style.horizontalAlignment = alignment == vaCenter || alignment == vaRight ? static_cast<VelAlign>(alignment) : vaLeft;
 }
 
-std::string BracketFieldName(std::string_view name)
+std::string QuoteSortFieldName(std::string_view name)
 {
     if (name.find('[', 1) != std::string_view::npos)
         return "'" + std::string(name) + "'";

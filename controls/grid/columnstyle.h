@@ -47,7 +47,7 @@ QV_EXPORT void ApplyColumnStyle(CellStyle& style, const std::string& defaultFont
 
 // A field name for a recordset's Sort: in [brackets], or in single quotes when it holds a bracket
 // after its first character.
-QV_EXPORT std::string BracketFieldName(std::string_view name);
+QV_EXPORT std::string QuoteSortFieldName(std::string_view name);
 
 // "cx=15\ncy=15\nval=1\n0": the width, the height and the codes after "val=". False when a key is
 // missing or cx or cy has no line feed after it; what was read before stays in the outputs.

@@ -431,7 +431,6 @@ bool CEditGrid::storeValue(ROWCOL row, ROWCOL column, const std::string& value)
     if (!rs || !editable(row, column))
         return false;
     if (fieldIndex < 0) {
-        qWarning("Kolumna %lu listy nie ma pola w zestawie rekordów.", static_cast<unsigned long>(column));
         refuse(row, column, "You have tried to modify the value of an unbound field");
         return false;
     }
@@ -446,8 +445,7 @@ bool CEditGrid::storeValue(ROWCOL row, ROWCOL column, const std::string& value)
         ado::Field* field = nullptr;
         try {
             field = &rs->fields().item(fieldIndex);
-        } catch (const base::Error& error) {
-            qWarning("Nie można odczytać pola %ld zestawu rekordów: %s", fieldIndex, error.what());
+        } catch (const base::Error&) {
             rs->cancelUpdate();
             refuse(row, column, "Unable to store fields at this time");
             return false;

@@ -92,8 +92,8 @@ void mergeColumn(CVelColInfoCustImpl& target, const CVelColInfoCustImpl& saved)
     target.nColOption = saved.nColOption;
 }
 
-// The list's display settings; the conditions, the strike-out field and the permission of multiple
-// selection stay the plug-in's.
+// The list's display settings and its strike-out field; the conditions and the permission of
+// multiple selection stay the plug-in's.
 void mergeList(CVelListInfoImpl& target, const CVelListInfoImpl& saved)
 {
     target.nListOption = saved.nListOption;
@@ -109,6 +109,7 @@ void mergeList(CVelListInfoImpl& target, const CVelListInfoImpl& saved)
     target.nColHeaderHeight = saved.nColHeaderHeight;
     target.nRowHeaderWidth = saved.nRowHeaderWidth;
     target.strListName = saved.strListName;
+    target.strStrikeOutField = saved.strStrikeOutField;
     target.clrListColor1 = saved.clrListColor1;
     target.clrListColor2 = saved.clrListColor2;
     target.bAutoStretchColumns = saved.bAutoStretchColumns;
@@ -146,8 +147,11 @@ HRESULT CMapCustGridCfg::MergeSavedCfg(const std::optional<com::ByteArray>& list
         if (CVelColInfoCustImpl* column = columnById(saved.nColumnID))
             mergeColumn(*column, saved);
     for (const CVelTableInfoImpl& saved : *tables)
-        if (CVelTableInfoImpl* table = tableById(saved.nTableID))
+        if (CVelTableInfoImpl* table = tableById(saved.nTableID)) {
+            // Names, joins and conditions of tables are SQL and stay the plug-in's.
+            table->nVersion = saved.nVersion;
             table->nTableOption = saved.nTableOption;
+        }
     // A damaged or foreign row may name a column twice; it is shown, and saved again, once.
     columnOrder_.clear();
     for (const int index : *order) {

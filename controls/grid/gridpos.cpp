@@ -223,7 +223,7 @@ bool CVelGridPos::IncrementalFind(const char* text, int ascending)
             criterion = name + *literal;
             break;
         }
-        case SearchKind::Date: criterion = name + "#" + DateSearchText(typed) + "#"; break;
+        case SearchKind::Date: criterion = name + "'" + DateSearchText(typed) + "'"; break;
         case SearchKind::Text: criterion = name + textLiteral(typed); break;
         case SearchKind::None: return false;
         }
@@ -260,7 +260,7 @@ std::string CVelGridPos::DateSearchText(std::string_view typed)
     int& year = parts[0];
     int& month = parts[1];
     int& day = parts[2];
-    year = std::clamp(year, 1900, com::OleDateTime::maxYear);
+    year = std::max(year, 1900);
     if (month < 1 || month > 12)
         month = 1;
     if (day < 1 || day > 31 || !com::OleDateTime(year, month, day).isValid())

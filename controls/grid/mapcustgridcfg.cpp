@@ -222,7 +222,7 @@ void CMapCustGridCfg::rebuildVisibleOrder()
 
 void CMapCustGridCfg::ShowColumn(int position, int index)
 {
-    if (index < 0 || index >= static_cast<int>(columns_.size()) || !columns_[static_cast<std::size_t>(index)].bAllowShow)
+    if (index < 0 || index >= static_cast<int>(columns_.size()))
         return;
     columns_[static_cast<std::size_t>(index)].bVisible = 1;
     std::erase(visibleOrder_, index);
@@ -254,12 +254,11 @@ void CMapCustGridCfg::FillColumnsTranslationsArrays(std::vector<int>& order, std
 void CMapCustGridCfg::ApplyColumnTranslation(const std::vector<int>& order, const std::vector<int>& visible)
 {
     visibleOrder_.clear();
-    columnOrder_.clear();
+    columnOrder_ = order;
     for (std::size_t k = 0; k < order.size(); ++k) {
         CVelColInfoCustImpl* column = GetColumnInfo(order[k]);
         if (!column || !column->bAllowShow)
             continue;
-        columnOrder_.push_back(order[k]);
         column->bVisible = k < visible.size() ? visible[k] : 0;
         if (column->bVisible)
             visibleOrder_.push_back(order[k]);
@@ -632,7 +631,9 @@ HRESULT CMapCustGridCfg::GetFieldType(int index, int useRecordset, const Connect
             throw base::Error(E_POINTER, "Brak zestawu rekordów listy.");
         field = &rs->fields().item(name);
     } else {
-        field = rs ? rs->fields().find(name) : nullptr;
+        if (!rs)
+            return E_POINTER;
+        field = rs->fields().find(name);
     }
     if (!field) {
         // The list's recordset does not hold the column: ask the database for the field's type alone.

@@ -48,8 +48,13 @@ CRecordsetBookmark::~CRecordsetBookmark()
 
 void CRecordsetBookmark::StorePos()
 {
-    if (!rs_)
-        throw base::Error(E_POINTER, "Brak zestawu rekordów, którego miejsce trzeba zapamiętać.");
+    if (!rs_) {
+        ado::Error error;
+        error.number = E_POINTER;
+        error.errorClass = ado::ErrorClass::InvalidArgument;
+        error.description = "Brak zestawu rekordów, którego miejsce trzeba zapamiętać.";
+        throw ado::DbException(std::move(error));
+    }
     filter_ = rs_->filter();
     position_ = rs_->absolutePosition();
     sort_ = rs_->sort();

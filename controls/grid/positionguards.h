@@ -19,7 +19,7 @@ QV_EXPORT void RestoreAbsolutePosition(ado::Recordset& rs, long position);
 // ends; a failure while giving them back ends the restore quietly.
 class QV_EXPORT CRecordsetBookmark {
 public:
-    // Throws ado::DbException (or qx::base::Error without a recordset) when they cannot be read.
+    // Throws ado::DbException when they cannot be read, also without a recordset.
     explicit CRecordsetBookmark(RecordsetPtr rs);
     virtual ~CRecordsetBookmark();
     // A copy keeps the same place of the same recordset and gives it back when it ends too.

@@ -29,7 +29,23 @@ private:
     com::Variant filter_;
 };
 
-void duplicateRows(ado::Recordset& source, ado::Recordset& target)
+} // namespace
+
+void CopyRsFieldDefs(ado::Recordset& source, ado::Recordset& target)
+{
+    if (target.state() & ado::adStateOpen)
+        target.close();
+    ado::Fields& fields = target.fields();
+    for (long i = fields.count() - 1; i >= 0; --i)
+        fields.remove(i);
+    ado::Fields& from = source.fields();
+    for (long i = 0; i < from.count(); ++i) {
+        const ado::Field& field = from[i];
+        fields.append(field.name(), field.type(), field.definedSize(), field.attributes());
+    }
+}
+
+void CopyRsRows(ado::Recordset& source, ado::Recordset& target)
 {
     if (!(target.state() & ado::adStateOpen))
         target.open();
@@ -56,22 +72,6 @@ void duplicateRows(ado::Recordset& source, ado::Recordset& target)
     RestoreAbsolutePosition(target, position);
 }
 
-} // namespace
-
-void CopyRecordsetFields(ado::Recordset& source, ado::Recordset& target)
-{
-    if (target.state() & ado::adStateOpen)
-        target.close();
-    ado::Fields& fields = target.fields();
-    for (long i = fields.count() - 1; i >= 0; --i)
-        fields.remove(i);
-    ado::Fields& from = source.fields();
-    for (long i = 0; i < from.count(); ++i) {
-        const ado::Field& field = from[i];
-        fields.append(field.name(), field.type(), field.definedSize(), field.attributes());
-    }
-}
-
 void DupcliacateRecordset(const RecordsetPtr& source, RecordsetPtr& target, int wholeSource)
 {
     if (!source) {
@@ -80,11 +80,11 @@ void DupcliacateRecordset(const RecordsetPtr& source, RecordsetPtr& target, int 
     }
     if (!target)
         target = ado::Recordset::create();
-    CopyRecordsetFields(*source, *target);
+    CopyRsFieldDefs(*source, *target);
     std::optional<AllRows> allRows;
     if (wholeSource)
         allRows.emplace(*source);
-    duplicateRows(*source, *target);
+    CopyRsRows(*source, *target);
 }
 
 } // namespace qx::controls

@@ -15,6 +15,10 @@ QV_EXPORT void DupcliacateRecordset(const RecordsetPtr& source, RecordsetPtr& ta
 
 // Closes `target` when open and gives it the fields of `source` (name, type, size and attributes, in
 // order) in place of its own; no rows. Raises ado::DbException.
-QV_EXPORT void CopyRecordsetFields(ado::Recordset& source, ado::Recordset& target);
+QV_EXPORT void CopyRsFieldDefs(ado::Recordset& source, ado::Recordset& target);
+
+// Opens `target` without a source when closed and replaces its rows by copies of the rows `source`
+// shows, identifier fields left empty; both end at the source's position. Raises ado::DbException.
+QV_EXPORT void CopyRsRows(ado::Recordset& source, ado::Recordset& target);
 
 } // namespace qx::controls

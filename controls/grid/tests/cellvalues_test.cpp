@@ -66,6 +66,17 @@ TEST(CellValues, EditedTextsStoreWholeOrNotAtAll)
     EXPECT_TRUE(CellTextToValue("", ado::adCurrency, why)->isNull()) << "an emptied amount is NULL";
 }
 
+// An identifier or binary field has no text of its own in an edited grid: the cell stays empty.
+TEST(CellValues, IdentifiersAndBinaryDataAreNotConverted)
+{
+    ado::testing::TestDatabase database;
+    const auto rs = database.connect()->execute(
+        "SELECT 7 AS liczba, gen_random_uuid() AS klucz, '\\x00'::bytea AS dane, NULL::bytea AS brak");
+    EXPECT_EQ(ConvertFieldToString(*rs, 0), "7");
+    for (const int field : {1, 2, 3})
+        EXPECT_EQ(ConvertFieldToString(*rs, field), "") << field;
+}
+
 TEST(FieldDefinitions, EveryFieldALineByItsType)
 {
     ado::testing::TestDatabase database;

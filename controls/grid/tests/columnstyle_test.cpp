@@ -64,9 +64,9 @@ TEST(ColumnStyle, ColoursFontAndAlignment)
 
 TEST(ColumnStyle, SortNames)
 {
-    EXPECT_EQ(BracketFieldName("qkh_Nazwa"), "[qkh_Nazwa]");
-    EXPECT_EQ(BracketFieldName("[Nazwa"), "[[Nazwa]");
-    EXPECT_EQ(BracketFieldName("Nazwa[1]"), "'Nazwa[1]'");
+    EXPECT_EQ(QuoteSortFieldName("qkh_Nazwa"), "[qkh_Nazwa]");
+    EXPECT_EQ(QuoteSortFieldName("[Nazwa"), "[[Nazwa]");
+    EXPECT_EQ(QuoteSortFieldName("Nazwa[1]"), "'Nazwa[1]'");
 }
 
 TEST(ColumnStyle, ImageCellParameters)

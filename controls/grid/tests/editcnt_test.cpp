@@ -285,8 +285,8 @@ TEST_F(EditContainer, ATextForAColumnWithoutAFieldIsRefusedAsUnbound)
     }
     EXPECT_EQ(std::count_if(LoggedWarnings::collected().begin(), LoggedWarnings::collected().end(),
                             [](const std::string& text) { return text.find("nie ma pola") != std::string::npos; }),
-              2)
-        << "the cause goes to the log";
+              0)
+        << "the warning is the whole report";
     EXPECT_EQ(value("SELECT count(*) FROM qps_Pozycja"), "6") << "the append row adds no record";
     EXPECT_EQ(value("SELECT qps_Rodzaj FROM qps_Pozycja WHERE qps_Id = 1"), "Usługa");
 }

@@ -133,19 +133,19 @@ TEST(GridCfgModel, TheUsersOrderAndVisibility)
 {
     CMapCustGridCfg cfg = taskConfiguration();
     cfg.ApplyColumnTranslation({4, 2, 1, 9, 0}, {1, 0, 1, 1, 1});
-    EXPECT_EQ(cfg.columnOrder(), (std::vector<int>{4, 2, 1})) << "no index outside the columns or never shown";
+    EXPECT_EQ(cfg.columnOrder(), (std::vector<int>{4, 2, 1, 9, 0})) << "the order is kept as given";
     EXPECT_EQ(cfg.visibleOrder(), (std::vector<int>{4, 1}));
     EXPECT_FALSE(cfg.columns()[2].bVisible);
 
     std::vector<int> order;
     std::vector<int> visible;
     cfg.FillColumnsTranslationsArrays(order, visible);
-    EXPECT_EQ(order, (std::vector<int>{4, 2, 1}));
+    EXPECT_EQ(order, (std::vector<int>{4, 2, 1})) << "no index outside the columns or never shown";
     EXPECT_EQ(visible, (std::vector<int>{1, 0, 1}));
 
     cfg.SetAllowShow(kStatus, 0);
     cfg.SetAllowShow(kAmount, 1);
-    EXPECT_EQ(cfg.columnOrder(), (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(cfg.columnOrder(), (std::vector<int>{2, 1, 9, 0, 3}));
 
     QListWidget list;
     cfg.FillAwaiableColumnsCheckListBox(&list);
@@ -167,9 +167,8 @@ TEST(GridCfgModel, ShowingAndHidingByPlace)
     EXPECT_TRUE(cfg.columns()[2].bVisible);
     cfg.ShowColumn(99, 1);
     EXPECT_EQ(cfg.visibleOrder(), (std::vector<int>{2, 3, 4, 1})) << "a shown column moves, never doubles";
-    cfg.ShowColumn(0, 0);
     cfg.ShowColumn(0, 9);
-    EXPECT_EQ(cfg.visibleOrder(), (std::vector<int>{2, 3, 4, 1})) << "nobody may show 0; 9 is no column";
+    EXPECT_EQ(cfg.visibleOrder(), (std::vector<int>{2, 3, 4, 1})) << "9 is no column";
 
     cfg.HideColumn(1);
     EXPECT_EQ(cfg.visibleOrder(), (std::vector<int>{2, 4, 1}));
@@ -177,6 +176,10 @@ TEST(GridCfgModel, ShowingAndHidingByPlace)
     cfg.HideColumn(3);
     cfg.HideColumn(-1);
     EXPECT_EQ(cfg.visibleOrder(), (std::vector<int>{2, 4, 1}));
+
+    cfg.ShowColumn(0, 0);
+    EXPECT_EQ(cfg.visibleOrder(), (std::vector<int>{0, 2, 4, 1})) << "shown as asked, as any column";
+    EXPECT_TRUE(cfg.columns()[0].bVisible);
 }
 
 TEST(GridCfgModel, SettersOfAnUnknownIdChangeNothing)
@@ -324,6 +327,8 @@ TEST(GridCfgModel, FieldTypesFromTheListOrTheDatabase)
     EXPECT_EQ(cfg.GetFieldType(3, 1, connection, rs, type, size), S_OK) << "a hidden column asks the database";
     EXPECT_EQ(type, ado::adCurrency);
     EXPECT_THROW(cfg.GetFieldType(3, 0, connection, rs, type, size), ado::DbException);
+    RecordsetPtr none;
+    EXPECT_EQ(cfg.GetFieldType(1, 1, connection, none, type, size), E_POINTER) << "no list to look in is an error";
 }
 
 TEST(FilterOperators, ByFieldKind)

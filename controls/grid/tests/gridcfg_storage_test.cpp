@@ -159,12 +159,23 @@ TEST(GridCfgMerge, TheUsersChangesComeBack)
     edited.SetAscending(0);
     edited.SetShadowMode(0);
 
+    Saved saved = savedFrom(edited);
+    // So are the list's strike-out field and a table's version: neither reaches the SQL.
+    CVelListInfoImpl list = edited.listInfo();
+    list.strStrikeOutField = "qzd_Zamkniete";
+    saved.list = EncodeListInfo(list);
+    std::vector<CVelTableInfoImpl> tables = edited.tables();
+    tables[1].nVersion = 5;
+    saved.tables = EncodeTables(tables);
+
     CMapCustGridCfg loaded = taskConfiguration();
-    EXPECT_EQ(merge(loaded, savedFrom(edited)), S_OK);
+    EXPECT_EQ(merge(loaded, saved), S_OK);
     EXPECT_EQ(loaded.columns(), edited.columns());
     EXPECT_EQ(loaded.columnOrder(), (std::vector<int>{3, 1, 2, 4}));
     EXPECT_EQ(loaded.visibleOrder(), (std::vector<int>{3, 1, 4}));
-    EXPECT_EQ(loaded.listInfo(), edited.listInfo());
+    EXPECT_EQ(loaded.listInfo(), list);
+    EXPECT_EQ(loaded.GetStrikeOutField(), "qzd_Zamkniete");
+    EXPECT_EQ(loaded.tables()[1].nVersion, 5);
 }
 
 TEST(GridCfgMerge, AnotherVersionOfTheListChangesNothing)

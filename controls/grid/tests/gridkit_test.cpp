@@ -435,6 +435,24 @@ TEST_F(GridKit, ThePlaceIsKeptAfterChangesElsewhere)
     EXPECT_EQ(column, 2u);
     EXPECT_EQ(currentId(), 1);
 
+    {
+        // A keeper stores the record now and comes back to it when asked, and again at its end.
+        CRestoreCurrentPositionHelper keeper(&grid());
+        grid().SetCurrentCell(3, 2);
+        keeper.RestorePosition();
+        EXPECT_EQ(currentId(), 1);
+        grid().SetCurrentCell(4, 1);
+        keeper.StoreCurrentPosition();
+        grid().SetCurrentCell(2, 1);
+        keeper.RestorePosition();
+        ASSERT_TRUE(grid().GetCurrentCell(row, column));
+        EXPECT_EQ(row, 4u);
+        EXPECT_EQ(column, 1u);
+        grid().SetCurrentCell(5, 2);
+    }
+    ASSERT_TRUE(grid().GetCurrentCell(row, column));
+    EXPECT_EQ(row, 4u) << "and again when it ends";
+
     grid().SetCurrentCell(7, 1);
     database_.exec("DELETE FROM qzd__Zadanie WHERE qzd_Id = 2");
     EXPECT_TRUE(grid().PostDel());
@@ -833,6 +851,45 @@ TEST_F(GridKit, AGridWithoutAListRequeriesItsRecordsetAndReportsASortThatFails)
     EXPECT_THROW(grid.RequeryDisconnected(), base::Error);
 }
 
+// Sorting by keys replaces the source's first ORDER BY, whatever its letters, on a server-side
+// cursor, and becomes the Sort of a client-side one; the first key's column becomes current.
+TEST_F(GridKit, SortingByKeysRewritesTheOrderOrSetsTheSort)
+{
+    const std::string select = "SELECT qzd_Id, qzd_Tytul, qzd_Status FROM qzd__Zadanie";
+    const GridSortInfoArray keys{{3, 1}, {1, 0}};
+    const auto ids = [](CBaseGrid& grid) {
+        std::vector<int> shown;
+        for (int r = 0; r < grid.Model().rowCount(); ++r)
+            shown.push_back(grid.Model().index(r, 0).data().toInt());
+        return shown;
+    };
+    auto sorted = database_.connect()->execute(select + " ORDER BY qzd_Status DESC, qzd_Id");
+    std::vector<int> expected;
+    for (; !sorted->eof(); sorted->moveNext())
+        expected.push_back(sorted->fields()[0].value().get<VT_I4>());
+
+    for (const ado::CursorLocationEnum location : {ado::adUseServer, ado::adUseClient}) {
+        auto rs = ado::Recordset::create();
+        rs->setCursorLocation(location);
+        rs->open(select + " ORDER BY qzd_Tytul", connection_, ado::adOpenStatic, ado::adLockReadOnly);
+        CBaseGrid grid;
+        grid.SetRecordset(rs);
+        grid.OpenRecordset();
+        grid.SortRows({}, keys);
+        EXPECT_EQ(ids(grid), expected) << location;
+        if (location == ado::adUseServer) {
+            EXPECT_EQ(rs->source(), select + " order by \"qzd_status\" DESC, \"qzd_id\"");
+        } else {
+            EXPECT_EQ(rs->source(), select) << "no ORDER BY left";
+            EXPECT_EQ(rs->sort(), "qzd_status DESC, qzd_id");
+        }
+        ROWCOL row = 0;
+        ROWCOL column = 0;
+        ASSERT_TRUE(grid.GetCurrentCell(row, column));
+        EXPECT_EQ(column, 3u);
+    }
+}
+
 // An image cell's tip is the column's caption and the code's description; a code without one, or a
 // column whose parameters do not read, gives no tip rather than the bare code.
 TEST_F(GridKit, AnImageCellsTipNamesOnlyCodesThatHaveADescription)
@@ -1005,6 +1062,22 @@ TEST_F(GridKit, TheKeyboardsMenuOpensAThirdIntoTheFirstCellWithoutACurrentOne)
 }
 
 // An empty list with the focus shows a focus rectangle where its first row would stand.
+// Below the last record the list shows the background of the window it stands in, not more rows.
+TEST_F(GridKit, BelowTheRecordsTheParentsBackgroundShows)
+{
+    open({}, "Zadanie.qzd_Id < 3");
+    ASSERT_EQ(grid().Model().records(), 2);
+    QWidget* parent = grid().parentWidget();
+    ASSERT_NE(parent, nullptr);
+    QPalette look = parent->palette();
+    look.setColor(parent->backgroundRole(), QColor(10, 200, 30));
+    parent->setPalette(look);
+    const int below = grid().rowViewportPosition(1) + grid().verticalHeader()->sectionSize(1) +
+                      3 * grid().verticalHeader()->defaultSectionSize() / 2;
+    ASSERT_LT(below, grid().viewport()->height());
+    EXPECT_EQ(pixelOf(grid(), QPoint(grid().viewport()->width() / 2, below)), QColor(10, 200, 30));
+}
+
 TEST_F(GridKit, AnEmptyFocusedListShowsAFocusRectangle)
 {
     open({}, "Zadanie.qzd_Id < 0");

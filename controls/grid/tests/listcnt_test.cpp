@@ -7,6 +7,7 @@
 #include "controls/grid/tests/doubleclick.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/tasklist.h"
+#include "controls/testing/loggedwarnings.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ado/recordset.h"
 #include "platform/base/files.h"
@@ -429,6 +430,11 @@ TEST_F(ListContainer, TheFieldDefinitionsAreWrittenForTheChosenFile)
     CBaseCnt empty;
     EXPECT_FALSE(empty.ExportCRDefs(file.path().string()));
     EXPECT_EQ(base::readFileIfExists(file.path()), std::optional<std::string>(""));
+
+    // A file that cannot be made (its folder is a file) is answered by FALSE alone.
+    const controls::testing::LoggedWarnings logged;
+    EXPECT_FALSE(list.ExportCRDefs((file.path() / "pola.ttx").string()));
+    EXPECT_EQ(controls::testing::LoggedWarnings::collected(), std::vector<std::string>{});
 }
 
 TEST_F(ListContainer, TheEnumeratorWalksTheGridsSelection)

@@ -68,7 +68,7 @@ TEST(RecordsetBookmark, FilterSortAndPlaceComeBack)
         CRecordsetBookmark keep(empty);
     }
     EXPECT_TRUE(empty->bof() && empty->eof());
-    EXPECT_THROW(CRecordsetBookmark(nullptr), base::Error);
+    EXPECT_THROW(CRecordsetBookmark(nullptr), ado::DbException);
 }
 
 TEST(RecordsetBookmark, APlaceThatIsGoneEndsTheRestoreQuietly)
@@ -198,6 +198,22 @@ TEST(DuplicateRecordset, FieldsAndRows)
 
     DupcliacateRecordset(nullptr, target, 0);
     EXPECT_FALSE(target);
+}
+
+TEST(DuplicateRecordset, TheTwoStepsOnTheirOwn)
+{
+    const RecordsetPtr source = memoryRows({"a", "b", "c"});
+    source->setFilter(com::Variant("id <> 2"));
+    source->moveLast();
+    const RecordsetPtr target = ado::Recordset::create();
+    CopyRsFieldDefs(*source, *target);
+    EXPECT_EQ(target->fields().count(), 2);
+    EXPECT_FALSE(target->state() & ado::adStateOpen) << "fields only, no rows yet";
+
+    CopyRsRows(*source, *target);
+    CopyRsRows(*source, *target);
+    EXPECT_EQ(ids(*target), (std::vector<int>{1, 3})) << "a second copy replaces the rows of the first";
+    EXPECT_EQ(source->fields()[0].value().toText(), "3") << "the source keeps its row";
 }
 
 TEST(DuplicateRecordset, EveryTypeAndThePlace)

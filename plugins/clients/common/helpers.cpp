@@ -132,7 +132,7 @@ bool TestServerLoginDmo(const std::string& server, const std::string& login, con
 
 void BuildChoiceRecordset(ado::Recordset& source, ado::Recordset& destination)
 {
-    controls::CopyRecordsetFields(source, destination);
+    controls::CopyRsFieldDefs(source, destination);
 }
 
 HRESULT TranslateProviderError(HRESULT result)
