@@ -431,7 +431,6 @@ bool CEditGrid::storeValue(ROWCOL row, ROWCOL column, const std::string& value)
     if (!rs || !editable(row, column))
         return false;
     if (fieldIndex < 0) {
-        qWarning("Kolumna %lu listy nie ma pola w zestawie rekordów.", static_cast<unsigned long>(column));
         refuse(row, column, "You have tried to modify the value of an unbound field");
         return false;
     }
@@ -446,8 +445,7 @@ bool CEditGrid::storeValue(ROWCOL row, ROWCOL column, const std::string& value)
         ado::Field* field = nullptr;
         try {
             field = &rs->fields().item(fieldIndex);
-        } catch (const base::Error& error) {
-            qWarning("Nie można odczytać pola %ld zestawu rekordów: %s", fieldIndex, error.what());
+        } catch (const base::Error&) {
             rs->cancelUpdate();
             refuse(row, column, "Unable to store fields at this time");
             return false;
@@ -636,7 +634,6 @@ void CEditGrid::DeleteRows(const std::vector<ROWCOL>& firsts, const std::vector<
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
 
     bool deletedAll = true;
-    std::string cause;
     {
         const CGridLockUpdater lock(this);
         // From the last record up, so that the positions still to come stay where they were.
@@ -644,9 +641,8 @@ void CEditGrid::DeleteRows(const std::vector<ROWCOL>& firsts, const std::vector<
             try {
                 rs->setAbsolutePosition(*position);
                 rs->deleteRecords();
-            } catch (const base::Error& error) {
+            } catch (const base::Error&) {
                 deletedAll = false;
-                cause = error.what();
                 break;
             }
         }
@@ -655,9 +651,7 @@ void CEditGrid::DeleteRows(const std::vector<ROWCOL>& firsts, const std::vector<
             clearSelection();
     }
     if (!deletedAll) {
-        // The records deleted before the refused one stay deleted; the user sees the rows that are
-        // left, the log says why the rest stayed.
-        qWarning("Nie można usunąć wiersza: %s", cause.c_str());
+        // The records deleted before the refused one stay deleted; the user sees the rows that are left.
         Rollback();
     }
     // After a full deletion the cell goes up to the first deleted row; after a refusal it stays put.

@@ -13,6 +13,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>
@@ -292,6 +293,18 @@ bool CGridInstynktBar::preTranslateMessage(QEvent* event)
         }
     }
     return CFlgDialog::preTranslateMessage(event);
+}
+
+void CGridInstynktBar::OnSetFocus()
+{
+    if (QWidget* combo = item(IDC_BAR_TEXT))
+        combo->setFocus(Qt::OtherFocusReason);
+}
+
+void CGridInstynktBar::focusInEvent(QFocusEvent* event)
+{
+    CFlgDialog::focusInEvent(event);
+    OnSetFocus();
 }
 
 void CGridInstynktBar::paintEvent(QPaintEvent* event)
