@@ -50,6 +50,12 @@ public:
     virtual void OnFind() = 0;
     // The bar's focus goes on to the combo box.
     void OnSetFocus();
+    // The bar's handlers: its button (and Enter), a text typed in the combo box, a text chosen from
+    // its history, and a criterion chosen in the link's menu.
+    void OnFindClicked() { OnFind(); }
+    void OnSearchEditChange() { UpdateIdle(ComboText()); }
+    void OnSearchSelChange();
+    void OnNotifyAccording(int criterion) { SelectCriterion(criterion); }
 
     // CGridDockWindow
     QWidget* Window() override { return this; }

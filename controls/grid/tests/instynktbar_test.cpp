@@ -251,6 +251,20 @@ TEST_F(FindBar, ARefusedQueryIsNotFoundAndNothingMore)
     EXPECT_EQ(LoggedWarnings::own(), std::vector<std::string>{});
 }
 
+// A plug-in's bar reaches the handlers by their names: a typed text, a chosen criterion, the button.
+TEST_F(FilterBar, ItsHandlersAreReachedByName)
+{
+    auto* combo = qobject_cast<QComboBox*>(bar_->item(IDC_BAR_TEXT));
+    combo->setEditText("KA");
+    bar_->OnSearchEditChange();
+    EXPECT_TRUE(bar_->item(IDC_BAR_APPLY)->isEnabled());
+    EXPECT_EQ(text(IDC_BAR_APPLY), "Wybierz teraz");
+    bar_->OnFindClicked();
+    EXPECT_EQ(ids(), (std::vector<long>{5, 2}));
+    bar_->OnNotifyAccording(4);
+    EXPECT_EQ(text(IDC_BAR_CRITERION), "wg kwoty");
+}
+
 // Without criteria the bar does nothing: the filter in force stays.
 TEST_F(FilterBar, WithoutCriteriaTheFilterInForceStays)
 {
