@@ -420,7 +420,11 @@ void CBaseCnt::ConfigureGrid()
 void CBaseCnt::ColumnsInGrid()
 {
     if (!m_bAllowCustomizeGrid) {
-        TipMsgBox("Nie można modyfikować ustawień listy", "", MB_ICONINFORMATION);
+        // Without a current cell the grid has no place for the tip: the container takes it.
+        if (m_pGrid && m_pGrid->currentIndex().isValid())
+            TipMsgBox("Nie można modyfikować ustawień listy", "", MB_ICONINFORMATION);
+        else
+            controls::TipMsgBox(this, "", "Nie można modyfikować ustawień listy", MB_ICONINFORMATION);
         return;
     }
     if (!m_pCfg || !GetGridDialogProvider())

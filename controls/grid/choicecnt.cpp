@@ -122,11 +122,11 @@ CChoiceGrid::CChoiceGrid(int singleChoice, QWidget* parent) : CListGrid(parent),
     SetIncrementalSearch(FALSE);
     auto* header = new CheckHeaderView(
         [this](int section) {
-            // A box drawn while its record cannot be read shows no tick; the log has the cause.
+            // A box drawn while its record cannot be read shows no tick: an error thrown out of
+            // painting would end the program.
             try {
                 return ticked(ROW2ID(static_cast<DWORD>(section) + 1), m_nSubSet);
-            } catch (const base::Error& error) {
-                qWarning("Nie można odczytać identyfikatora wiersza %d: %s", section + 1, error.what());
+            } catch (const base::Error&) {
                 return false;
             }
         },
@@ -387,6 +387,24 @@ void CChoiceGrid::mouseDoubleClickEvent(QMouseEvent* event)
     if (!m_bSingleChoice && index.isValid() && index.row() < Model().records())
         ui::guarded(this, [this] { ToggleRangeList(); });
     CListGrid::mouseDoubleClickEvent(event);
+}
+
+BOOL CChoiceGrid::OnStartSelection(ROWCOL row, ROWCOL, Qt::KeyboardModifiers, QPoint) const
+{
+    const QItemSelectionModel* selection = selectionModel();
+    return !(selection && row >= 1 && selection->isRowSelected(static_cast<int>(row) - 1, rootIndex()));
+}
+
+QItemSelectionModel::SelectionFlags CChoiceGrid::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    if (event && index.isValid() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (!OnStartSelection(static_cast<ROWCOL>(index.row()) + 1, static_cast<ROWCOL>(index.column()) + 1,
+                              mouse->modifiers(), mouse->position().toPoint()))
+            return QItemSelectionModel::NoUpdate;
+    }
+    return CListGrid::selectionCommand(index, event);
 }
 
 // In the row-number mode the ticks name rows, which a new order moves.

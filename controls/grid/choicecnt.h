@@ -72,6 +72,11 @@ protected:
     BOOL DoGetNextCheckedID(long& id, BYTE subset);
     bool preTranslateMessage(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // A press on a row already selected starts no new selection, so that a double click
+    // toggles all the selected rows rather than the one clicked.
+    BOOL OnStartSelection(ROWCOL row, ROWCOL column, Qt::KeyboardModifiers flags, QPoint point) const;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
     // A run of ticked rows (identifiers) of one subset.

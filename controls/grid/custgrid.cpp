@@ -15,6 +15,7 @@
 #include "platform/ui/message.h"
 
 #include <QtGui/QFocusEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 namespace qx::controls {
@@ -205,12 +207,7 @@ CCustGrid::CCustGrid(QWidget* parent) : QTableWidget(parent), delegate_(std::mak
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     scrollTips_ = new CScrollTipFollower(*this, Qt::Vertical,
                                          [this](Qt::Orientation, int value) { return VerticalScrollTipText(value); });
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
-        ui::guarded(this, [&] {
-            if (!m_bTracking && m_pCfg && m_pCfg->IsAutoStretchColumns())
-                StretchColumnsAfterDrag(column);
-        });
-    });
+    setMouseTracking(true);
 }
 
 CCustGrid::~CCustGrid() = default;
@@ -381,7 +378,6 @@ void CCustGrid::ApplyColumn(int column, bool keepWidth)
         }
     }
     FillSampleColumn(column, *record);
-    KeepSampleAmountsWhole();
     viewport()->update();
 }
 
@@ -595,11 +591,10 @@ void CCustGrid::StretchColumns()
         if (!isColumnHidden(static_cast<int>(c) + kHeaderCols))
             setColumnWidth(static_cast<int>(c) + kHeaderCols, (*widths)[c]);
     m_bTracking = guard;
-    KeepSampleAmountsWhole();
     viewport()->update();
 }
 
-void CCustGrid::StretchColumnsAfterDrag(int column)
+void CCustGrid::StretchColumnsAfter(int column)
 {
     std::vector<int> current;
     for (int c = 0; c < columnCount(); ++c)
@@ -612,41 +607,83 @@ void CCustGrid::StretchColumnsAfterDrag(int column)
         if (!isColumnHidden(static_cast<int>(c)))
             setColumnWidth(static_cast<int>(c), (*widths)[c]);
     m_bTracking = guard;
-    KeepSampleAmountsWhole();
     viewport()->update();
 }
 
-// The width an amount column needs to show its samples whole: an amount cell too narrow for its
-// amount shows "######", and the sample is there to show how the amounts will look.
-int CCustGrid::SampleAmountWidth(int column) const
+BOOL CCustGrid::OnTrackColWidth(int column) const
 {
-    int needed = 0;
-    for (int row = 2; row < rowCount(); ++row) {
-        const auto found = styles_.find({row, column});
-        const QTableWidgetItem* cell = item(row, column);
-        if (found != styles_.end() && found->second.control == kCtrlCurrencyStatic && cell)
-            needed = std::max(needed, CGridCellDelegate::WholeWidth(found->second, cell->text(), font()));
-    }
-    return needed;
+    if (column <= kHeaderCols || !isColumnHidden(column))
+        return TRUE;
+    const CVelColInfoCustImpl* record = m_pCfg ? m_pCfg->GetColumnInfo(GetCfgIndexFromCol(column)) : nullptr;
+    return record && record->bAllowShow && record->bVisible;
 }
 
-// An amount column narrower than its samples grows; with autofit the other columns give up that
-// width, as far as they can spare it, so the columns still fill the sample.
-void CCustGrid::KeepSampleAmountsWhole()
+void CCustGrid::OnEndTracking(int column)
 {
-    std::vector<int> widths;
-    std::vector<int> least;
-    for (int column = 0; column < columnCount(); ++column) {
-        widths.push_back(isColumnHidden(column) ? 0 : columnWidth(column));
-        least.push_back(column > kHeaderCols ? SampleAmountWidth(column) : 0);
+    if (m_pCfg && m_pCfg->IsAutoStretchColumns())
+        StretchColumnsAfter(column);
+}
+
+int CCustGrid::ColumnLeft(int column) const
+{
+    int left = -horizontalOffset();
+    for (int c = 0; c < column; ++c)
+        left += isColumnHidden(c) ? 0 : columnWidth(c);
+    return left;
+}
+
+int CCustGrid::TrackedColumnAt(QPoint point) const
+{
+    constexpr int kGrip = 3;
+    if (point.y() < rowViewportPosition(0) || point.y() >= rowViewportPosition(0) + rowHeight(0))
+        return -1;
+    // A hidden column's border lies on its neighbour's: the rightmost one that may be dragged wins.
+    for (int column = columnCount() - 1; column >= 0; --column) {
+        const int right = ColumnLeft(column + 1);
+        if (std::abs(point.x() - right) <= kGrip && OnTrackColWidth(column))
+            return column;
     }
-    const std::vector<int> kept =
-        KeepLeastWidths(widths, least, 1 + kHeaderCols, m_pCfg && m_pCfg->IsAutoStretchColumns());
+    return -1;
+}
+
+void CCustGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (const int column = TrackedColumnAt(event->position().toPoint()); column >= 0) {
+            m_nDragCol = column;
+            return;
+        }
+    }
+    QTableWidget::mousePressEvent(event);
+}
+
+void CCustGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (m_nDragCol < 0) {
+        if (TrackedColumnAt(point) >= 0)
+            viewport()->setCursor(Qt::SplitHCursor);
+        else
+            viewport()->unsetCursor();
+        QTableWidget::mouseMoveEvent(event);
+        return;
+    }
     const bool guard = std::exchange(m_bTracking, true);
-    for (int column = 1 + kHeaderCols; column < columnCount(); ++column)
-        if (kept[static_cast<std::size_t>(column)] != widths[static_cast<std::size_t>(column)])
-            setColumnWidth(column, kept[static_cast<std::size_t>(column)]);
+    if (isColumnHidden(m_nDragCol))
+        showColumn(m_nDragCol);
+    setColumnWidth(m_nDragCol, std::max(0, point.x() - ColumnLeft(m_nDragCol)));
     m_bTracking = guard;
+    viewport()->update();
+}
+
+void CCustGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_nDragCol < 0) {
+        QTableWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const int column = std::exchange(m_nDragCol, -1);
+    ui::guarded(this, [&] { OnEndTracking(column); });
 }
 
 void CCustGrid::resizeEvent(QResizeEvent* event)

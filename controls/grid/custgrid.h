@@ -92,7 +92,12 @@ public:
     const std::vector<QPixmap>* ImageListAt(int list) const override;
 
     // Widths stretched to the client area after a drag of `column`, as autofit wants.
-    void StretchColumnsAfterDrag(int column);
+    void StretchColumnsAfter(int column);
+    // Whether the width of a column may be dragged: the label and row-heading columns and every
+    // shown column; a hidden one only when its record may be shown.
+    BOOL OnTrackColWidth(int column) const;
+    // A width drag of the column has ended.
+    void OnEndTracking(int column);
 
     // While the vertical scroll box is dragged: the area of the row at the box ("Nagłówek", "Dane",
     // "Podsumowanie") and the heading of the current column.
@@ -103,16 +108,21 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Widths are dragged on the column borders of the label row.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The column whose right border in the label row lies at the point and may be dragged; -1 when none.
+    int TrackedColumnAt(QPoint point) const;
+    int ColumnLeft(int column) const;
     class Delegate;
 
     void BuildLabels();
     void labelStyle(int row, int column);
     void FillSampleColumn(int column, const CVelColInfoCustImpl& record);
     void StretchColumns();
-    int SampleAmountWidth(int column) const;
-    void KeepSampleAmountsWhole();
     void ReportCurrentCell();
     QString VerticalScrollTipText(int value) const;
     void setText(int row, int column, const std::string& text);
@@ -130,6 +140,7 @@ private:
     bool m_bHorLines = true;
     bool m_bVerLines = true;
     bool m_bTracking = false;
+    int m_nDragCol = -1;
     int m_nFrozenCols = 0;
     int m_nLastRow = -1;
     int m_nLastCol = -1;

@@ -634,7 +634,6 @@ void CEditGrid::DeleteRows(const std::vector<ROWCOL>& firsts, const std::vector<
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
 
     bool deletedAll = true;
-    std::string cause;
     {
         const CGridLockUpdater lock(this);
         // From the last record up, so that the positions still to come stay where they were.
@@ -642,9 +641,8 @@ void CEditGrid::DeleteRows(const std::vector<ROWCOL>& firsts, const std::vector<
             try {
                 rs->setAbsolutePosition(*position);
                 rs->deleteRecords();
-            } catch (const base::Error& error) {
+            } catch (const base::Error&) {
                 deletedAll = false;
-                cause = error.what();
                 break;
             }
         }
@@ -653,9 +651,7 @@ void CEditGrid::DeleteRows(const std::vector<ROWCOL>& firsts, const std::vector<
             clearSelection();
     }
     if (!deletedAll) {
-        // The records deleted before the refused one stay deleted; the user sees the rows that are
-        // left, the log says why the rest stayed.
-        qWarning("Nie można usunąć wiersza: %s", cause.c_str());
+        // The records deleted before the refused one stay deleted; the user sees the rows that are left.
         Rollback();
     }
     // After a full deletion the cell goes up to the first deleted row; after a refusal it stays put.

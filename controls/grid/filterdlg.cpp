@@ -64,6 +64,8 @@ void CGridInstynktFilterDlg::enableClear()
 
 void CGridInstynktFilterDlg::OnFind()
 {
+    if (m_arrCriteria.empty())
+        return;
     Search(ComboText());
     enableClear();
     if (auto* combo = qobject_cast<QComboBox*>(item(IDC_BAR_TEXT)))
@@ -91,9 +93,8 @@ void CGridInstynktFilterDlg::Filter()
         m_pCfg->SetFilterWhere(condition.c_str());
         if (QWidget* container = parentWidget())
             ui::sendMessage(container, WM_COMMAND, ID_GRID_REFRESH, 0);
-    } catch (const base::Error& error) {
+    } catch (const base::Error&) {
         // A text no literal can hold (a NUL character) leaves the list as it was.
-        qWarning("Nie można zawęzić listy do \"%s\": %s", m_strLastText.c_str(), error.what());
     }
 }
 

@@ -207,9 +207,8 @@ void CGridInstynktFindDlg::RunFindQuery()
             m_found.push_back(found);
             m_foundSet.insert(found);
         }
-    } catch (const base::Error& error) {
-        // A query the database refuses finds nothing; the user hears that, the log why.
-        qWarning("Wyszukiwanie \"%s\" na liście nie powiodło się: %s", m_strLastText.c_str(), error.what());
+    } catch (const base::Error&) {
+        // A query the database refuses finds nothing, and the user hears that.
         m_found.clear();
         m_foundSet.clear();
         return;

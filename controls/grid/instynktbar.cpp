@@ -13,6 +13,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>
@@ -99,16 +100,12 @@ CGridInstynktBar::CGridInstynktBar(const char* templateName, const qx::ui::Dialo
 {
     RegisterDialogTemplate(templateName, barTemplate);
     m_bNoErrorsWnd = true;
-    onCommand(IDC_BAR_APPLY, [this] { OnFind(); });
-    onControl(IDC_BAR_TEXT, CBN_EDITCHANGE, [this] { UpdateIdle(ComboText()); });
-    onControl(IDC_BAR_TEXT, CBN_SELCHANGE, [this] {
-        const auto* combo = qobject_cast<QComboBox*>(item(IDC_BAR_TEXT));
-        if (combo && combo->currentIndex() >= 0)
-            UpdateIdle(combo->itemText(combo->currentIndex()).toStdString());
-    });
+    onCommand(IDC_BAR_APPLY, [this] { OnFindClicked(); });
+    onControl(IDC_BAR_TEXT, CBN_EDITCHANGE, [this] { OnSearchEditChange(); });
+    onControl(IDC_BAR_TEXT, CBN_SELCHANGE, [this] { OnSearchSelChange(); });
     addHandler(IDC_BAR_CRITERION, IDC_BAR_CRITERION, qx::ui::notifyCommandCode(HLN_COMMAND), [this](qx::ui::CommandMessage& m) {
         if (const auto* chosen = reinterpret_cast<const NMHLCOMMAND*>(m.notify))
-            SelectCriterion(static_cast<int>(chosen->nCommand));
+            OnNotifyAccording(static_cast<int>(chosen->nCommand));
         if (m.notifyResult)
             *m.notifyResult = 0;
         return true;
@@ -292,6 +289,25 @@ bool CGridInstynktBar::preTranslateMessage(QEvent* event)
         }
     }
     return CFlgDialog::preTranslateMessage(event);
+}
+
+void CGridInstynktBar::OnSearchSelChange()
+{
+    const auto* combo = qobject_cast<QComboBox*>(item(IDC_BAR_TEXT));
+    if (combo && combo->currentIndex() >= 0)
+        UpdateIdle(combo->itemText(combo->currentIndex()).toStdString());
+}
+
+void CGridInstynktBar::OnSetFocus()
+{
+    if (QWidget* combo = item(IDC_BAR_TEXT))
+        combo->setFocus(Qt::OtherFocusReason);
+}
+
+void CGridInstynktBar::focusInEvent(QFocusEvent* event)
+{
+    CFlgDialog::focusInEvent(event);
+    OnSetFocus();
 }
 
 void CGridInstynktBar::paintEvent(QPaintEvent* event)

@@ -48,6 +48,14 @@ public:
     const std::string& LastText() const { return m_strLastText; }
     // The bar's button (and Enter): runs the bar on the combo box's text.
     virtual void OnFind() = 0;
+    // The bar's focus goes on to the combo box.
+    void OnSetFocus();
+    // The bar's handlers: its button (and Enter), a text typed in the combo box, a text chosen from
+    // its history, and a criterion chosen in the link's menu.
+    void OnFindClicked() { OnFind(); }
+    void OnSearchEditChange() { UpdateIdle(ComboText()); }
+    void OnSearchSelChange();
+    void OnNotifyAccording(int criterion) { SelectCriterion(criterion); }
 
     // CGridDockWindow
     QWidget* Window() override { return this; }
@@ -69,6 +77,7 @@ protected:
     void OnSaveData(CFlgDataExchange& dx) override;
     void onDestroy() override;
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     // The controls follow the text in the combo box (typed or chosen from the history).
     virtual void UpdateIdle(const std::string& text) = 0;
 

@@ -3,13 +3,15 @@
 #include "controls/core/windowhelpers.h"
 #include "controls/grid/gridtimer.h"
 #include "controls/grid/valuetext.h"
+#include "controls/views/hyperlink.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ado/recordset.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimerEvent>
-#include <QtWidgets/QLabel>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QApplication>
 
 #include <array>
 #include <cstdio>
@@ -20,32 +22,42 @@ namespace {
 
 constexpr int kRefreshPeriodMs = 1000;
 
-// The refresh line: a link that takes a band above the sum row.
-class RefreshWatchLabel : public ui::WindowT<QLabel> {
-public:
-    explicit RefreshWatchLabel(QWidget* parent) : WindowT<QLabel>(parent)
-    {
-        ui::setControlId(this, kRefreshWatchId);
-        setTextFormat(Qt::RichText);
-        setContentsMargins(4, 1, 4, 1);
-        // A band across the whole free width, as high as the word "Odśwież" plus four pixels.
-        onMessage(WM_VEL_LAYOUT, [this](WPARAM, LPARAM layout) {
-            if (isHidden())
-                return LRESULT{0};
-            auto* record = ui::fromLParam<LayoutRecord>(layout);
-            const int height = fontMetrics().boundingRect(QStringLiteral("Odśwież")).height() + 4;
-            setGeometry(record->free.left(), record->free.bottom() + 1 - height, record->free.width(), height);
-            record->free.setBottom(record->free.bottom() - height);
-            return LRESULT{1};
-        });
-    }
-    void setWatchText(const std::string& text)
-    {
-        setText("<a href=\"#\">" + QString::fromStdString(text).toHtmlEscaped() + "</a>");
-    }
-};
-
 } // namespace
+
+CListRefreshWatchWnd::CListRefreshWatchWnd() : CSubclassWnd(false), m_font(QApplication::font("QMessageBox")) {}
+
+BOOL CListRefreshWatchWnd::Create(const char* text, QWidget* parent, DWORD style, UINT id)
+{
+    QWidget* window = ui::createWindow("vel_hyperlink", text, style, 0, QRect(), parent, static_cast<int>(id));
+    if (!window)
+        return FALSE;
+    HookWindow(window);
+    ui::sendMessage(window, WM_SETFONT, reinterpret_cast<WPARAM>(&m_font), 1);
+    // A child made after its parent is shown shows only when told.
+    if (style & WS_VISIBLE)
+        window->show();
+    return TRUE;
+}
+
+// A band across the whole free width, as high as the word "Odśwież" plus four pixels.
+bool CListRefreshWatchWnd::windowProc(QEvent* event)
+{
+    auto* m = ui::asMessage(event);
+    if (!m || m->message != WM_VEL_LAYOUT)
+        return CSubclassWnd::windowProc(event);
+    m->handled = true;
+    QWidget* watch = window();
+    if (watch->isHidden()) {
+        m->result = 0;
+        return true;
+    }
+    auto* record = ui::fromLParam<LayoutRecord>(m->lParam);
+    const int height = QFontMetrics(m_font).boundingRect(QStringLiteral("Odśwież")).height() + 4;
+    watch->setGeometry(record->free.left(), record->free.bottom() + 1 - height, record->free.width(), height);
+    record->free.setBottom(record->free.bottom() - height);
+    m->result = 1;
+    return true;
+}
 
 std::string RefreshWatchText(std::uint32_t ageMs)
 {
@@ -90,11 +102,13 @@ CellColours ListSelectionColours(const ListColours& colours, bool focused)
 CListCnt::CListCnt(QWidget* parent) : CBaseCnt(parent), ticks_(SystemTicks)
 {
     m_nLastRefresh = ticks_();
+    onControl(kRefreshWatchId, ui::notifyCommandCode(HLN_ACTIVATE), [this] { OnRefreshWatchClicked(); });
 }
 
 CListCnt::~CListCnt()
 {
-    delete m_pRefreshWatch;
+    if (m_pRefreshWatch)
+        delete m_pRefreshWatch->GetHwnd();
 }
 
 void CListCnt::SetTickSource(std::function<std::uint32_t()> ticks)
@@ -127,17 +141,16 @@ void CListCnt::OnTimer()
         return;
     const std::string text = RefreshWatchText(age);
     if (!m_pRefreshWatch) {
-        auto* watch = new RefreshWatchLabel(this);
-        m_pRefreshWatch = watch;
-        watch->setWatchText(text);
-        connect(watch, &QLabel::linkActivated, this, [this] { ui::guarded(this, [this] { OnRefreshWatchClicked(); }); });
+        auto watch = std::make_unique<CListRefreshWatchWnd>();
+        if (!watch->Create(text.c_str(), this, WS_CHILD | WS_VISIBLE | 0x200, kRefreshWatchId))
+            return;
+        m_pRefreshWatch = std::move(watch);
         placeRefreshWatch();
-        watch->show();
         RecalcLayout();
         return;
     }
-    static_cast<RefreshWatchLabel*>(m_pRefreshWatch)->setWatchText(text);
-    if (m_pRefreshWatch->isVisible()) {
+    ui::sendMessage(RefreshWatch(), WM_SETTEXT, 0, ui::toLParam(text.c_str()));
+    if (RefreshWatch()->isVisible()) {
         placeRefreshWatch();
         RecalcLayout();
     }
@@ -147,26 +160,28 @@ void CListCnt::OnTimer()
 void CListCnt::placeRefreshWatch()
 {
     if (m_pSum)
-        m_pRefreshWatch->stackUnder(m_pSum);
+        RefreshWatch()->stackUnder(m_pSum);
     else
-        m_pRefreshWatch->raise();
+        RefreshWatch()->raise();
 }
 
 void CListCnt::OnRefreshWatchClicked()
 {
     ResetRefreshWatch();
     Refresh();
-    if (m_pRefreshWatch && m_pRefreshWatch->isVisible()) {
-        m_pRefreshWatch->hide();
+    if (m_pRefreshWatch && RefreshWatch()->isVisible()) {
+        RefreshWatch()->hide();
         RecalcLayout();
     }
 }
 
 void CListCnt::OnGridRefreshed()
 {
-    if (m_pRefreshWatch && m_pRefreshWatch->isVisible()) {
-        delete m_pRefreshWatch;
-        m_pRefreshWatch = nullptr;
+    if (m_pRefreshWatch && RefreshWatch()->isVisible()) {
+        // Destroyed once the click that may have led here is over: the hyperlink is still in it.
+        RefreshWatch()->hide();
+        RefreshWatch()->deleteLater();
+        m_pRefreshWatch.reset();
         RecalcLayout();
     }
     ResetRefreshWatch();

@@ -5,12 +5,14 @@
 // marks selected rows by focus; a sum row; and an enumerator of selected rows.
 
 #include "controls/core/export.h"
+#include "controls/core/subclasswnd.h"
 #include "controls/grid/basecnt.h"
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/gridlook.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,19 @@ QV_EXPORT bool GridSumText(const com::Variant& value, std::string& text);
 // a greyed blend otherwise.
 QV_EXPORT CellColours ListSelectionColours(const ListColours& colours, bool focused);
 
+// The refresh line: a hyperlink window in the system's message font that takes a band across the
+// bottom of the container's free area; its click reaches the container as the hyperlink's
+// activation notice.
+class QV_EXPORT CListRefreshWatchWnd : public CSubclassWnd {
+public:
+    CListRefreshWatchWnd();
+    virtual BOOL Create(const char* text, QWidget* parent, DWORD style, UINT id);
+    bool windowProc(QEvent* event) override;
+
+private:
+    QFont m_font;
+};
+
 class QV_EXPORT CListCnt : public CBaseCnt {
 public:
     explicit CListCnt(QWidget* parent = nullptr);
@@ -55,7 +70,7 @@ public:
     void OnTimer();
     void OnRefreshWatchClicked();
     // The refresh line; null until the list first grew older than the timeout.
-    QLabel* RefreshWatch() const { return m_pRefreshWatch; }
+    QWidget* RefreshWatch() const { return m_pRefreshWatch ? m_pRefreshWatch->GetHwnd() : nullptr; }
     // The clock of the watch in milliseconds (tests set their own).
     void SetTickSource(std::function<std::uint32_t()> ticks);
 
@@ -82,7 +97,7 @@ private:
     BOOL m_bSpecialKeys = TRUE;
     BOOL m_bForceGridSum = FALSE;
     int m_nRefreshTimer = 0;
-    QLabel* m_pRefreshWatch = nullptr;
+    std::unique_ptr<CListRefreshWatchWnd> m_pRefreshWatch;
     std::function<std::uint32_t()> ticks_;
     std::uint32_t m_nLastRefresh = 0;
     std::uint32_t m_nRefreshTimeout = 60000;

@@ -20,6 +20,15 @@ public:
         static std::vector<std::string> texts;
         return texts;
     }
+    // The program's own lines: without the notices of the offscreen window system.
+    static std::vector<std::string> own()
+    {
+        std::vector<std::string> texts;
+        for (const std::string& text : collected())
+            if (text.rfind("This plugin does not support", 0) != 0)
+                texts.push_back(text);
+        return texts;
+    }
 
 private:
     static void collect(QtMsgType type, const QMessageLogContext&, const QString& text)

@@ -4,6 +4,7 @@
 
 #include "controls/grid/choicecnt.h"
 #include "controls/grid/gridcommands.h"
+#include "controls/grid/tests/doubleclick.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/tasklist.h"
 #include "platform/ui/message.h"
@@ -110,6 +111,16 @@ TEST_F(ChoiceList, ClicksSpaceAndDoubleClicksTickTheRows)
     QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(walk(0), (std::vector<long>{1}));
+}
+
+// The first click of a double click on a row of the selection keeps the selection, so the double
+// click ticks every selected row, not only the one under the mouse.
+TEST_F(ChoiceList, ADoubleClickOnTheSelectionTicksAllItsRows)
+{
+    selectRows({1, 2, 4});
+    doubleClick(grid().viewport(), grid().visualRect(grid().model()->index(1, 1)).center());
+    EXPECT_EQ(grid().selectionModel()->selectedRows().size(), 3);
+    EXPECT_EQ(walk(0), (std::vector<long>{3, 4, 5}));
 }
 
 // A dialog only shown: the list stays to scroll and read, and neither a click, Space nor a double click

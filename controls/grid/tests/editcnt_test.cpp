@@ -283,10 +283,7 @@ TEST_F(EditContainer, ATextForAColumnWithoutAFieldIsRefusedAsUnbound)
         EXPECT_FALSE(grid().StoreText(row, kind, "Towar")) << row;
         EXPECT_EQ(grid().LastStoreError(), "You have tried to modify the value of an unbound field") << row;
     }
-    EXPECT_EQ(std::count_if(LoggedWarnings::collected().begin(), LoggedWarnings::collected().end(),
-                            [](const std::string& text) { return text.find("nie ma pola") != std::string::npos; }),
-              0)
-        << "the warning is the whole report";
+    EXPECT_EQ(LoggedWarnings::own(), std::vector<std::string>{}) << "the refusal is the whole answer";
     EXPECT_EQ(value("SELECT count(*) FROM qps_Pozycja"), "6") << "the append row adds no record";
     EXPECT_EQ(value("SELECT qps_Rodzaj FROM qps_Pozycja WHERE qps_Id = 1"), "Usługa");
 }
@@ -561,7 +558,8 @@ TEST_F(EditContainer, DeletingRangesGoesFromTheLastRecordAndMovesTheCurrentCell)
 }
 
 // A record the database will not delete stops the deletion there: what went before stays deleted,
-// the grid rolls back its undo group, and the current cell stays where it was, with no message.
+// the grid rolls back its undo group, and the current cell stays where it was, with no message
+// and no log line.
 TEST_F(EditContainer, ARefusedDeletionStopsQuietlyAndRollsBack)
 {
     database_.exec(R"(
@@ -573,6 +571,7 @@ TEST_F(EditContainer, ARefusedDeletionStopsQuietlyAndRollsBack)
     open(openItems(), false);
     grid().SetCurrentCell(4, 2);
     const std::size_t balloons = CBalloonHelp::OpenBalloons().size();
+    const LoggedWarnings warnings;
     int result = -1;
     grid().DeleteRows({2, 5}, {3, 5}, &result);
     EXPECT_EQ(result, 0);
@@ -580,7 +579,8 @@ TEST_F(EditContainer, ARefusedDeletionStopsQuietlyAndRollsBack)
         << "from the last record up to the refused one";
     EXPECT_EQ(grid().Model().records(), 5);
     EXPECT_EQ(static_cast<RollbackCountingGrid&>(grid()).rollbacks, 1);
-    EXPECT_EQ(CBalloonHelp::OpenBalloons().size(), balloons) << "the cause goes to the log, not to a balloon";
+    EXPECT_EQ(CBalloonHelp::OpenBalloons().size(), balloons) << "the database's cause is not shown";
+    EXPECT_EQ(LoggedWarnings::own(), std::vector<std::string>{}) << "nor logged";
     ROWCOL row = 0;
     ROWCOL column = 0;
     ASSERT_TRUE(grid().GetCurrentCell(row, column));

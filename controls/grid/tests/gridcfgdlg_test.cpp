@@ -364,7 +364,14 @@ TEST_F(ListConfiguration, ADraggedColumnShrinksThoseRightOfItWithAutofit)
     const int configured = cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kTitle))->nWidth;
     EXPECT_NEAR(filledWidth(grid), grid.viewport()->width(), 1);
     const int performer = grid.columnWidth(3);
-    grid.setColumnWidth(2, grid.columnWidth(2) + 60);
+    const int title = grid.columnWidth(2);
+    // Dragged by the mouse on the column's right border in the label row.
+    const QRect label = grid.visualRect(grid.model()->index(0, 2));
+    const QPoint border(label.right() + 1, label.center().y());
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, border);
+    QTest::mouseMove(grid.viewport(), border + QPoint(60, 0));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, border + QPoint(60, 0));
+    EXPECT_EQ(grid.columnWidth(2), title + 60);
     EXPECT_EQ(filledWidth(grid), grid.viewport()->width());
     EXPECT_LT(grid.columnWidth(3), performer);
     EXPECT_EQ(cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kTitle))->nWidth, configured) << "widths stay in the sample";
@@ -405,24 +412,6 @@ TEST_F(ListConfiguration, TheSampleMarksTheSortColumnsHeaderCells)
     const Triangle mark = SortTriangle(layout.triangle, kSortDescending);
     // Filled with the heading's own background (the edges alone show it).
     EXPECT_EQ(QColor(image.pixel(mark.c + QPoint(0, -2))), QColor(image.pixel(heading.center() - QPoint(20, 0))));
-}
-
-TEST_F(ListConfiguration, SampleAmountsShowWholeInASqueezedSample)
-{
-    CMapCustGridCfg cfg;
-    CCustGrid grid;
-    showAutofitSample(grid, cfg, 330);
-    const int amount = grid.GetColFromColumnID(kAmount);
-    for (const int row : {2, 3, 4, 5, 7}) {
-        const CellStyle style = grid.CellStyleAt(row, amount);
-        const QFontMetrics metrics(CellQFont(style, grid.font()));
-        const std::string shown =
-            FitAmountText(grid.CellText(row, amount), "2", grid.columnWidth(amount) - 6,
-                          [&](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); });
-        EXPECT_EQ(shown.find('#'), std::string::npos) << "row " << row << ": " << shown;
-        EXPECT_EQ(shown.find("tys."), std::string::npos) << "row " << row << ": " << shown;
-    }
-    EXPECT_NEAR(filledWidth(grid), grid.viewport()->width(), 1) << "another column gave the amounts their room";
 }
 
 TEST_F(ListConfiguration, AnAmountColumnsSumFunctionAndFormatGoIntoTheCopy)

@@ -2035,6 +2035,18 @@ TEST_F(PrintTemplates, TheTipsShowAtTheContainerAlsoOnAnEmptyList)
     EXPECT_TRUE(tipAtContainer(unavailable));
 }
 
+// A list that may not be customised says so also when it is empty and has no row to point at.
+TEST_F(PrintTemplates, ARefusedColumnListIsToldAlsoOnAnEmptyList)
+{
+    open({}, "1 = 0");
+    ASSERT_EQ(grid().Model().rowCount(), 0);
+    list_->SetAllowCustomizeGrid(0);
+    list_->ColumnsInGrid();
+    EXPECT_TRUE(std::ranges::any_of(CBalloonHelp::OpenBalloons(), [&](CBalloonHelp* balloon) {
+        return balloon->Content() == "Nie można modyfikować ustawień listy" && balloon->Anchor() == TipAnchorOf(*list_);
+    }));
+}
+
 TEST_F(PrintTemplates, AListWithoutTemplatesOrComponentPrintsNothing)
 {
     open();

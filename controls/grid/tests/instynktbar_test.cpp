@@ -11,6 +11,7 @@
 #include "controls/views/balloonhelp.h"
 #include "controls/views/stock.h"
 #include "controls/views/sysinfo.h"
+#include "controls/testing/loggedwarnings.h"
 #include "platform/ui/window.h"
 
 #include <QtTest/QTest>
@@ -226,6 +227,63 @@ TEST_F(FindBar, StepsThroughTheFoundRecordsAndStartsAgainAfterTheLast)
     EXPECT_FALSE(bar_->isVisible());
     EXPECT_EQ(list_->Grid()->Marker(), nullptr) << "closing the bar ends the highlighting";
     EXPECT_TRUE(marked().empty());
+}
+
+// The bar opened by its key takes the typing at once: its focus goes on to the text.
+TEST_F(FindBar, TheOpenedBarTakesTheTypingInItsText)
+{
+    view_->activateWindow();
+    QApplication::setActiveWindow(view_.get());
+    QCoreApplication::processEvents();
+    QWidget* combo = bar_->item(IDC_BAR_TEXT);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(focused == combo || combo->isAncestorOf(focused)) << focused->metaObject()->className();
+}
+
+// A query the database refuses finds nothing, and that is all the user hears; nothing is logged.
+TEST_F(FindBar, ARefusedQueryIsNotFoundAndNothingMore)
+{
+    bar_->SelectCriterion(4);
+    const LoggedWarnings warnings;
+    find("sto");
+    EXPECT_EQ(lastBalloon(), "wg kwoty sto: Przeszukiwanie listy zostało zakończone.\nSzukany element nie został znaleziony");
+    EXPECT_EQ(LoggedWarnings::own(), std::vector<std::string>{});
+}
+
+// A plug-in's bar reaches the handlers by their names: a typed text, a chosen criterion, the button.
+TEST_F(FilterBar, ItsHandlersAreReachedByName)
+{
+    auto* combo = qobject_cast<QComboBox*>(bar_->item(IDC_BAR_TEXT));
+    combo->setEditText("KA");
+    bar_->OnSearchEditChange();
+    EXPECT_TRUE(bar_->item(IDC_BAR_APPLY)->isEnabled());
+    EXPECT_EQ(text(IDC_BAR_APPLY), "Wybierz teraz");
+    bar_->OnFindClicked();
+    EXPECT_EQ(ids(), (std::vector<long>{5, 2}));
+    bar_->OnNotifyAccording(4);
+    EXPECT_EQ(text(IDC_BAR_CRITERION), "wg kwoty");
+}
+
+// Without criteria the bar does nothing: the filter in force stays.
+TEST_F(FilterBar, WithoutCriteriaTheFilterInForceStays)
+{
+    find("KA");
+    const std::vector<long> narrowed = ids();
+    ASSERT_EQ(narrowed, (std::vector<long>{5, 2}));
+    bar_->ClearCriteria();
+    find("lista");
+    EXPECT_EQ(ids(), narrowed);
+}
+
+// A text no condition can hold leaves the list as it was, and nothing is logged.
+TEST_F(FilterBar, AnImpossibleTextLeavesTheListAndLogsNothing)
+{
+    const std::vector<long> before = ids();
+    const LoggedWarnings warnings;
+    find(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    EXPECT_EQ(ids(), before);
+    EXPECT_EQ(LoggedWarnings::own(), std::vector<std::string>{});
 }
 
 // A plug-in's bar is reached through the bar's own steps; a bar without criteria does nothing.

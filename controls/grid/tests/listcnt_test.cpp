@@ -8,6 +8,8 @@
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/tasklist.h"
 #include "controls/testing/loggedwarnings.h"
+#include "controls/views/hyperlink.h"
+#include "controls/views/subclassfind.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ado/recordset.h"
 #include "platform/base/files.h"
@@ -119,8 +121,12 @@ protected:
     CBaseGrid& grid() { return *list_->Grid(); }
     std::string watchText()
     {
-        QLabel* watch = list_->RefreshWatch();
-        return watch ? QTextDocumentFragment::fromHtml(watch->text()).toPlainText().toStdString() : std::string();
+        QWidget* watch = list_->RefreshWatch();
+        if (!watch)
+            return {};
+        char text[256] = {};
+        ui::sendMessage(watch, WM_GETTEXT, sizeof text, ui::toLParam(text));
+        return text;
     }
     bool watchShown() { return list_->RefreshWatch() && list_->RefreshWatch()->isVisible(); }
     std::vector<QString> titles()
@@ -160,7 +166,9 @@ TEST_F(ListContainer, TheRefreshLineShowsOnceTheListIsOld)
     EXPECT_LE(grid().geometry().bottom(), list_->RefreshWatch()->geometry().top()) << "the grid makes room for it";
     const QRect band = list_->RefreshWatch()->geometry();
     EXPECT_EQ(band.width(), list_->width()) << "the line spans the list";
-    EXPECT_EQ(band.height(), list_->RefreshWatch()->fontMetrics().boundingRect(QStringLiteral("Odśwież")).height() + 4);
+    EXPECT_EQ(band.height(), QFontMetrics(QApplication::font("QMessageBox")).boundingRect(QStringLiteral("Odśwież")).height() + 4);
+    EXPECT_EQ(ui::windowClass(list_->RefreshWatch()), "vel_hyperlink");
+    EXPECT_EQ(ui::controlId(list_->RefreshWatch()), kRefreshWatchId);
 
     now_ += (64 * 60 + 3) * 1000;
     list_->OnTimer();
@@ -182,7 +190,9 @@ TEST_F(ListContainer, ClickingTheLineReadsTheListAgain)
     list_->OnTimer();
     ASSERT_TRUE(watchShown());
     database_.exec("INSERT INTO qzd__Zadanie VALUES (8, 'Bilans', NULL, NULL, 1)");
-    emit list_->RefreshWatch()->linkActivated("#");
+    const CVelHyperlink* link = FindSubclass<CVelHyperlink>(list_->RefreshWatch());
+    ASSERT_NE(link, nullptr);
+    QTest::mouseClick(list_->RefreshWatch(), Qt::LeftButton, {}, link->LinkRect().center());
     EXPECT_EQ(list_->RefreshWatch(), nullptr);
     EXPECT_EQ(grid().OnGetRecordCount(), 7) << "the new task is read";
 
