@@ -8,6 +8,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
+
 namespace qx::controls {
 
 namespace {
@@ -151,6 +153,36 @@ void CVelAutoFill::FillComboFromList()
     m_listDropWnd.SetCurSel(0);
 }
 
+void CVelAutoFill::GetSel(int& start, int& end) const
+{
+    start = end = 0;
+    const QLineEdit* edit = qobject_cast<QLineEdit*>(m_hEdit);
+    if (!edit)
+        return;
+    if (!edit->hasSelectedText()) {
+        start = end = edit->cursorPosition();
+        return;
+    }
+    start = edit->selectionStart();
+    end = edit->selectionEnd();
+}
+
+void CVelAutoFill::SetSel(int start, int end, bool /*noScroll*/)
+{
+    QLineEdit* edit = qobject_cast<QLineEdit*>(m_hEdit);
+    if (!edit)
+        return;
+    if (start < 0) {
+        edit->deselect();
+        return;
+    }
+    const int length = static_cast<int>(edit->text().size());
+    if (end < 0 || end > length)
+        end = length;
+    start = std::min(start, length);
+    edit->setSelection(start, end - start);
+}
+
 void CVelAutoFill::AutoFillText(int start, const std::string& found)
 {
     QLineEdit* edit = qobject_cast<QLineEdit*>(m_hEdit);
@@ -222,14 +254,40 @@ bool CVelAutoFill::windowProc(QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && OnKey(static_cast<QKeyEvent*>(event)))
         return true;
-    if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && m_bAutoFilled) {
-            m_listDropWnd.Hide();
-            return true;
-        }
-    }
+    if (event->type() == QEvent::KeyRelease && OnKeyUp(static_cast<QKeyEvent*>(event)))
+        return true;
     return CVelBtnEditWithList::windowProc(event);
+}
+
+bool CVelAutoFill::OnKeyUp(QKeyEvent* key)
+{
+    if (key->key() != Qt::Key_Escape || !m_bAutoFilled)
+        return false;
+    m_listDropWnd.Hide();
+    return true;
+}
+
+void CVelAutoFill::HandleVK_DELETE(QKeyEvent* key)
+{
+    CVelBtnEditWithList::windowProc(key);
+    SetIDNull();
+    m_bAutoFilled = false;
+}
+
+void CVelAutoFill::HandleVK_RETURN()
+{
+    QLineEdit* edit = qobject_cast<QLineEdit*>(m_hEdit);
+    if (!m_bAutoFilled || !edit)
+        return;
+    const int count = m_listDropWnd.GetSafeHwnd() ? m_listDropWnd.GetCount() : 0;
+    const int selected = count > 0 ? m_listDropWnd.GetCurSel() : -1;
+    if (selected >= 0 && (count > 1 || edit->hasSelectedText()))
+        edit->setText(QString::fromStdString(m_listDropWnd.GetText(selected))); // the caret at its end
+    else
+        edit->setText(edit->text());
+    m_bAutoFilled = false;
+    if (m_listDropWnd.IsWindowVisible())
+        m_listDropWnd.Hide();
 }
 
 bool CVelAutoFill::OnKey(QKeyEvent* key)
@@ -238,9 +296,7 @@ bool CVelAutoFill::OnKey(QKeyEvent* key)
     if (!edit->isEnabled() || IsReadOnlyWindow(edit))
         return false;
     if (key->key() == Qt::Key_Delete && m_bAutoFilled) {
-        CVelBtnEditWithList::windowProc(key);
-        SetIDNull();
-        m_bAutoFilled = false;
+        HandleVK_DELETE(key);
         return true;
     }
     if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && m_bListChosen)
@@ -323,8 +379,8 @@ long CVelAutoFill::ShowDictWnd()
     if (FAILED(hr))
         return m_host.Tip(GetHwnd(), hr, nullptr, GUID_NULL, "Błąd");
     auto lookup = object.tryAs<IFlgLookup>(&hr);
-    if (!lookup)
-        return m_host.Tip(GetHwnd(), hr, object.get(), IFlgLookup::iid, "Błąd");
+    if (!lookup) // still a failure to make the lookup: told as the creation's
+        return m_host.Tip(GetHwnd(), hr, nullptr, GUID_NULL, "Błąd");
     hr = lookup->Select(m_host.Factory(), m_vListParam);
     if (FAILED(hr))
         return m_host.Tip(GetHwnd(), hr, lookup.get(), IFlgLookup::iid, "Błąd");
