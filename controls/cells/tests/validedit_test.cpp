@@ -180,7 +180,7 @@ TEST(AnalitykaEdit, CapitalsDigitsAndCompletion)
     // Delete is the edit's own key; Ctrl+V comes as its control character and is dropped.
     edit->setText("A7B");
     edit->setCursorPosition(0);
-    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier); // as X11 gives it
     EXPECT_EQ(edit->text().toStdString(), "7B");
     QGuiApplication::clipboard()->setText("X9");
     QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
@@ -201,8 +201,8 @@ TEST(AnalitykaEdit, DialogKeysGoOn)
         int result; // -1: the dialog stays, the focus moves on
     } cases[] = {
         {Qt::Key_Tab, "\t", -1},
-        {Qt::Key_Return, "\r", QDialog::Accepted},
-        {Qt::Key_Escape, "\x1b", QDialog::Rejected},
+        {Qt::Key_Return, "\r", IDOK},
+        {Qt::Key_Escape, "\x1b", IDCANCEL},
     };
     for (const Case& c : cases) {
         qx::ui::Dialog dialog;
