@@ -98,11 +98,12 @@ void CVelAutoFill::UnInstall()
     CVelBtnEditWithList::UnInstall();
 }
 
-bool CVelAutoFill::FilterList(const std::string& text)
+bool CVelAutoFill::FilterList(const std::string& text, long& count)
 {
     if (!m_pRecordset)
         return false;
     m_found.clear();
+    count = 0;
     const QString prefix = QString::fromStdString(text);
     // The caller's rows are read through a clone, so their own filter and position stay.
     const auto rows = m_pRecordset->clone();
@@ -115,6 +116,7 @@ bool CVelAutoFill::FilterList(const std::string& text)
         if (QString::fromStdString(value).startsWith(prefix, Qt::CaseInsensitive))
             m_found.push_back({rows->fields().item(0L).value(), std::move(value)});
     }
+    count = static_cast<long>(m_found.size());
     return true;
 }
 
@@ -202,7 +204,8 @@ void CVelAutoFill::ProcessUserKey()
     }
     const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const bool selection = edit->hasSelectedText();
-    if (!FilterList(text.left(start).toStdString()))
+    long count = 0;
+    if (!FilterList(text.left(start).toStdString(), count))
         return;
     if (!m_found.empty()) {
         FillComboFromList();
@@ -336,7 +339,8 @@ void CVelAutoFill::OnBtnCombo()
 {
     if (!m_listDropWnd.IsWindowVisible()) {
         m_listDropWnd.ResetContent();
-        FilterList(qx::ui::windowText(m_hEdit));
+        long count = 0;
+        FilterList(qx::ui::windowText(m_hEdit), count);
         FillComboFromList();
     }
     CVelBtnEditWithList::OnBtnCombo();

@@ -60,8 +60,9 @@ protected:
         qx::com::Variant id;
         std::string text;
     };
-    // The rows whose text begins with the text, without regard to case; false without rows.
-    bool FilterList(const std::string& text);
+    // The rows whose text begins with the text, without regard to case, and how many they are;
+    // false without rows.
+    bool FilterList(const std::string& text, long& count);
     // The row of the identifier; false when there is none.
     bool FilterList(long id);
     void FillComboFromList();

@@ -135,8 +135,21 @@ TEST(AutoFill, SelectionReadAndSet)
 
 class SettlingFill : public CVelAutoFill {
 public:
+    using CVelAutoFill::FilterList;
     using CVelAutoFill::HandleVK_RETURN;
 };
+
+// A search by text tells how many rows begin with it; an empty text matches every row.
+TEST(AutoFill, SearchByTextCountsTheRows)
+{
+    AutoFillFixtureOf<SettlingFill> f(rowsOf({{1, "Kowalski"}, {2, "Kowalczyk"}, {3, "Nowak"}}), false);
+    const std::pair<const char*, long> cases[] = {{"kow", 2}, {"", 3}, {"x", 0}, {"Nowak", 1}};
+    for (const auto& [text, expected] : cases) {
+        long count = -1;
+        EXPECT_TRUE(f.fill.FilterList(text, count)) << text;
+        EXPECT_EQ(count, expected) << '"' << text << '"';
+    }
+}
 
 // Settling an auto-filled text takes the list's chosen row where the list offers a choice, else keeps
 // the text and drops its selection; the list closes. A settled text is not settled again.
