@@ -11,6 +11,28 @@
 
 namespace qx::controls {
 
+namespace {
+
+// Qt gives these keys a text, but they never reach an edit as a typed character: the dialog takes
+// Tab, Enter and Esc, Delete and Backspace are the edit's own keys.
+bool typesCharacter(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 bool CVelAnalitykaEdit::windowProc(QEvent* event)
 {
     if (auto* m = qx::ui::asMessage(event); m && m->message == WM_VEL_ANALITYKA) {
@@ -27,8 +49,8 @@ bool CVelAnalitykaEdit::windowProc(QEvent* event)
     if (key->key() == Qt::Key_F7 && !(mods & (Qt::ControlModifier | Qt::AltModifier)))
         Complete(!(mods & Qt::ShiftModifier));
     const QString text = key->text();
-    if (text.isEmpty() || key->key() == Qt::Key_Backspace)
-        return CSubclassWnd::windowProc(event); // caret keys, Backspace, Tab and F7 go on
+    if (text.isEmpty() || !typesCharacter(*key))
+        return CSubclassWnd::windowProc(event); // caret keys, Backspace, F7 and the dialog's keys go on
     // Digits and capitals pass, small letters (Polish ones too) become capitals; control characters
     // (Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z) and everything else are dropped.
     const QChar c = text[0];

@@ -8,6 +8,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
+
 namespace qx::controls {
 
 namespace {
@@ -96,11 +98,12 @@ void CVelAutoFill::UnInstall()
     CVelBtnEditWithList::UnInstall();
 }
 
-bool CVelAutoFill::FilterList(const std::string& text)
+bool CVelAutoFill::FilterList(const std::string& text, long& count)
 {
     if (!m_pRecordset)
         return false;
     m_found.clear();
+    count = 0;
     const QString prefix = QString::fromStdString(text);
     // The caller's rows are read through a clone, so their own filter and position stay.
     const auto rows = m_pRecordset->clone();
@@ -113,6 +116,7 @@ bool CVelAutoFill::FilterList(const std::string& text)
         if (QString::fromStdString(value).startsWith(prefix, Qt::CaseInsensitive))
             m_found.push_back({rows->fields().item(0L).value(), std::move(value)});
     }
+    count = static_cast<long>(m_found.size());
     return true;
 }
 
@@ -151,6 +155,36 @@ void CVelAutoFill::FillComboFromList()
     m_listDropWnd.SetCurSel(0);
 }
 
+void CVelAutoFill::GetSel(int& start, int& end) const
+{
+    start = end = 0;
+    const QLineEdit* edit = qobject_cast<QLineEdit*>(m_hEdit);
+    if (!edit)
+        return;
+    if (!edit->hasSelectedText()) {
+        start = end = edit->cursorPosition();
+        return;
+    }
+    start = edit->selectionStart();
+    end = edit->selectionEnd();
+}
+
+void CVelAutoFill::SetSel(int start, int end, bool /*noScroll*/)
+{
+    QLineEdit* edit = qobject_cast<QLineEdit*>(m_hEdit);
+    if (!edit)
+        return;
+    if (start < 0) {
+        edit->deselect();
+        return;
+    }
+    const int length = static_cast<int>(edit->text().size());
+    if (end < 0 || end > length)
+        end = length;
+    start = std::min(start, length);
+    edit->setSelection(start, end - start);
+}
+
 void CVelAutoFill::AutoFillText(int start, const std::string& found)
 {
     QLineEdit* edit = qobject_cast<QLineEdit*>(m_hEdit);
@@ -170,7 +204,8 @@ void CVelAutoFill::ProcessUserKey()
     }
     const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const bool selection = edit->hasSelectedText();
-    if (!FilterList(text.left(start).toStdString()))
+    long count = 0;
+    if (!FilterList(text.left(start).toStdString(), count))
         return;
     if (!m_found.empty()) {
         FillComboFromList();
@@ -222,14 +257,40 @@ bool CVelAutoFill::windowProc(QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && OnKey(static_cast<QKeyEvent*>(event)))
         return true;
-    if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && m_bAutoFilled) {
-            m_listDropWnd.Hide();
-            return true;
-        }
-    }
+    if (event->type() == QEvent::KeyRelease && OnKeyUp(static_cast<QKeyEvent*>(event)))
+        return true;
     return CVelBtnEditWithList::windowProc(event);
+}
+
+bool CVelAutoFill::OnKeyUp(QKeyEvent* key)
+{
+    if (key->key() != Qt::Key_Escape || !m_bAutoFilled)
+        return false;
+    m_listDropWnd.Hide();
+    return true;
+}
+
+void CVelAutoFill::HandleVK_DELETE(QKeyEvent* key)
+{
+    CVelBtnEditWithList::windowProc(key);
+    SetIDNull();
+    m_bAutoFilled = false;
+}
+
+void CVelAutoFill::HandleVK_RETURN()
+{
+    QLineEdit* edit = qobject_cast<QLineEdit*>(m_hEdit);
+    if (!m_bAutoFilled || !edit)
+        return;
+    const int count = m_listDropWnd.GetSafeHwnd() ? m_listDropWnd.GetCount() : 0;
+    const int selected = count > 0 ? m_listDropWnd.GetCurSel() : -1;
+    if (selected >= 0 && (count > 1 || edit->hasSelectedText()))
+        edit->setText(QString::fromStdString(m_listDropWnd.GetText(selected))); // the caret at its end
+    else
+        edit->setText(edit->text());
+    m_bAutoFilled = false;
+    if (m_listDropWnd.IsWindowVisible())
+        m_listDropWnd.Hide();
 }
 
 bool CVelAutoFill::OnKey(QKeyEvent* key)
@@ -238,9 +299,7 @@ bool CVelAutoFill::OnKey(QKeyEvent* key)
     if (!edit->isEnabled() || IsReadOnlyWindow(edit))
         return false;
     if (key->key() == Qt::Key_Delete && m_bAutoFilled) {
-        CVelBtnEditWithList::windowProc(key);
-        SetIDNull();
-        m_bAutoFilled = false;
+        HandleVK_DELETE(key);
         return true;
     }
     if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && m_bListChosen)
@@ -280,7 +339,8 @@ void CVelAutoFill::OnBtnCombo()
 {
     if (!m_listDropWnd.IsWindowVisible()) {
         m_listDropWnd.ResetContent();
-        FilterList(qx::ui::windowText(m_hEdit));
+        long count = 0;
+        FilterList(qx::ui::windowText(m_hEdit), count);
         FillComboFromList();
     }
     CVelBtnEditWithList::OnBtnCombo();
@@ -323,8 +383,8 @@ long CVelAutoFill::ShowDictWnd()
     if (FAILED(hr))
         return m_host.Tip(GetHwnd(), hr, nullptr, GUID_NULL, "Błąd");
     auto lookup = object.tryAs<IFlgLookup>(&hr);
-    if (!lookup)
-        return m_host.Tip(GetHwnd(), hr, object.get(), IFlgLookup::iid, "Błąd");
+    if (!lookup) // still a failure to make the lookup: told as the creation's
+        return m_host.Tip(GetHwnd(), hr, nullptr, GUID_NULL, "Błąd");
     hr = lookup->Select(m_host.Factory(), m_vListParam);
     if (FAILED(hr))
         return m_host.Tip(GetHwnd(), hr, lookup.get(), IFlgLookup::iid, "Błąd");

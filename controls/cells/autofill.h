@@ -40,6 +40,11 @@ public:
     void HideAddBtn();
     void HideListBtn();
     CVelListDropWnd& DropWnd() { return m_listDropWnd; }
+    // The edit's selection; without one both ends are the caret.
+    void GetSel(int& start, int& end) const;
+    // Selects from `start` to `end`, the caret at `end` (-1: the text's end); a start of -1 takes
+    // the selection away. The edit keeps its caret in view whatever `noScroll` says.
+    void SetSel(int start, int end, bool noScroll = false);
 
     long ShowDictWnd();
     long AddDictItem();
@@ -55,8 +60,9 @@ protected:
         qx::com::Variant id;
         std::string text;
     };
-    // The rows whose text begins with the text, without regard to case; false without rows.
-    bool FilterList(const std::string& text);
+    // The rows whose text begins with the text, without regard to case, and how many they are;
+    // false without rows.
+    bool FilterList(const std::string& text, long& count);
     // The row of the identifier; false when there is none.
     bool FilterList(long id);
     void FillComboFromList();
@@ -65,6 +71,13 @@ protected:
     void SetIDInternal(const qx::com::Variant& id);
     void SetIDNull() { SetIDInternal(qx::com::Variant::null()); }
     void SetWindowTextFromID();
+    // Settles an auto-filled text: the list's chosen row when the list offers a choice, else the
+    // text as it stands with nothing selected; the drop-down closes. Nothing here calls it.
+    void HandleVK_RETURN();
+    // Delete in an auto-filled text: the key reaches the edit and the identifier goes.
+    void HandleVK_DELETE(QKeyEvent* key);
+    // Esc let go in an auto-filled text closes the drop-down and goes no further.
+    bool OnKeyUp(QKeyEvent* key);
 
 private:
     bool OnKey(QKeyEvent* key);

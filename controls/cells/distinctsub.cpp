@@ -56,6 +56,14 @@ std::string CVelDistStringSub::GetSQL() const
            " ORDER BY " + text + " ASC LIMIT 1";
 }
 
+std::string CVelDistStringSub::GetSQL(const qx::com::Variant& id) const
+{
+    const std::string idField = qx::ado::quotedObjectName(m_strIdField);
+    const long value = id.converted(VT_I4).get<VT_I4>();
+    return "SELECT " + idField + ", " + qx::ado::quotedObjectName(m_strTextField) + " FROM " + m_strFrom + " WHERE " +
+           idField + "=" + std::to_string(value);
+}
+
 std::string CVelDistStringSub::SearchParameter(const std::string& typed) const
 {
     // After a deletion the text is looked up whole, so the part removed is not completed again.

@@ -52,6 +52,8 @@ public:
 
     // The statement of one search and its one parameter.
     std::string GetSQL() const;
+    // The statement that reads the row of an identifier (its whole-number value); nothing here uses it.
+    std::string GetSQL(const qx::com::Variant& id) const;
     std::string SearchParameter(const std::string& typed) const;
     const qx::com::Variant& FoundId() const { return m_vFoundId; }
 

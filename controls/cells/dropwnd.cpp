@@ -375,7 +375,6 @@ void CVelDropWnd::PaintFrame(QPainter& p)
     const int b = BorderWidth();
     const QRect client = all.adjusted(b, b, -b, -b);
     const QRect strip(client.left(), client.bottom() + 1 - m_nGripHeight, client.width(), m_nGripHeight);
-    p.fillRect(strip, CVelStock::GetColor(VEL_COLOR_WINDOW));
     if (m_hOwner) {
         DRAWITEMSTRUCT record;
         record.CtlType = ODT_STATIC;

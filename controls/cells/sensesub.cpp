@@ -12,8 +12,11 @@
 #include "platform/ui/window.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+
+#include <algorithm>
 
 namespace qx::controls {
 
@@ -302,7 +305,9 @@ bool CVelSenseSub::KeyPressed(QKeyEvent* key)
         return true;
     }
     m_bLocateSingle = false;
-    const bool character = !key->text().isEmpty() && !(mods & (Qt::ControlModifier | Qt::AltModifier));
+    // Ctrl with a letter (paste, cut, undo) types a control character, whatever text Qt gives it.
+    const bool ctrlLetter = key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z;
+    const bool character = !(mods & Qt::AltModifier) && ((mods & Qt::ControlModifier) ? ctrlLetter : !key->text().isEmpty());
     CVelBtnEditWithList::windowProc(key);
     if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
         key->accept(); // the arrows stay in the edit
@@ -404,8 +409,28 @@ void CVelSenseSub::SelEndOK()
 void CVelSenseSub::OnCommand(UINT code, UINT id, QWidget* sender)
 {
     CVelBtnEditWithList::OnCommand(code, id, sender);
-    if (sender != GetHwnd() && code == DROP_WND_OK)
+    if (sender == GetHwnd())
+        return;
+    if (code == DROP_WND_OK)
         SelEndOK();
+    else if (code == DROP_WND_SELCHANGE)
+        SelChanged();
+}
+
+void CVelSenseSub::DrawLine(QPainter& painter, const std::string& text, QRect& rect) const
+{
+    const QStringList parts = QString::fromStdString(text).split(QLatin1Char('\n'));
+    const int count = GetColCount();
+    const int end = rect.x() + rect.width() - 1; // the last cell's right edge
+    int left = rect.x();
+    for (int i = 0; i < count; ++i) {
+        const int right = i == count - 1 ? end : left + GetColWidth(i);
+        const QRect cell(left + 1, rect.y() + 1, std::max(0, right - left - 2), std::max(0, rect.height() - 2));
+        if (i < parts.size())
+            painter.drawText(cell, Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignLeft, parts[i]);
+        left = right;
+    }
+    rect.setLeft(left);
 }
 
 void CVelSenseSub::OnBtnList()

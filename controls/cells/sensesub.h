@@ -16,12 +16,14 @@
 #include "platform/com/variant.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QRect>
 
 #include <atomic>
 #include <memory>
 #include <string>
 
 class QKeyEvent;
+class QPainter;
 
 namespace qx::controls {
 
@@ -113,6 +115,8 @@ public:
     virtual long InitLookup(IUnknown*) { return S_OK; }
     // Receives the fields of the row chosen in the lookup window.
     virtual void SetExtraData(qx::ado::Fields&) {}
+    // A hook for derived classes to see a message before it is dispatched; false here.
+    virtual bool PreTranslateMessage(QEvent*) { return false; }
 
     bool windowProc(QEvent* event) override;
     void OnCommand(UINT code, UINT id, QWidget* sender) override;
@@ -129,6 +133,10 @@ protected:
     void SetIDNull() { SetIDInternal(qx::com::Variant::null()); }
     void SetWindowTextFromID();
     void SetText(const std::string& text) { SetTextInternal(text); }
+    // For derived classes; nothing here calls it.
+    virtual bool CreateDictWnd() { return false; }
+    // The list's selection moved (code 1 of the drop-down); nothing to do here.
+    virtual void SelChanged() {}
     virtual void SelEndOK();
     virtual bool KeyPressed(QKeyEvent* key);
     // Which keys of the dialog around are the field's (WM_GETDLGCODE, wParam the virtual key).
@@ -138,6 +146,14 @@ protected:
     virtual void Search(bool locateSingle);
     virtual void Locate(int index, long id);
     virtual bool GetText(long id, std::string& text);
+    // The columns DrawLine splits a row into, and their widths.
+    virtual int GetColCount() const { return 2; }
+    virtual int GetColWidth(int) const { return 200; }
+    // Draws the text's line-feed separated parts side by side in GetColCount cells from the left
+    // of `rect`, the last reaching its right edge less a pixel, each on one line, vertically
+    // centred, a pixel inside its cell; `rect` then starts at the last cell's right edge. For
+    // derived classes that paint their rows themselves.
+    void DrawLine(QPainter& painter, const std::string& text, QRect& rect) const;
 
     void SetTimer();
     void KillTimer();

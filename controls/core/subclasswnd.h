@@ -48,7 +48,6 @@ public:
 
     // The owner set through 0x8002, else the widget's parent.
     QWidget* GetOwner() const;
-    virtual void OnSetOwner(QWidget* owner);
 
     VEL_VISUAL_STYLE GetVisualStyle() const;
     // Sets the property and repaints the widget.
@@ -63,6 +62,7 @@ public:
     // Removes the visual-style property, then the base handling of the event now dispatched;
     // derived classes call it from their own handling of the window's end.
     virtual void OnNcDestroy();
+    virtual void OnSetOwner(QWidget* owner);
 
 private:
     QWidget* m_hWndOwner = nullptr;

@@ -41,27 +41,15 @@ CRtWinApp::CRtWinApp(int& argc, char** argv) : qx::ui::Application(argc, argv)
 
 void HookModulesToTracer(const std::filesystem::path& folder)
 {
-    using Hook = void (*)(void*);
     // Null: the program itself. The list's further modules have no library on this platform.
     const char* const modules[] = {nullptr, "libqvpallido.so"};
     constexpr int kModules = 8;
-    const std::string tracer = (folder / kTracerFile).string();
-    for (int i = 0; i < kModules; ++i) {
-        // Found among the loaded libraries (that reference is given back), or else loaded for good.
-        void* library = ::dlopen(tracer.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        const bool found = library != nullptr;
-        if (!found) library = ::dlopen(tracer.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library) continue;
-        if (const auto hook = reinterpret_cast<Hook>(::dlsym(library, "HookModule"))) {
-            void* module = nullptr;
-            if (i == 0) module = ::dlopen(nullptr, RTLD_NOW);
-            else if (i < static_cast<int>(std::size(modules))) module = ::dlopen(modules[i], RTLD_NOW | RTLD_NOLOAD);
-            hook(module);
-            // The handle stays valid: the module is held by the program's own link.
-            if (module) ::dlclose(module);
-        }
-        if (found) ::dlclose(library);
-    }
+    for (int i = 0; i < kModules; ++i)
+        qx::base::hookToTracer(folder / kTracerFile, [&]() -> void* {
+            if (i == 0) return ::dlopen(nullptr, RTLD_NOW);
+            if (i < static_cast<int>(std::size(modules))) return ::dlopen(modules[i], RTLD_NOW | RTLD_NOLOAD);
+            return nullptr;
+        });
 }
 
 CRtWinApp::~CRtWinApp()

@@ -7,6 +7,7 @@
 #include "framework/app/appdata.h"
 #include "framework/app/crash.h"
 #include "interfaces/services.h"
+#include "platform/base/tracer.h"
 #include "platform/com/nested.h"
 #include "platform/ui/application.h"
 
@@ -24,7 +25,7 @@ namespace qx::app {
 class CRtCmdLineInfo;
 
 // The tracer library, looked for in the program's folder.
-inline constexpr const char* kTracerFile = "Tracemere.so";
+using qx::base::kTracerFile;
 
 // Hands the tracer in `folder` each module of the program's fixed list through its HookModule: the
 // program itself, the control library, then six modules that have no library here (a null handle,

@@ -40,20 +40,21 @@ std::shared_ptr<qx::ado::Recordset> rowsOf(std::initializer_list<std::pair<std::
     return rs;
 }
 
-struct AutoFillFixture {
+template <class Fill>
+struct AutoFillFixtureOf {
     Host host;
     QLineEdit* edit = static_cast<QLineEdit*>(host.create("Edit", "", WS_BORDER, 1300, QRect(10, 10, 220, 24)));
     qx::com::ComPtr<qx::com::ComObject<TestHost>> factory = qx::com::makeObject<TestHost>();
     std::shared_ptr<qx::ado::Recordset> rows;
-    CVelAutoFill fill;
+    Fill fill;
 
-    AutoFillFixture(std::shared_ptr<qx::ado::Recordset> data, bool combo) : rows(std::move(data))
+    AutoFillFixtureOf(std::shared_ptr<qx::ado::Recordset> data, bool combo) : rows(std::move(data))
     {
         EXPECT_TRUE(fill.Init(factory.get(), qx::ado::wrapRecordset(rows).get(), combo));
         EXPECT_TRUE(fill.Install(edit));
         edit->setFocus();
     }
-    ~AutoFillFixture() { fill.UnInstall(); }
+    ~AutoFillFixtureOf() { fill.UnInstall(); }
     std::size_t notices() const
     {
         const auto codes = host.log.codes(WM_COMMAND);
@@ -61,6 +62,8 @@ struct AutoFillFixture {
     }
     std::string selected() const { return edit->selectedText().toStdString(); }
 };
+
+using AutoFillFixture = AutoFillFixtureOf<CVelAutoFill>;
 
 TEST(AutoFill, CompletesAndTakesTheIdentifier)
 {
@@ -102,6 +105,80 @@ TEST(AutoFill, PastedTextIsCompletedAsTypedTextIs)
     QTest::keyClick(f.edit, Qt::Key_A, Qt::ControlModifier); // selects, types nothing
     EXPECT_EQ(f.edit->text().toStdString(), "Nowak");
     EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 2);
+}
+
+// The selection as its callers read and set it: without one both ends are the caret; -1 as the end
+// reaches the text's end, -1 as the start takes the selection away.
+TEST(AutoFill, SelectionReadAndSet)
+{
+    AutoFillFixture f(rowsOf({{1, "Kowalski"}}), false);
+    f.edit->setText("Kowalski");
+    struct Case {
+        int start, end;
+        int gotStart, gotEnd;
+        const char* selected;
+    } cases[] = {
+        {2, 5, 2, 5, "wal"},
+        {5, 2, 2, 5, "wal"},
+        {3, -1, 3, 8, "alski"},
+        {-1, 0, 8, 8, ""}, // the caret stays where the last selection ended
+    };
+    for (const Case& c : cases) {
+        f.fill.SetSel(c.start, c.end);
+        int start = -7, end = -7;
+        f.fill.GetSel(start, end);
+        EXPECT_EQ(start, c.gotStart) << c.start << ',' << c.end;
+        EXPECT_EQ(end, c.gotEnd) << c.start << ',' << c.end;
+        EXPECT_EQ(f.selected(), c.selected) << c.start << ',' << c.end;
+    }
+}
+
+class SettlingFill : public CVelAutoFill {
+public:
+    using CVelAutoFill::FilterList;
+    using CVelAutoFill::HandleVK_RETURN;
+};
+
+// A search by text tells how many rows begin with it; an empty text matches every row.
+TEST(AutoFill, SearchByTextCountsTheRows)
+{
+    AutoFillFixtureOf<SettlingFill> f(rowsOf({{1, "Kowalski"}, {2, "Kowalczyk"}, {3, "Nowak"}}), false);
+    const std::pair<const char*, long> cases[] = {{"kow", 2}, {"", 3}, {"x", 0}, {"Nowak", 1}};
+    for (const auto& [text, expected] : cases) {
+        long count = -1;
+        EXPECT_TRUE(f.fill.FilterList(text, count)) << text;
+        EXPECT_EQ(count, expected) << '"' << text << '"';
+    }
+}
+
+// Settling an auto-filled text takes the list's chosen row where the list offers a choice, else keeps
+// the text and drops its selection; the list closes. A settled text is not settled again.
+TEST(AutoFill, SettlingTakesTheListsRowOrKeepsTheText)
+{
+    {
+        AutoFillFixtureOf<SettlingFill> f(rowsOf({{1, "Kowalski"}, {2, "Kowalczyk"}}), true);
+        QTest::keyClicks(f.edit, "Kow");
+        ASSERT_TRUE(f.fill.IsDroppedWndVisible());
+        ASSERT_EQ(f.fill.DropWnd().GetCount(), 2);
+        f.fill.DropWnd().SetCurSel(1);
+        const std::string last = f.fill.DropWnd().GetText(1);
+        f.fill.HandleVK_RETURN();
+        EXPECT_EQ(f.edit->text().toStdString(), last);
+        EXPECT_FALSE(f.edit->hasSelectedText());
+        EXPECT_FALSE(f.fill.IsDroppedWndVisible());
+        f.edit->setText("Nowy");
+        f.fill.HandleVK_RETURN(); // settled already: nothing
+        EXPECT_EQ(f.edit->text().toStdString(), "Nowy");
+    }
+    {
+        AutoFillFixtureOf<SettlingFill> f(rowsOf({{1, "Kowalski"}}), false);
+        QTest::keyClicks(f.edit, "Kow");
+        ASSERT_EQ(f.selected(), "alski");
+        f.fill.HandleVK_RETURN();
+        EXPECT_EQ(f.edit->text().toStdString(), "Kowalski");
+        EXPECT_FALSE(f.edit->hasSelectedText());
+        EXPECT_EQ(f.edit->cursorPosition(), 8);
+    }
 }
 
 TEST(AutoFill, QuotesAndWildcardsAreTextLikeAnyOther)
@@ -194,6 +271,17 @@ TEST_F(DistinctEdit, CompletesInTheColumnsOrderAndCommitsOnEnter)
     QTest::keyClicks(edit_, "kra");
     QTest::keyClick(edit_, Qt::Key_Return); // before the pause: searched at once
     EXPECT_EQ(sub_.GetId().get<VT_I4>(), 2);
+}
+
+// The statement for an identifier reads that one row.
+TEST_F(DistinctEdit, TheStatementOfAnIdentifierReadsItsRow)
+{
+    const auto rows = connection_->execute(sub_.GetSQL(Variant(3)));
+    ASSERT_TRUE(rows && !rows->eof());
+    EXPECT_EQ(rows->fields().item(0L).value().converted(VT_I4).get<VT_I4>(), 3);
+    EXPECT_EQ(rows->fields().item(1L).value().toText(), "O'Brien");
+    rows->moveNext();
+    EXPECT_TRUE(rows->eof());
 }
 
 TEST_F(DistinctEdit, TypedQuotesAndWildcardsAreLiteral)

@@ -6,11 +6,18 @@
 #include "controls/testing/testhost.h"
 #include "platform/com/class_registry.h"
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using namespace qx::controls;
 using namespace qx::controls::testing;
@@ -18,17 +25,18 @@ using qx::com::Variant;
 
 namespace {
 
-struct SenseFixture {
+template <class Sub>
+struct SenseFixtureOf {
     Host host;
     QLineEdit* edit = static_cast<QLineEdit*>(host.create("Edit", "", WS_BORDER, 1200, QRect(10, 10, 220, 24)));
     qx::com::ComPtr<qx::com::ComObject<TestHost>> factory = qx::com::makeObject<TestHost>();
     qx::com::ClassRegistration sense = qx::com::registerClass<TestSense>();
     qx::com::ClassRegistration lookup = qx::com::registerClass<TestLookup>();
     qx::com::ClassRegistration item = qx::com::registerClass<TestItem>();
-    CVelSenseSub sub;
+    Sub sub;
     Dictionary& dictionary = Dictionary::current();
 
-    SenseFixture()
+    SenseFixtureOf()
     {
         dictionary = Dictionary{};
         dictionary.rows = {{1, "Kowalski"}, {2, "Kowalczyk"}, {3, "Nowak"}, {4, "Kowalska"}};
@@ -37,7 +45,7 @@ struct SenseFixture {
         EXPECT_TRUE(sub.Install(edit));
         edit->setFocus();
     }
-    ~SenseFixture() { sub.UnInstall(); }
+    ~SenseFixtureOf() { sub.UnInstall(); }
 
     // The pause after typing runs out.
     void pause() { qx::ui::sendMessage(edit, WM_TIMER, SENSE_TIMER_ID); }
@@ -57,6 +65,8 @@ struct SenseFixture {
         return texts;
     }
 };
+
+using SenseFixture = SenseFixtureOf<CVelSenseSub>;
 
 TEST(SenseEdit, OneSearchAfterThePauseListsTheRowsSorted)
 {
@@ -101,6 +111,97 @@ TEST(SenseEdit, EnterWithASearchPendingTakesASingleHit)
     EXPECT_TRUE(f.sub.GetIDEx().isNull()) << "typed text that is no entry";
     f.edit->clear();
     EXPECT_EQ(f.sub.GetIDEx().get<VT_I4>(), static_cast<std::int32_t>(0x80000000));
+}
+
+// Paste and cut type a control character: a chosen entry drops as at any typed change; a copy
+// changes nothing and keeps it.
+TEST(SenseEdit, PasteAndCutDropTheChosenEntry)
+{
+    struct Case {
+        Qt::Key key;
+        const char* afterwards;
+        bool dropped;
+    } cases[] = {
+        {Qt::Key_V, "Kowal", true},
+        {Qt::Key_X, "", true},
+        {Qt::Key_C, "Nowak", false},
+    };
+    for (const Case& c : cases) {
+        SenseFixture f;
+        QTest::keyClicks(f.edit, "now");
+        QTest::keyClick(f.edit, Qt::Key_Return);
+        f.pause();
+        ASSERT_EQ(f.sub.GetID().get<VT_I4>(), 3);
+        const std::size_t before = f.notices().size();
+        QGuiApplication::clipboard()->setText("Kowal");
+        f.edit->selectAll();
+        QTest::keyClick(f.edit, c.key, Qt::ControlModifier);
+        EXPECT_EQ(f.edit->text().toStdString(), c.afterwards) << c.afterwards;
+        EXPECT_EQ(f.sub.IsIDNull(), c.dropped) << c.afterwards;
+        EXPECT_EQ(f.notices().size(), before + (c.dropped ? 1u : 0u)) << c.afterwards;
+    }
+}
+
+// A derived class that paints rows of narrow columns and follows the list's selection.
+class ColumnsSense : public CVelSenseSub {
+public:
+    using CVelSenseSub::DrawLine;
+    int GetColCount() const override { return columns; }
+    int GetColWidth(int) const override { return 30; }
+    void SelChanged() override { ++selectionMoves; }
+    int columns = 2;
+    int selectionMoves = 0;
+};
+
+TEST(SenseEdit, DerivedClassesSeeTheListsSelectionMove)
+{
+    SenseFixtureOf<ColumnsSense> f;
+    QTest::keyClicks(f.edit, "ko");
+    f.pause();
+    ASSERT_TRUE(f.sub.IsDroppedWndVisible());
+    QTest::keyClick(f.edit, Qt::Key_Down);
+    EXPECT_EQ(f.sub.selectionMoves, 1);
+}
+
+// The row's parts go into cells of the given widths, the last to the right edge less a pixel; the
+// rectangle then begins where the last cell ends.
+TEST(SenseEdit, DrawLinePutsThePartsIntoTheirCells)
+{
+    struct Case {
+        int columns;
+        const char* text;
+        std::vector<std::pair<int, int>> inked; // from, to (exclusive) of the cells holding ink
+        std::vector<std::pair<int, int>> blank;
+    } cases[] = {
+        {2, "WW\nWW", {{0, 30}, {30, 119}}, {}},
+        {3, "WW\n\nWW", {{0, 30}, {60, 119}}, {{30, 60}}},
+        {2, "WW", {{0, 30}}, {{30, 120}}}, // a missing part leaves its cell empty
+    };
+    for (const Case& c : cases) {
+        ColumnsSense sub;
+        sub.columns = c.columns;
+        QImage image(120, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QRect rect(0, 0, 120, 20);
+        {
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            sub.DrawLine(painter, c.text, rect);
+        }
+        EXPECT_EQ(rect.left(), 119) << c.text;
+        const auto ink = [&](int from, int to) {
+            for (int x = from; x < to; ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        return true;
+            return false;
+        };
+        for (const auto& [from, to] : c.inked)
+            EXPECT_TRUE(ink(from, to)) << c.text << ' ' << from;
+        for (const auto& [from, to] : c.blank)
+            EXPECT_FALSE(ink(from, to)) << c.text << ' ' << from;
+        EXPECT_FALSE(ink(0, 1)) << "a pixel inside the cell";
+    }
 }
 
 TEST(SenseEdit, LosingTheFocusDropsAPendingSearch)

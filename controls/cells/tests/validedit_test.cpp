@@ -10,8 +10,13 @@
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/object.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/window.h"
 
 #include <QtTest/QTest>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -172,10 +177,52 @@ TEST(AnalitykaEdit, CapitalsDigitsAndCompletion)
     QTest::keyClick(edit, Qt::Key_F7, Qt::ControlModifier);
     EXPECT_TRUE(edit->text().isEmpty());
 
+    // Delete is the edit's own key; Ctrl+V comes as its control character and is dropped.
+    edit->setText("A7B");
+    edit->setCursorPosition(0);
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier); // as X11 gives it
+    EXPECT_EQ(edit->text().toStdString(), "7B");
+    QGuiApplication::clipboard()->setText("X9");
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    EXPECT_EQ(edit->text().toStdString(), "7B");
+
     // A host without the service leaves the field read-only.
     VEL_ANALITYKA_INFO none{nullptr, 6, 42, 0, {}};
     qx::ui::sendMessage(edit, WM_VEL_ANALITYKA, reinterpret_cast<WPARAM>(&none));
     EXPECT_TRUE(edit->isReadOnly());
+}
+
+// In a dialog Tab moves on from the field, Enter and Esc end the dialog, as from any other edit.
+TEST(AnalitykaEdit, DialogKeysGoOn)
+{
+    struct Case {
+        Qt::Key key;
+        const char* text;
+        int result; // -1: the dialog stays, the focus moves on
+    } cases[] = {
+        {Qt::Key_Tab, "\t", -1},
+        {Qt::Key_Return, "\r", IDOK},
+        {Qt::Key_Escape, "\x1b", IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        qx::ui::Dialog dialog;
+        dialog.setGeometry(0, 0, 300, 90);
+        QWidget* edit = qx::ui::createWindow("vel_analitykaedit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP,
+                                             0, QRect(10, 10, 120, 24), &dialog, 903);
+        auto* next = new QLineEdit(&dialog);
+        next->setGeometry(10, 40, 120, 24);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        edit->setFocus();
+        QTest::sendKeyEvent(QTest::Click, edit, c.key, QString::fromLatin1(c.text), Qt::NoModifier);
+        if (c.result < 0) {
+            EXPECT_TRUE(next->hasFocus()) << c.text;
+        } else {
+            EXPECT_FALSE(dialog.isVisible()) << c.text;
+            EXPECT_EQ(dialog.result(), c.result) << c.text;
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "controls/core/state.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/base/paths.h"
+#include "platform/base/tracer.h"
 #include "platform/ui/messagebox.h"
 
 #include <QtWidgets/QApplication>
@@ -14,10 +15,36 @@
 
 namespace qx::flg {
 
+namespace {
+
+// The library this code is linked into, by its file name without the extension.
+std::string moduleName()
+{
+    Dl_info module{};
+    if (!dladdr(reinterpret_cast<const void*>(&moduleName), &module) || !module.dli_fname) return {};
+    return std::filesystem::path(module.dli_fname).stem().string();
+}
+
+// Hands the plug-in library this code is linked into to the user tracer in the program's folder.
+void hookToTracer()
+{
+    std::filesystem::path folder;
+    try {
+        folder = qx::base::executableFolder();
+    } catch (const qx::base::Error&) {
+        return; // no folder, no tracer: skipped as a missing tracer is
+    }
+    qx::base::hookToTracer(folder / qx::base::kTracerFile,
+                           [] { return qx::base::openModuleHolding(reinterpret_cast<const void*>(&moduleName)); });
+}
+
+} // namespace
+
 CFlgSvcApp::CFlgSvcApp(std::string name) : m_strName(std::move(name)) {}
 
 bool CFlgSvcApp::InitInstance()
 {
+    hookToTracer();
     SetupRegistry();
     qx::controls::CHookSupp::InitCtrlsDll();
     qx::controls::CHookSupp::InitGrid();
@@ -67,22 +94,12 @@ int CFlgSvcApp::DoMessageBox(const std::string& text, UINT type, QWidget* parent
                               MessageBoxType(type));
 }
 
-namespace {
-
-// The library this code is linked into, by its file name without the extension.
-std::string moduleName()
-{
-    Dl_info module{};
-    if (!dladdr(reinterpret_cast<const void*>(&moduleName), &module) || !module.dli_fname) return {};
-    return std::filesystem::path(module.dli_fname).stem().string();
-}
-
-} // namespace
-
 CFlgSvcApp& FlgApp()
 {
+    // Made as the plug-in's library starts its part: the tracer first, then the profile.
     static CFlgSvcApp app = [] {
         CFlgSvcApp made(moduleName());
+        hookToTracer();
         made.SetupRegistry();
         return made;
     }();

@@ -23,7 +23,8 @@ public:
     explicit CFlgSvcApp(std::string name);
     virtual ~CFlgSvcApp() = default;
 
-    // Starts the control library's parts the plug-in uses; true on success.
+    // Hands the plug-in library to the user tracer, then starts the control library's parts the
+    // plug-in uses; true on success.
     virtual bool InitInstance();
     virtual int ExitInstance();
     // The profile name becomes "<name>\1.0" below the maker's key "Velmora\Velmora QX".
@@ -51,7 +52,8 @@ private:
 };
 
 // The plug-in's application part, one in each plug-in library (whose statics are its own), named
-// after the library's file. Every plain message box of a plug-in goes through its DoMessageBox.
+// after the library's file; when first made it hands the library to the user tracer in the
+// program's folder. Every plain message box of a plug-in goes through its DoMessageBox.
 CFlgSvcApp& FlgApp();
 
 } // namespace qx::flg

@@ -11,11 +11,17 @@
 #include "framework/plugin/service/instynkt.h"
 #include "framework/plugin/service/svcapp.h"
 #include "platform/base/paths.h"
+#include "platform/base/tracer.h"
 #include "platform/ui/messagebox.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cstdarg>
+#include <filesystem>
+#include <vector>
 
 namespace qx::flg::testing {
 namespace {
@@ -338,6 +344,25 @@ TEST(PluginApplication, MessageBoxesAndProfileOfAPlugin)
     app.SetupRegistry();
     EXPECT_EQ(app.ProfileName(), "Entara\\1.0");
     EXPECT_EQ(app.RegistryKey(), "Velmora\\Velmora QX");
+}
+
+// Made for the first time, the plug-in's application part hands the library that holds it (here the
+// test program) to the tracer in the program's folder.
+TEST(PluginApplication, TheTracerGetsTheLibraryOfThePlugin)
+{
+    const auto tracerPath = qx::base::executableFolder() / qx::base::kTracerFile;
+    ASSERT_TRUE(std::filesystem::exists(tracerPath)) << tracerPath;
+    FlgApp();
+    void* tracer = ::dlopen(tracerPath.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(tracer, nullptr) << "the tracer was never loaded";
+    const auto hookedModules = reinterpret_cast<int (*)(void**, int)>(::dlsym(tracer, "HookedModules"));
+    ASSERT_NE(hookedModules, nullptr);
+    std::vector<void*> hooked(static_cast<std::size_t>(hookedModules(nullptr, 0)));
+    hookedModules(hooked.data(), static_cast<int>(hooked.size()));
+    void* self = ::dlopen(nullptr, RTLD_NOW);
+    EXPECT_NE(std::find(hooked.begin(), hooked.end(), self), hooked.end());
+    ::dlclose(self);
+    ::dlclose(tracer);
 }
 
 } // namespace
