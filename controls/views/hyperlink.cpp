@@ -65,7 +65,7 @@ QString ShortenToWidth(const QString& text, const QFontMetrics& metrics, int wid
     while (fit < text.size() && metrics.horizontalAdvance(text.left(fit + 1)) <= width)
         ++fit;
     for (int n = fit - 1; n > 0; --n) {
-        const QString candidate = text.left(n) + QChar(0x2026);
+        const QString candidate = text.left(n) + QStringLiteral("...");
         if (metrics.horizontalAdvance(candidate) <= width)
             return candidate;
     }

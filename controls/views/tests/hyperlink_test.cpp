@@ -177,7 +177,8 @@ TEST(CVelHyperlink, MnemonicWidthAndShortening)
     const QString text = QString::fromUtf8("Zestawienie rozliczeń klientów");
     EXPECT_EQ(ShortenToWidth(text, metrics, 1000), text);
     const QString shortened = ShortenToWidth(text, metrics, metrics.horizontalAdvance(text) / 2);
-    EXPECT_TRUE(shortened.endsWith(QChar(0x2026))) << "one ellipsis, as every cut text ends";
+    EXPECT_TRUE(shortened.endsWith("...")) << shortened.toStdString();
+    EXPECT_TRUE(text.startsWith(shortened.chopped(3)));
     EXPECT_LE(metrics.horizontalAdvance(shortened), metrics.horizontalAdvance(text) / 2);
     EXPECT_EQ(ShortenToWidth(text, metrics, 2), QString()) << "when nothing fits, nothing is drawn";
 }
