@@ -216,13 +216,26 @@ bool COwnerListBox::windowProc(QEvent* event)
     return CViewportSubclass::windowProc(event);
 }
 
+void COwnerListBox::DrawImageFill(QPainter& painter, const QPixmap*, const QRect& rect, int)
+{
+    painter.fillRect(rect, Qt::white);
+}
+
+void COwnerListBox::RestoreRgn(QPainter& painter, int mode, const QRect& rect)
+{
+    if (mode == 2)
+        painter.setClipRect(rect);
+    else
+        painter.setClipping(false);
+}
+
 bool COwnerListBox::viewportProc(QWidget* viewport, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Paint:
         if (GetCount() == 0) {
             QPainter p(viewport);
-            p.fillRect(viewport->rect(), Qt::white);
+            DrawImageFill(p, nullptr, viewport->rect(), 0);
             return true;
         }
         return false;

@@ -99,6 +99,10 @@ protected:
     void SetLinesRecord(const LBLINES& lines);
     int GetInvisibleHeight() const;
     bool PtInHyperlink(QPoint point) const;
+    // Fills the rectangle white; the picture and the number are not used.
+    static void DrawImageFill(QPainter& painter, const QPixmap* bitmap, const QRect& rect, int number);
+    // With 2 the painting is clipped to the rectangle, with anything else not clipped at all.
+    static void RestoreRgn(QPainter& painter, int mode, const QRect& rect);
     void DrawTitle(QPainter& painter, const QRect& r, const std::string& title, QRegion& remaining) const;
     void DrawDescription(QPainter& painter, const QRect& r, const std::string& text, int top, QRegion& remaining) const;
     void FinishItem(QPainter& painter, const QRect& item, const QRegion& remaining, const QColor& background,
@@ -195,6 +199,8 @@ protected:
     bool windowProc(QEvent* event) override;
     bool viewportProc(QWidget* viewport, QEvent* event) override;
     virtual void OnBeginPrinting(QPainter& painter, const QRect& page);
+    // One page: its header, then its lines.
+    virtual void OnPrint(QPainter& painter, int page);
     virtual void PrintPageHeader(QPainter& painter, int page);
     virtual void PrintPage(QPainter& painter, int page);
     virtual void OnEndPrinting();
