@@ -7,6 +7,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/ui/window.h"
 
+#include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QListWidget>
@@ -154,6 +155,18 @@ int COwnerListBox::GetInvisibleHeight() const
 {
     QListWidget* list = List();
     return list ? list->verticalScrollBar()->value() * Lines().ItemHeight() : 0;
+}
+
+bool COwnerListBox::OnSetCursor(QWidget*, UINT hitTest, UINT)
+{
+    QListWidget* list = List();
+    if (!list || hitTest != HTCLIENT)
+        return false;
+    QWidget* viewport = list->viewport();
+    if (!PtInHyperlink(viewport->mapFromGlobal(QCursor::pos())))
+        return false;
+    viewport->setCursor(CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN));
+    return true;
 }
 
 bool COwnerListBox::PtInHyperlink(QPoint point) const

@@ -68,6 +68,8 @@ QV_EXPORT extern const LBLINES LINES_PLAIN;
 
 // What the three lists share. The list is a template's list box (SubclassDlgItem) or one made in
 // code (Create); its items are drawn by the derived list.
+constexpr UINT HTCLIENT = 1;
+
 class QV_EXPORT COwnerListBox : public CViewportSubclass {
 public:
     COwnerListBox();
@@ -77,6 +79,9 @@ public:
     QListWidget* Create(QWidget* parent, const QRect& rect, int id, DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL);
     bool HookWindow(QWidget* window) override;
     bool windowProc(QEvent* event) override;
+    // Over an item's active area at the pointer's place (a hit in the client area) the hand is
+    // shown and true returned; otherwise the list keeps its own cursor.
+    bool OnSetCursor(QWidget* window, UINT hitTest, UINT message);
 
     QListWidget* List() const;
     int GetCount() const;

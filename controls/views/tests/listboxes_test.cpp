@@ -459,6 +459,13 @@ TEST(CZestListBox, PicturesRowsAndClicks)
     communes.strText = "Słownik gmin.";
     dictionaries.AddString(communes);
     EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 52);
+    const QRect item = list->visualItemRect(list->item(0));
+    QCursor::setPos(list->viewport()->mapToGlobal(item.center()));
+    EXPECT_TRUE(dictionaries.OnSetCursor(list, HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(list->viewport()->cursor().shape(), CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN).shape());
+    EXPECT_FALSE(dictionaries.OnSetCursor(list, 2, WM_MOUSEMOVE)) << "a hit outside the client area";
+    QCursor::setPos(list->viewport()->mapToGlobal(item.topLeft() + QPoint(2, 2)));
+    EXPECT_FALSE(dictionaries.OnSetCursor(list, HTCLIENT, WM_MOUSEMOVE)) << "the picture is no active area";
 
     QImage drawn(300, 52, QImage::Format_RGB32);
     {
