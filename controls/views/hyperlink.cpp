@@ -494,8 +494,8 @@ std::string CVelHyperlink::MenuItemText(UINT command) const
         return {};
     const std::string text = CMenuXP::IsOwnerDrawn(m_hMenu) ? CMenuXP::GetItemText(m_hMenu, position)
                                                             : m_hMenu->actions()[position]->text().toStdString();
-    // Every "&" goes; so does a shortcut after a tab.
-    return LinkDisplayText(text.substr(0, text.find('\t')));
+    // Every "&" goes.
+    return LinkDisplayText(text);
 }
 
 void CVelHyperlink::Activate()

@@ -257,6 +257,11 @@ TEST(CVelHyperlink, MenuChoiceMayBeRefused)
     sendMessage(form.link, WM_COMMAND, MAKEWPARAM(502, 0), 0);
     EXPECT_EQ(form.object()->MenuSel(), 1u);
     EXPECT_EQ(form.object()->MenuText(), "według NIP");
+    // The item's whole text is shown, a tab and what follows it included.
+    appendCommand(&menu, 503, "według &daty\tCtrl+D");
+    sendMessage(form.link, WM_COMMAND, MAKEWPARAM(503, 0), 0);
+    EXPECT_EQ(form.object()->MenuText(), "według daty\tCtrl+D");
+    sendMessage(form.link, WM_COMMAND, MAKEWPARAM(502, 0), 0);
 
     form.link->setFocus();
     form.dialog.heard.clear();
