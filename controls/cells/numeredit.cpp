@@ -308,7 +308,8 @@ bool CNumerEdit::windowProc(QEvent* event)
     auto* edit = qobject_cast<QLineEdit*>(GetHwnd());
     switch (event->type()) {
     case QEvent::FocusIn: {
-        if (edit && edit->cursorPosition() < autoLength && !edit->hasSelectedText())
+        // Where the caret starts: the start of a selection kept from before.
+        if (edit && (edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition()) < autoLength)
             Select(0, NumberEnd());
         const bool handled = CSubclassWnd::windowProc(event);
         if (edit && edit->isReadOnly())

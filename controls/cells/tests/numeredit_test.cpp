@@ -8,8 +8,10 @@
 #include "platform/com/object.h"
 
 #include <QtGui/QClipboard>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -94,6 +96,15 @@ TEST(NumerEdit, WithoutAComponentItIsDisabled)
     qx::ui::sendMessage(f.edit, WM_NUM_SETDATE, 0, qx::ui::toLParam(&date));
     qx::ui::sendMessage(f.edit, WM_NUM_SETNUMBER, 9);
     EXPECT_FALSE(f.edit->isEnabled());
+}
+
+TEST(NumerEdit, FocusSelectsTheNumberWhenTheCaretStartsWithinIt)
+{
+    NumberingEdit f(123);
+    f.edit->setSelection(1, 1); // kept while another window was active
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(f.edit, &back);
+    EXPECT_EQ(f.edit->selectedText().toStdString(), "123");
 }
 
 TEST(NumerEdit, CtrlInsertCopiesAndCtrlCDoesNot)
