@@ -25,9 +25,7 @@ void open(QWidget* edit, const std::string& target, const char* refusal)
         warn(edit, refusal);
         return;
     }
-    // A target the desktop could not open is logged; the edit shows nothing of it.
-    if (const int result = ShellOpen(target); result <= 32)
-        qWarning("Nie można otworzyć adresu \"%s\" (kod %d).", target.c_str(), result);
+    ShellOpen(target);
 }
 
 } // namespace

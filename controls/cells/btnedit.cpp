@@ -45,8 +45,8 @@ constexpr ButtonSpec buttonTable[] = {
 
 CVelBtnEdit::CVelBtnEdit() : CSubclassWnd(true)
 {
-    for (CVelEditBtnSub& button : m_buttons)
-        button.SetAutoDelete(false);
+    for (CVelEditBtnSub* button : Buttons())
+        button->SetAutoDelete(false);
 }
 
 CVelBtnEdit::~CVelBtnEdit() = default;
@@ -65,8 +65,9 @@ bool CVelBtnEdit::Install(QWidget* edit, const GUID& add, const GUID& list, cons
                                       &m_guidDelete};
     for (const ButtonSpec& spec : buttonTable)
         if (*guids[spec.button] != GUID{})
-            m_buttons[spec.button].StdInstall(edit, CellIconPixmap(spec.icon), spec.code, spec.tip,
-                                              static_cast<UINT>(spec.key), false, false, spec.alt);
+            ButtonOf(static_cast<Button>(spec.button))
+                .StdInstall(edit, CellIconPixmap(spec.icon), spec.code, spec.tip, static_cast<UINT>(spec.key), false,
+                            false, spec.alt);
     // The edit object stands in front of its buttons.
     return CSubclassWnd::HookWindow(edit);
 }
@@ -77,7 +78,7 @@ void CVelBtnEdit::UnInstall()
                                       &m_guidDelete};
     for (const ButtonSpec& spec : buttonTable)
         if (*guids[spec.button] != GUID{})
-            m_buttons[spec.button].UnInstall();
+            ButtonOf(static_cast<Button>(spec.button)).UnInstall();
     CSubclassWnd::HookWindow(nullptr); // may delete this object
 }
 
@@ -156,12 +157,21 @@ bool CVelBtnEditWithList::windowProc(QEvent* event)
         case WM_DRAWITEM:
             OnDrawItem(qx::ui::fromLParam<DRAWITEMSTRUCT>(m->lParam));
             m->handled = true;
-            m->result = 1;
+            m->result = 0;
             return true;
         case WM_MEASUREITEM:
             OnMeasureItem(qx::ui::fromLParam<MEASUREITEMSTRUCT>(m->lParam));
             m->handled = true;
-            m->result = 1;
+            m->result = 0;
+            return true;
+        case WM_DELETEITEM:
+            OnDeleteItem(qx::ui::fromLParam<DELETEITEMSTRUCT>(m->lParam));
+            m->handled = true;
+            m->result = 0;
+            return true;
+        case WM_COMPAREITEM:
+            m->result = OnCompareItem(qx::ui::fromLParam<COMPAREITEMSTRUCT>(m->lParam));
+            m->handled = true;
             return true;
         default:
             break;

@@ -47,9 +47,15 @@ protected:
     enum Button { add, list, more, combo, edit, show, remove, buttonCount };
     // Tells the edit's parent: WM_COMMAND with the edit's id and the code, sent at once.
     void SendNotification(UINT code);
-    CVelEditBtnSub& ButtonOf(Button button) { return m_buttons[button]; }
+    CVelEditBtnSub& ButtonOf(Button button) { return *Buttons()[button]; }
 
-    std::array<CVelEditBtnSub, buttonCount> m_buttons;
+    CVelEditBtnSub m_btnAdd;
+    CVelEditBtnSub m_btnList;
+    CVelEditBtnSub m_btnMore;
+    CVelEditBtnSub m_btnCombo;
+    CVelEditBtnSub m_btnEdit;
+    CVelEditBtnSub m_btnShow;
+    CVelEditBtnSub m_btnDelete;
     GUID m_guidAdd{};
     GUID m_guidList{};
     GUID m_guidMore{};
@@ -57,6 +63,13 @@ protected:
     GUID m_guidEdit{};
     GUID m_guidShow{};
     GUID m_guidDelete{};
+
+private:
+    // The buttons in the order of `Button`.
+    std::array<CVelEditBtnSub*, buttonCount> Buttons()
+    {
+        return {&m_btnAdd, &m_btnList, &m_btnMore, &m_btnCombo, &m_btnEdit, &m_btnShow, &m_btnDelete};
+    }
 };
 
 class QV_EXPORT CVelBtnEditWithList : public CVelBtnEdit {
@@ -73,6 +86,9 @@ public:
     virtual void SwitchDropDown();
     virtual void OnDrawItem(DRAWITEMSTRUCT* item);
     virtual void OnMeasureItem(MEASUREITEMSTRUCT* item);
+    // The list keeps its items in the order they were added: nothing to free, nothing to compare.
+    virtual void OnDeleteItem(DELETEITEMSTRUCT*) {}
+    virtual int OnCompareItem(COMPAREITEMSTRUCT*) { return 0; }
 
 protected:
     CVelListDropWnd& m_dropWnd;

@@ -28,6 +28,8 @@ constexpr int DROP_WND_STRIP_ITEM = -2;
 
 constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;
+constexpr UINT WM_DELETEITEM = 0x002D;
+constexpr UINT WM_COMPAREITEM = 0x0039;
 constexpr UINT ODT_LISTBOX = 2;
 constexpr UINT ODT_STATIC = 5;
 constexpr UINT ODA_DRAWENTIRE = 1;
@@ -53,6 +55,24 @@ struct MEASUREITEMSTRUCT {
     int itemWidth = 0;
     int itemHeight = 0;
     std::uintptr_t itemData = 0;
+};
+
+struct DELETEITEMSTRUCT {
+    UINT CtlType = ODT_LISTBOX;
+    UINT CtlID = 0;
+    int itemID = -1;
+    QWidget* hwndItem = nullptr;
+    std::uintptr_t itemData = 0;
+};
+
+struct COMPAREITEMSTRUCT {
+    UINT CtlType = ODT_LISTBOX;
+    UINT CtlID = 0;
+    QWidget* hwndItem = nullptr;
+    int itemID1 = -1;
+    std::uintptr_t itemData1 = 0;
+    int itemID2 = -1;
+    std::uintptr_t itemData2 = 0;
 };
 
 class DropFrameProc;

@@ -56,12 +56,18 @@ void CNumerEdit::RefreshText()
         return;
     if (!m_pNumeracja) {
         edit->setText(QStringLiteral("ERROR"));
-        edit->setEnabled(false);
+        if (edit->isEnabled()) {
+            edit->setEnabled(false);
+            m_bDisabledForError = true;
+        }
         return;
     }
     qx::com::Bstr text;
     m_pNumeracja->GetText(&text);
-    edit->setEnabled(true);
+    if (m_bDisabledForError) {
+        edit->setEnabled(true);
+        m_bDisabledForError = false;
+    }
     edit->setText(QString::fromUtf8(text.c_str() ? text.c_str() : ""));
 }
 
@@ -302,7 +308,8 @@ bool CNumerEdit::windowProc(QEvent* event)
     auto* edit = qobject_cast<QLineEdit*>(GetHwnd());
     switch (event->type()) {
     case QEvent::FocusIn: {
-        if (edit && edit->cursorPosition() < autoLength && !edit->hasSelectedText())
+        // Where the caret starts: the start of a selection kept from before.
+        if (edit && (edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition()) < autoLength)
             Select(0, NumberEnd());
         const bool handled = CSubclassWnd::windowProc(event);
         if (edit && edit->isReadOnly())
@@ -341,9 +348,11 @@ bool CNumerEdit::windowProc(QEvent* event)
                 OnEditKey(U'\b', false);
             return true;
         }
-        // Copy goes to the edit; cutting, pasting and undoing are not offered.
+        // Ctrl+Insert copies; cutting, pasting and undoing are not offered, and Ctrl+C is a
+        // character the editing rules have no use for.
         if (mods & (Qt::ControlModifier | Qt::AltModifier) || (mods == Qt::ShiftModifier && key->key() == Qt::Key_Insert))
-            return key->matches(QKeySequence::Copy) ? CSubclassWnd::windowProc(event) : true;
+            return mods == Qt::ControlModifier && key->key() == Qt::Key_Insert ? CSubclassWnd::windowProc(event)
+                                                                                : true;
         const QString text = key->text();
         if (text.isEmpty() || !text[0].isPrint())
             break;

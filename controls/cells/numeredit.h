@@ -104,6 +104,8 @@ private:
     com::OleDateTime m_date = com::OleDateTime::null();
     com::OleDateTime m_datePrev = com::OleDateTime::null();
     bool m_bNoDate = true;
+    // Disabled by this edit for want of a component; only then does a component enable it again.
+    bool m_bDisabledForError = false;
     int m_nRejected = 0;
     qx::com::ComPtr<IVelNumeracja> m_pNumeracja;
 };

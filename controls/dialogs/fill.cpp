@@ -30,7 +30,7 @@ ListControl boxOf(QWidget* dialog, UINT id, ListKind kind)
 }
 
 // Adds the text with its data; 1 when both went in.
-int addItem(ListControl box, int index, const char* text, std::uint32_t data, bool append)
+int LB_CB_AddItem(ListControl box, int index, const char* text, std::uint32_t data, bool append)
 {
     if (!box.valid())
         return 0;
@@ -56,7 +56,7 @@ std::vector<std::string> linesOf(const char* text)
     return lines;
 }
 
-int fillTable(ListControl box, const LBEntry* entries, int count, int reset, const std::int32_t* excluded,
+int LB_CB_FillTable(ListControl box, const LBEntry* entries, int count, int reset, const std::int32_t* excluded,
               int excludedCount)
 {
     if (!box.valid() || !entries || count < 1)
@@ -68,11 +68,11 @@ int fillTable(ListControl box, const LBEntry* entries, int count, int reset, con
     };
     for (int i = 0; i < count; ++i)
         if (!isExcluded(entries[i].id))
-            addItem(box, -1, entries[i].text, static_cast<std::uint32_t>(entries[i].id), true);
+            LB_CB_AddItem(box, -1, entries[i].text, static_cast<std::uint32_t>(entries[i].id), true);
     return 1;
 }
 
-int fillLines(ListControl box, const char* texts, const char* ids)
+int LB_CB_FillLines(ListControl box, const char* texts, const char* ids)
 {
     if (!box.valid())
         return 0;
@@ -82,22 +82,22 @@ int fillLines(ListControl box, const char* texts, const char* ids)
     for (std::size_t i = 0; i < textLines.size(); ++i) {
         const std::uint32_t data =
             i < idLines.size() ? static_cast<std::uint32_t>(std::atol(idLines[i].c_str())) : 0;
-        addItem(box, -1, textLines[i].empty() ? " " : textLines[i].c_str(), data, true);
+        LB_CB_AddItem(box, -1, textLines[i].empty() ? " " : textLines[i].c_str(), data, true);
     }
     return 1;
 }
 
-int fillStrings(ListControl box, const std::vector<std::string>& texts, const std::vector<std::uint32_t>* ids)
+int LB_CB_FillStringArray(ListControl box, const std::vector<std::string>& texts, const std::vector<std::uint32_t>* ids)
 {
     if (!box.valid())
         return 0;
     box.reset();
     for (std::size_t i = 0; i < texts.size(); ++i)
-        addItem(box, -1, texts[i].c_str(), ids && i < ids->size() ? (*ids)[i] : 0, true);
+        LB_CB_AddItem(box, -1, texts[i].c_str(), ids && i < ids->size() ? (*ids)[i] : 0, true);
     return 1;
 }
 
-int copyItems(ListControl target, ListControl source)
+int LB_CB_CopyItems(ListControl target, ListControl source)
 {
     if (!target.valid() || !source.valid())
         return 0;
@@ -105,14 +105,14 @@ int copyItems(ListControl target, ListControl source)
     for (int i = 0; i < source.count(); ++i) {
         const std::string text = source.text(i);
         if (!text.empty())
-            addItem(target, -1, text.c_str(), source.itemData(i), true);
+            LB_CB_AddItem(target, -1, text.c_str(), source.itemData(i), true);
     }
     return 1;
 }
 
 // A column value as the display format prints it: dates and amounts as the user reads them,
 // NULL as an empty text, integers as numbers, anything else as its text.
-base::MessageArg prepareValue(const com::Variant& value)
+base::MessageArg LB_CB_PrepareValue(const com::Variant& value)
 {
     switch (value.vt()) {
     case VT_EMPTY:
@@ -137,7 +137,7 @@ base::MessageArg prepareValue(const com::Variant& value)
     }
 }
 
-int fillRecordset(ListControl box, const RecordsetPtr& recordset, const FillColumns& columns, bool reset)
+int LB_CB_FillRecordset(ListControl box, const RecordsetPtr& recordset, const FillColumns& columns, bool reset)
 {
     if (!box.valid())
         return 0;
@@ -153,9 +153,9 @@ int fillRecordset(ListControl box, const RecordsetPtr& recordset, const FillColu
                 withData ? static_cast<std::uint32_t>(idField->value().converted(VT_I4).get<VT_I4>()) : 0;
             std::vector<base::MessageArg> args;
             for (const char* name : columns.textFields)
-                args.push_back(name ? prepareValue(recordset->fields()[name].value()) : base::MessageArg(std::string()));
+                args.push_back(name ? LB_CB_PrepareValue(recordset->fields()[name].value()) : base::MessageArg(std::string()));
             const std::string text = base::formatMessage(columns.format ? columns.format : "", args);
-            addItem(box, -1, text.empty() ? " " : text.c_str(), data, true);
+            LB_CB_AddItem(box, -1, text.empty() ? " " : text.c_str(), data, true);
         }
         return 1;
     } catch (...) {
@@ -189,7 +189,7 @@ int fillFromSource(ListControl box, const ConnectionPtr& connection, std::string
     } catch (...) {
         qWarning("Wypełnianie listy nie powiodło się: %s", qx::ui::describeException(std::current_exception()));
     }
-    return recordset ? fillRecordset(box, recordset, columns, true) : 0;
+    return recordset ? LB_CB_FillRecordset(box, recordset, columns, true) : 0;
 }
 
 int fillDictionary(ListControl box, const ConnectionPtr& connection, std::string_view sql, const FillColumns& columns,
@@ -200,12 +200,12 @@ int fillDictionary(ListControl box, const ConnectionPtr& connection, std::string
         return 0;
     if (reset)
         box.reset();
-    if (first.add && !addItem(box, -1, first.text ? first.text : TXT_BRAK, static_cast<std::uint32_t>(first.id), true))
+    if (first.add && !LB_CB_AddItem(box, -1, first.text ? first.text : TXT_BRAK, static_cast<std::uint32_t>(first.id), true))
         return 0;
     if (second.add &&
-        !addItem(box, -1, second.text ? second.text : TXT_DOWOLNA, static_cast<std::uint32_t>(second.id), true))
+        !LB_CB_AddItem(box, -1, second.text ? second.text : TXT_DOWOLNA, static_cast<std::uint32_t>(second.id), true))
         return 0;
-    return fillRecordset(box, recordset, columns, false);
+    return LB_CB_FillRecordset(box, recordset, columns, false);
 }
 
 } // namespace
@@ -215,105 +215,105 @@ int fillDictionary(ListControl box, const ConnectionPtr& connection, std::string
 int CB_Fill(CFlgDataExchange& dx, int id, const LBEntry* entries, int count, int reset, const std::int32_t* excluded,
             int excludedCount)
 {
-    return fillTable(boxOf(dx, id, ListKind::combo), entries, count, reset, excluded, excludedCount);
+    return LB_CB_FillTable(boxOf(dx, id, ListKind::combo), entries, count, reset, excluded, excludedCount);
 }
 
 int LB_Fill(CFlgDataExchange& dx, int id, const LBEntry* entries, int count, int reset, const std::int32_t* excluded,
             int excludedCount)
 {
-    return fillTable(boxOf(dx, id, ListKind::list), entries, count, reset, excluded, excludedCount);
+    return LB_CB_FillTable(boxOf(dx, id, ListKind::list), entries, count, reset, excluded, excludedCount);
 }
 
 int CB_Fill(CFlgDataExchange& dx, int id, const char* texts, const char* ids)
 {
-    return fillLines(boxOf(dx, id, ListKind::combo), texts, ids);
+    return LB_CB_FillLines(boxOf(dx, id, ListKind::combo), texts, ids);
 }
 
 int LB_Fill(CFlgDataExchange& dx, int id, const char* texts, const char* ids)
 {
-    return fillLines(boxOf(dx, id, ListKind::list), texts, ids);
+    return LB_CB_FillLines(boxOf(dx, id, ListKind::list), texts, ids);
 }
 
 int CB_Fill(CFlgDataExchange& dx, int id, const std::vector<std::string>& texts, const std::vector<std::uint32_t>* ids)
 {
-    return fillStrings(boxOf(dx, id, ListKind::combo), texts, ids);
+    return LB_CB_FillStringArray(boxOf(dx, id, ListKind::combo), texts, ids);
 }
 
 int LB_Fill(CFlgDataExchange& dx, int id, const std::vector<std::string>& texts, const std::vector<std::uint32_t>* ids)
 {
-    return fillStrings(boxOf(dx, id, ListKind::list), texts, ids);
+    return LB_CB_FillStringArray(boxOf(dx, id, ListKind::list), texts, ids);
 }
 
 int CB_Fill(CFlgDataExchange& dx, int id, int sourceId)
 {
-    return copyItems(boxOf(dx, id, ListKind::combo), boxOf(dx, sourceId, ListKind::combo));
+    return LB_CB_CopyItems(boxOf(dx, id, ListKind::combo), boxOf(dx, sourceId, ListKind::combo));
 }
 
 int LB_Fill(CFlgDataExchange& dx, int id, int sourceId)
 {
-    return copyItems(boxOf(dx, id, ListKind::list), boxOf(dx, sourceId, ListKind::list));
+    return LB_CB_CopyItems(boxOf(dx, id, ListKind::list), boxOf(dx, sourceId, ListKind::list));
 }
 
 // ---- single items
 
 int CB_Add(QWidget* combo, const char* text, std::uint32_t data)
 {
-    return addItem(ListControl::combo(combo), -1, text, data, true);
+    return LB_CB_AddItem(ListControl::combo(combo), -1, text, data, true);
 }
 
 int CB_Add(QWidget* dialog, UINT id, const char* text, std::uint32_t data)
 {
-    return addItem(boxOf(dialog, id, ListKind::combo), -1, text, data, true);
+    return LB_CB_AddItem(boxOf(dialog, id, ListKind::combo), -1, text, data, true);
 }
 
 int CB_Add(CFlgDataExchange& dx, int id, const char* text, std::uint32_t data)
 {
-    return addItem(boxOf(dx, id, ListKind::combo), -1, text, data, true);
+    return LB_CB_AddItem(boxOf(dx, id, ListKind::combo), -1, text, data, true);
 }
 
 int LB_Add(QWidget* list, const char* text, std::uint32_t data)
 {
-    return addItem(ListControl::list(list), -1, text, data, true);
+    return LB_CB_AddItem(ListControl::list(list), -1, text, data, true);
 }
 
 int LB_Add(QWidget* dialog, UINT id, const char* text, std::uint32_t data)
 {
-    return addItem(boxOf(dialog, id, ListKind::list), -1, text, data, true);
+    return LB_CB_AddItem(boxOf(dialog, id, ListKind::list), -1, text, data, true);
 }
 
 int LB_Add(CFlgDataExchange& dx, int id, const char* text, std::uint32_t data)
 {
-    return addItem(boxOf(dx, id, ListKind::list), -1, text, data, true);
+    return LB_CB_AddItem(boxOf(dx, id, ListKind::list), -1, text, data, true);
 }
 
 int CB_Insert(QWidget* combo, int index, const char* text, std::uint32_t data)
 {
-    return addItem(ListControl::combo(combo), index, text, data, false);
+    return LB_CB_AddItem(ListControl::combo(combo), index, text, data, false);
 }
 
 int CB_Insert(QWidget* dialog, UINT id, int index, const char* text, std::uint32_t data)
 {
-    return addItem(boxOf(dialog, id, ListKind::combo), index, text, data, false);
+    return LB_CB_AddItem(boxOf(dialog, id, ListKind::combo), index, text, data, false);
 }
 
 int CB_Insert(CFlgDataExchange& dx, int id, int index, const char* text, std::uint32_t data)
 {
-    return addItem(boxOf(dx, id, ListKind::combo), index, text, data, false);
+    return LB_CB_AddItem(boxOf(dx, id, ListKind::combo), index, text, data, false);
 }
 
 int LB_Insert(QWidget* list, int index, const char* text, std::uint32_t data)
 {
-    return addItem(ListControl::list(list), index, text, data, false);
+    return LB_CB_AddItem(ListControl::list(list), index, text, data, false);
 }
 
 int LB_Insert(QWidget* dialog, UINT id, int index, const char* text, std::uint32_t data)
 {
-    return addItem(boxOf(dialog, id, ListKind::list), index, text, data, false);
+    return LB_CB_AddItem(boxOf(dialog, id, ListKind::list), index, text, data, false);
 }
 
 int LB_Insert(CFlgDataExchange& dx, int id, int index, const char* text, std::uint32_t data)
 {
-    return addItem(boxOf(dx, id, ListKind::list), index, text, data, false);
+    return LB_CB_AddItem(boxOf(dx, id, ListKind::list), index, text, data, false);
 }
 
 int CB_AddEmpty(CFlgDataExchange& dx, int id, const char* text, std::int32_t data)
@@ -328,7 +328,7 @@ int LB_AddEmpty(CFlgDataExchange& dx, int id, const char* text, std::int32_t dat
 
 namespace {
 
-int resetBox(ListControl box)
+int LB_CB_ResetContent(ListControl box)
 {
     if (!box.valid())
         return 0;
@@ -340,44 +340,44 @@ int resetBox(ListControl box)
 
 int CB_ResetContent(QWidget* dialog, UINT id)
 {
-    return resetBox(boxOf(dialog, id, ListKind::combo));
+    return LB_CB_ResetContent(boxOf(dialog, id, ListKind::combo));
 }
 
 int CB_ResetContent(CFlgDataExchange& dx, UINT id)
 {
-    return resetBox(boxOf(dx, static_cast<int>(id), ListKind::combo));
+    return LB_CB_ResetContent(boxOf(dx, static_cast<int>(id), ListKind::combo));
 }
 
 int LB_ResetContent(QWidget* dialog, UINT id)
 {
-    return resetBox(boxOf(dialog, id, ListKind::list));
+    return LB_CB_ResetContent(boxOf(dialog, id, ListKind::list));
 }
 
 int LB_ResetContent(CFlgDataExchange& dx, UINT id)
 {
-    return resetBox(boxOf(dx, static_cast<int>(id), ListKind::list));
+    return LB_CB_ResetContent(boxOf(dx, static_cast<int>(id), ListKind::list));
 }
 
 // ---- recordsets, tables and SQL
 
 int CB_Fill(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const FillColumns& columns, int reset)
 {
-    return fillRecordset(boxOf(dx, id, ListKind::combo), recordset, columns, reset != 0);
+    return LB_CB_FillRecordset(boxOf(dx, id, ListKind::combo), recordset, columns, reset != 0);
 }
 
 int LB_Fill(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const FillColumns& columns, int reset)
 {
-    return fillRecordset(boxOf(dx, id, ListKind::list), recordset, columns, reset != 0);
+    return LB_CB_FillRecordset(boxOf(dx, id, ListKind::list), recordset, columns, reset != 0);
 }
 
 int CB_AddFromDict(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const FillColumns& columns)
 {
-    return fillRecordset(boxOf(dx, id, ListKind::combo), recordset, columns, false);
+    return LB_CB_FillRecordset(boxOf(dx, id, ListKind::combo), recordset, columns, false);
 }
 
 int LB_AddFromDict(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const FillColumns& columns)
 {
-    return fillRecordset(boxOf(dx, id, ListKind::list), recordset, columns, false);
+    return LB_CB_FillRecordset(boxOf(dx, id, ListKind::list), recordset, columns, false);
 }
 
 int CB_Fill(CFlgDataExchange& dx, int id, ConnectionPtr connection, std::string_view source, const FillColumns& columns)
@@ -393,13 +393,13 @@ int LB_Fill(CFlgDataExchange& dx, int id, ConnectionPtr connection, std::string_
 int CB_FillRS(ConnectionPtr connection, CFlgDataExchange& dx, int id, std::string_view sql, const FillColumns& columns)
 {
     const RecordsetPtr recordset = openForFill(connection, sql, ado::adOpenStatic);
-    return recordset ? fillRecordset(boxOf(dx, id, ListKind::combo), recordset, columns, true) : 0;
+    return recordset ? LB_CB_FillRecordset(boxOf(dx, id, ListKind::combo), recordset, columns, true) : 0;
 }
 
 int LB_FillRS(ConnectionPtr connection, CFlgDataExchange& dx, int id, std::string_view sql, const FillColumns& columns)
 {
     const RecordsetPtr recordset = openForFill(connection, sql, ado::adOpenStatic);
-    return recordset ? fillRecordset(boxOf(dx, id, ListKind::list), recordset, columns, true) : 0;
+    return recordset ? LB_CB_FillRecordset(boxOf(dx, id, ListKind::list), recordset, columns, true) : 0;
 }
 
 int CB_FillDictionaryWithExtraElement(ConnectionPtr connection, CFlgDataExchange& dx, int id, std::string_view sql,
@@ -425,7 +425,7 @@ int CB_DuplicateEntry(CFlgDataExchange& dx, int sourceId, int targetId)
     if (!source.valid() || !target.valid() || source.currentIndex() < 0)
         return 0;
     const std::string text = qx::ui::windowText(source.widget());
-    return addItem(target, -1, text.c_str(), source.itemData(source.currentIndex()), true);
+    return LB_CB_AddItem(target, -1, text.c_str(), source.itemData(source.currentIndex()), true);
 }
 
 int IdentInCombo(QWidget* combo, std::uint32_t ident)

@@ -663,17 +663,20 @@ int LB_FillSkladnikNaliczeniePotracenie(ConnectionPtr connection, CFlgDataExchan
     return run(member("LB_FillSkladnikNaliczeniePotracenie"), connection, dx, id, {number(kind)});
 }
 
-int LB_FillFormatNumeracji(ConnectionPtr connection, CFlgDataExchange& dx, int id, long numberKind, int addNone)
+int LB_FillFormatNumeracji(ConnectionPtr connection, CFlgDataExchange& dx, int id, tagTypNumeru numberKind,
+                           int addNone)
 {
     return run(member("LB_FillFormatNumeracji"), connection, dx, id, {number(numberKind), addNone});
 }
 
-int CB_FillFormatNumeracji(ConnectionPtr connection, CFlgDataExchange& dx, int id, long numberKind, int addNone)
+int CB_FillFormatNumeracji(ConnectionPtr connection, CFlgDataExchange& dx, int id, tagTypNumeru numberKind,
+                           int addNone)
 {
     return run(member("CB_FillFormatNumeracji"), connection, dx, id, {number(numberKind), addNone});
 }
 
-int LB_FillTrescDokumentu(ConnectionPtr connection, CFlgDataExchange& dx, int id, long documentKind, int addNone)
+int LB_FillTrescDokumentu(ConnectionPtr connection, CFlgDataExchange& dx, int id,
+                          tagTypTresciDokumentu documentKind, int addNone)
 {
     return run(member("LB_FillTrescDokumentu"), connection, dx, id, {number(documentKind), addNone});
 }

@@ -229,16 +229,20 @@ QV_EXPORT int LB_FillSkladnikNaliczeniePotracenie(ConnectionPtr connection, CFlg
 // The report variants of the profit and loss account and of the cash flow.
 QV_EXPORT int CB_FillWariantRZS(ConnectionPtr connection, CFlgDataExchange& dx, UINT id);
 QV_EXPORT int CB_FillWariantPP(ConnectionPtr connection, CFlgDataExchange& dx, UINT id);
+// The kinds of numbering and of document text; their numbers are the company database's own and
+// go into the query unchanged.
+enum tagTypNumeru : long {};
+enum tagTypTresciDokumentu : long {};
 // These four append: "(brak)" first when asked, then the rows; the caller empties the box.
-QV_EXPORT int LB_FillFormatNumeracji(ConnectionPtr connection, CFlgDataExchange& dx, int id, long numberKind,
-                                     int addNone);
-QV_EXPORT int CB_FillFormatNumeracji(ConnectionPtr connection, CFlgDataExchange& dx, int id, long numberKind,
-                                     int addNone);
-QV_EXPORT int LB_FillTrescDokumentu(ConnectionPtr connection, CFlgDataExchange& dx, int id, long documentKind,
-                                    int addNone);
+QV_EXPORT int LB_FillFormatNumeracji(ConnectionPtr connection, CFlgDataExchange& dx, int id,
+                                     tagTypNumeru numberKind, int addNone);
+QV_EXPORT int CB_FillFormatNumeracji(ConnectionPtr connection, CFlgDataExchange& dx, int id,
+                                     tagTypNumeru numberKind, int addNone);
+QV_EXPORT int LB_FillTrescDokumentu(ConnectionPtr connection, CFlgDataExchange& dx, int id,
+                                    tagTypTresciDokumentu documentKind, int addNone);
 // With `selectDefault` the last text marked as the default is selected.
-QV_EXPORT int CB_FillTrescDokumentu(ConnectionPtr connection, CFlgDataExchange& dx, int id, long documentKind,
-                                    int addNone, int selectDefault);
+QV_EXPORT int CB_FillTrescDokumentu(ConnectionPtr connection, CFlgDataExchange& dx, int id,
+                                    tagTypTresciDokumentu documentKind, int addNone, int selectDefault);
 // The active partners, and the current one (NULL: none) also when inactive.
 QV_EXPORT int CB_FillWspolnik(ConnectionPtr connection, CFlgDataExchange& dx, int id, const com::Variant& current);
 // Puts the vehicle, "make registration", on top of the combo box; 0 when there is no such vehicle.

@@ -160,7 +160,8 @@ int CB_FillKasyFiskalne(ConnectionPtr connection, CFlgDataExchange& dx, int id, 
 
 // ---- document texts
 
-int CB_FillTrescDokumentu(ConnectionPtr connection, CFlgDataExchange& dx, int id, long documentKind, int addNone,
+int CB_FillTrescDokumentu(ConnectionPtr connection, CFlgDataExchange& dx, int id,
+                          tagTypTresciDokumentu documentKind, int addNone,
                           int selectDefault)
 {
     const DictionaryFiller& row = member("CB_FillTrescDokumentu");

@@ -124,7 +124,7 @@ int CB_Fill_Miesiac(CFlgDataExchange& dx, int id, int lowerCase)
 
 namespace {
 
-int fillMonthRange(ListKind kind, CFlgDataExchange& dx, int id, DATE first, DATE last)
+int FillMonthRange(ListKind kind, CFlgDataExchange& dx, int id, DATE first, DATE last)
 {
     ListControl box(dx.Control(id), kind);
     if (!box.valid())
@@ -151,12 +151,12 @@ constexpr const char* kPayCardYears = "SELECT DISTINCT DATA FROM vwSolvCRKartaWy
 
 int CB_FillMiesiace(CFlgDataExchange& dx, int id, DATE first, DATE last)
 {
-    return fillMonthRange(ListKind::combo, dx, id, first, last);
+    return FillMonthRange(ListKind::combo, dx, id, first, last);
 }
 
 int LB_FillMiesiace(CFlgDataExchange& dx, int id, DATE first, DATE last)
 {
-    return fillMonthRange(ListKind::list, dx, id, first, last);
+    return FillMonthRange(ListKind::list, dx, id, first, last);
 }
 
 int CB_FillLataWyplat(ConnectionPtr connection, CFlgDataExchange& dx, int id, int payCards)

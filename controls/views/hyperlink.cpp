@@ -65,7 +65,7 @@ QString ShortenToWidth(const QString& text, const QFontMetrics& metrics, int wid
     while (fit < text.size() && metrics.horizontalAdvance(text.left(fit + 1)) <= width)
         ++fit;
     for (int n = fit - 1; n > 0; --n) {
-        const QString candidate = text.left(n) + QChar(0x2026);
+        const QString candidate = text.left(n) + QStringLiteral("...");
         if (metrics.horizontalAdvance(candidate) <= width)
             return candidate;
     }
@@ -494,8 +494,8 @@ std::string CVelHyperlink::MenuItemText(UINT command) const
         return {};
     const std::string text = CMenuXP::IsOwnerDrawn(m_hMenu) ? CMenuXP::GetItemText(m_hMenu, position)
                                                             : m_hMenu->actions()[position]->text().toStdString();
-    // Every "&" goes; so does a shortcut after a tab.
-    return LinkDisplayText(text.substr(0, text.find('\t')));
+    // Every "&" goes.
+    return LinkDisplayText(text);
 }
 
 void CVelHyperlink::Activate()

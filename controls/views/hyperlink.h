@@ -76,8 +76,8 @@ struct NMHLCOMMAND {
 QV_EXPORT std::string LinkDisplayText(const std::string& text, int* mnemonic = nullptr);
 // The text as measured for the preferred width: "&&" leaves one "&", a single "&" goes.
 QV_EXPORT std::string StripMnemonicAmpersands(const std::string& text);
-// The text shortened until it fits the width: characters dropped from the end and "…" put on, as
-// every cut text of the program ends.
+// The text shortened until it fits the width: characters dropped from the end and "..." put on;
+// empty when not even one character fits with it.
 QV_EXPORT QString ShortenToWidth(const QString& text, const class QFontMetrics& metrics, int width);
 
 // What the hyperlink and the combo hyperlink share: colours, hover tracking, the link rectangle and

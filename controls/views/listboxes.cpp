@@ -7,6 +7,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/ui/window.h"
 
+#include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QListWidget>
@@ -156,6 +157,18 @@ int COwnerListBox::GetInvisibleHeight() const
     return list ? list->verticalScrollBar()->value() * Lines().ItemHeight() : 0;
 }
 
+bool COwnerListBox::OnSetCursor(QWidget*, UINT hitTest, UINT)
+{
+    QListWidget* list = List();
+    if (!list || hitTest != HTCLIENT)
+        return false;
+    QWidget* viewport = list->viewport();
+    if (!PtInHyperlink(viewport->mapFromGlobal(QCursor::pos())))
+        return false;
+    viewport->setCursor(CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN));
+    return true;
+}
+
 bool COwnerListBox::PtInHyperlink(QPoint point) const
 {
     QListWidget* list = List();
@@ -216,13 +229,26 @@ bool COwnerListBox::windowProc(QEvent* event)
     return CViewportSubclass::windowProc(event);
 }
 
+void COwnerListBox::DrawImageFill(QPainter& painter, const QPixmap*, const QRect& rect, int)
+{
+    painter.fillRect(rect, Qt::white);
+}
+
+void COwnerListBox::RestoreRgn(QPainter& painter, int mode, const QRect& rect)
+{
+    if (mode == 2)
+        painter.setClipRect(rect);
+    else
+        painter.setClipping(false);
+}
+
 bool COwnerListBox::viewportProc(QWidget* viewport, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Paint:
         if (GetCount() == 0) {
             QPainter p(viewport);
-            p.fillRect(viewport->rect(), Qt::white);
+            DrawImageFill(p, nullptr, viewport->rect(), 0);
             return true;
         }
         return false;

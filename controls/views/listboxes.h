@@ -68,6 +68,8 @@ QV_EXPORT extern const LBLINES LINES_PLAIN;
 
 // What the three lists share. The list is a template's list box (SubclassDlgItem) or one made in
 // code (Create); its items are drawn by the derived list.
+constexpr UINT HTCLIENT = 1;
+
 class QV_EXPORT COwnerListBox : public CViewportSubclass {
 public:
     COwnerListBox();
@@ -77,6 +79,9 @@ public:
     QListWidget* Create(QWidget* parent, const QRect& rect, int id, DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL);
     bool HookWindow(QWidget* window) override;
     bool windowProc(QEvent* event) override;
+    // Over an item's active area at the pointer's place (a hit in the client area) the hand is
+    // shown and true returned; otherwise the list keeps its own cursor.
+    bool OnSetCursor(QWidget* window, UINT hitTest, UINT message);
 
     QListWidget* List() const;
     int GetCount() const;
@@ -99,6 +104,10 @@ protected:
     void SetLinesRecord(const LBLINES& lines);
     int GetInvisibleHeight() const;
     bool PtInHyperlink(QPoint point) const;
+    // Fills the rectangle white; the picture and the number are not used.
+    static void DrawImageFill(QPainter& painter, const QPixmap* bitmap, const QRect& rect, int number);
+    // With 2 the painting is clipped to the rectangle, with anything else not clipped at all.
+    static void RestoreRgn(QPainter& painter, int mode, const QRect& rect);
     void DrawTitle(QPainter& painter, const QRect& r, const std::string& title, QRegion& remaining) const;
     void DrawDescription(QPainter& painter, const QRect& r, const std::string& text, int top, QRegion& remaining) const;
     void FinishItem(QPainter& painter, const QRect& item, const QRegion& remaining, const QColor& background,
@@ -195,6 +204,8 @@ protected:
     bool windowProc(QEvent* event) override;
     bool viewportProc(QWidget* viewport, QEvent* event) override;
     virtual void OnBeginPrinting(QPainter& painter, const QRect& page);
+    // One page: its header, then its lines.
+    virtual void OnPrint(QPainter& painter, int page);
     virtual void PrintPageHeader(QPainter& painter, int page);
     virtual void PrintPage(QPainter& painter, int page);
     virtual void OnEndPrinting();

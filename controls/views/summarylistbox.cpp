@@ -296,10 +296,8 @@ bool CSummaryListBox::PrintTo(QPrinter& printer)
     for (int page = 1; page <= m_nMaxPage && good; ++page) {
         if (page > 1)
             good = printer.newPage();
-        if (good) {
-            PrintPageHeader(painter, page);
-            PrintPage(painter, page);
-        }
+        if (good)
+            OnPrint(painter, page);
     }
     OnEndPrinting();
     if (!good) {
@@ -307,6 +305,12 @@ bool CSummaryListBox::PrintTo(QPrinter& printer)
         return false;
     }
     return painter.end();
+}
+
+void CSummaryListBox::OnPrint(QPainter& painter, int page)
+{
+    PrintPageHeader(painter, page);
+    PrintPage(painter, page);
 }
 
 void CSummaryListBox::OnBeginPrinting(QPainter& painter, const QRect& page)

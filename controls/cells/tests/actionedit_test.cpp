@@ -114,11 +114,11 @@ TEST(ActionEdits, OnlyWebAndMailAddressesAreOpened)
     QTest::keyClick(edit, Qt::Key_F4);
     EXPECT_EQ(opened, std::vector<std::string>{"http://www.biuro.pl"});
 
-    // A target the desktop could not open is logged, not shown.
+    // What the desktop makes of the target is its own business: nothing is shown or logged.
     SetShellOpenFunction([](const std::string&) { return false; });
     const LoggedWarnings log;
     QTest::keyClick(edit, Qt::Key_F4);
-    EXPECT_EQ(log.collected().size(), 1u);
+    EXPECT_TRUE(log.collected().empty());
     EXPECT_TRUE(CBalloonHelp::OpenBalloons().empty());
     SetShellOpenFunction(previous);
 }

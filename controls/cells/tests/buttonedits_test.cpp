@@ -181,6 +181,16 @@ TEST(ButtonEdit, ComboButtonSwitchesTheListAndDrawsItsItems)
     painter.end();
     EXPECT_NE(image.pixel(5, 2), image.pixel(22, 2)); // two tones
     EXPECT_EQ(image.pixel(22, 2), image.pixel(190, 2));
+    // The owner-draw messages reach the edit's handlers and answer 0.
+    MEASUREITEMSTRUCT measure{};
+    EXPECT_EQ(qx::ui::sendMessage(edit, WM_MEASUREITEM, 0, qx::ui::toLParam(&measure)), 0);
+    EXPECT_GT(measure.itemHeight, 0);
+    DELETEITEMSTRUCT deleted{};
+    EXPECT_EQ(qx::ui::sendMessage(edit, WM_DELETEITEM, 0, qx::ui::toLParam(&deleted)), 0);
+    COMPAREITEMSTRUCT compared{};
+    compared.itemID1 = 2;
+    compared.itemID2 = 0;
+    EXPECT_EQ(qx::ui::sendMessage(edit, WM_COMPAREITEM, 0, qx::ui::toLParam(&compared)), 0) << "the order of adding";
     listEdit.UnInstall();
 }
 

@@ -7,7 +7,11 @@
 #include "controls/views/infobtn.h"
 #include "platform/com/object.h"
 
+#include <QtGui/QClipboard>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -79,6 +83,41 @@ TEST(NumerEdit, WithoutAComponentItIsDisabled)
     auto* edit = static_cast<QLineEdit*>(host.create("vel_numeredit", "", WS_BORDER, 1100));
     EXPECT_EQ(edit->text().toStdString(), "ERROR");
     EXPECT_FALSE(edit->isEnabled());
+    auto numbering = qx::com::makeObject<Numbering>();
+    numbering->number = 7;
+    qx::ui::sendMessage(edit, WM_NUM_SETCOMPONENT, 0, qx::ui::toLParam(static_cast<IUnknown*>(numbering.get())));
+    EXPECT_EQ(edit->text().toStdString(), "7");
+    EXPECT_TRUE(edit->isEnabled()) << "what the edit disabled itself, its component enables";
+
+    // A field its dialog disabled stays so, whatever the edit shows next.
+    NumberingEdit f(5);
+    f.edit->setEnabled(false);
+    SYSTEMTIME date{2024, 3, 0, 7};
+    qx::ui::sendMessage(f.edit, WM_NUM_SETDATE, 0, qx::ui::toLParam(&date));
+    qx::ui::sendMessage(f.edit, WM_NUM_SETNUMBER, 9);
+    EXPECT_FALSE(f.edit->isEnabled());
+}
+
+TEST(NumerEdit, FocusSelectsTheNumberWhenTheCaretStartsWithinIt)
+{
+    NumberingEdit f(123);
+    f.edit->setSelection(1, 1); // kept while another window was active
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(f.edit, &back);
+    EXPECT_EQ(f.edit->selectedText().toStdString(), "123");
+}
+
+TEST(NumerEdit, CtrlInsertCopiesAndCtrlCDoesNot)
+{
+    NumberingEdit f(123);
+    QGuiApplication::clipboard()->setText("x");
+    f.edit->selectAll();
+    QTest::keyClick(f.edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "x");
+    f.edit->selectAll();
+    QTest::keyClick(f.edit, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "123");
+    EXPECT_EQ(f.text(), "123");
 }
 
 TEST(NumerEdit, TheNumberPart)

@@ -433,15 +433,15 @@ TEST_F(CompanyDatabase, ContractorEmployeesAndDocumentTexts)
     EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant(std::int32_t{0}), connection_, dx, ID_COMBO, 0), 0);
     EXPECT_EQ(combo(ID_COMBO)->count(), 1) << "contractor 0 leaves the box";
 
-    EXPECT_EQ(CB_FillFormatNumeracji(connection_, dx, ID_LIST, 1, 1), 0) << "a list box is no combo box";
+    EXPECT_EQ(CB_FillFormatNumeracji(connection_, dx, ID_LIST, tagTypNumeru{1}, 1), 0) << "a list box is no combo box";
     CB_ResetContent(dx, ID_COMBO);
-    EXPECT_EQ(CB_FillFormatNumeracji(connection_, dx, ID_COMBO, 1, 1), 1);
+    EXPECT_EQ(CB_FillFormatNumeracji(connection_, dx, ID_COMBO, tagTypNumeru{1}, 1), 1);
     const int once = combo(ID_COMBO)->count();
-    EXPECT_EQ(CB_FillFormatNumeracji(connection_, dx, ID_COMBO, 1, 1), 1);
+    EXPECT_EQ(CB_FillFormatNumeracji(connection_, dx, ID_COMBO, tagTypNumeru{1}, 1), 1);
     EXPECT_EQ(combo(ID_COMBO)->count(), 2 * once) << "it appends, \"(brak)\" before each call's rows";
 
     CB_ResetContent(dx, ID_COMBO);
-    EXPECT_EQ(CB_FillTrescDokumentu(connection_, dx, ID_COMBO, 1, 0, 1), 1);
+    EXPECT_EQ(CB_FillTrescDokumentu(connection_, dx, ID_COMBO, tagTypTresciDokumentu{1}, 0, 1), 1);
     const RecordsetPtr defaults =
         query("SELECT td_Id FROM sl_SolvTrescDok WHERE td_TypDokumentu = 1 AND td_Domyslna <> 0 ORDER BY td_Id");
     ASSERT_GE(defaults->recordCount(), 2) << "the stand-in marks two texts as the default";

@@ -177,7 +177,8 @@ TEST(CVelHyperlink, MnemonicWidthAndShortening)
     const QString text = QString::fromUtf8("Zestawienie rozliczeń klientów");
     EXPECT_EQ(ShortenToWidth(text, metrics, 1000), text);
     const QString shortened = ShortenToWidth(text, metrics, metrics.horizontalAdvance(text) / 2);
-    EXPECT_TRUE(shortened.endsWith(QChar(0x2026))) << "one ellipsis, as every cut text ends";
+    EXPECT_TRUE(shortened.endsWith("...")) << shortened.toStdString();
+    EXPECT_TRUE(text.startsWith(shortened.chopped(3)));
     EXPECT_LE(metrics.horizontalAdvance(shortened), metrics.horizontalAdvance(text) / 2);
     EXPECT_EQ(ShortenToWidth(text, metrics, 2), QString()) << "when nothing fits, nothing is drawn";
 }
@@ -256,6 +257,11 @@ TEST(CVelHyperlink, MenuChoiceMayBeRefused)
     sendMessage(form.link, WM_COMMAND, MAKEWPARAM(502, 0), 0);
     EXPECT_EQ(form.object()->MenuSel(), 1u);
     EXPECT_EQ(form.object()->MenuText(), "według NIP");
+    // The item's whole text is shown, a tab and what follows it included.
+    appendCommand(&menu, 503, "według &daty\tCtrl+D");
+    sendMessage(form.link, WM_COMMAND, MAKEWPARAM(503, 0), 0);
+    EXPECT_EQ(form.object()->MenuText(), "według daty\tCtrl+D");
+    sendMessage(form.link, WM_COMMAND, MAKEWPARAM(502, 0), 0);
 
     form.link->setFocus();
     form.dialog.heard.clear();

@@ -107,6 +107,26 @@ TEST(CWizListBox, StepsCannotBeChosenAndTheWheelMovesOneItem)
     EXPECT_FALSE(wizard.GetItemInfo(0, info)) << "records out of step with the list";
 }
 
+// The painting helpers the lists offer their derived classes.
+TEST(CWizListBox, WhiteFillAndClipping)
+{
+    struct Open : CWizListBox {
+        using COwnerListBox::DrawImageFill;
+        using COwnerListBox::RestoreRgn;
+    };
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    Open::RestoreRgn(painter, 2, QRect(0, 0, 10, 20));
+    Open::DrawImageFill(painter, nullptr, image.rect(), 0);
+    EXPECT_EQ(QColor(image.pixel(5, 5)), QColor(Qt::white));
+    EXPECT_EQ(QColor(image.pixel(15, 5)), QColor(Qt::black)) << "clipped to the rectangle";
+    Open::RestoreRgn(painter, 1, QRect());
+    Open::DrawImageFill(painter, nullptr, image.rect(), 0);
+    painter.end();
+    EXPECT_EQ(QColor(image.pixel(15, 5)), QColor(Qt::white)) << "no clipping left";
+}
+
 TEST(CWizListBox, TabEscapeAndEnterGoOnToTheDialog)
 {
     QDialog dialog;
@@ -310,10 +330,24 @@ TEST(CSummaryListBox, PrintLinesBreakAt81Characters)
     EXPECT_EQ(CSummaryListBox::PageHeader("Zestawienie", 2, 2).substr(0, 11), "Zestawienie");
 }
 
+// A list that prints its pages itself: every page goes through OnPrint once, in order.
+class PageCountingList : public CSummaryListBox {
+public:
+    std::vector<int> pages;
+
+protected:
+    void OnPrint(QPainter& painter, int page) override
+    {
+        pages.push_back(page);
+        CSummaryListBox::OnPrint(painter, page);
+    }
+};
+
 TEST(CSummaryListBox, PrintsToAPdfPageByPage)
 {
     QTemporaryDir folder;
-    const auto print = [&](CSummaryListBox& summary, const char* name) {
+    const auto print = [&](PageCountingList& summary, const char* name) {
+        summary.pages.clear();
         QPrinter printer(QPrinter::ScreenResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder.filePath(QString::fromLatin1(name)));
@@ -322,9 +356,10 @@ TEST(CSummaryListBox, PrintsToAPdfPageByPage)
         return pdfPages(folder.filePath(QString::fromLatin1(name)));
     };
     Page page;
-    CSummaryListBox summary;
+    PageCountingList summary;
     listOn(page, summary);
     EXPECT_EQ(print(summary, "empty.pdf"), 1) << "an empty list prints one page with the header";
+    EXPECT_EQ(summary.pages, std::vector<int>{1});
     const unsigned perPage = summary.LinesPerPage();
     ASSERT_GT(perPage, 1u);
     summary.AddHead(0, "Archiwizacja baz");
@@ -335,6 +370,7 @@ TEST(CSummaryListBox, PrintsToAPdfPageByPage)
     summary.AddItem(0, "", "Koniec");
     EXPECT_EQ(print(summary, "more.pdf"), 2);
     EXPECT_EQ(summary.MaxPage(), 2);
+    EXPECT_EQ(summary.pages, (std::vector<int>{1, 2}));
     EXPECT_EQ(summary.PrintLines().back(), " Koniec") << "an item with an empty label starts with a space";
 }
 
@@ -423,6 +459,13 @@ TEST(CZestListBox, PicturesRowsAndClicks)
     communes.strText = "Słownik gmin.";
     dictionaries.AddString(communes);
     EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 52);
+    const QRect item = list->visualItemRect(list->item(0));
+    QCursor::setPos(list->viewport()->mapToGlobal(item.center()));
+    EXPECT_TRUE(dictionaries.OnSetCursor(list, HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(list->viewport()->cursor().shape(), CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN).shape());
+    EXPECT_FALSE(dictionaries.OnSetCursor(list, 2, WM_MOUSEMOVE)) << "a hit outside the client area";
+    QCursor::setPos(list->viewport()->mapToGlobal(item.topLeft() + QPoint(2, 2)));
+    EXPECT_FALSE(dictionaries.OnSetCursor(list, HTCLIENT, WM_MOUSEMOVE)) << "the picture is no active area";
 
     QImage drawn(300, 52, QImage::Format_RGB32);
     {
