@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace qx::controls {
 
@@ -125,7 +126,8 @@ private:
     bool installed_ = false;
 };
 
-QStyle::StandardPixmap standardIcon(UINT iconId)
+// The system's icon of that number; none for a number the system has no icon for.
+std::optional<QStyle::StandardPixmap> standardIcon(UINT iconId)
 {
     switch (iconId) {
     case IDI_HAND:
@@ -134,8 +136,10 @@ QStyle::StandardPixmap standardIcon(UINT iconId)
         return QStyle::SP_MessageBoxQuestion;
     case IDI_EXCLAMATION:
         return QStyle::SP_MessageBoxWarning;
-    default:
+    case IDI_ASTERISK:
         return QStyle::SP_MessageBoxInformation;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -208,11 +212,8 @@ QWidget* CBalloonHelp::LaunchBalloon(const std::string& title, const std::string
     if (iconId != 0)
         balloon->SetIcon(iconId);
     if (!balloon->Create(title, content, anchor, focusWindow, options | unDELETE_THIS_ON_CLOSE, parent, url, timeoutMs,
-                         QPixmap(), fixedQuadrant, quadrant)) {
-        // A balloon that could not be made is not kept.
-        delete balloon;
+                         QPixmap(), fixedQuadrant, quadrant))
         return nullptr;
-    }
     return balloon;
 }
 
@@ -356,7 +357,13 @@ void CBalloonHelp::SetIcon(const QPixmap& icon)
 void CBalloonHelp::SetIcon(UINT systemIconId)
 {
     m_nIconId = systemIconId;
-    SetIcon(QApplication::style()->standardIcon(standardIcon(systemIconId)).pixmap(16, 16));
+    const auto icon = standardIcon(systemIconId);
+    SetIcon(icon ? QApplication::style()->standardIcon(*icon).pixmap(16, 16) : QPixmap());
+}
+
+void CBalloonHelp::SetIcon(const QList<QPixmap>& images, int index)
+{
+    SetIcon(index >= 0 && index < images.size() ? images[index] : QPixmap());
 }
 
 void CBalloonHelp::SetTimeout(int timeoutMs)

@@ -11,6 +11,7 @@
 #include "controls/views/sysinfo.h"
 #include "platform/ui/message.h"
 
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QFont>
@@ -90,6 +91,8 @@ public:
     void SetContentFont(const QFont& font);
     void SetIcon(const QPixmap& icon);
     void SetIcon(UINT systemIconId);
+    // Image `index` of `images`; an index outside the list leaves the balloon without an icon.
+    void SetIcon(const QList<QPixmap>& images, int index);
     void SetURL(const std::string& url) { m_strURL = url; }
     void SetTimeout(int timeoutMs);
     void SetBackgroundColor(const QColor& color);
@@ -134,9 +137,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
+    // Measure the header and the content, and draw them when a painter is given.
+    virtual QSize DrawHeader(QPainter* painter) const;
+    virtual QSize DrawContent(QPainter* painter, int top) const;
+
 private:
-    QSize DrawHeader(QPainter* painter) const;
-    QSize DrawContent(QPainter* painter, int top) const;
     QRect ContentArea(int top) const;
     QRect ClientRect() const;
     QRect DesktopRect() const;

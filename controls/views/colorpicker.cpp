@@ -530,8 +530,13 @@ void CVelColorPopup::Paint()
         DrawCell(p, i, Normal);
     if (m_nHot >= 0 && m_nHot != m_nSelected)
         DrawCell(p, m_nHot, m_bPressed ? Pressed : Hot);
-    if (w->isEnabled() && w->hasFocus())
-        DrawFocusRect(p, w->rect().adjusted(1, 1, -1, -1), w);
+    if (w->isEnabled() && w->hasFocus()) {
+        const QRect inside = w->rect().adjusted(1, 1, -1, -1);
+        p.setPen(CVelStock::GetColorPen(VEL_COLOR_SHADOW));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(inside.adjusted(0, 0, -1, -1));
+        DrawFocusRect(p, inside, w);
+    }
 }
 
 // ---- CVelColorPicker
@@ -650,7 +655,7 @@ bool CVelColorPicker::OnMessage(qx::ui::MessageEvent& m)
         return true;
     case WM_NOTIFY: {
         auto* header = qx::ui::fromLParam<NMHDR>(m.lParam);
-        if (!header || header->idFrom != kPopupId || header->hwndFrom != m_hPopup)
+        if (!header || header->idFrom != kPopupId)
             return false;
         const bool chosen = header->code == CPN_SELCHANGE;
         if (chosen) {

@@ -70,7 +70,6 @@ void CVelEyesWnd::Paint()
 {
     QWidget* w = window();
     QPainter p(w);
-    p.setRenderHint(QPainter::Antialiasing);
     const CtlColors colours = QueryCtlColors(w, WM_CTLCOLORSTATIC);
     const QRect client = w->rect();
     const QRect left(client.left(), client.top(), client.width() / 2, client.height());

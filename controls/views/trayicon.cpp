@@ -1,5 +1,8 @@
 #include "controls/views/trayicon.h"
 
+#include "controls/views/resources.h"
+
+#include <QtCore/QFile>
 #include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QWidget>
 
@@ -70,11 +73,28 @@ ShellIcon* shellIcon(const QWidget* window, UINT id)
 
 } // namespace
 
+namespace {
+
+// The library's own icon of that number; none when the library has none (a QIcon of a missing file
+// is not null).
+QIcon numberedIcon(UINT id)
+{
+    const QString path = QStringLiteral(":/qvpallido/") + QString::fromStdString(ResourceName(id));
+    return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+
+} // namespace
+
 CTaskbarIcon::CTaskbarIcon() = default;
 
 CTaskbarIcon::CTaskbarIcon(const QIcon& icon, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip)
 {
     Add(icon, iconId, window, callbackMessage, tip);
+}
+
+CTaskbarIcon::CTaskbarIcon(UINT iconResourceId, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip)
+{
+    Add(iconResourceId, iconId, window, callbackMessage, tip);
 }
 
 CTaskbarIcon::CTaskbarIcon(const QString& iconResource, UINT iconId, QWidget* window, UINT callbackMessage,
@@ -129,6 +149,11 @@ bool CTaskbarIcon::Add(const QIcon& icon, UINT iconId, QWidget* window, UINT cal
     return Show();
 }
 
+bool CTaskbarIcon::Add(UINT iconResourceId, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip)
+{
+    return Add(numberedIcon(iconResourceId), iconId, window, callbackMessage, tip);
+}
+
 bool CTaskbarIcon::Add(const QString& iconResource, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip)
 {
     return Add(QIcon(iconResource), iconId, window, callbackMessage, tip);
@@ -144,6 +169,11 @@ bool CTaskbarIcon::ModifyIcon(const QIcon& icon)
     if (shown)
         shown->tray->setIcon(icon);
     return shown != nullptr;
+}
+
+bool CTaskbarIcon::ModifyIcon(UINT iconResourceId)
+{
+    return ModifyIcon(numberedIcon(iconResourceId));
 }
 
 bool CTaskbarIcon::ModifyIcon(const QString& iconResource)

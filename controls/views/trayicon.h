@@ -26,15 +26,19 @@ public:
 
     CTaskbarIcon();
     CTaskbarIcon(const QIcon& icon, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip);
+    CTaskbarIcon(UINT iconResourceId, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip);
     CTaskbarIcon(const QString& iconResource, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip);
     virtual ~CTaskbarIcon();
     CTaskbarIcon(const CTaskbarIcon& other);
     CTaskbarIcon& operator=(const CTaskbarIcon& other);
 
     bool Add(const QIcon& icon, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip);
+    // The library's own icon of that number.
+    bool Add(UINT iconResourceId, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip);
     // The icon from a resource path (":/...").
     bool Add(const QString& iconResource, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip);
     bool ModifyIcon(const QIcon& icon);
+    bool ModifyIcon(UINT iconResourceId);
     bool ModifyIcon(const QString& iconResource);
     bool ModifyMsg(UINT callbackMessage);
     bool ModifyTooltip(const char* tip);

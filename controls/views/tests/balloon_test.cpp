@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace qx::controls;
 
 namespace {
@@ -111,6 +113,54 @@ TEST(CBalloonHelp, LongTextWrapsAtHalfTheScreen)
     EXPECT_TRUE(balloon->HasIcon());
     delete balloon;
     EXPECT_EQ(CBalloonHelp::FromWindow(window), nullptr);
+}
+
+// The icon forms: a system icon by its number, an image of a list by its index; a number the system
+// has no icon for, or an index outside the list, leaves the balloon without an icon.
+TEST(CBalloonHelp, AnIconThatCannotBeHadLeavesNone)
+{
+    QPixmap image(16, 16);
+    image.fill(Qt::red);
+    const QList<QPixmap> list{image, image};
+    const struct {
+        const char* name;
+        std::function<void(CBalloonHelp&)> set;
+        bool icon;
+    } cases[] = {
+        {"IDI_HAND", [](CBalloonHelp& b) { b.SetIcon(IDI_HAND); }, true},
+        {"IDI_ASTERISK", [](CBalloonHelp& b) { b.SetIcon(IDI_ASTERISK); }, true},
+        {"unknown number", [](CBalloonHelp& b) { b.SetIcon(UINT(4711)); }, false},
+        {"list index 0", [&list](CBalloonHelp& b) { b.SetIcon(list, 0); }, true},
+        {"list index 1", [&list](CBalloonHelp& b) { b.SetIcon(list, 1); }, true},
+        {"list index = count", [&list](CBalloonHelp& b) { b.SetIcon(list, 2); }, false},
+        {"list index -1", [&list](CBalloonHelp& b) { b.SetIcon(list, -1); }, false},
+    };
+    for (const auto& c : cases) {
+        CBalloonHelp balloon;
+        balloon.SetIcon(image);
+        c.set(balloon);
+        EXPECT_EQ(balloon.HasIcon(), c.icon) << c.name;
+    }
+}
+
+// A derived balloon measures and draws its own header and content.
+TEST(CBalloonHelp, ADerivedBalloonDrawsItsOwnHeaderAndContent)
+{
+    struct Framed : CBalloonHelp {
+        mutable int drawn = 0;
+        QSize DrawHeader(QPainter* painter) const override
+        {
+            drawn += painter ? 1 : 0;
+            return {120, 30};
+        }
+        QSize DrawContent(QPainter*, int) const override { return {200, 90}; }
+    } balloon;
+    EXPECT_EQ(balloon.CalcClientSize(), QSize(200, 30 + 8 + 90));
+    QWidget* window = &balloon;
+    ASSERT_TRUE(balloon.Create("Uwaga", "Tekst", QPoint(300, 300), nullptr, unDISABLE_FADE, nullptr, "", 0, QPixmap(), 0, 0));
+    window->grab();
+    EXPECT_GE(balloon.drawn, 1);
+    balloon.close();
 }
 
 TEST(CBalloonHelp, FontsSetBeforeCreateAreKept)

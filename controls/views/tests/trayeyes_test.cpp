@@ -1,10 +1,14 @@
 #include "controls/views/eyes.h"
 #include "controls/views/trayicon.h"
+#include "platform/ui/window.h"
 
+#include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace qx::controls;
 
@@ -43,6 +47,23 @@ TEST(CTaskbarIcon, RulesOfTheCallbackMessageAndTheTip)
     EXPECT_FALSE(icon.IsAdded());
 }
 
+// An icon named by its number is the library's own icon of that number; a number without one
+// breaks the rules like a null icon, and nothing is added or changed.
+TEST(CTaskbarIcon, AnIconByNumberIsTheLibrarysOwn)
+{
+    QWidget window;
+    CTaskbarIcon icon;
+    EXPECT_FALSE(icon.Add(8u, 3, &window, WM_APP + 1, "Quillon"));
+    EXPECT_EQ(CTaskbarIcon::GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(icon.IsAdded());
+    ASSERT_TRUE(icon.Add(7u, 3, &window, WM_APP + 1, "Quillon"));
+    EXPECT_FALSE(icon.ModifyIcon(8u));
+    EXPECT_EQ(CTaskbarIcon::GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(icon.ModifyIcon(7u));
+    const CTaskbarIcon constructed(7u, 4, &window, WM_APP + 1, "QX");
+    EXPECT_TRUE(constructed.IsAdded());
+}
+
 TEST(CTaskbarIcon, ChangesSucceedOnlyForAnIconThatIsShown)
 {
     QWidget window;
@@ -79,4 +100,20 @@ TEST(CVelEyesWnd, PupilsLookTowardsTheCursor)
     EXPECT_EQ(centred, QRect(17, 17, 16, 16));
     const QRect up = EyePupil(QRect(50, 0, 50, 50), QPoint(75, -1000));
     EXPECT_EQ(up.top() + up.height() / 2, 25 - 17);
+}
+
+// The eyes are drawn in three plain colours: rim and pupil, the white, the background; no edge is
+// blended into its neighbour.
+TEST(CVelEyesWnd, EyesAreDrawnInPlainColours)
+{
+    QWidget form;
+    QWidget* eyes = qx::ui::createWindow("vel_eyes", "", WS_CHILD | WS_VISIBLE, 0, QRect(0, 0, 100, 50), &form, 1500);
+    ASSERT_NE(eyes, nullptr);
+    form.show();
+    const QImage picture = eyes->grab().toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            colours.insert(picture.pixel(x, y));
+    EXPECT_LE(colours.size(), 3u);
 }

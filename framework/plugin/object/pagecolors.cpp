@@ -19,50 +19,63 @@ int PageColorIndex(QWidget* page)
                                                              : qx::controls::VEL_COLOR_BLEND;
 }
 
-LRESULT AnswerPageColors(QWidget* page, WPARAM dc, QWidget* control)
+namespace {
+
+LRESULT answerColors(int background, WPARAM dc, QWidget* control)
 {
     using qx::controls::CVelStock;
-    const int background = PageColorIndex(page);
     const QColor text = control && !control->isEnabled()
                             ? QApplication::palette().color(QPalette::Disabled, QPalette::WindowText)
                             : CVelStock::GetColor(qx::controls::VEL_COLOR_BTNTEXT);
     return qx::controls::CtlColorAnswer(dc, CVelStock::GetColorBrush(background), CVelStock::GetColor(background), text);
 }
 
-namespace {
-
 // Sees the colour questions of the page's controls before the control library's dialog colours do:
 // whatever asks for static colours (labels, edits that cannot be typed into) and group boxes, which
 // ask as buttons here.
 class PageColors : public qx::ui::Behaviour {
 public:
+    // -1: the colour of the page's visual style.
+    explicit PageColors(int color) : color_(color) {}
     bool windowProc(QEvent* event) override
     {
         auto* message = qx::ui::asMessage(event);
         if (message && (message->message == WM_CTLCOLORSTATIC || message->message == WM_CTLCOLORBTN)) {
             auto* control = qx::ui::fromLParam<QWidget>(message->lParam);
             if (control && (message->message == WM_CTLCOLORSTATIC || qx::controls::IsGroupBox(control))) {
-                message->result = AnswerPageColors(window(), message->wParam, control);
+                message->result = answerColors(color_ < 0 ? PageColorIndex(window()) : color_, message->wParam, control);
                 return true;
             }
         }
         return passOn(event);
     }
+
+private:
+    int color_;
 };
 
 } // namespace
 
-void TakePageColors(QWidget* page)
+LRESULT AnswerPageColors(QWidget* page, WPARAM dc, QWidget* control)
+{
+    return answerColors(PageColorIndex(page), dc, control);
+}
+
+void TakePageColors(QWidget* page, int colorIndex)
 {
     // The library's own behaviours come with the first polish: this one goes ahead of them.
     page->ensurePolished();
-    (new PageColors)->hookWindow(page);
+    (new PageColors(colorIndex))->hookWindow(page);
 }
 
-void PaintPageBackground(QWidget* page)
+void TakePageColors(QWidget* page) { TakePageColors(page, -1); }
+
+void PaintPageBackground(QWidget* page, int colorIndex)
 {
     QPainter painter(page);
-    painter.fillRect(page->rect(), qx::controls::CVelStock::GetColorBrush(PageColorIndex(page)));
+    painter.fillRect(page->rect(), qx::controls::CVelStock::GetColorBrush(colorIndex));
 }
+
+void PaintPageBackground(QWidget* page) { PaintPageBackground(page, PageColorIndex(page)); }
 
 } // namespace qx::flg

@@ -17,5 +17,8 @@ LRESULT AnswerPageColors(QWidget* page, WPARAM dc, QWidget* control);
 void TakePageColors(QWidget* page);
 // Fills the page's background with its colour, before the page paints the rest.
 void PaintPageBackground(QWidget* page);
+// The same two with one stock colour in every visual style (a wizard's pages).
+void TakePageColors(QWidget* page, int colorIndex);
+void PaintPageBackground(QWidget* page, int colorIndex);
 
 } // namespace qx::flg

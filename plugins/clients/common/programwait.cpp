@@ -2,6 +2,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
@@ -35,11 +36,25 @@ ProgramRunBlock::~ProgramRunBlock()
         m_owner->setEnabled(true);
 }
 
+namespace {
+
+// Keys typed while the program runs go nowhere, as the blocked wizard takes none: a space, Enter or
+// Escape meant for the next page must not cancel the run. "Anuluj" answers the mouse.
+class WaitWindow : public QDialog {
+public:
+    using QDialog::QDialog;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+};
+
+} // namespace
+
 ProgramWaitResult waitForProgram(QWidget* parent, const ProgramWait& wait)
 {
     if (!wait.running())
         return ProgramWaitResult::ended;
-    QDialog window(parent);
+    WaitWindow window(parent);
     window.setWindowTitle(QString::fromUtf8("Proszę czekać"));
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(new QLabel(wait.text, &window));
@@ -47,7 +62,9 @@ ProgramWaitResult waitForProgram(QWidget* parent, const ProgramWait& wait)
     busy->setRange(0, 0);
     layout->addWidget(busy);
     auto* buttons = new QDialogButtonBox(&window);
-    buttons->addButton(QString::fromUtf8("Anuluj"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(QString::fromUtf8("Anuluj"), QDialogButtonBox::RejectRole);
+    cancel->setAutoDefault(false);
+    cancel->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
 

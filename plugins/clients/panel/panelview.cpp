@@ -397,7 +397,7 @@ HRESULT CKlienciSvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data
         if (wholeNumber(data) == ClientId())
             m_wndProcesses.ReloadRows();
     } else if (id == CLSID_CoQvSlAtrybuty && kind == 2) {
-        m_wndProcesses.ReloadRows();
+        m_wndProcesses.RefreshGrid();
     } else if (id == kPodmiot.clsid) {
         m_wndTitle.OnRefreshDlg();
         m_wndProcesses.SetClient(ClientId());

@@ -14,6 +14,6 @@ struct IAtrybutStan : IUnknown {
     // Sets the state `stateId` of process `processId` of client `clientId` for the period holding
     // month `month` of `year`, or the period before (`shift` 1) or after it (2); kNoneId as the
     // state removes it. E_INVALIDARG for a month outside 1..12, an unknown process or a state of
-    // another process; E_ACCESSDENIED without the right to change process states.
+    // another process.
     virtual HRESULT Ustaw(long year, long month, long clientId, long processId, long stateId, long shift) = 0;
 };

@@ -146,7 +146,7 @@ bool CStanyDataSet::GetSQL(std::uint32_t row, std::uint32_t, std::string& sql)
     sql = "SELECT CAST(-2147483648 AS int) AS Id, '0. (nieustalony)' AS Nazwa, 0 AS Pozycja, "
           "CAST(-2147483648 AS int) AS IdAtr "
           "UNION SELECT qst_Id, CAST(qst_Pozycja AS varchar) || '. ' || qst_Nazwa, qst_Pozycja, qst_IdAtrybut "
-          "FROM qsl_AtrybutStan ORDER BY Pozycja, Id";
+          "FROM qsl_AtrybutStan ORDER BY Pozycja";
     return true;
 }
 
@@ -261,15 +261,20 @@ bool CKlientAtrybutyDlg::onCmdMsg(ui::CommandMessage& message)
 void CKlientAtrybutyDlg::SetClient(long client)
 {
     m_nClient = client;
+    Reload();
+}
+
+void CKlientAtrybutyDlg::Reload()
+{
     ReloadRows();
+    RefreshGrid();
 }
 
 void CKlientAtrybutyDlg::ReadWorkingPeriod()
 {
     const auto period = m_pInstance ? m_pInstance.tryAs<IQvOkres>() : com::ComPtr<IQvOkres>();
     long year = m_nYear, month = m_nMonth;
-    if (period && SUCCEEDED(period->GetRok(&year)) && SUCCEEDED(period->GetMiesiac(&month)) && month >= 1 &&
-        month <= 12) {
+    if (period && SUCCEEDED(period->GetRok(&year)) && SUCCEEDED(period->GetMiesiac(&month))) {
         m_nYear = int(year);
         m_nMonth = int(month);
     }
@@ -313,7 +318,6 @@ void CKlientAtrybutyDlg::ReloadRows()
     if (!m_pList)
         return;
     m_pList->ReplaceMainRecordset(BuildRows(), 1);
-    RefreshGrid();
 }
 
 void CKlientAtrybutyDlg::RefreshGrid()

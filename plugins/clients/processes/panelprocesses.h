@@ -83,9 +83,13 @@ public:
     CKlientAtrybutyDlg(IFlgInstance* instance, QWidget* parent);
 
     void SetClient(long client);
+    // The rows again, then the grid's rows, states and current cell (ReloadRows, RefreshGrid).
+    void Reload();
     // The rows again for the working period, the client kept.
     void ReloadRows();
-    void OnRefreshDlg() override { ReloadRows(); }
+    // The grid reads its rows and its states list again and puts its current cell back.
+    void RefreshGrid();
+    void OnRefreshDlg() override { Reload(); }
 
     // Stores the state chosen in row `row` (counted from 0); refused without the right (the host says
     // why). The change notice brings the stored state back into the rows.
@@ -109,7 +113,6 @@ private:
     void ReadWorkingPeriod();
     // The rows of m_rows as the list's recordset.
     std::shared_ptr<ado::Recordset> BuildRows() const;
-    void RefreshGrid();
 
     com::ComPtr<IFlgInstance> m_pInstance;
     std::shared_ptr<ado::Connection> m_pConnection;

@@ -276,9 +276,7 @@ void CAtrybutyFilterDlg::OnSaveData(CFlgDataExchange& dx)
 
 std::string CAtrybutyFilterDlg::GetWhere()
 {
-    // Without a process there is nothing to list.
-    if (m_nProcess == kNoneId || m_nProcess == kAnyId)
-        return "1=0";
+    // Without a process no row has its process: nothing is listed.
     return processStateRangeWhere(m_nProcess, m_nLowerState, m_nUpperState);
 }
 

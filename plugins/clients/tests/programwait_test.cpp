@@ -5,6 +5,7 @@
 #include "plugins/clients/common/programwait.h"
 
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -53,6 +54,26 @@ TEST(ProgramWait, EndsWithTheProgramAtTheTimeOutOrWhenTheUserCancels)
         }
         QApplication::processEvents();
     }
+}
+
+// Keys typed during the run (a name going on with a space, Enter, Escape) leave the run going.
+TEST(ProgramWait, KeysTypedDuringTheRunDoNotCancelIt)
+{
+    flg::testing::FlgHost host;
+    int polls = 0;
+    bool typed = false;
+    ProgramWait wait{[&] { return !typed || polls++ < 3; }, QString(), 5ms, 10min};
+    QTimer::singleShot(20, [&] {
+        if (QWidget* window = QApplication::activeModalWidget()) {
+            for (const Qt::Key key : {Qt::Key_Z, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window, key);
+            }
+        }
+        typed = true;
+    });
+    EXPECT_EQ(waitForProgram(nullptr, wait), ProgramWaitResult::ended);
+    EXPECT_TRUE(typed);
 }
 
 // The wizard and its owner are blocked for the run, but the wait's own "Anuluj" still answers.

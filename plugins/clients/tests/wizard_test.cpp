@@ -8,6 +8,7 @@
 #include "controls/core/state.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/grid/basegrid.h"
+#include "controls/views/stock.h"
 #include "platform/base/profile.h"
 #include "framework/plugin/service/svcapp.h"
 #include "platform/com/class_registry.h"
@@ -486,6 +487,32 @@ TEST_F(WizardTest, APageWithAnErrorRefusesNextAndFinishAndShowsOnlyAMessageItHas
         EXPECT_EQ(shown.size(), c.boxes) << c.error.value_or("(none)");
     }
     sheet.DestroyWindow();
+}
+
+// A wizard page and its labels stand on the control library's window colour in every visual style,
+// where other dialogs of the library take the blend colour outside the flat style.
+TEST_F(WizardTest, APageAndItsLabelsHaveTheWindowColourInEveryVisualStyle)
+{
+    constexpr UINT kTemplate = 1998;
+    controls::RegisterDialogTemplate(controls::TemplateKey(kTemplate), WizardPageTemplate("Strona", {}));
+    const QColor window = controls::CVelStock::GetColor(controls::VEL_COLOR_WINDOW);
+    ASSERT_NE(window, controls::CVelStock::GetColor(controls::VEL_COLOR_BLEND)) << "the fixture shows no difference";
+    for (const int style : {0, 1, 2}) {
+        CQvPropertyPage page(kTemplate, nullptr);
+        CQvPropertySheet sheet("Kreator", nullptr);
+        ui::setVisualStyle(&sheet, style);
+        ui::setVisualStyle(&page, style);
+        sheet.AddPage(&page);
+        ASSERT_TRUE(sheet.CreateModeless());
+        sheet.show();
+        QApplication::processEvents();
+        const QImage picture = page.grab().toImage();
+        EXPECT_EQ(picture.pixelColor(picture.width() - 3, picture.height() - 3), window) << "style " << style;
+        QWidget* description = ui::findDescendant(&page, int(kWizDescription));
+        ASSERT_NE(description, nullptr);
+        EXPECT_EQ(description->palette().color(QPalette::Window), window) << "style " << style;
+        sheet.DestroyWindow();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/views/stock.h"
+#include "framework/plugin/object/pagecolors.h"
 #include "framework/plugin/service/svcapp.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/dialogcontrols.h"
@@ -64,11 +65,17 @@ ui::DialogTemplate WizardPageTemplate(std::string caption, std::vector<ui::Dialo
 CQvPropertyPage::CQvPropertyPage(UINT templateId, com::ComPtr<IFlgSkin> skin) : CFlgDialog(templateId, nullptr)
 {
     SetSkin(std::move(skin));
-    SetColorWindowBkgnd(static_cast<UINT>(-1));
+}
+
+void CQvPropertyPage::paintEvent(QPaintEvent* event)
+{
+    flg::PaintPageBackground(this, controls::VEL_COLOR_WINDOW);
+    CFlgDialog::paintEvent(event);
 }
 
 void CQvPropertyPage::SubclassControls()
 {
+    flg::TakePageColors(this, controls::VEL_COLOR_WINDOW);
     if (auto* picture = qobject_cast<QLabel*>(item(static_cast<int>(kWizHeaderPicture)))) {
         QPixmap bitmap;
         if (m_pSkin && SUCCEEDED(m_pSkin->GetBitmap(m_nHeaderBitmap, -1, &bitmap)) && !bitmap.isNull())

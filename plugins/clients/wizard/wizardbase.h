@@ -61,6 +61,9 @@ protected:
 
     void SubclassControls() final;
     void AddFlexConstraints() final { SetupFlexLayout(); }
+    // The page, its labels and group boxes stand on the control library's window colour in every
+    // visual style.
+    void paintEvent(QPaintEvent* event) override;
     // Enter and Escape belong to the sheet.
     void HandleOK() override;
     void HandleCancel() override;

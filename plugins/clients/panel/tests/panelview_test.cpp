@@ -270,6 +270,31 @@ TEST_F(Panel, OnlyAStateChangeOfTheShownClientReloadsItsProcesses)
     EXPECT_EQ(processes(view), "Bilans|0. (nieustalony) Kwartał|1. policzone VAT|1. przyjęte ");
 }
 
+// A change of the process dictionary gives the state drop-downs their states anew; the rows stay as
+// they were read (a state change or the period reads them again).
+TEST_F(Panel, AProcessDictionaryChangeRenewsTheStatesButNotTheRows)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(1);
+    CStanyDataSet& states = view.m_wndProcesses.m_pGrid->m_states;
+    const auto offered = [&states](std::uint32_t row) {
+        if (!states.IsInitialized(row, 3))
+            states.Init(row, 3);
+        std::string text, all;
+        std::int32_t key = 0;
+        for (bool more = states.Reset(row, 3) && states.Next(key, text); more; more = states.Next(key, text))
+            all += text + "|";
+        return all;
+    };
+    ASSERT_EQ(offered(3), "0. (nieustalony)|1. przyjęte|2. zamknięte|");
+    office_.exec("UPDATE qkh_AtrybutStan SET qas_IdStan = 11 WHERE qas_IdAtrybut = 10;"
+                 "INSERT INTO qsl_AtrybutStan (qst_Id, qst_IdAtrybut, qst_Nazwa, qst_Pozycja) "
+                 "VALUES (13, 10, 'zaksięgowane', 3)");
+    view.OnFrameEvent(CLSID_CoQvSlAtrybuty, 2, Variant(std::int32_t(10)));
+    EXPECT_EQ(offered(3), "0. (nieustalony)|1. przyjęte|2. zamknięte|3. zaksięgowane|");
+    EXPECT_EQ(processes(view), "Bilans|0. (nieustalony) Kwartał|1. policzone VAT|2. zamknięte ");
+}
+
 TEST_F(Panel, TheOperationLinksStandInAColumnBelowThePanesTop)
 {
     CKlienciSvcView& view = *open();
