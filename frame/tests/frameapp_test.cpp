@@ -332,6 +332,70 @@ TEST_F(FrameCommands, ABulkCommandWithoutItsOperationsObjectIsOnlyLogged)
         << "[" << program_.m_pErrorRepository->LatestEntry() << "]";
 }
 
+// The office's company object that fails where the test says: its load, or the edit view it lacks.
+class FailingCompany : public qx::interfaces::testing::ItemStandIn {
+public:
+    static constexpr CLSID clsid = qx::base::guid("{1368BB9C-1DA6-4F0C-91EF-2AF368310AB5}");
+    static inline HRESULT load = S_OK;
+    static inline bool hasView = true;
+
+    IUnknown* findInterface(REFIID iid) override
+    {
+        return iid == IFlgItemView::iid && !hasView ? nullptr : ItemStandIn::findInterface(iid);
+    }
+    HRESULT Load(IUnknown*, const qx::com::Variant&) override { return load; }
+};
+
+// The same object, without the item interface the command asks for.
+class NotAnItem : public qx::com::Implements<IFlgItemView> {
+public:
+    static constexpr CLSID clsid = FailingCompany::clsid;
+    HRESULT GetWindow(QWidget**) override { return E_NOTIMPL; }
+    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT Show(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
+    HRESULT Edit(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
+    HRESULT Delete(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
+    HRESULT Print(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
+};
+
+// Whichever step of the company data fails, creating the object, loading it or opening its view,
+// the failure is shown alike: the object's error balloon at the view pane, nothing else opens.
+TEST_F(FrameCommands, EveryFailureOfTheCompanyDataIsShownAsTheObjectsError)
+{
+    const auto shown = [&] {
+        closeBalloons();
+        command(ID_COMPANY_DATA);
+        const auto open = CBalloonHelp::OpenBalloons();
+        EXPECT_EQ(open.size(), 1u);
+        return open.empty() ? std::make_tuple(std::string(), std::string(), 0u)
+                            : std::make_tuple(open.back()->Title(), open.back()->Content(), open.back()->IconId());
+    };
+    FailingCompany::load = E_ACCESSDENIED;
+    FailingCompany::hasView = true;
+    std::tuple<std::string, std::string, UINT> loadFailed;
+    {
+        const auto company = qx::com::registerClass<FailingCompany>();
+        loadFailed = shown();
+    }
+    ASSERT_FALSE(std::get<1>(loadFailed).empty());
+    const auto alike = [&](const auto& other, const char* step) {
+        EXPECT_EQ(std::get<0>(other), std::get<0>(loadFailed)) << step;
+        EXPECT_EQ(std::get<2>(other), std::get<2>(loadFailed)) << step;
+        EXPECT_FALSE(std::get<1>(other).empty()) << step;
+    };
+    {
+        FailingCompany::load = S_OK;
+        FailingCompany::hasView = false;
+        const auto company = qx::com::registerClass<FailingCompany>();
+        alike(shown(), "no view");
+    }
+    {
+        const auto company = qx::com::registerClass<NotAnItem>();
+        alike(shown(), "no item");
+    }
+    FailingCompany::hasView = true;
+}
+
 // A backup manager whose archive dialog answers as the test says, counting its calls.
 HRESULT g_backupAnswer = S_OK;
 int g_backups = 0;
