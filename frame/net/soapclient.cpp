@@ -228,28 +228,17 @@ qx::xml::Node returnOf(const std::string& answer, const std::string& operation, 
 }
 
 // The last answer with the messages, as it came, for whoever looks into what the service sent: in
-// the program's state folder, replaced at each call. A file that cannot be written does not stop the
-// call; its cause goes to the error log.
+// the program's state folder, replaced at each call. A file that cannot be written is passed over.
 void keepMessagesAnswer(const std::string& answer)
 {
-    std::string cause;
     try {
         const auto stream = qx::com::createMemoryStream(
             std::span(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()));
         if (!qx::controls::StreamToFile(stream.get(),
-                                        qx::base::applicationFolder(qx::base::XdgFolder::State) / "Msg.xml")) {
-            qx::com::Bstr description;
-            if (const auto info = qx::com::takeErrorInfo()) info->GetDescription(&description);
-            cause = description.isNull() ? "Błąd zapisu pliku." : description.str();
-        }
-    } catch (const qx::base::Error& e) {
-        cause = e.what();
+                                        qx::base::applicationFolder(qx::base::XdgFolder::State) / "Msg.xml"))
+            qx::com::takeErrorInfo();
+    } catch (const qx::base::Error&) {
     }
-    if (cause.empty()) return;
-    qx::app::appendToErrorLog(
-        qx::app::errorLogPath(),
-        qx::app::errorLogRecord(qx::base::computerName(), QCoreApplication::applicationName().toStdString(),
-                                "Nie można zapisać odpowiedzi serwisu wiadomości. " + cause));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "frame/net/networkers.h"
 #include "frame/tests/frame_test_support.h"
 #include "frame/tests/soap_server.h"
+#include "framework/app/errorlog.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/paths.h"
@@ -266,12 +267,20 @@ TEST_F(NetWorkersTest, TheMessagesAnswerIsKeptAsItCameAndAFileThatCannotBeWritte
                                                                message(5, 1, "2026-12-01", "<attachments xsi:nil=\"1\"/>") +
                                                                "</getMessagesReturn>"));
 
-    // A folder in the file's place: the answer cannot be kept, the messages are stored all the same.
+    // A folder in the file's place: the answer cannot be kept, which is passed over without a word,
+    // and the messages are stored all the same.
     std::filesystem::remove(file);
     std::filesystem::create_directories(file / "zajęte");
     database.exec("UPDATE net_Info SET nei_IdOstatniejWiadomosci = 4; DELETE FROM net_Wiadomosc");
+    const auto logSize = [] {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(qx::app::errorLogPath(), error);
+        return error ? 0 : size;
+    };
+    const auto logged = logSize();
     EXPECT_EQ(RunUpdate(block, endpoint), S_OK);
     EXPECT_EQ(scalar("SELECT string_agg(nwi_Id::text, ',') FROM net_Wiadomosc"), "5");
+    EXPECT_EQ(logSize(), logged) << "nothing written to the error log";
     std::filesystem::remove_all(file);
 }
 
