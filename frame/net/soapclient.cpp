@@ -182,6 +182,17 @@ long numberOf(const qx::xml::Node& node)
     return value;
 }
 
+// An xsd:decimal, held as a double.
+double decimalOf(const qx::xml::Node& node)
+{
+    const std::string text = node.text();
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        fail(E_FAIL, "pole „" + node.localName() + "” odpowiedzi serwisu nie jest liczbą.");
+    return value;
+}
+
 bool truthOf(const qx::xml::Node& node)
 {
     const std::string text = node.text();
@@ -280,9 +291,7 @@ std::vector<Message> CMessageFeedServiceT::getMessages(const SoapText& nip, cons
         message.category = numberOf(field(item, "category"));
         message.date = field(item, "date").text();
         const auto sender = field(item, "sender");
-        message.senderType = numberOf(field(sender, "type"));
-        message.senderNip = textOf(field(sender, "NIP"));
-        message.senderUser = textOf(field(sender, "user"));
+        message.sender = {numberOf(field(sender, "type")), textOf(field(sender, "NIP")), textOf(field(sender, "user"))};
         message.recipient = textOf(field(item, "recipient"));
         message.text = textOf(field(item, "text"));
         message.title = textOf(field(item, "title"));
@@ -312,6 +321,11 @@ SoapText CParametersServiceT::getParametersVersion()
     return textOf(CallSoap(endpoint_, kParametersNs, "getParametersVersion", {}, "getParametersVersionReturn"));
 }
 
+SoapText CParametersServiceT::getParameters()
+{
+    return textOf(CallSoap(endpoint_, kParametersNs, "getParameters", {}, "getParametersReturn"));
+}
+
 } // namespace ParametersService
 
 namespace FXRatesService {
@@ -320,6 +334,73 @@ SoapText CFXRatesServiceT::getLastUpdateDate(const SoapText& provider)
 {
     return textOf(
         CallSoap(endpoint_, kFXRatesNs, "getLastUpdateDate", {{"provider", provider, {}}}, "getLastUpdateDateReturn"));
+}
+
+namespace {
+
+Rate rateOf(const qx::xml::Node& node)
+{
+    return {textOf(field(node, "symbol")), decimalOf(field(node, "buy")), decimalOf(field(node, "sell")),
+            decimalOf(field(node, "average"))};
+}
+
+Table tableOf(const qx::xml::Node& node)
+{
+    Table table{textOf(field(node, "provider")), textOf(field(node, "symbol")), textOf(field(node, "description")),
+                field(node, "date").text(), {}};
+    for (const auto& rate : itemsOf(field(node, "rates"))) table.rates.push_back(rateOf(rate));
+    return table;
+}
+
+template <class T>
+std::vector<T> arrayOf(const qx::xml::Node& array, T (*item)(const qx::xml::Node&))
+{
+    std::vector<T> items;
+    for (const auto& node : itemsOf(array)) items.push_back(item(node));
+    return items;
+}
+
+} // namespace
+
+Rate CFXRatesServiceT::getRate(const SoapText& provider, const SoapText& currency, const std::string& date)
+{
+    return rateOf(CallSoap(endpoint_, kFXRatesNs, "getRate",
+                           {{"provider", provider, {}}, {"currency", currency, {}}, {"date", date, {}}}, "getRateReturn"));
+}
+
+std::vector<Rate> CFXRatesServiceT::getRates(const SoapText& provider, const std::string& from, const std::string& to)
+{
+    return arrayOf(CallSoap(endpoint_, kFXRatesNs, "getRates",
+                            {{"provider", provider, {}}, {"from", from, {}}, {"to", to, {}}}, "getRates3Return"),
+                   rateOf);
+}
+
+Table CFXRatesServiceT::getTable(const SoapText& provider, const std::string& date)
+{
+    return tableOf(
+        CallSoap(endpoint_, kFXRatesNs, "getTable", {{"provider", provider, {}}, {"date", date, {}}}, "getTableReturn"));
+}
+
+std::vector<Table> CFXRatesServiceT::getTables(const SoapText& provider, const std::string& from, const std::string& to)
+{
+    return arrayOf(CallSoap(endpoint_, kFXRatesNs, "getTables",
+                            {{"provider", provider, {}}, {"from", from, {}}, {"to", to, {}}}, "getTablesReturn"),
+                   tableOf);
+}
+
+std::vector<std::string> CFXRatesServiceT::getProviders()
+{
+    return arrayOf(CallSoap(endpoint_, kFXRatesNs, "getProviders", {}, "getProvidersReturn"),
+                   +[](const qx::xml::Node& node) { return node.text(); });
+}
+
+std::vector<Currency> CFXRatesServiceT::getCurrencies(const SoapText& provider)
+{
+    return arrayOf(CallSoap(endpoint_, kFXRatesNs, "getCurrencies", {{"provider", provider, {}}}, "getCurrenciesReturn"),
+                   +[](const qx::xml::Node& node) {
+                       return Currency{textOf(field(node, "symbol")), textOf(field(node, "name")),
+                                       textOf(field(node, "country")), numberOf(field(node, "units"))};
+                   });
 }
 
 } // namespace FXRatesService
