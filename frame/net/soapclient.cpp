@@ -2,15 +2,12 @@
 
 #include "controls/core/filestreams.h"
 #include "controls/core/qxnetsettings.h"
-#include "framework/app/errorlog.h"
 #include "platform/base/error.h"
-#include "platform/base/machine.h"
 #include "platform/base/paths.h"
 #include "platform/com/error_info.h"
 #include "platform/com/stream.h"
 #include "platform/xml/document.h"
 
-#include <QtCore/QCoreApplication>
 
 #include <curl/curl.h>
 
@@ -172,26 +169,20 @@ SoapText textOf(const qx::xml::Node& node)
     return node.text();
 }
 
-long numberOf(const qx::xml::Node& node)
+// An xsd:int as a long, an xsd:decimal as a double.
+template <class T>
+T numberAs(const qx::xml::Node& node)
 {
     const std::string text = node.text();
-    long value = 0;
+    T value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
         fail(E_FAIL, "pole „" + node.localName() + "” odpowiedzi serwisu nie jest liczbą.");
     return value;
 }
 
-// An xsd:decimal, held as a double.
-double decimalOf(const qx::xml::Node& node)
-{
-    const std::string text = node.text();
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        fail(E_FAIL, "pole „" + node.localName() + "” odpowiedzi serwisu nie jest liczbą.");
-    return value;
-}
+long numberOf(const qx::xml::Node& node) { return numberAs<long>(node); }
+double decimalOf(const qx::xml::Node& node) { return numberAs<double>(node); }
 
 bool truthOf(const qx::xml::Node& node)
 {

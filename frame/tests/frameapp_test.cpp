@@ -338,24 +338,14 @@ public:
     static constexpr CLSID clsid = qx::base::guid("{1368BB9C-1DA6-4F0C-91EF-2AF368310AB5}");
     static inline HRESULT load = S_OK;
     static inline bool hasView = true;
+    static inline bool hasItem = true;
 
     IUnknown* findInterface(REFIID iid) override
     {
-        return iid == IFlgItemView::iid && !hasView ? nullptr : ItemStandIn::findInterface(iid);
+        if ((iid == IFlgItemView::iid && !hasView) || (iid == IFlgItem::iid && !hasItem)) return nullptr;
+        return ItemStandIn::findInterface(iid);
     }
     HRESULT Load(IUnknown*, const qx::com::Variant&) override { return load; }
-};
-
-// The same object, without the item interface the command asks for.
-class NotAnItem : public qx::com::Implements<IFlgItemView> {
-public:
-    static constexpr CLSID clsid = FailingCompany::clsid;
-    HRESULT GetWindow(QWidget**) override { return E_NOTIMPL; }
-    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-    HRESULT Show(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
-    HRESULT Edit(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
-    HRESULT Delete(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
-    HRESULT Print(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
 };
 
 // Whichever step of the company data fails, creating the object, loading it or opening its view,
@@ -390,10 +380,12 @@ TEST_F(FrameCommands, EveryFailureOfTheCompanyDataIsShownAsTheObjectsError)
         alike(shown(), "no view");
     }
     {
-        const auto company = qx::com::registerClass<NotAnItem>();
+        FailingCompany::hasView = true;
+        FailingCompany::hasItem = false;
+        const auto company = qx::com::registerClass<FailingCompany>();
         alike(shown(), "no item");
     }
-    FailingCompany::hasView = true;
+    FailingCompany::hasItem = true;
 }
 
 // A backup manager whose archive dialog answers as the test says, counting its calls.
