@@ -8,7 +8,6 @@
 #include "platform/com/stream.h"
 #include "platform/xml/document.h"
 
-
 #include <curl/curl.h>
 
 #include <charconv>

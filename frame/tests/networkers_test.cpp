@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace qx::frame {
 namespace {
@@ -363,6 +364,31 @@ TEST_F(NetWorkersTest, TheMessagesAnswerIsKeptAsItCameAndAFileThatCannotBeWritte
     EXPECT_EQ(scalar("SELECT string_agg(nwi_Id::text, ',') FROM net_Wiadomosc"), "5");
     EXPECT_EQ(logSize(), logged) << "nothing written to the error log";
     std::filesystem::remove_all(file);
+}
+
+// Command 24623 ends the update: while the worker still runs past the wait its number stays and
+// nothing else happens; once it has ended the number is cleared, and a second 24623 finds none.
+TEST_F(NetWorkersTest, TheUpdateEndsOnlyWhenItsWorkerHasEndedAndOnlyOnce)
+{
+    const qx::com::ClassRegistration state = qx::com::registerClass<CNetInfoState>();
+    CRtNetSession session(host.app.Instance());
+    std::atomic<bool> release{false};
+    const long worker = NetWorkers::Instance().Start([&](const std::atomic<bool>&) {
+        while (!release) std::this_thread::sleep_for(10ms);
+    });
+    ASSERT_NE(worker, 0);
+    ASSERT_EQ(session.State()->SetUpdateWorker(worker), S_OK);
+
+    EXPECT_EQ(OnUpdateFinished(session), S_FALSE) << "still running after the wait";
+    long kept = 0;
+    session.State()->GetUpdateWorker(&kept);
+    EXPECT_EQ(kept, worker);
+
+    release = true;
+    OnUpdateFinished(session); // the update actions' result, whatever is installed
+    session.State()->GetUpdateWorker(&kept);
+    EXPECT_EQ(kept, 0);
+    EXPECT_EQ(OnUpdateFinished(session), S_FALSE) << "a second 24623 finds no worker";
 }
 
 TEST_F(NetWorkersTest, TheTimerContactsTheServicesOnlyWhenItIsTime)
