@@ -100,10 +100,7 @@ CAboutBox::CAboutBox(IFlgInstance* instance, QWidget* parent) : CFlgDialog(kTemp
         addHandler(link.id, link.id, qx::ui::notifyCommandCode(qx::controls::HLN_ACTIVATE),
                    [this, link](qx::ui::CommandMessage& m) {
                        if (m.probeOnly) return true;
-                       const std::string address = std::string(link.scheme) + link.address;
-                       if (qx::controls::ShellOpen(address) <= 32)
-                           if (auto* app = qx::app::CRtWinApp::GetApp())
-                               app->LogError("Nie można otworzyć adresu „" + address + "”.", E_FAIL, "Informacje");
+                       qx::controls::ShellOpen(std::string(link.scheme) + link.address);
                        // Handled: the link opens nothing of its own.
                        if (m.notifyResult) *m.notifyResult = 1;
                        return true;

@@ -42,7 +42,7 @@ int CQuillonApp::ArchiveOnExit()
         qx::com::check(backup->GetConfirmArchive(&message, &confirm));
         if (confirm) {
             const int answer = qx::ui::messageBox(MainFrame(), message.str() + "\nCzy przeprowadzić archiwizację teraz?",
-                                                  m_strProgramName, MB_YESNOCANCEL | MB_ICONQUESTION);
+                                                  m_strProgramName, MB_YESNOCANCEL);
             if (answer != IDYES) return answer;
         } else if (!archive) {
             return 1;
@@ -73,8 +73,7 @@ void CQuillonApp::LaunchRestore(QWidget* serviceWindow)
                                 qx::app::secretLine(qx::app::kUserPasswordSwitch, session.m_strUserPassword);
     try {
         qx::base::Process::start(qx::base::executableFolder() / kRestoreProgram, arguments, {secrets});
-    } catch (const qx::base::Error& e) {
-        LogError("Próba uruchomienia programu dearchiwizującego zakończona niepowodzeniem", e.hr(), e.what());
+    } catch (const qx::base::Error&) {
         qx::controls::TipMsgBox(serviceWindow ? serviceWindow : MainFrame(), "Dearchiwizacja",
                                 "Próba uruchomienia programu dearchiwizującego zakończona niepowodzeniem", MB_ICONERROR);
         return;

@@ -657,11 +657,11 @@ void CRtFrameApp::RegisterNetCommands()
                         [this] { return IsOnline(); });
     };
     onCommand(ID_FEED_NEWER_KNOWN, withSession([update](CRtNetSession& session) {
-                  session.SetValidUser(true);
+                  session.SetValidUserTrue();
                   update(session);
               }));
     onCommand(ID_FEED_NEWER_UNKNOWN, withSession([update](CRtNetSession& session) {
-                  session.SetValidUser(false);
+                  session.SetValidUserFalse();
                   update(session);
               }));
     onCommand(ID_FEED_NOTHING_KNOWN, withSession([](CRtNetSession& session) { session.RecordNetContact(TRUE); }));

@@ -320,40 +320,38 @@ void CQuillonApp::RunBulkOperation(HRESULT (IOperacjeQv::*operation)(IFlgInstanc
 void CQuillonApp::EditCompanyData()
 {
     QWidget* anchor = MainFrame() && MainFrame()->ViewPane() ? MainFrame()->ViewPane() : MainFrame();
+    ComPtr<IFlgItem> item;
+    HRESULT hr = S_OK;
     try {
-        const auto item = CreateComponent<IFlgItem>(kCompanyDataClsid);
-        if (const HRESULT hr = item->Load(Instance(), Variant(kOfficeRecord)); FAILED(hr)) {
-            qx::app::RtShowComError(Instance(), anchor, hr, item.get(), IFlgItem::iid);
-            return;
-        }
-        const auto view = item.as<IFlgItemView>();
-        const HRESULT hr = view->Edit(MainFrame()->Frame(), Instance());
-        if (FAILED(hr)) qx::app::RtShowComError(Instance(), anchor, hr, view.get(), IFlgItemView::iid);
-        // The parameters read from the company's data are read again on their next use.
-        if (hr == S_OK && m_pParametry) m_pParametry->Refresh(qx::app::kCompanyDataChanged, 0, Variant());
+        item = CreateComponent<IFlgItem>(kCompanyDataClsid);
     } catch (const qx::com::ComError& e) {
-        qx::controls::TipMsgBox(anchor, m_strProgramName, e.description(), MB_ICONHAND);
+        hr = e.error();
     }
+    if (SUCCEEDED(hr)) hr = item->Load(Instance(), Variant(kOfficeRecord));
+    if (FAILED(hr)) {
+        qx::app::RtShowComError(Instance(), anchor, hr, item.get(), IFlgItem::iid);
+        return;
+    }
+    ComPtr<IFlgItemView> view;
+    hr = item->QueryInterface(IFlgItemView::iid, view.putVoid());
+    if (SUCCEEDED(hr)) hr = view->Edit(MainFrame()->Frame(), Instance());
+    if (FAILED(hr)) qx::app::RtShowComError(Instance(), anchor, hr, view.get(), IFlgItemView::iid);
+    // The parameters read from the company's data are read again on their next use.
+    if (hr == S_OK && m_pParametry) m_pParametry->Refresh(qx::app::kCompanyDataChanged, 0, Variant());
 }
 
 void CQuillonApp::RestoreDefaultModules()
 {
     if (qx::ui::messageBox(MainFrame(), "Przywrócić domyślne ustawienia modułów?", m_strProgramName, MB_YESNO) != IDYES)
         return;
-    const HRESULT hr = GetFrameConfig().RestoreDefaults();
-    if (SUCCEEDED(hr)) {
+    if (SUCCEEDED(GetFrameConfig().RestoreDefaults()))
         qx::ui::messageBox(MainFrame(),
                            "Domyślne ustawienia modułów zostały przywrócone.\n"
                            "Aby zmiany były widoczne, należy ponownie uruchomić program.",
-                           m_strProgramName, MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    // The cause, for instance that the file beside the program cannot be written, goes to the log.
-    constexpr const char* kNotRestored = "Domyślne ustawienia modułow nie zostały przywrócone.";
-    qx::com::Bstr cause;
-    if (const auto info = qx::com::takeErrorInfo(); info) info->GetDescription(&cause);
-    LogError(kNotRestored, hr, cause.str().c_str());
-    qx::ui::messageBox(MainFrame(), kNotRestored, m_strProgramName, MB_OK | MB_ICONEXCLAMATION);
+                           m_strProgramName, MB_OK);
+    else
+        qx::ui::messageBox(MainFrame(), "Domyślne ustawienia modułow nie zostały przywrócone.", m_strProgramName,
+                           MB_OK);
 }
 
 void CQuillonApp::ShowAboutBox()

@@ -28,8 +28,6 @@ constexpr unsigned char FNOINVERT = 0x02;
 constexpr int kAltBit = 1;
 constexpr int kCtrlBit = 2;
 constexpr int kShiftBit = 4;
-// Group buttons take the commands 1000-1007.
-constexpr int kMostGroups = 8;
 
 bool named(const qx::xml::Node& node, const char* name)
 {
@@ -304,7 +302,6 @@ bool CRtFrameConfig::BuildBar(QWidget* shortcutBar)
         };
         const auto first = firstChildElement(element);
         if (named(first, "bar_group")) {
-            int groups = 0;
             for (const auto& group : element.children()) {
                 if (!named(group, "bar_group")) continue;
                 const auto image = group.attribute("image");
@@ -312,8 +309,6 @@ bool CRtFrameConfig::BuildBar(QWidget* shortcutBar)
                 if (!image || FAILED(number.changeType(VT_I4)))
                     throw qx::base::Error(E_FAIL, "Grupa „" + itemName(group) +
                                                       "” paska skrótów nie ma poprawnego numeru obrazka.");
-                if (++groups == kMostGroups + 1)
-                    m_problems.push_back(qx::base::format("Pasek skrótów ma więcej niż %d grup.", kMostGroups));
                 const std::string caption = group.attribute("label").value_or("");
                 qx::ui::sendMessage(shortcutBar, WM_BAR_ADDGROUP, static_cast<WPARAM>(number.get<VT_I4>()),
                                     reinterpret_cast<LPARAM>(caption.c_str()));

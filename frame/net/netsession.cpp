@@ -127,9 +127,14 @@ HRESULT CRtNetSession::RefreshNetState()
     return qx::com::guarded([&] { return RequireState().Refresh(m_pHost.get()); });
 }
 
-HRESULT CRtNetSession::SetValidUser(bool valid)
+HRESULT CRtNetSession::SetValidUserTrue()
 {
-    return qx::com::guarded([&] { return RequireState().SetValidUser(valid ? VARIANT_TRUE : VARIANT_FALSE); });
+    return qx::com::guarded([&] { return RequireState().SetValidUser(VARIANT_TRUE); });
+}
+
+HRESULT CRtNetSession::SetValidUserFalse()
+{
+    return qx::com::guarded([&] { return RequireState().SetValidUser(VARIANT_FALSE); });
 }
 
 HRESULT CRtNetSession::ClearFeedWorker()

@@ -34,7 +34,9 @@ public:
     // endpoint the application allows.
     void StartOnlineServices(const std::string& address);
     HRESULT RefreshNetState();
-    HRESULT SetValidUser(bool valid);
+    // Whether the services recognise the office, as the feed said.
+    HRESULT SetValidUserTrue();
+    HRESULT SetValidUserFalse();
     HRESULT ClearFeedWorker();
     // The update-actions component, when it is installed.
     HRESULT RunNetActions();

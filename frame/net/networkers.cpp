@@ -97,7 +97,7 @@ const char* orNull(const std::optional<std::string>& text)
 void storeMessage(const MessageFeedService::Message& message, IDispatch* connection)
 {
     const auto writer = CreateComponent<INetMessage>(CLSID_NetMessage);
-    qx::com::check(writer->Add(message.id, message.senderType, orNull(message.senderNip), orNull(message.senderUser),
+    qx::com::check(writer->Add(message.id, message.sender.type, orNull(message.sender.nip), orNull(message.sender.user),
                                orNull(message.recipient), message.category, orNull(message.title),
                                orNull(message.text), messageDate(message.date)));
     for (const auto& attachment : message.attachments)
@@ -146,7 +146,7 @@ HRESULT fillBlock(CRtNetSession& session, const std::function<HRESULT(OfficeIden
 
 } // namespace
 
-FeedOutcome RunMessageFeed(const NetBlock& block, const SoapEndpoint& endpoint)
+FeedOutcome MessageFeedWorker(const NetBlock& block, const SoapEndpoint& endpoint)
 {
     try {
         checkBlock(block);
@@ -169,7 +169,7 @@ FeedOutcome RunMessageFeed(const NetBlock& block, const SoapEndpoint& endpoint)
     }
 }
 
-HRESULT RunUpdate(const NetBlock& block, const SoapEndpoint& endpoint)
+HRESULT UpdateWorker(const NetBlock& block, const SoapEndpoint& endpoint)
 {
     try {
         checkBlock(block);
@@ -325,6 +325,33 @@ void NetWorkers::StopAll()
 
 // ---- the starts on the main thread
 
+namespace {
+
+// The worker's run on its own thread; the command it answers goes to the block's window.
+long startWorker(const NetBlock& block, UINT (*run)(const NetBlock&, const SoapEndpoint&))
+{
+    return NetWorkers::Instance().Start(
+        [block, run, endpoint = CurrentSoapEndpoint()](const std::atomic<bool>& stop) mutable {
+            endpoint.stop = &stop;
+            postCommand(block.window, run(block, endpoint));
+        });
+}
+
+} // namespace
+
+long StartMessageFeedWorker(const NetBlock& block)
+{
+    return startWorker(block, [](const NetBlock& b, const SoapEndpoint& e) { return MessageFeedWorker(b, e).command; });
+}
+
+long StartUpdateWorker(const NetBlock& block)
+{
+    return startWorker(block, [](const NetBlock& b, const SoapEndpoint& e) {
+        UpdateWorker(b, e);
+        return ID_UPDATE_FINISHED;
+    });
+}
+
 HRESULT CheckMessageFeed(CRtNetSession& session, const std::function<HRESULT(OfficeIdentity&)>& office,
                          const std::function<bool()>& online)
 {
@@ -344,12 +371,7 @@ HRESULT CheckMessageFeed(CRtNetSession& session, const std::function<HRESULT(Off
         if (running != 0) return S_FALSE;
         NetBlock block;
         if (const HRESULT hr = fillBlock(session, office, block); FAILED(hr)) return hr;
-        SoapEndpoint endpoint = CurrentSoapEndpoint();
-        const long worker = NetWorkers::Instance().Start([block, endpoint](const std::atomic<bool>& stop) mutable {
-            endpoint.stop = &stop;
-            postCommand(block.window, RunMessageFeed(block, endpoint).command);
-        });
-        qx::com::check(session.RequireState().SetFeedWorker(worker));
+        qx::com::check(session.RequireState().SetFeedWorker(StartMessageFeedWorker(block)));
         return S_OK;
     } catch (const std::exception& e) {
         return failureOf(e);
@@ -369,13 +391,7 @@ HRESULT StartUpdate(CRtNetSession& session, const std::function<HRESULT(OfficeId
         NetBlock block;
         if (const HRESULT hr = fillBlock(session, office, block); FAILED(hr)) return hr;
         if (const HRESULT hr = state.BeforeUpdate(session.Host()); FAILED(hr)) return hr;
-        SoapEndpoint endpoint = CurrentSoapEndpoint();
-        const long worker = NetWorkers::Instance().Start([block, endpoint](const std::atomic<bool>& stop) mutable {
-            endpoint.stop = &stop;
-            RunUpdate(block, endpoint);
-            postCommand(block.window, ID_UPDATE_FINISHED);
-        });
-        qx::com::check(state.SetUpdateWorker(worker));
+        qx::com::check(state.SetUpdateWorker(StartUpdateWorker(block)));
         return S_OK;
     } catch (const std::exception& e) {
         return failureOf(e);

@@ -42,10 +42,10 @@ struct FeedOutcome {
 };
 
 // The message-feed worker's run, on the calling thread.
-FeedOutcome RunMessageFeed(const NetBlock& block, const SoapEndpoint& endpoint);
+FeedOutcome MessageFeedWorker(const NetBlock& block, const SoapEndpoint& endpoint);
 // The update worker's run, on the calling thread: S_OK or the failure, after which `net_Info` is
 // as it was.
-HRESULT RunUpdate(const NetBlock& block, const SoapEndpoint& endpoint);
+HRESULT UpdateWorker(const NetBlock& block, const SoapEndpoint& endpoint);
 
 // Worker threads, known by the number the state object keeps (0 is none).
 class NetWorkers {
@@ -69,6 +69,11 @@ private:
     long m_nLast = 0;
     std::atomic<bool> m_bStop{false};
 };
+
+// Each worker on its own thread with the services' current endpoint, its command posted to the
+// block's window when it ends; the worker's number, 0 when it cannot start.
+long StartMessageFeedWorker(const NetBlock& block);
+long StartUpdateWorker(const NetBlock& block);
 
 // The timer's check: 0 when a feed worker started, 1 when there was nothing to do, else a failure.
 // `online` answers whether the computer reaches a network; `office` reads the office's identity.

@@ -2,15 +2,11 @@
 
 #include "controls/core/filestreams.h"
 #include "controls/core/qxnetsettings.h"
-#include "framework/app/errorlog.h"
 #include "platform/base/error.h"
-#include "platform/base/machine.h"
 #include "platform/base/paths.h"
 #include "platform/com/error_info.h"
 #include "platform/com/stream.h"
 #include "platform/xml/document.h"
-
-#include <QtCore/QCoreApplication>
 
 #include <curl/curl.h>
 
@@ -172,15 +168,20 @@ SoapText textOf(const qx::xml::Node& node)
     return node.text();
 }
 
-long numberOf(const qx::xml::Node& node)
+// An xsd:int as a long, an xsd:decimal as a double.
+template <class T>
+T numberAs(const qx::xml::Node& node)
 {
     const std::string text = node.text();
-    long value = 0;
+    T value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
         fail(E_FAIL, "pole „" + node.localName() + "” odpowiedzi serwisu nie jest liczbą.");
     return value;
 }
+
+long numberOf(const qx::xml::Node& node) { return numberAs<long>(node); }
+double decimalOf(const qx::xml::Node& node) { return numberAs<double>(node); }
 
 bool truthOf(const qx::xml::Node& node)
 {
@@ -228,28 +229,17 @@ qx::xml::Node returnOf(const std::string& answer, const std::string& operation, 
 }
 
 // The last answer with the messages, as it came, for whoever looks into what the service sent: in
-// the program's state folder, replaced at each call. A file that cannot be written does not stop the
-// call; its cause goes to the error log.
+// the program's state folder, replaced at each call. A file that cannot be written is passed over.
 void keepMessagesAnswer(const std::string& answer)
 {
-    std::string cause;
     try {
         const auto stream = qx::com::createMemoryStream(
             std::span(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()));
         if (!qx::controls::StreamToFile(stream.get(),
-                                        qx::base::applicationFolder(qx::base::XdgFolder::State) / "Msg.xml")) {
-            qx::com::Bstr description;
-            if (const auto info = qx::com::takeErrorInfo()) info->GetDescription(&description);
-            cause = description.isNull() ? "Błąd zapisu pliku." : description.str();
-        }
-    } catch (const qx::base::Error& e) {
-        cause = e.what();
+                                        qx::base::applicationFolder(qx::base::XdgFolder::State) / "Msg.xml"))
+            qx::com::takeErrorInfo();
+    } catch (const qx::base::Error&) {
     }
-    if (cause.empty()) return;
-    qx::app::appendToErrorLog(
-        qx::app::errorLogPath(),
-        qx::app::errorLogRecord(qx::base::computerName(), QCoreApplication::applicationName().toStdString(),
-                                "Nie można zapisać odpowiedzi serwisu wiadomości. " + cause));
 }
 
 } // namespace
@@ -291,9 +281,7 @@ std::vector<Message> CMessageFeedServiceT::getMessages(const SoapText& nip, cons
         message.category = numberOf(field(item, "category"));
         message.date = field(item, "date").text();
         const auto sender = field(item, "sender");
-        message.senderType = numberOf(field(sender, "type"));
-        message.senderNip = textOf(field(sender, "NIP"));
-        message.senderUser = textOf(field(sender, "user"));
+        message.sender = {numberOf(field(sender, "type")), textOf(field(sender, "NIP")), textOf(field(sender, "user"))};
         message.recipient = textOf(field(item, "recipient"));
         message.text = textOf(field(item, "text"));
         message.title = textOf(field(item, "title"));
@@ -323,6 +311,11 @@ SoapText CParametersServiceT::getParametersVersion()
     return textOf(CallSoap(endpoint_, kParametersNs, "getParametersVersion", {}, "getParametersVersionReturn"));
 }
 
+SoapText CParametersServiceT::getParameters()
+{
+    return textOf(CallSoap(endpoint_, kParametersNs, "getParameters", {}, "getParametersReturn"));
+}
+
 } // namespace ParametersService
 
 namespace FXRatesService {
@@ -331,6 +324,73 @@ SoapText CFXRatesServiceT::getLastUpdateDate(const SoapText& provider)
 {
     return textOf(
         CallSoap(endpoint_, kFXRatesNs, "getLastUpdateDate", {{"provider", provider, {}}}, "getLastUpdateDateReturn"));
+}
+
+namespace {
+
+Rate rateOf(const qx::xml::Node& node)
+{
+    return {textOf(field(node, "symbol")), decimalOf(field(node, "buy")), decimalOf(field(node, "sell")),
+            decimalOf(field(node, "average"))};
+}
+
+Table tableOf(const qx::xml::Node& node)
+{
+    Table table{textOf(field(node, "provider")), textOf(field(node, "symbol")), textOf(field(node, "description")),
+                field(node, "date").text(), {}};
+    for (const auto& rate : itemsOf(field(node, "rates"))) table.rates.push_back(rateOf(rate));
+    return table;
+}
+
+template <class T>
+std::vector<T> arrayOf(const qx::xml::Node& array, T (*item)(const qx::xml::Node&))
+{
+    std::vector<T> items;
+    for (const auto& node : itemsOf(array)) items.push_back(item(node));
+    return items;
+}
+
+} // namespace
+
+Rate CFXRatesServiceT::getRate(const SoapText& provider, const SoapText& currency, const std::string& date)
+{
+    return rateOf(CallSoap(endpoint_, kFXRatesNs, "getRate",
+                           {{"provider", provider, {}}, {"currency", currency, {}}, {"date", date, {}}}, "getRateReturn"));
+}
+
+std::vector<Rate> CFXRatesServiceT::getRates(const SoapText& provider, const std::string& from, const std::string& to)
+{
+    return arrayOf(CallSoap(endpoint_, kFXRatesNs, "getRates",
+                            {{"provider", provider, {}}, {"from", from, {}}, {"to", to, {}}}, "getRates3Return"),
+                   rateOf);
+}
+
+Table CFXRatesServiceT::getTable(const SoapText& provider, const std::string& date)
+{
+    return tableOf(
+        CallSoap(endpoint_, kFXRatesNs, "getTable", {{"provider", provider, {}}, {"date", date, {}}}, "getTableReturn"));
+}
+
+std::vector<Table> CFXRatesServiceT::getTables(const SoapText& provider, const std::string& from, const std::string& to)
+{
+    return arrayOf(CallSoap(endpoint_, kFXRatesNs, "getTables",
+                            {{"provider", provider, {}}, {"from", from, {}}, {"to", to, {}}}, "getTablesReturn"),
+                   tableOf);
+}
+
+std::vector<std::string> CFXRatesServiceT::getProviders()
+{
+    return arrayOf(CallSoap(endpoint_, kFXRatesNs, "getProviders", {}, "getProvidersReturn"),
+                   +[](const qx::xml::Node& node) { return node.text(); });
+}
+
+std::vector<Currency> CFXRatesServiceT::getCurrencies(const SoapText& provider)
+{
+    return arrayOf(CallSoap(endpoint_, kFXRatesNs, "getCurrencies", {{"provider", provider, {}}}, "getCurrenciesReturn"),
+                   +[](const qx::xml::Node& node) {
+                       return Currency{textOf(field(node, "symbol")), textOf(field(node, "name")),
+                                       textOf(field(node, "country")), numberOf(field(node, "units"))};
+                   });
 }
 
 } // namespace FXRatesService

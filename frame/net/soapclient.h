@@ -53,13 +53,17 @@ struct Attachment {
     SoapText url;
 };
 
+struct Sender {
+    long type = 0;
+    SoapText nip;
+    SoapText user;
+};
+
 struct Message {
     long id = 0;
     long category = 0;
     std::string date;
-    long senderType = 0;
-    SoapText senderNip;
-    SoapText senderUser;
+    Sender sender;
     SoapText recipient;
     SoapText text;
     SoapText title;
@@ -91,6 +95,8 @@ public:
     Version getLatestVersion();
     Version getLatestPayVersion();
     SoapText getParametersVersion();
+    // Declared by the service; the frame does not call it.
+    SoapText getParameters();
 
 private:
     SoapEndpoint endpoint_;
@@ -100,10 +106,39 @@ private:
 
 namespace FXRatesService {
 
+struct Rate {
+    SoapText symbol;
+    double buy = 0;
+    double sell = 0;
+    double average = 0;
+};
+
+struct Table {
+    SoapText provider;
+    SoapText symbol;
+    SoapText description;
+    std::string date;
+    std::vector<Rate> rates;
+};
+
+struct Currency {
+    SoapText symbol;
+    SoapText name;
+    SoapText country;
+    long units = 0;
+};
+
 class CFXRatesServiceT {
 public:
     explicit CFXRatesServiceT(SoapEndpoint endpoint) : endpoint_(std::move(endpoint)) {}
     SoapText getLastUpdateDate(const SoapText& provider);
+    // Declared by the service; the frame does not call them.
+    Rate getRate(const SoapText& provider, const SoapText& currency, const std::string& date);
+    std::vector<Rate> getRates(const SoapText& provider, const std::string& from, const std::string& to);
+    Table getTable(const SoapText& provider, const std::string& date);
+    std::vector<Table> getTables(const SoapText& provider, const std::string& from, const std::string& to);
+    std::vector<std::string> getProviders();
+    std::vector<Currency> getCurrencies(const SoapText& provider);
 
 private:
     SoapEndpoint endpoint_;

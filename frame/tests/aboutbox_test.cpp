@@ -101,8 +101,8 @@ TEST(CAboutBox, TheAddressesAreLinksInTheirColoursOpeningTheirAddress)
     program.ExitInstance();
 }
 
-// An address the shell cannot open leaves the about box as it was; the log keeps which address.
-TEST(CAboutBox, AnAddressTheShellCannotOpenIsOnlyLogged)
+// An address the shell cannot open leaves the about box as it was, without a word anywhere.
+TEST(CAboutBox, AnAddressTheShellCannotOpenChangesNothing)
 {
     ConfigFolder settings;
     const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
@@ -119,13 +119,12 @@ TEST(CAboutBox, AnAddressTheShellCannotOpenIsOnlyLogged)
         ASSERT_NE(link, nullptr);
         auto* object = qx::controls::FindSubclass<qx::controls::CVelHyperlink>(link);
         ASSERT_NE(object, nullptr);
+        const std::string logBefore = program.m_pErrorRepository->LatestEntry();
         QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, object->LinkRect().center());
         QTest::qWait(50);
         EXPECT_EQ(shell.opened, std::vector<std::string>{"http://www.velmora.example"});
         EXPECT_TRUE(answerer.texts.empty()) << answerer.texts.front();
-        EXPECT_EQ(program.m_pErrorRepository->LatestEntry().rfind("Nie można otworzyć adresu „http://www.velmora.example”.", 0),
-                  0u)
-            << program.m_pErrorRepository->LatestEntry();
+        EXPECT_EQ(program.m_pErrorRepository->LatestEntry(), logBefore);
         about.DestroyWindow();
     }
     program.ExitInstance();

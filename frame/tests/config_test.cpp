@@ -4,6 +4,7 @@
 #include "frame/config/commandids.h"
 #include "frame/config/frameconfig.h"
 #include "frame/tests/frame_test_support.h"
+#include "frame/window/servicebar.h"
 #include "frame/window/shortcutbar.h"
 #include "platform/base/files.h"
 #include "platform/base/windows1250.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/windowbase.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QTreeWidget>
@@ -241,6 +244,50 @@ TEST(FrameConfig, TheShortcutBarOutlivesTheNodesItWasBuiltFrom)
     EXPECT_FALSE(bar.grab().isNull());
 }
 
+// The caret item follows the pointer: when the pointer leaves the tree the caret goes, also while
+// the tree holds the focus.
+TEST(ModuleTree, APointerLeavingTheTreeClearsTheCaretEvenWithTheFocus)
+{
+    FrameTestApp app;
+    CRtServiceBar bar;
+    CRtServiceTreeCtrl& tree = bar.Tree();
+    auto* item = new QTreeWidgetItem(&tree, QStringList("Klienci"));
+    bar.resize(230, 300);
+    bar.show();
+    bar.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
+    tree.setFocus();
+    ASSERT_TRUE(tree.hasFocus());
+    tree.setCurrentItem(item);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&tree, &leave);
+    EXPECT_EQ(tree.currentItem(), nullptr);
+}
+
+// A ninth group is no fault of the configuration: its button gets the next command, which lies
+// outside the group commands, so the bar stays on the group it shows.
+TEST(ShortcutBar, ANinthGroupIsBuiltButItsButtonSwitchesNothing)
+{
+    FrameTestApp app;
+    std::string groups;
+    for (int i = 0; i < 9; ++i)
+        groups += "<bar_group label=\"G" + std::to_string(i) + "\" image=\"0\"><bar_item label=\"S" +
+                  std::to_string(i) + "\"/></bar_group>";
+    const ConfigFile file("<cfg><bar>" + groups + "</bar></cfg>");
+    CRtFrameConfig config;
+    ASSERT_TRUE(config.Load(file.path()));
+    EXPECT_TRUE(config.Check().problems.empty());
+    CRtShortcutBar bar;
+    ASSERT_TRUE(config.BuildBar(&bar));
+    ASSERT_EQ(bar.GroupCount(), 9);
+    ui::sendMessage(&bar, WM_COMMAND, CRtShortcutBar::kFirstGroupCommand + 7, 0);
+    ASSERT_EQ(bar.CurrentGroup(), 7);
+    ui::sendMessage(&bar, WM_COMMAND, CRtShortcutBar::kFirstGroupCommand + 8, 0);
+    EXPECT_EQ(bar.CurrentGroup(), 7);
+    ASSERT_EQ(bar.List().count(), 1);
+    EXPECT_EQ(bar.List().ShortcutAt(0)->label, "S7");
+}
+
 // A word wider than the shortcut bar breaks inside itself instead of running out of the bar, and
 // its item grows by the lines it takes.
 TEST(ShortcutBar, ACaptionWordWiderThanTheBarBreaksInsideTheWord)
@@ -323,13 +370,10 @@ TEST(FrameConfig, TheCheckRejectsIdsBeyondTheirRangeAndAGroupWithoutPicture)
         std::string document;
         std::string problem;
     };
-    std::string groups;
-    for (int i = 0; i < 9; ++i) groups += "<bar_group label=\"G" + std::to_string(i) + "\" image=\"0\"/>";
     const Case cases[] = {
         {"<cfg><menu_view>" + items + "</menu_view></cfg>", "Menu „Widok” ma za dużo pozycji (najwyżej 255)."},
         {"<cfg><bar><bar_group label=\"Księgi\" image=\"x\"/></bar></cfg>",
          "Grupa „Księgi” paska skrótów nie ma poprawnego numeru obrazka."},
-        {"<cfg><bar>" + groups + "</bar></cfg>", "Pasek skrótów ma więcej niż 8 grup."},
     };
     for (const Case& c : cases) {
         const ConfigFile file(c.document);

@@ -332,6 +332,62 @@ TEST_F(FrameCommands, ABulkCommandWithoutItsOperationsObjectIsOnlyLogged)
         << "[" << program_.m_pErrorRepository->LatestEntry() << "]";
 }
 
+// The office's company object that fails where the test says: its load, or the edit view it lacks.
+class FailingCompany : public qx::interfaces::testing::ItemStandIn {
+public:
+    static constexpr CLSID clsid = qx::base::guid("{1368BB9C-1DA6-4F0C-91EF-2AF368310AB5}");
+    static inline HRESULT load = S_OK;
+    static inline bool hasView = true;
+    static inline bool hasItem = true;
+
+    IUnknown* findInterface(REFIID iid) override
+    {
+        if ((iid == IFlgItemView::iid && !hasView) || (iid == IFlgItem::iid && !hasItem)) return nullptr;
+        return ItemStandIn::findInterface(iid);
+    }
+    HRESULT Load(IUnknown*, const qx::com::Variant&) override { return load; }
+};
+
+// Whichever step of the company data fails, creating the object, loading it or opening its view,
+// the failure is shown alike: the object's error balloon at the view pane, nothing else opens.
+TEST_F(FrameCommands, EveryFailureOfTheCompanyDataIsShownAsTheObjectsError)
+{
+    const auto shown = [&] {
+        closeBalloons();
+        command(ID_COMPANY_DATA);
+        const auto open = CBalloonHelp::OpenBalloons();
+        EXPECT_EQ(open.size(), 1u);
+        return open.empty() ? std::make_tuple(std::string(), std::string(), 0u)
+                            : std::make_tuple(open.back()->Title(), open.back()->Content(), open.back()->IconId());
+    };
+    FailingCompany::load = E_ACCESSDENIED;
+    FailingCompany::hasView = true;
+    std::tuple<std::string, std::string, UINT> loadFailed;
+    {
+        const auto company = qx::com::registerClass<FailingCompany>();
+        loadFailed = shown();
+    }
+    ASSERT_FALSE(std::get<1>(loadFailed).empty());
+    const auto alike = [&](const auto& other, const char* step) {
+        EXPECT_EQ(std::get<0>(other), std::get<0>(loadFailed)) << step;
+        EXPECT_EQ(std::get<2>(other), std::get<2>(loadFailed)) << step;
+        EXPECT_FALSE(std::get<1>(other).empty()) << step;
+    };
+    {
+        FailingCompany::load = S_OK;
+        FailingCompany::hasView = false;
+        const auto company = qx::com::registerClass<FailingCompany>();
+        alike(shown(), "no view");
+    }
+    {
+        FailingCompany::hasView = true;
+        FailingCompany::hasItem = false;
+        const auto company = qx::com::registerClass<FailingCompany>();
+        alike(shown(), "no item");
+    }
+    FailingCompany::hasItem = true;
+}
+
 // A backup manager whose archive dialog answers as the test says, counting its calls.
 HRESULT g_backupAnswer = S_OK;
 int g_backups = 0;

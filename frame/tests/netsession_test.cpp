@@ -52,7 +52,7 @@ TEST_F(NetSessionTest, AContactRecordStoresTheTimeAndWhetherTheOfficeWasKnown)
     CRtNetSession session(instance());
     EXPECT_NE(session.ReadLastContact().vt(), VT_DATE) << "never made";
     ASSERT_EQ(session.State()->SetFeedWorker(7), S_OK);
-    ASSERT_EQ(session.SetValidUser(false), S_OK);
+    ASSERT_EQ(session.SetValidUserFalse(), S_OK);
 
     const auto before = qx::com::OleDateTime::now();
     ASSERT_EQ(session.RecordNetContact(FALSE), S_OK);
@@ -68,6 +68,14 @@ TEST_F(NetSessionTest, AContactRecordStoresTheTimeAndWhetherTheOfficeWasKnown)
     session.State()->GetFeedWorker(&worker);
     session.State()->GetValidUser(&valid);
     EXPECT_EQ(worker, 0);
+    EXPECT_EQ(valid, VARIANT_TRUE);
+
+    // The feed's two answers about the office set the flag each its own way.
+    ASSERT_EQ(session.SetValidUserFalse(), S_OK);
+    session.State()->GetValidUser(&valid);
+    EXPECT_EQ(valid, VARIANT_FALSE);
+    ASSERT_EQ(session.SetValidUserTrue(), S_OK);
+    session.State()->GetValidUser(&valid);
     EXPECT_EQ(valid, VARIANT_TRUE);
 }
 

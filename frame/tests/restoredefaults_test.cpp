@@ -1,5 +1,5 @@
 // Restoring the default modules into the configuration file beside the program: when the file
-// cannot be written the user is told so in the program's own words and the log keeps why.
+// cannot be written the user is told so in the program's own words, in a plain box.
 
 #include "frame/app/quillonapp.h"
 #include "frame/config/commandids.h"
@@ -21,7 +21,7 @@ using qx::frame::testing::ModalAnswerer;
 using qx::frame::testing::ProgramArguments;
 using qx::frame::testing::ShownProgram;
 
-TEST(RestoreDefaultModules, AFileThatCannotBeWrittenIsToldPlainlyAndLoggedWithItsCause)
+TEST(RestoreDefaultModules, AFileThatCannotBeWrittenIsToldInAPlainBox)
 {
     ConfigFolder settings;
     std::string folder = (std::filesystem::temp_directory_path() / "qx-konfiguracja-XXXXXX").string();
@@ -35,15 +35,14 @@ TEST(RestoreDefaultModules, AFileThatCannotBeWrittenIsToldPlainlyAndLoggedWithIt
     std::filesystem::remove(file);
     std::filesystem::create_directory(file);
 
+    const std::string logBefore = program.m_pErrorRepository->LatestEntry();
     ModalAnswerer reader({IDYES, IDOK});
     qx::ui::sendMessage(program.MainFrame(), WM_COMMAND, qx::frame::ID_RESTORE_DEFAULT_MODULES, 0);
     ASSERT_EQ(reader.texts.size(), 2u);
     EXPECT_EQ(reader.texts[0], "Przywrócić domyślne ustawienia modułów?");
-    const std::string failed = "Domyślne ustawienia modułow nie zostały przywrócone.";
-    EXPECT_EQ(reader.texts[1], failed);
-    const std::string& logged = program.m_pErrorRepository->LatestEntry();
-    EXPECT_EQ(logged.rfind(failed + "\n", 0), 0u) << logged;
-    EXPECT_FALSE(logged.substr(logged.rfind('\n') + 1).empty()) << "the cause: " << logged;
+    EXPECT_EQ(reader.texts[1], "Domyślne ustawienia modułow nie zostały przywrócone.");
+    EXPECT_EQ(reader.icons.back(), QMessageBox::NoIcon) << "a plain box";
+    EXPECT_EQ(program.m_pErrorRepository->LatestEntry(), logBefore) << "the box says it all";
     program.MainFrame()->hide();
     program.ExitInstance();
     std::filesystem::remove_all(folder);

@@ -77,8 +77,10 @@ public:
                 for (auto* button : modal->findChildren<QPushButton*>())
                     if (qx::ui::controlId(button) == answer) {
                         titles.push_back(modal->windowTitle().toStdString());
-                        if (auto* box = qobject_cast<QMessageBox*>(modal))
+                        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                             texts.push_back(box->text().toStdString());
+                            icons.push_back(box->icon());
+                        }
                         button->click();
                         return;
                     }
@@ -88,6 +90,7 @@ public:
 
     std::vector<std::string> titles;
     std::vector<std::string> texts;
+    std::vector<QMessageBox::Icon> icons;
 
 private:
     QTimer m_timer;

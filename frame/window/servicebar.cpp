@@ -103,7 +103,7 @@ void CRtServiceTreeCtrl::focusOutEvent(QFocusEvent* event)
 
 void CRtServiceTreeCtrl::leaveEvent(QEvent* event)
 {
-    if (!hasFocus()) setCurrentItem(nullptr);
+    setCurrentItem(nullptr);
     QTreeWidget::leaveEvent(event);
 }
 

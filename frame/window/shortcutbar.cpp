@@ -143,7 +143,7 @@ void CRtShortcutBar::LoadSkin()
         m_nHeaderHeight = m_header.height();
     }
     const QImage bottom = m_bottom.toImage();
-    m_bottomColour = bottom.height() > 1 ? QColor(bottom.pixel(0, 1)) : GetSysColor(qx::controls::COLOR_BTNFACE);
+    m_bottomColour = QColor(bottom.pixel(0, 1));
     m_pList->doItemsLayout();
     m_pList->viewport()->update();
 }

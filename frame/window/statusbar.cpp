@@ -60,11 +60,10 @@ void CRtStatusBar::LoadSkin()
 {
     m_background = SkinBitmap(28, 0);
     m_imageBackground = SkinBitmap(0, 1);
-    m_nHeight = m_background.isNull() ? 18 : m_background.height();
+    m_nHeight = m_background.height();
     const QImage image = m_background.toImage();
-    m_barColour = image.isNull() ? qx::controls::GetSysColor(qx::controls::COLOR_BTNFACE)
-                                 : QColor(image.pixel(image.width() - 1, 0));
-    m_textBackground = image.height() > 1 ? QColor(image.pixel(0, 1)) : m_barColour;
+    m_barColour = QColor(image.pixel(image.width() - 1, 0));
+    m_textBackground = QColor(image.pixel(0, 1));
     for (auto& field : m_fields)
         if (!field->imageBackground.isNull()) field->imageBackground = m_imageBackground;
 }

@@ -1,6 +1,7 @@
 #include "frame/window/toolbar.h"
 
 #include "controls/views/stock.h"
+#include "platform/ui/application.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
 
@@ -34,7 +35,9 @@ CRtToolBar::~CRtToolBar() = default;
 
 QWidget* CRtToolBar::Owner() const
 {
-    return parentWidget() ? parentWidget() : QApplication::activeWindow();
+    if (parentWidget()) return parentWidget();
+    auto* app = qx::ui::Application::instance();
+    return app ? app->mainWindow() : nullptr;
 }
 
 CRtToolBar::Part& CRtToolBar::Append(UINT id, const QPixmap& image, const QMenu* menu, const std::string& text,
