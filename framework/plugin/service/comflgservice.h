@@ -114,6 +114,8 @@ public:
     // True while the frame offers a key through PreTranslateMessage.
     bool IsTranslatingKey() const { return m_bTranslatingKey; }
     CFlgServiceView* View() const { return m_pView.data(); }
+    // The context the service was started with (Init).
+    const qx::com::Variant& ServiceContext() const { return m_varContext; }
     IUnknown* Host() const { return m_pHost.get(); }
     IFlgFrame* Frame() const { return m_pFrame.get(); }
     IFlgInstance* Instance() const { return m_pInstance.get(); }

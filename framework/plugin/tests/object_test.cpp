@@ -591,6 +591,21 @@ TEST_F(ObjectTest, RefusedSaveNamesTheRuleAndTheField)
     }
 }
 
+// Reload reads the loaded object again by its key: a change made elsewhere meanwhile is seen. An
+// object never loaded has nothing to read again.
+TEST_F(ObjectTest, ReloadReadsTheObjectAgainByItsKey)
+{
+    db.storeOrder();
+    auto never = newOrder();
+    EXPECT_EQ(static_cast<IFlgItem*>(never.get())->Reload(), E_FAIL);
+
+    auto order = newOrder();
+    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    db.office.database.exec("UPDATE qt_Zlecenie SET qzl_Nazwa = 'Zmienione gdzie indziej' WHERE qzl_Id = 1");
+    ASSERT_EQ(static_cast<IFlgItem*>(order.get())->Reload(), S_OK);
+    EXPECT_EQ(order->Rows(kOrder)->fields()["qzl_Nazwa"].value().toText(), "Zmienione gdzie indziej");
+}
+
 TEST_F(ObjectTest, SaveOverAChangeOfAnotherUserSaysSo)
 {
     db.storeOrder();

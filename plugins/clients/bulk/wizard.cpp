@@ -1131,7 +1131,6 @@ CAkcjaWizard::CAkcjaWizard(WizardKind kind, IFlgInstance* instance, QWidget* par
 {
     setWindowTitle(QString::fromUtf8(wizardTitle(kind)));
     setWizardStyle(QWizard::ModernStyle);
-    setOption(QWizard::NoBackButtonOnStartPage);
     setButtonText(QWizard::BackButton, "< &Wstecz");
     setButtonText(QWizard::NextButton, "&Dalej >");
     setButtonText(QWizard::CancelButton, "Anuluj");

@@ -4,6 +4,7 @@
 
 #include "controls/cells/wwwedit.h"
 #include "controls/core/errorinfo.h"
+#include "controls/core/systemfolders.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/grid/positionguards.h"
 #include "framework/plugin/service/flgutil.h"
@@ -85,7 +86,7 @@ void registerRestoreTemplates()
              {
                  {"Static", "", IDC_PROGRESS_BAND, {0, 0, 260, 44}, child},
                  {"Static", "Archiwum:", none, {7, 9, 40, 8}, child},
-                 {"Edit", "", IDC_ARCHIVE_NAME, {50, 7, 203, 12}, child | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL},
+                 {"Edit", "", IDC_ARCHIVE_NAME, {50, 7, 203, 12}, child | WS_BORDER | ES_AUTOHSCROLL},
                  {"msctls_progress32", "", IDC_TASK_PROGRESS, {7, 26, 190, 10}, child},
                  {"Button", "Przerwij", IDC_ABORT, {203, 24, 50, 14}, tab},
                  {"msctls_progress32", "", IDC_TOTAL_PROGRESS, {7, 50, 246, 10}, child},
@@ -201,18 +202,20 @@ bool CComplexRestoreDlg::onInitDialog()
         if (auto* bar = qobject_cast<QProgressBar*>(item(id)))
             bar->setRange(0, 100);
     const std::filesystem::path archive(m_strArchivePath);
-    ui::setWindowText(item(IDC_ARCHIVE_NAME), archive.stem().string());
+    m_strArchFolder = archive.parent_path().string();
+    if (!m_strArchFolder.empty() && m_strArchFolder.back() != '/')
+        m_strArchFolder += '/';
+    m_strArchName = archive.stem().string();
+    ui::setWindowText(item(IDC_ARCHIVE_NAME), m_strArchName);
+    if (QWidget* bar = item(IDC_TASK_PROGRESS))
+        bar->setFocus();
     if (!m_pBackup || m_bAbort) {
         QMetaObject::invokeMethod(this, [this] { EndDialog(IDCANCEL); }, Qt::QueuedConnection);
         return false;
     }
     const com::ComPtr<IComplexTaskEvents> sink(com::makeObject<AbortingSink>(*this).get());
-    std::string folder = archive.parent_path().string();
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    const std::string name = archive.stem().string();
     QPointer<CComplexRestoreDlg> self(this);
-    m_worker = std::thread([this, self, sink, folder, name] {
+    m_worker = std::thread([this, self, sink, folder = m_strArchFolder, name = m_strArchName] {
         const int end = RunRestore(sink.get(), folder, name);
         const std::string outcome = end == 0 ? std::string() : failureText(static_cast<HRESULT>(end));
         QMetaObject::invokeMethod(
@@ -245,13 +248,6 @@ int CComplexRestoreDlg::RunRestore(IComplexTaskEvents* sink, const std::string& 
     hr = m_pBackup->Restore(m_strWorkingFolder.c_str(), folder.c_str(), name.c_str(), m_strPassword.c_str());
     com::unadvise(m_pBackup.get(), IComplexTaskEvents::iid, cookie);
     return SUCCEEDED(hr) ? 0 : static_cast<int>(hr);
-}
-
-void CComplexRestoreDlg::AddFlexConstraints()
-{
-    if (!m_FlexPlugin)
-        return;
-    m_FlexPlugin->AddFlexConstraint(IDC_PROGRESS_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
 }
 
 void CComplexRestoreDlg::onDestroy()
@@ -345,9 +341,9 @@ void CDearchiwizacjaDlg::OnLoadData(controls::CFlgDataExchange&)
     const base::Profile stored(m_profile);
     if (m_strArchivePath.empty())
         m_strArchivePath = stored.readString(kSection, "Plik archiwum");
-    m_strWorkingFolder = stored.readString(kSection, "Folder roboczy", base::temporaryFolder().string());
+    m_strWorkingFolder = stored.readString(kSection, "Folder roboczy", controls::VelGetTempPath());
     if (m_strWorkingFolder.empty())
-        m_strWorkingFolder = base::temporaryFolder().string();
+        m_strWorkingFolder = controls::VelGetTempPath();
     ui::setWindowText(item(IDC_ARCHIVE), m_strArchivePath);
     ui::setWindowText(item(IDC_RESTORE_WORK_FOLDER), m_strWorkingFolder);
 }

@@ -36,6 +36,9 @@ public:
     std::string m_strWorkingFolder;
     std::string m_strArchivePath;
     std::string m_strPassword;
+    // The archive's folder (ending with '/') and its name without the extension, as the restore takes them.
+    std::string m_strArchFolder;
+    std::string m_strArchName;
     // The restore's own text of its outcome.
     const std::string& Outcome() const { return m_strOutcome; }
     const controls::CSummaryListBox& List() const { return m_list; }
@@ -53,7 +56,6 @@ protected:
     // as a restore that never started.
     void HandleOK() override {}
     void HandleCancel() override {}
-    void AddFlexConstraints() override;
 
 private:
     class AbortingSink;

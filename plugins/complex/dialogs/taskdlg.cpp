@@ -1,5 +1,6 @@
 #include "plugins/complex/dialogs/taskdlg.h"
 
+#include "interfaces/office.h"
 #include "plugins/complex/dialogs/accountdlg.h"
 #include "plugins/complex/dialogs/complexdialogs.h"
 
@@ -424,12 +425,10 @@ HRESULT CTaskDlg::OnUpdate()
     m_parameters.office.sqlUser = m_login.sqlUser;
     m_parameters.office.sqlPassword = m_login.sqlPassword;
     m_parameters.office.loginSecure = m_login.loginSecure;
-    m_parameters.userId = 0;
-    if (const auto info = m_session.instance.tryAs<IFlgLoginInfo>()) {
-        long user = 0;
-        if (SUCCEEDED(info->get_UserId(&user)))
-            m_parameters.userId = static_cast<std::int32_t>(user);
-    }
+    long user = kNoLogUser;
+    if (const auto info = m_session.instance.tryAs<IFlgLoginInfo>())
+        (void)info->get_UserId(&user); // the preset stands when it fails
+    m_parameters.userId = static_cast<std::int32_t>(user);
     // The office's own database first; its password goes only in the connection string.
     std::vector<DatabaseRow> list{m_parameters.office};
     list.front().sqlPassword.clear();

@@ -124,11 +124,15 @@ bool CComplexUpgradePasswordPP::Leave()
 
 // ---- the wizard
 
+CComplexUpgradeRunPP::CComplexUpgradeRunPP()
+    : CRunPage("Konwersja - wykonywanie", "W tym oknie kreatora pokazano postęp prac związanych z konwersją podmiotów.",
+               kCaption)
+{
+}
+
 CComplexUpgradeDlg::CComplexUpgradeDlg(IComplexUpgrade* upgrade, WizardSession session, QWidget* parent)
     : CComplexTaskDlg(kCaption, parent), m_spUpgrade(upgrade), m_session(std::move(session)),
-      m_pageDatabases(m_session), m_pagePassword(m_session),
-      m_pageRun("Konwersja - wykonywanie",
-                "W tym oknie kreatora pokazano postęp prac związanych z konwersją podmiotów.", kCaption)
+      m_pageDatabases(m_session), m_pagePassword(m_session)
 {
     m_strHelpTopic = kCaption;
     SetSkin(m_session.instance.tryAs<IFlgSkin>());
@@ -146,14 +150,15 @@ std::vector<std::string> CComplexUpgradeDlg::DatabaseNames()
 
 HRESULT CComplexUpgradeDlg::RunTask(IComplexTaskEvents* sink, std::string&)
 {
-    if (!m_spUpgrade)
+    const com::ComPtr<IComplexUpgrade> upgrade = GetUpgrade();
+    if (!upgrade)
         return E_POINTER;
     const auto databases = ado::wrapRecordset(databasesRecordset(m_pageDatabases.Chosen()));
     DWORD cookie = 0;
-    const HRESULT advised = com::advise(m_spUpgrade.get(), sink, IComplexTaskEvents::iid, &cookie);
-    const HRESULT hr = m_spUpgrade->Upgrade(databases.get());
+    const HRESULT advised = com::advise(upgrade.get(), sink, IComplexTaskEvents::iid, &cookie);
+    const HRESULT hr = upgrade->Upgrade(databases.get());
     if (SUCCEEDED(advised))
-        com::unadvise(m_spUpgrade.get(), IComplexTaskEvents::iid, cookie);
+        com::unadvise(upgrade.get(), IComplexTaskEvents::iid, cookie);
     return hr;
 }
 

@@ -35,13 +35,21 @@ private:
     const WizardSession& m_session;
 };
 
+// The run page of the conversion; the sheet runs it.
+class CComplexUpgradeRunPP : public CRunPage {
+public:
+    CComplexUpgradeRunPP();
+};
+
 class CComplexUpgradeDlg : public CComplexTaskDlg {
 public:
     CComplexUpgradeDlg(IComplexUpgrade* upgrade, WizardSession session, QWidget* parent = nullptr);
 
     CComplexUpgradeDatabasesPP& DatabasesPage() { return m_pageDatabases; }
     CComplexUpgradePasswordPP& PasswordPage() { return m_pagePassword; }
-    CRunPage& RunPage() { return m_pageRun; }
+    CComplexUpgradeRunPP& RunPage() { return m_pageRun; }
+    // The conversion object, a new reference.
+    com::ComPtr<IComplexUpgrade> GetUpgrade() const { return m_spUpgrade; }
 
 protected:
     HRESULT RunTask(IComplexTaskEvents* sink, std::string& message) override;
@@ -54,7 +62,7 @@ private:
     WizardSession m_session;
     CComplexUpgradeDatabasesPP m_pageDatabases;
     CComplexUpgradePasswordPP m_pagePassword;
-    CRunPage m_pageRun;
+    CComplexUpgradeRunPP m_pageRun;
 };
 
 } // namespace qx::complex

@@ -3,6 +3,7 @@
 // checks before it starts.
 
 #include "controls/cells/gridcombo.h"
+#include "controls/core/systemfolders.h"
 #include "controls/grid/choicecnt.h"
 #include "controls/views/balloonhelp.h"
 #include "controls/views/infobtn.h"
@@ -826,9 +827,11 @@ TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtTheEv
     std::string caption, shownName;
     std::vector<std::string> lines;
     std::string completed;
+    bool focusOnProgress = false;
     QTimer::singleShot(0, &progress, [&] {
         caption = progress.windowTitle().toStdString();
         shownName = text(progress, 1277);
+        focusOnProgress = progress.focusWidget() == ui::findDescendant(&progress, 1251);
         ASSERT_TRUE(restore->clicked.WaitUntilHeld());
         // The worker's events come queued; a loaded machine may hand them over in more than one pass.
         QDeadlineTimer listed(5000);
@@ -850,6 +853,7 @@ TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtTheEv
     EXPECT_EQ(progress.DoModal(), static_cast<int>(kComplexTaskAborted));
     EXPECT_EQ(caption, "Dearchiwizacja zbiorcza");
     EXPECT_EQ(shownName, "klienci");
+    EXPECT_TRUE(focusOnProgress);
     EXPECT_EQ(restore->arguments,
               (std::vector<std::string>{"/tmp/praca", (folder_ / "archiwa").string() + "/", "klienci", "tajne"}));
     EXPECT_EQ(stopsAtClick, 0) << "the click only records the request";
@@ -1123,6 +1127,34 @@ TEST_F(OfficeWindows, RestoreDialogReadsTheArchiveAtEveryChangeOfItsPath)
     EXPECT_TRUE(okWhileTyping[1]) << "and enabled again with the next key";
     EXPECT_EQ(rowsAfterTyping, 3) << "the typed archive's list, read with the last key";
     EXPECT_TRUE(okEnabled);
+}
+
+// The working folder is the one last used; with none stored, or an empty one, the program's own
+// temporary folder.
+TEST_F(OfficeWindows, RestoreDialogWorkingFolderIsTheLastOneElseTheProgramsTemporaryFolder)
+{
+    const auto backup = officeBackup();
+    const struct {
+        std::optional<std::string> stored;
+        std::string shown;
+    } cases[] = {{std::nullopt, controls::VelGetTempPath()},
+                 {std::string(), controls::VelGetTempPath()},
+                 {"/srv/praca", "/srv/praca"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path profile = folder_ / ("profil" + std::to_string(n++) + ".ini");
+        if (c.stored)
+            base::Profile(profile).writeString("Parametry", "Folder roboczy", *c.stored);
+        CDearchiwizacjaDlg dialog(*backup, nullptr);
+        dialog.SetProfile(profile);
+        std::string shown;
+        QTimer::singleShot(0, &dialog, [&] {
+            shown = ui::windowText(dialog.item(1007));
+            dialog.EndDialog(IDCANCEL);
+        });
+        dialog.DoModal();
+        EXPECT_EQ(shown, c.shown) << (c.stored ? *c.stored : "(none)");
+    }
 }
 
 // Enter acts on the archive the path names: the marks of the list typed over are gone with it.

@@ -2,6 +2,7 @@
 // crontab tasks against a crontab of the test's own, and the task's dialog with its log-in.
 
 #include "framework/app/tests/test_support.h"
+#include "interfaces/office.h"
 #include "login/archive/scrambler.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/identifier.h"
@@ -591,6 +592,7 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
     TaskParameters saved = readTaskParameters(parameters);
     EXPECT_EQ(saved.office.sqlUser, "ksiegowa");
     EXPECT_EQ(saved.office.sqlPassword, "");
+    EXPECT_EQ(saved.userId, kNoLogUser) << "a session without a log-in names no user";
 
     // Opened again, the task whose password was never given asks for it on OK.
     offered.clear();

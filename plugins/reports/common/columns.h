@@ -39,7 +39,7 @@ inline controls::CVelColInfo listColumn(const ColumnSpec& spec)
     if (spec.amount) {
         column.nCellType = controls::vftAmount;
         column.nColOption2 = 1;
-        column.szValueText = "2";
+        column.szValueText = controls::szFormatCy2Dec;
         column.nCellAlign = column.nSumAlign = controls::vaRight;
         column.nSumFunction = controls::vsfSum;
     }

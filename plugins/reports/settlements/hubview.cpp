@@ -74,10 +74,15 @@ bool CZestawieniaSvcView::CreateBars()
         skin->GetBitmap(43, -1, &images);
         skin->GetBitmap(44, -1, &images2);
         skin->GetBitmap(42, -1, &back);
-        if (!images.isNull())
-            m_list.SetBitmaps(images, images2, back, 21, 20, 4);
+        m_list.SetBitmaps(images, images2, back, 21, 20, 4);
     }
     m_list.SetLines(2);
+    FillList();
+    return true;
+}
+
+void CZestawieniaSvcView::FillList()
+{
     for (const ZEST_HUB_ITEM& summary : kSummaries) {
         controls::ZLB_ITEM_INFO item;
         item.strTitle = summary.title;
@@ -88,7 +93,6 @@ bool CZestawieniaSvcView::CreateBars()
     }
     if (m_list.List())
         m_list.List()->setCurrentRow(0);
-    return true;
 }
 
 void CZestawieniaSvcView::OpenSelected()

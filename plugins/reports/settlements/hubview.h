@@ -35,6 +35,8 @@ public:
     bool SaveViewConfig(IStream*) override { return true; }
     // Fires the service of the selected summary, with the context 0; nothing without a selection.
     void OpenSelected();
+    // One item per summary, the first selected.
+    void FillList();
     controls::CZestListBox& List() { return m_list; }
 
 protected:

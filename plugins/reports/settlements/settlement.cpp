@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 #include "plugins/reports/settlements/clientdb.h"
+#include "plugins/reports/settlements/summaryview.h"
 
 namespace qx::vantel {
 
@@ -37,6 +38,19 @@ std::shared_ptr<ado::Recordset> openClients(const std::shared_ptr<ado::Connectio
 }
 
 Variant amount(const com::Currency& value) { return Variant(value); }
+
+// A component's row: its rate, its count and their product; a count that failed leaves both empty.
+void AddComponentRow(ado::Recordset& result, const char* text, const com::Currency& rate,
+                     std::optional<std::int32_t> count)
+{
+    result.addNew();
+    auto& f = result.fields();
+    f["Skladnik"].setValue(Variant(text));
+    f["Stawka"].setValue(amount(rate));
+    f["Liczba"].setValue(count ? Variant(*count) : Variant::null());
+    f["Wartosc"].setValue(count ? amount(rate * *count) : Variant::null());
+    result.update();
+}
 
 } // namespace
 
@@ -78,37 +92,27 @@ void resetAllClientsResult(ado::Recordset& result)
                    {"Suma", ado::adCurrency, 8}});
 }
 
-void computeOneClient(ado::Recordset& result, const std::shared_ptr<ado::Connection>& office, std::int32_t clientId,
-                      const SettlementMonth& month, CZestSqlTools& clients)
+void computeOneClient(ado::Recordset& result, const std::shared_ptr<ado::Connection>& office,
+                      const std::string& clientSql, const SettlementMonth& month, CZestSqlTools& clients)
 {
     resetOneClientResult(result);
-    const auto client = openClients(office, oneClientSql(clientId));
+    const auto client = openClients(office, clientSql);
     if (client->eof())
         return;
     const ClientSettlement settled = settleClient(client->fields(), clients, month);
     if (FAILED(settled.connected))
-        throw base::Error(settled.connected, settled.cause);
-    const auto addRow = [&](const char* text, const com::Currency& rate, std::optional<std::int32_t> count) {
-        result.addNew();
-        auto& f = result.fields();
-        f["Skladnik"].setValue(Variant(text));
-        f["Stawka"].setValue(amount(rate));
-        f["Liczba"].setValue(count ? Variant(*count) : Variant::null());
-        f["Wartosc"].setValue(count ? amount(rate * *count) : Variant::null());
-        result.update();
-    };
-    addRow(kComponents[kFixedFee].rowText, rateOf(settled.fixedFee), 1);
+        throw SummaryShownError(settled.connected, settled.cause);
+    AddComponentRow(result, kComponents[kFixedFee].rowText, rateOf(settled.fixedFee), 1);
     for (const ComponentCount& line : settled.counts)
-        addRow(kComponents[line.component].rowText, line.rate, line.count);
+        AddComponentRow(result, kComponents[line.component].rowText, line.rate, line.count);
     result.moveFirst();
 }
 
 void computeAllClients(ado::Recordset& result, const std::shared_ptr<ado::Connection>& office,
-                       std::optional<std::int32_t> userRestriction, const SettlementMonth& month,
-                       CZestSqlTools& clients)
+                       const std::string& clientsSql, const SettlementMonth& month, CZestSqlTools& clients)
 {
     resetAllClientsResult(result);
-    const auto rows = openClients(office, allClientsSql(userRestriction));
+    const auto rows = openClients(office, clientsSql);
     for (; !rows->eof(); rows->moveNext()) {
         auto& client = rows->fields();
         const ClientSettlement settled = settleClient(client, clients, month);

@@ -20,16 +20,15 @@ std::string oneClientSql(std::int32_t clientId);
 // the order that lets one connection serve the clients of one server and login.
 std::string allClientsSql(std::optional<std::int32_t> userRestriction);
 
-// The one client's components: Skladnik, Stawka, Liczba, Wartosc. A count that failed leaves its
+// The one client's (read by oneClientSql) components: Skladnik, Stawka, Liczba, Wartosc. A count that failed leaves its
 // number and amount empty. No client: an empty result. Throws when the client's database cannot be
 // reached (its text the connection's).
-void computeOneClient(ado::Recordset& result, const std::shared_ptr<ado::Connection>& office, std::int32_t clientId,
-                      const SettlementMonth& month, CZestSqlTools& clients);
+void computeOneClient(ado::Recordset& result, const std::shared_ptr<ado::Connection>& office,
+                      const std::string& clientSql, const SettlementMonth& month, CZestSqlTools& clients);
 
-// One row per client: Id, Klient, NIP, Status, the seven components' fields and Suma.
+// One row per client read by allClientsSql: Id, Klient, NIP, Status, the seven components' fields and Suma.
 void computeAllClients(ado::Recordset& result, const std::shared_ptr<ado::Connection>& office,
-                       std::optional<std::int32_t> userRestriction, const SettlementMonth& month,
-                       CZestSqlTools& clients);
+                       const std::string& clientsSql, const SettlementMonth& month, CZestSqlTools& clients);
 
 // The empty result recordsets, their fields appended.
 void resetOneClientResult(ado::Recordset& result);

@@ -83,19 +83,6 @@ const std::vector<controls::CVelColInfo>& allClientsColumns()
     return columns;
 }
 
-// Runs a computation, its failure as a code and a text.
-template <class Body>
-HRESULT computed(std::string& error, Body body)
-{
-    try {
-        body();
-        return S_OK;
-    } catch (const base::Error& e) {
-        error = e.what();
-        return e.hr();
-    }
-}
-
 } // namespace
 
 CMonthFilterDlg::CMonthFilterDlg(IFlgInstance* instance, const ZEST_PARAMS* params, int count, std::string title)
@@ -127,8 +114,12 @@ bool CMonthFilterDlg::EditParam(int index)
 {
     if (index != 0)
         return false;
-    // The dialog opens on the day the month holds; a value that is no date gives today.
-    OleDateTime date = monthDay(Month()).value_or(OleDateTime::now());
+    // The dialog opens on the day the month holds; a value that is no date gives an invalid date.
+    OleDateTime date;
+    if (const auto day = monthDay(Month()))
+        date = *day;
+    else
+        date.setStatus(com::ValueStatus::invalid);
     if (AskDate(date))
         SetMonth(date);
     return true;
@@ -179,11 +170,13 @@ CZestRozliczeniaKlientaSvcView::CZestRozliczeniaKlientaSvcView(flg::CComFlgServi
 
 HRESULT CZestRozliczeniaKlientaSvcView::Compute(std::string& error)
 {
-    return computed(error, [&] {
+    return ComputeGuarded(error, [&] {
         const auto office = interfaces::RequireOfficeConnection(Instance());
-        computeOneClient(*m_pResult, office, m_wndFilter.Client(), settlementMonth(m_wndFilter.Month()), *this);
+        computeOneClient(*m_pResult, office, GetSummarySql(), settlementMonth(m_wndFilter.Month()), *this);
     });
 }
+
+std::string CZestRozliczeniaKlientaSvcView::GetSummarySql() { return oneClientSql(m_wndFilter.Client()); }
 
 std::vector<SummaryColumn> CZestRozliczeniaKlientaSvcView::ExportColumns() const
 {
@@ -216,11 +209,13 @@ bool CZestRozliczeniaOgolneSvcView::CreateBars()
 
 HRESULT CZestRozliczeniaOgolneSvcView::Compute(std::string& error)
 {
-    return computed(error, [&] {
+    return ComputeGuarded(error, [&] {
         const auto office = interfaces::RequireOfficeConnection(Instance());
-        computeAllClients(*m_pResult, office, m_userRestriction, settlementMonth(m_wndFilter.Month()), *this);
+        computeAllClients(*m_pResult, office, GetSummarySql(), settlementMonth(m_wndFilter.Month()), *this);
     });
 }
+
+std::string CZestRozliczeniaOgolneSvcView::GetSummarySql() { return allClientsSql(m_userRestriction); }
 
 std::vector<SummaryColumn> CZestRozliczeniaOgolneSvcView::ExportColumns() const
 {

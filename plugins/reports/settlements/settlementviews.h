@@ -45,6 +45,7 @@ public:
 
     std::string GetTitle(long) override { return "Rozliczenia z klientem"; }
     CZestFilterDlg& GetFilterDlg() override { return m_wndFilter; }
+    std::string GetSummarySql() override;
     HRESULT Compute(std::string& error) override;
     std::vector<SummaryColumn> ExportColumns() const override;
 
@@ -63,6 +64,7 @@ public:
     std::string GetTitle(long) override { return "Rozliczenia z klientami"; }
     CZestFilterDlg& GetFilterDlg() override { return m_wndFilter; }
     bool CreateBars() override;
+    std::string GetSummarySql() override;
     HRESULT Compute(std::string& error) override;
     std::vector<SummaryColumn> ExportColumns() const override;
 

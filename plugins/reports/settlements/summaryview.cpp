@@ -2,13 +2,18 @@
 
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/views/flexlayout.h"
+#include "framework/plugin/service/comflgservice.h"
 #include "framework/plugin/service/flgutil.h"
 #include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
+#include "platform/com/activation.h"
 #include "platform/com/com_error.h"
+#include "platform/com/oledatetime.h"
 #include "platform/ui/savefiledialog.h"
 #include "platform/ui/window.h"
+
+#include <QtCore/QDebug>
 
 #include <array>
 
@@ -46,6 +51,11 @@ void registerSummaryTemplate()
 }
 
 } // namespace
+
+void LogComputeFailure(const base::Error& e)
+{
+    qWarning("Zestawienie nie zostało wyliczone (0x%08X): %s", static_cast<unsigned>(e.hr()), e.what());
+}
 
 CZestFilterDlg::CZestFilterDlg(IFlgInstance* instance, const controls::ZEST_PARAMS* params, int count,
                                std::string title)
@@ -155,6 +165,25 @@ CZestGridView::CZestGridView(flg::CComFlgService* service, IFlgFrame* frame, IFl
 
 CZestGridView::~CZestGridView() = default;
 
+HRESULT CZestGridView::Compute(std::string& error)
+{
+    flg::FlgWaitCursor wait;
+    return ComputeGuarded(error, [&] {
+        com::ComPtr<IFlgDataFactory> factory;
+        com::check(Instance()->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
+        com::ComPtr<IDispatch> link;
+        com::check(factory->GetConnection(0, link.put()));
+        const auto connection = ado::connectionOf(link.get());
+        if (!connection)
+            com::throwComError(E_POINTER);
+        if (m_pResult->state() == ado::adStateOpen)
+            m_pResult->close();
+        m_pResult->setCursorLocation(ado::adUseClient);
+        m_pResult->open(GetSummarySql(), connection, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
+        m_pResult->setActiveConnection(nullptr);
+    });
+}
+
 QWidget* CZestGridView::GetTitleWnd()
 {
     if (!m_bTitleCreated) {
@@ -169,8 +198,13 @@ std::string CZestGridView::GetSubTitleText() { return GetFilterDlg().Description
 
 bool CZestGridView::CreateBars()
 {
-    if (!CFlgServiceView::CreateBars())
-        return false;
+    // The view's saved configuration is loaded by now.
+    return CFlgServiceView::CreateBars() && FillView();
+}
+
+bool CZestGridView::FillView()
+{
+    flg::FlgWaitCursor wait;
     std::string error;
     const HRESULT hr = Compute(error);
     // The list shows the result, never a query of its own; only then does it get its sum row.
@@ -254,11 +288,44 @@ QWidget* CZestGridView::FailureAnchor(HRESULT hr)
 
 void CZestGridView::ShowFailure(HRESULT hr, const std::string& text)
 {
+    if (hr != kCommandTimeout && text.empty())
+        return;
     m_strLastMessage = hr == kCommandTimeout ? kTimeoutText : text;
     if (hr == kCommandTimeout)
         Instance()->ShowTip("Zestawienia", kTimeoutText, FailureAnchor(hr));
     else
         flg::FlgMessageBox(Instance(), FailureAnchor(hr), text);
+}
+
+HRESULT CZestGridView::OnDeactivate()
+{
+    if (const HRESULT hr = RecordUsageDate(); FAILED(hr))
+        return hr;
+    return CFlgGridView::OnDeactivate();
+}
+
+HRESULT CZestGridView::RecordUsageDate()
+{
+    const Variant context = Service() ? Service()->ServiceContext() : Variant();
+    if (context.vt() != VT_I4 || context.get<VT_I4>() < 1)
+        return S_OK;
+    return com::guarded([&] {
+        com::ComPtr<IFlgDataFactory> factory;
+        com::check(Instance()->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
+        com::ComPtr<IFlgItem> item;
+        com::check(com::createInstance(kStoredSummaryClsid, nullptr, IFlgItem::iid, item.putVoid()));
+        com::check(item->Load(factory.get(), context));
+        com::check(item->Reload());
+        com::ComPtr<IDispatch> recordset;
+        com::check(item.as<IFlgDataSet>()->GetRecordset(0, recordset.put()));
+        const auto rows = ado::recordsetOf(recordset.get());
+        if (!rows)
+            com::throwComError(E_POINTER);
+        rows->fields()["zst_DataUzycia"].setValue(Variant(com::OleDateTime::now()));
+        com::check(item->Save());
+        com::check(item->New(factory.get(), Variant()));
+        return S_OK;
+    });
 }
 
 HRESULT CZestGridView::OnFrameEvent(REFGUID id, long kind, const Variant& data)

@@ -8,6 +8,7 @@
 #include "controls/dialogs/zestparams.h"
 #include "framework/plugin/service/gridview.h"
 #include "framework/plugin/service/titlewnd.h"
+#include "platform/base/error.h"
 #include "plugins/reports/settlements/csvexport.h"
 
 #include <filesystem>
@@ -28,6 +29,10 @@ enum SummaryIds : UINT {
     kSummaryParams = 7113,
     kSummaryExportLink = 7114,
 };
+
+// The outside class of a stored summary definition; a summary started with its id (context >= 1)
+// stamps it as used when the user leaves the summary.
+inline constexpr CLSID kStoredSummaryClsid = base::guid("{428D7880-A3AD-46B4-A0DA-98614B302829}");
 
 // The tip of a computation that ran out of time.
 inline constexpr HRESULT kCommandTimeout = static_cast<HRESULT>(0x80040E31u);
@@ -59,6 +64,32 @@ protected:
     CZestGridView* m_pView = nullptr;
 };
 
+// A failure of a computation that the summary tells the user in its own words.
+class SummaryShownError : public base::Error {
+public:
+    using base::Error::Error;
+};
+
+// The cause of a computation's failure that no one is shown, for the log.
+void LogComputeFailure(const base::Error& e);
+
+// Runs a computation: S_OK, or its failure's code. `error` gets the text of a SummaryShownError;
+// any other failure is only logged with its cause.
+template <class Body>
+HRESULT ComputeGuarded(std::string& error, Body body)
+{
+    try {
+        body();
+        return S_OK;
+    } catch (const SummaryShownError& e) {
+        error = e.what();
+        return e.hr();
+    } catch (const base::Error& e) {
+        LogComputeFailure(e);
+        return e.hr();
+    }
+}
+
 class CZestGridView : public flg::CFlgGridView {
 public:
     CZestGridView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance, const char* section,
@@ -66,15 +97,23 @@ public:
     ~CZestGridView() override;
 
     virtual CZestFilterDlg& GetFilterDlg() = 0;
-    // Fills the result; S_OK or the failure, whose text `error` says.
-    virtual HRESULT Compute(std::string& error) = 0;
+    // The query of a summary opened from SQL; none by default.
+    virtual std::string GetSummarySql() { return {}; }
+    // Fills the result; S_OK or the failure, whose text `error` says. By default the rows of
+    // GetSummarySql on the office connection, kept without it.
+    virtual HRESULT Compute(std::string& error);
     // The columns of the export.
     virtual std::vector<SummaryColumn> ExportColumns() const = 0;
 
     QWidget* GetTitleWnd() override;
     bool CreateBars() override;
+    // The first filling: the result computed for the parameters shown, then the grid over it;
+    // false when the grid cannot be made.
+    virtual bool FillView();
     HRESULT OnFrameEvent(REFGUID id, long kind, const com::Variant& data) override;
     void OnObjectPrint(UINT) override { PrintCommand(); }
+    // The usage stamp first; its failure is the deactivation's.
+    HRESULT OnDeactivate() override;
 
     // The subtitle for the parameters shown; empty when undescribed.
     std::string GetSubTitleText();
@@ -86,13 +125,13 @@ public:
     void ExportCommand();
     // Exports the current result; false with the failure told.
     bool Export(const std::filesystem::path& file);
-    std::shared_ptr<ado::Recordset> Result() const { return m_pResult; }
+    std::shared_ptr<ado::Recordset> GetRecordset() const { return m_pResult; }
 
     // The last failure told to the user; tests read it.
     std::string m_strLastMessage;
 
 protected:
-    // Tells the user; a time-out as the tip of the summaries.
+    // Tells the user: a time-out as the tip of the summaries, else the text (none: nothing).
     virtual void ShowFailure(HRESULT hr, const std::string& text);
     // Where the tip of a failure points: at the list for a time-out, else at the parameters the
     // computation was asked for (the strip, while they have no window).
@@ -100,6 +139,9 @@ protected:
     // Prints the list as the user laid it out: his columns in his order, with the title and the
     // parameters as its subtitle.
     virtual void Print();
+    // Stamps "zst_DataUzycia" of the stored summary the service was started for; nothing for a
+    // context that is no id (not VT_I4, or below 1).
+    virtual HRESULT RecordUsageDate();
     // Recomputes unless the shown result already is that of the parameters shown.
     bool EnsureCurrent();
 

@@ -259,7 +259,7 @@ TEST_F(ClientSettlements, OneClientShowsARowPerChargedComponent)
     db.store(company, Documents{0, 4, 0, 0, 0, 0}, "2008-02-10");
     addClient(1, company, 0, "qkh_RozlSposobVATSp = false, qkh_RozlSposobWyplata = false");
     auto result = ado::Recordset::create();
-    computeOneClient(*result, db.office.connect(), 1, kFebruary2008, tools);
+    computeOneClient(*result, db.office.connect(), oneClientSql(1), kFebruary2008, tools);
     std::string rows;
     for (; !result->eof(); result->moveNext()) {
         auto& f = result->fields();
@@ -274,11 +274,11 @@ TEST_F(ClientSettlements, OneClientShowsARowPerChargedComponent)
                     "Stawka za rachunek do umowy cywilnoprawnej|15,50|0|0,00\n");
 
     // No such client: an empty result; a database that cannot be reached: the computation fails.
-    computeOneClient(*result, db.office.connect(), 99, kFebruary2008, tools);
+    computeOneClient(*result, db.office.connect(), oneClientSql(99), kFebruary2008, tools);
     EXPECT_EQ(result->recordCount(), 0);
     addClient(2, db.prefix + "_brak");
     try {
-        computeOneClient(*result, db.office.connect(), 2, kFebruary2008, tools);
+        computeOneClient(*result, db.office.connect(), oneClientSql(2), kFebruary2008, tools);
         ADD_FAILURE() << "computed without the client's database";
     } catch (const base::Error& e) {
         EXPECT_EQ(e.what(), tools.GetLastErrorText()) << "the cause alone: no total is shown";
@@ -317,7 +317,7 @@ TEST_F(ClientSettlements, TwentyClientsAddUpAsComputedHere)
     }
 
     auto result = ado::Recordset::create();
-    computeAllClients(*result, db.office.connect(), std::nullopt, kFebruary2008, tools);
+    computeAllClients(*result, db.office.connect(), allClientsSql(std::nullopt), kFebruary2008, tools);
     std::map<int, std::string> listed;
     std::int64_t sum = 0;
     for (; !result->eof(); result->moveNext()) {
@@ -343,7 +343,7 @@ TEST_F(ClientSettlements, TwentyClientsAddUpAsComputedHere)
 
     // Without the right to every client, user 7 settles his own and nobody's.
     db.exec("UPDATE qkh__Kontrahent SET qkh_IdUzytkownik = 1 WHERE qkh_Id BETWEEN 7 AND 10");
-    computeAllClients(*result, db.office.connect(), 7, kFebruary2008, tools);
+    computeAllClients(*result, db.office.connect(), allClientsSql(7), kFebruary2008, tools);
     EXPECT_EQ(result->recordCount(), 19 - 4);
 }
 

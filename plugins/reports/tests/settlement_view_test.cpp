@@ -7,6 +7,8 @@
 #include "framework/app/tests/test_support.h"
 #include "platform/base/files.h"
 #include "platform/base/tempfile.h"
+#include "platform/ado/com_objects.h"
+#include "platform/com/class_registry.h"
 #include "platform/ui/window.h"
 #include "plugins/reports/services/services.h"
 #include "plugins/reports/settlements/components.h"
@@ -38,6 +40,9 @@ class RecordedAllClientsView : public CZestRozliczeniaOgolneSvcView {
 public:
     using CZestRozliczeniaOgolneSvcView::CZestRozliczeniaOgolneSvcView;
     std::vector<std::string> failures;
+    // A query in place of the settlement's own.
+    std::string sql;
+    std::string GetSummarySql() override { return sql.empty() ? CZestRozliczeniaOgolneSvcView::GetSummarySql() : sql; }
 
 protected:
     void ShowFailure(HRESULT, const std::string& text) override { failures.push_back(text); }
@@ -84,9 +89,9 @@ protected:
                 "qkh_SQLAutWindows, qkh_RozlStawkaStala, qkh_RozlStawkaKPiR, qkh_RozlSposobKPiR) VALUES "
                 "(3, 'Gamma', 'Gamma', '333', '" + db.prefix + "_nie_ma', '(local)', true, 99.5, 10, true)");
     }
-    RecordedAllClientsView& open()
+    RecordedAllClientsView& open(const Variant& context = Variant(std::int32_t(0)))
     {
-        EXPECT_EQ(service->Init(db.instance(), Variant(std::int32_t(0))), S_OK);
+        EXPECT_EQ(service->Init(db.instance(), context), S_OK);
         EXPECT_EQ(service->Create(frame.get(), db.hostInstance()), S_OK);
         auto& view = *static_cast<RecordedAllClientsView*>(service->View());
         frame->window.show();
@@ -126,7 +131,7 @@ TEST_F(SettlementView, ComputedOnOpeningAndAgainWhenTheMonthChanges)
     auto& view = open();
     view.m_wndFilter.SetMonth(OleDateTime(2008, 2, 1));
     ASSERT_EQ(view.Recompute(), S_OK);
-    EXPECT_EQ(sums(*view.Result()), "Alfa; \"Pierwsza\" Sp. z o.o.=170,00\nBeta {x}=201,50\n");
+    EXPECT_EQ(sums(*view.GetRecordset()), "Alfa; \"Pierwsza\" Sp. z o.o.=170,00\nBeta {x}=201,50\n");
     // The parameters' description as it stands: a parameter without a prefix keeps two blanks.
     EXPECT_EQ(view.m_wndList.GetSubTitle(), "miesiąc  luty 2008");
 
@@ -134,7 +139,7 @@ TEST_F(SettlementView, ComputedOnOpeningAndAgainWhenTheMonthChanges)
     view.m_wndFilter.SetMonth(OleDateTime(2008, 3, 31));
     view.PrintCommand();
     EXPECT_EQ(printedSubtitles(), std::vector<std::string>{"miesiąc  marzec 2008"});
-    EXPECT_EQ(sums(*view.Result()), "Alfa; \"Pierwsza\" Sp. z o.o.=160,00\nBeta {x}=205,50\n");
+    EXPECT_EQ(sums(*view.GetRecordset()), "Alfa; \"Pierwsza\" Sp. z o.o.=160,00\nBeta {x}=205,50\n");
     view.PrintCommand();
     EXPECT_EQ(printed.size(), 2u);
     EXPECT_TRUE(view.failures.empty());
@@ -279,7 +284,8 @@ TEST_F(SettlementView, InANarrowWindowTheLinksStayAndTheClientKeepsItsWidth)
     EXPECT_TRUE(barShown()) << "the scroll bar under the sums shows as the window narrows";
 }
 
-// A failure's tip points at the parameters the computation was asked for, not at the window's corner.
+// A client out of reach is told at the parameters the computation was asked for, not at the window's
+// corner; a failure of the office's own query only hides the list.
 TEST_F(SettlementView, TheTipOfAClientOutOfReachPointsAtTheParameters)
 {
     addClientOutOfReach();
@@ -296,6 +302,14 @@ TEST_F(SettlementView, TheTipOfAClientOutOfReachPointsAtTheParameters)
     EXPECT_TRUE(FAILED(view.Recompute()));
     ASSERT_EQ(tips->anchors.size(), 1u);
     EXPECT_EQ(tips->anchors[0].window, &view.m_wndFilter.m_wndParams);
+
+    // A failure of the office's own query is no client's: the list hides and nothing is told.
+    db.exec("ALTER TABLE qkh__Kontrahent RENAME TO qkh__Kontrahent_x");
+    view.m_wndFilter.SetClient(1, "Alfa");
+    EXPECT_TRUE(FAILED(view.Recompute()));
+    EXPECT_EQ(tips->anchors.size(), 1u);
+    EXPECT_FALSE(view.m_wndList.isVisible());
+    db.exec("ALTER TABLE qkh__Kontrahent_x RENAME TO qkh__Kontrahent");
     oneClient->Destroy();
     db.app.m_pProgress.reset();
 }
@@ -376,7 +390,7 @@ TEST_F(SettlementView, AMonthThatIsNoDateCountsNothing)
     auto& view = open();
     view.m_wndFilter.m_params[0].m_vValue1 = Variant("luty");
     ASSERT_EQ(view.Recompute(), S_OK);
-    ado::Recordset& rows = *view.Result();
+    ado::Recordset& rows = *view.GetRecordset();
     std::string counted;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
         counted += rows.fields()["SkladnikKPiR"].value().toText() + "/" + rows.fields()["Suma"].value().toText() + " ";
@@ -389,7 +403,7 @@ TEST_F(SettlementView, AUserWithoutTheRightSettlesHisOwnClients)
     auto& view = open();
     ASSERT_TRUE(view.m_userRestriction);
     EXPECT_EQ(*view.m_userRestriction, 7);
-    EXPECT_EQ(view.Result()->recordCount(), 1);
+    EXPECT_EQ(view.GetRecordset()->recordCount(), 1);
 }
 
 TEST_F(SettlementView, ExportedForASpreadsheet)
@@ -419,6 +433,121 @@ TEST_F(SettlementView, ExportedForASpreadsheet)
 // The month's own editor: the date dialog opens on the month's day, and the day chosen stays as
 // chosen (the settlement counts its whole month); a cancelled dialog changes nothing. The client is
 // chosen with the parameters' own list.
+// A summary opened from SQL keeps the query's rows without the connection; a query that fails is the
+// computation's failure, told to no one.
+TEST_F(SettlementView, ASummaryFromSqlKeepsItsRowsWithoutTheConnection)
+{
+    auto& view = open();
+    view.sql = "SELECT qkh_Nazwa FROM qkh__Kontrahent ORDER BY qkh_Id DESC";
+    std::string error;
+    ASSERT_EQ(view.CZestGridView::Compute(error), S_OK) << error;
+    const auto rows = view.GetRecordset();
+    ASSERT_EQ(rows->recordCount(), 2);
+    EXPECT_EQ(rows->fields()["qkh_Nazwa"].value().toText(), "Beta");
+    EXPECT_EQ(rows->activeConnection(), nullptr);
+
+    view.sql = "SELECT nie_ma FROM qkh__Kontrahent";
+    error.clear();
+    EXPECT_TRUE(FAILED(view.CZestGridView::Compute(error)));
+    EXPECT_EQ(error, "") << "no text for the user: the cause is the log's";
+}
+
+// The outside stored summary: what the usage stamp asked of it, one step failing on request.
+class StoredSummary : public com::Implements<IFlgItem, IFlgDataSet> {
+public:
+    static constexpr CLSID clsid = kStoredSummaryClsid;
+    static inline std::vector<std::string> calls;
+    static inline std::string failing;
+    static inline std::shared_ptr<ado::Recordset> row;
+
+    HRESULT GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT New(IUnknown* factory, const Variant&) override { return step(factory ? "New" : "New without factory"); }
+    HRESULT Load(IUnknown* factory, const Variant& key) override
+    {
+        return step(factory ? "Read " + key.toText() : "Read without factory");
+    }
+    HRESULT Reload() override { return step("Reload"); }
+    HRESULT Save() override
+    {
+        const Variant stamp = row->fields()["zst_DataUzycia"].value();
+        return step(stamp.vt() == VT_DATE ? "Save stamped" : "Save unstamped");
+    }
+    HRESULT GetRecordset(long definition, IDispatch** recordset) override
+    {
+        if (const HRESULT hr = step("Recordset " + std::to_string(definition)); FAILED(hr))
+            return hr;
+        *recordset = ado::wrapRecordset(row).detach();
+        return S_OK;
+    }
+    HRESULT NewCopy(IUnknown*, const Variant&) override { return E_NOTIMPL; }
+    HRESULT Edit() override { return E_NOTIMPL; }
+    HRESULT EndEdit() override { return E_NOTIMPL; }
+    HRESULT Validate() override { return E_NOTIMPL; }
+    HRESULT Delete(IUnknown*, const Variant&) override { return E_NOTIMPL; }
+    HRESULT GetErrorCount(long*) override { return E_NOTIMPL; }
+    HRESULT GetErrorText(long, com::Bstr*) override { return E_NOTIMPL; }
+    HRESULT CanEdit() override { return E_NOTIMPL; }
+    HRESULT CanDelete() override { return E_NOTIMPL; }
+    HRESULT SetUseTransaction(long) override { return E_NOTIMPL; }
+    HRESULT SetLockWhileEditing(long) override { return E_NOTIMPL; }
+    HRESULT SetCheckRights(long) override { return E_NOTIMPL; }
+    HRESULT SetCallerValue(long) override { return E_NOTIMPL; }
+    HRESULT GetCallerValue(long*) override { return E_NOTIMPL; }
+    HRESULT GetKey(Variant*) override { return E_NOTIMPL; }
+    HRESULT GetState(Variant*) override { return E_NOTIMPL; }
+    HRESULT GetCount(long*) override { return E_NOTIMPL; }
+    HRESULT GetLockState(long*) override { return E_NOTIMPL; }
+    HRESULT AddRow(long) override { return E_NOTIMPL; }
+    HRESULT AddRowGetKey(long, Variant*) override { return E_NOTIMPL; }
+    HRESULT AddChildRow(long, const Variant&, Variant*) override { return E_NOTIMPL; }
+    HRESULT AddNewRow(long, const Variant&, Variant*) override { return E_NOTIMPL; }
+    HRESULT InitNewRow(long, const Variant&, Variant*) override { return E_NOTIMPL; }
+    HRESULT DeleteRow(long, const Variant&) override { return E_NOTIMPL; }
+
+private:
+    static HRESULT step(std::string call)
+    {
+        const bool fails = call.starts_with(failing) && !failing.empty();
+        calls.push_back(std::move(call));
+        return fails ? E_ACCESSDENIED : S_OK;
+    }
+};
+
+// Leaving a summary started for a stored definition stamps that definition as used; a summary
+// started without one (the settlements: 0) stamps nothing, and a failing step is the deactivation's.
+TEST_F(SettlementView, LeavingAStoredSummaryStampsItsUse)
+{
+    const auto registration = com::registerClass<StoredSummary>();
+    const std::vector<std::string> stamped{"Read 5", "Reload", "Recordset 0", "Save stamped", "New"};
+    struct Case {
+        Variant context;
+        std::string failing;
+        HRESULT result;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {Variant(std::int32_t(0)), "", S_OK, {}},
+        {Variant(std::int32_t(-3)), "", S_OK, {}},
+        {Variant(com::Bstr("5")), "", S_OK, {}},
+        {Variant(std::int32_t(5)), "", S_OK, stamped},
+        {Variant(std::int32_t(5)), "Reload", E_ACCESSDENIED, {"Read 5", "Reload"}},
+        {Variant(std::int32_t(5)), "Save", E_ACCESSDENIED, {"Read 5", "Reload", "Recordset 0", "Save stamped"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.context.toText() + " failing " + c.failing);
+        StoredSummary::calls.clear();
+        StoredSummary::failing = c.failing;
+        StoredSummary::row = ado::Recordset::create();
+        StoredSummary::row->fields().append("zst_DataUzycia", ado::adDate, 8);
+        StoredSummary::row->open();
+        StoredSummary::row->addNew();
+        open(c.context);
+        EXPECT_EQ(service->Deactivate(), c.result);
+        EXPECT_EQ(StoredSummary::calls, c.calls);
+        service->Destroy();
+        service = com::makeObject<TestAllClientsService>();
+    }
+}
+
 TEST(SettlementMonthParameter, TheChosenDayStaysAndACancelChangesNothing)
 {
     testing::OfficeFixture db;
@@ -450,6 +579,12 @@ TEST(SettlementMonthParameter, TheChosenDayStaysAndACancelChangesNothing)
     ASSERT_EQ(filter.shown.size(), 2u);
     EXPECT_EQ(filter.shown[1].value(), OleDateTime(2008, 2, 17).value()) << "the dialog opens on the day chosen";
     EXPECT_FALSE(filter.EditParam(1));
+
+    // A month that is no date reaches the dialog as an invalid date, which the dialog itself reads.
+    filter.m_params[0].m_vValue1 = Variant("żaden");
+    EXPECT_TRUE(filter.EditParam(0));
+    ASSERT_EQ(filter.shown.size(), 3u);
+    EXPECT_FALSE(filter.shown[2].isValid());
 }
 
 TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)

@@ -758,12 +758,17 @@ TEST_F(WizardTest, EachWizardComesBackWhereAndAsLargeAsTheUserLeftIt)
 }
 
 // Page numbers do not follow the pages' order: the parameters' page comes after the client list's.
+// Each wizard opens on its first page, where only Next works: Back stands there disabled.
 TEST_F(WizardTest, EachWizardOpensOnItsFirstPage)
 {
     for (WizardKind kind : {WizardKind::taxes, WizardKind::zus, WizardKind::ledger, WizardKind::parameters}) {
         CAkcjaWizard wizard(kind, db.host.instance());
         wizard.show();
-        EXPECT_EQ(wizard.currentId(), WizardPages(kind).front()) << wizard.windowTitle().toStdString();
+        SCOPED_TRACE(wizard.windowTitle().toStdString());
+        EXPECT_EQ(wizard.currentId(), WizardPages(kind).front());
+        EXPECT_TRUE(wizard.button(QWizard::BackButton)->isVisible());
+        EXPECT_FALSE(wizard.button(QWizard::BackButton)->isEnabled());
+        EXPECT_TRUE(wizard.button(QWizard::NextButton)->isEnabled());
     }
 }
 
