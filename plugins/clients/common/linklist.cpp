@@ -92,12 +92,6 @@ bool selectLinkEntry(QWidget* link, long data)
     return index >= 0;
 }
 
-void selectLinkEntryOr(QWidget* link, long data, long fallback)
-{
-    if (!selectLinkEntry(link, data))
-        selectLinkEntry(link, fallback);
-}
-
 void DLX_LBIdentOrDefault(controls::CFlgDataExchange& dx, int id, long& value, long fallback)
 {
     QWidget* link = dx.Control(id);

@@ -33,9 +33,6 @@ std::vector<long> linkEntryIds(QWidget* link);
 std::string linkEntryText(QWidget* link, int index);
 // Chooses the first entry with the data; false (nothing chosen) when there is none.
 bool selectLinkEntry(QWidget* link, long data);
-// Chooses the entry with the data, or the one with `fallback` when the list lacks it (a value the
-// list cannot show, such as a deleted user's, would otherwise leave the link blank).
-void selectLinkEntryOr(QWidget* link, long data, long fallback);
 // The exchange's form of the above for a link of the dialog: a value the list has lost becomes the
 // default as well, so the dialog holds what it shows.
 void DLX_LBIdentOrDefault(controls::CFlgDataExchange& dx, int id, long& value, long fallback);

@@ -6,25 +6,21 @@
 
 namespace qx::entara {
 
-namespace {
-
-using Conversion = HRESULT (IScrambler2::*)(const char*, com::Bstr*);
-
-std::string Convert(const std::string& text, Conversion conversion)
+std::string EncodeStoredPassword(const std::string& plain)
 {
     const auto scrambler = com::ComPtr<IScrambler2>::create(CLSID_CoQvScrambler);
     com::Bstr out;
-    com::check(((*scrambler).*conversion)(text.c_str(), &out), scrambler.get(), IScrambler2::iid);
-    return out.c_str() ? out.c_str() : "";
+    com::check(scrambler->Encode(plain.c_str(), &out), scrambler.get(), IScrambler2::iid);
+    return out.str();
 }
-
-} // namespace
-
-std::string EncodeStoredPassword(const std::string& plain) { return Convert(plain, &IScrambler2::Encode); }
 
 std::string DecodeStoredPassword(const std::string& stored)
 {
-    return stored.empty() ? std::string() : Convert(stored, &IScrambler2::Decode);
+    const auto scrambler = com::ComPtr<IScrambler2>::create(CLSID_CoQvScrambler);
+    com::Bstr out;
+    // What the decoding gives is taken whatever it answers: a wrong password fails the log-in it is for.
+    scrambler->Decode(stored.c_str(), &out);
+    return out.str();
 }
 
 } // namespace qx::entara

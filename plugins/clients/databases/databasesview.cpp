@@ -57,6 +57,13 @@ constexpr const char* kUnreachableDatabase =
     "nawiązać połączenia z bazą danych podmiotu. Proszę wyedytować klienta quillona i sprawdzić parametry "
     "lokalizacji bazy danych podmiotu na zakładce Baza danych.";
 
+// A failure the command ends on without a word to the user goes to the error log with its cause.
+void logFailure(const char* what, HRESULT hr, IUnknown* object, REFIID iid)
+{
+    const controls::CGetErrorInfo cause(hr, object, iid);
+    qWarning("%s: %s", what, cause.Description().c_str());
+}
+
 struct LinkStatusItem {
     const char* text;
     long data;
@@ -416,7 +423,7 @@ std::shared_ptr<ado::Recordset> CBazySvcView::SelectedDatabases()
     try {
         return OpenSelectedDatabases();
     } catch (const base::Error& e) {
-        flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
+        qWarning("Nie odczytano wybranych baz danych: %s", e.what());
         return nullptr;
     }
 }
@@ -447,7 +454,7 @@ com::ComPtr<IRaport> CBazySvcView::OpenLog(const char* operation, long& entry)
     if (SUCCEEDED(hr))
         hr = log->NowaOperacja(operation, "", &entry);
     if (FAILED(hr)) {
-        flg::FlgShowComError(Instance(), this, hr, log.get(), IRaport::iid);
+        logFailure("Nie otwarto wpisu dziennika operacji", hr, log.get(), IRaport::iid);
         return {};
     }
     return log;
@@ -510,13 +517,11 @@ void CBazySvcView::OnArchiwizacjaPodmiotu()
         return;
     }
     long entry = 0;
-    const auto log = OpenLog("Archiwizacja", entry);
-    // The log announced its entry before the archive was made: the list shows the new date only now.
-    if (log && BackupOneClient(*rows, *log, entry, userName))
-        RefreshData();
+    if (const auto log = OpenLog("Archiwizacja", entry))
+        BackupOneClient(*rows, *log, entry, userName);
 }
 
-bool CBazySvcView::BackupOneClient(ado::Recordset& row, IRaport& log, long entry, const std::string& userName)
+void CBazySvcView::BackupOneClient(ado::Recordset& row, IRaport& log, long entry, const std::string& userName)
 {
     auto& fields = row.fields();
     const long client = fields["Ident"].value().converted(VT_I4).get<VT_I4>();
@@ -528,14 +533,14 @@ bool CBazySvcView::BackupOneClient(ado::Recordset& row, IRaport& log, long entry
     } catch (const base::Error&) {
         controls::TipMsgBox(this, "Archiwizacja podmiotu", kUnreachableDatabase, MB_ICONERROR);
         log.DodajSzczegol(entry, client, kOperationFailedStatus);
-        return false;
+        return;
     }
     const HRESULT hr = company->Archiwizuj(userName.c_str());
-    // Every outcome but a made archive is logged as failed, and a failure says why.
-    log.DodajSzczegol(entry, client, hr == S_OK ? "OK" : kOperationFailedStatus);
+    // A failure ends the command with the entry left without a row.
     if (FAILED(hr))
-        flg::FlgShowComError(Instance(), this, hr, company.get(), IFirmaQX::iid);
-    return hr == S_OK;
+        logFailure("Nie zarchiwizowano podmiotu", hr, company.get(), IFirmaQX::iid);
+    else
+        log.DodajSzczegol(entry, client, hr == S_OK ? "OK" : kOperationFailedStatus);
 }
 
 std::string CBazySvcView::ArchivePassword(long passwordType, const std::string& typed)
@@ -569,7 +574,7 @@ void CBazySvcView::BackupManyClients(const std::shared_ptr<ado::Recordset>& rows
         hr = manager->BackupParamsUI(Instance(), &archiveFolder, &workingFolder, &nameType, &archiveUserName,
                                      &overwrite, &compress, &maxSectors, &protect, &passwordType, &typedPassword);
     if (FAILED(hr))
-        flg::FlgShowComError(Instance(), this, hr, manager.get(), IDbBackupMan::iid);
+        logFailure("Nie pobrano ustawień archiwizacji", hr, manager.get(), IDbBackupMan::iid);
     if (hr != S_OK)
         return;
     long entry = 0;
@@ -590,20 +595,6 @@ void CBazySvcView::BackupManyClients(const std::shared_ptr<ado::Recordset>& rows
                          overwrite != 0,      compress != 0,      maxSectors,
                          protect ? ArchivePassword(passwordType, typedPassword.str()) : std::string(), userName};
     dialog.DoModal();
-    RefreshData();
-    std::string message;
-    const auto list = [&message](const char* heading, const std::vector<std::string>& lines) {
-        if (lines.empty())
-            return;
-        message += (message.empty() ? "" : "\n\n") + std::string(heading);
-        for (const std::string& line : lines)
-            message += "\n- " + line;
-    };
-    list("Nie zarchiwizowano wszystkich podmiotów:", dialog.Failed());
-    list("Zarchiwizowano, lecz nie zapisano daty archiwizacji:", dialog.Unstamped());
-    if (!message.empty())
-        controls::TipMsgBox(this, "Archiwizacja podmiotu", message.c_str(),
-                            dialog.Failed().empty() ? MB_ICONWARNING : MB_ICONERROR);
 }
 
 void CBazySvcView::OnDearchiwizacjaPodmiotu()
@@ -627,13 +618,11 @@ void CBazySvcView::OnDearchiwizacjaPodmiotu()
     } catch (const base::Error& e) {
         hr = e.hr();
     }
-    // A restore that failed is logged and told; one given up before it changed anything is no failure.
+    // A restore that failed is logged; one given up before it changed anything is no failure.
     if (hr != S_OK && hr != S_FALSE)
         log->DodajSzczegol(entry, client, kOperationFailedStatus);
     if (FAILED(hr))
-        flg::FlgShowComError(Instance(), this, hr, companies.get(), IFirmyQX::iid);
-    // The restored database may hold another name, version and archive date.
-    RefreshData();
+        logFailure("Nie odtworzono bazy danych podmiotu", hr, companies.get(), IFirmyQX::iid);
 }
 
 void CBazySvcView::OnHarmonogramDodaj()
@@ -643,8 +632,8 @@ void CBazySvcView::OnHarmonogramDodaj()
     WarnIfSchedulerStopped();
     HRESULT hr = m_pTaskManager->AddTask(kBackupTaskName);
     if (FAILED(hr)) {
-        const controls::CGetErrorInfo cause(hr, m_pTaskManager.get(), IComplexBackupTaskManager::iid);
-        qWarning("Nie dodano harmonogramu archiwizacji zbiorczej: %s", cause.Description().c_str());
+        logFailure("Nie dodano harmonogramu archiwizacji zbiorczej", hr, m_pTaskManager.get(),
+                   IComplexBackupTaskManager::iid);
         return;
     }
     hr = m_pTaskManager->EditTask(Instance(), window(), kBackupTaskName);
@@ -652,9 +641,11 @@ void CBazySvcView::OnHarmonogramDodaj()
         m_bScheduled = true;
         return;
     }
-    m_pTaskManager->DeleteTask(kBackupTaskName);
+    // The cause is read before the clean-up's own error information takes its place.
     if (FAILED(hr))
-        flg::FlgShowComError(Instance(), this, hr, m_pTaskManager.get(), IComplexBackupTaskManager::iid);
+        logFailure("Nie ustawiono harmonogramu archiwizacji zbiorczej", hr, m_pTaskManager.get(),
+                   IComplexBackupTaskManager::iid);
+    m_pTaskManager->DeleteTask(kBackupTaskName);
 }
 
 void CBazySvcView::OnHarmonogramEdytuj()
@@ -664,7 +655,8 @@ void CBazySvcView::OnHarmonogramEdytuj()
     WarnIfSchedulerStopped();
     const HRESULT hr = m_pTaskManager->EditTask(Instance(), window(), kBackupTaskName);
     if (FAILED(hr))
-        flg::FlgShowComError(Instance(), this, hr, m_pTaskManager.get(), IComplexBackupTaskManager::iid);
+        logFailure("Nie zmieniono harmonogramu archiwizacji zbiorczej", hr, m_pTaskManager.get(),
+                   IComplexBackupTaskManager::iid);
 }
 
 void CBazySvcView::WarnIfSchedulerStopped()
@@ -684,7 +676,8 @@ void CBazySvcView::OnHarmonogramUsun()
     if (SUCCEEDED(hr))
         m_bScheduled = false;
     else
-        flg::FlgShowComError(Instance(), this, hr, m_pTaskManager.get(), IComplexBackupTaskManager::iid);
+        logFailure("Nie usunięto harmonogramu archiwizacji zbiorczej", hr, m_pTaskManager.get(),
+                   IComplexBackupTaskManager::iid);
 }
 
 } // namespace qx::entara

@@ -106,12 +106,11 @@ public:
 
 private:
     bool CheckRight(long right);
-    // The selection's rows; null (and the cause shown) when they cannot be read.
+    // The selection's rows; null (and the cause logged) when they cannot be read.
     std::shared_ptr<ado::Recordset> SelectedDatabases();
-    // The log entry of a one-client command; null (and a message) when the log cannot be written.
+    // The log entry of a backup or restore; null (and the cause logged) when the log cannot be written.
     com::ComPtr<IRaport> OpenLog(const char* operation, long& entry);
-    // True when the archive was made.
-    bool BackupOneClient(ado::Recordset& row, IRaport& log, long entry, const std::string& userName);
+    void BackupOneClient(ado::Recordset& row, IRaport& log, long entry, const std::string& userName);
     void BackupManyClients(const std::shared_ptr<ado::Recordset>& rows, const std::string& userName);
     // The password of the archives of a backup of many clients: the user's (0), the head's (1) or
     // the typed one (ptUser).

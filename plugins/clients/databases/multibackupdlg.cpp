@@ -132,8 +132,8 @@ void CMultiBackupDlg::SetInstance(IFlgInstance* instance)
         return;
     try {
         SetDataForCfgSave(factory, kLayoutSection);
-    } catch (const base::Error& e) {
-        qWarning("Układ okna archiwizacji nie zostanie odczytany: %s", e.what());
+    } catch (const base::Error&) {
+        // Without its store the window keeps the layout it was designed with.
     }
 }
 
@@ -210,7 +210,7 @@ HRESULT CMultiBackupDlg::Advised(const std::function<HRESULT()>& call)
     return hr;
 }
 
-std::string CMultiBackupDlg::BackUp(ado::Fields& row, const std::string& archivePath, std::string& unstamped)
+std::string CMultiBackupDlg::BackUp(ado::Fields& row, const std::string& archivePath)
 {
     const std::string server = text(row, "Server"), user = text(row, "SQLUser"), database = text(row, "DbName");
     const com::Variant loginSecure = row["LoginSecure"].value();
@@ -232,11 +232,9 @@ std::string CMultiBackupDlg::BackUp(ado::Fields& row, const std::string& archive
     m_lastStep = hr;
     if (FAILED(hr))
         return causeOf(hr);
-    const HRESULT stamped = m_pBackupMan->UpdateBackupInfo(server.c_str(), user.c_str(), password.c_str(),
-                                                           database.c_str(), secure, m_settings.userName.c_str());
-    // The archive is made; a database that could not be stamped is still backed up, and the user is told.
-    if (FAILED(stamped))
-        unstamped = "nie zapisano daty archiwizacji (" + causeOf(stamped) + ")";
+    // The archive is made: a database that could not be stamped is still backed up.
+    m_pBackupMan->UpdateBackupInfo(server.c_str(), user.c_str(), password.c_str(), database.c_str(), secure,
+                                   m_settings.userName.c_str());
     return {};
 }
 
@@ -262,27 +260,23 @@ void CMultiBackupDlg::Run()
             ui::setWindowText(item(IDC_COMPANY), company);
             const std::string name = ArchiveName(m_settings.nameType, text(row, "DbName"), m_settings.archiveUserName,
                                                  sequence, std::time(nullptr));
-            std::string unstamped;
             const std::string cause =
-                plainFileName(name)
-                    ? BackUp(row, (std::filesystem::path(m_settings.archiveFolder) / name).string(), unstamped)
-                    : "nieprawidłowa nazwa archiwum „" + name + "”";
+                plainFileName(name) ? BackUp(row, (std::filesystem::path(m_settings.archiveFolder) / name).string())
+                                    : "nieprawidłowa nazwa archiwum „" + name + "”";
             const long client = row["Ident"].value().converted(VT_I4).get<VT_I4>();
             if (m_pRaport)
                 m_pRaport->DodajSzczegol(m_nOperation, client, cause.empty() ? kOk : kOperationFailedStatus);
             m_list.AddItem(m_list.GetCount(), "", cause.empty() ? kOk : kOperationFailedStatus);
-            // The causes are the caller's to tell, once the run has ended.
+            // The log's row says only that it failed; the cause goes to the error log.
             if (!cause.empty())
-                m_failed.push_back(company + ": " + cause);
-            if (!unstamped.empty())
-                m_unstamped.push_back(company + ": " + unstamped);
+                qWarning("Nie zarchiwizowano podmiotu %s: %s", company.c_str(), cause.c_str());
             if (overall)
                 overall->setValue(overall->value() + 1);
         }
     } catch (const base::Error& e) {
         // A run broken off ends with what its last backup or compression gave, so that a caller can
         // tell it from one that went through.
-        m_failed.push_back(e.what());
+        qWarning("Archiwizacja podmiotów przerwana: %s", e.what());
         EndDialog(m_lastStep);
         return;
     }

@@ -2,9 +2,9 @@
 // "Archiwizacja danych": backs up the chosen clients' databases one after another, each into an
 // archive of its own through the backup manager, with the manager's progress shown and "Przerwij"
 // stopping its running step. One row per database goes into the operation the caller opened in the
-// operation log; the dialog closes itself after the last database (IDOK) and keeps the names of those
-// that failed, with their causes, for the caller to tell. A run broken off by an error ends with the
-// result of its last backup or compression (S_OK when none ran).
+// operation log, and the cause of each failure into the error log; the dialog closes itself after the
+// last database (IDOK). A run broken off by an error ends with the result of its last backup or
+// compression (S_OK when none ran).
 
 #include "controls/dialogs/flgdialog.h"
 #include "controls/views/listboxes.h"
@@ -18,7 +18,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace qx::entara {
 
@@ -56,11 +55,6 @@ public:
     std::function<std::string(const std::string& stored)> m_decodePassword;
     MultiBackupSettings m_settings;
 
-    // "<name>: <cause>" of every database that was not backed up.
-    const std::vector<std::string>& Failed() const { return m_failed; }
-    // "<name>: <cause>" of every database backed up whose date of the last archive was not recorded.
-    const std::vector<std::string>& Unstamped() const { return m_unstamped; }
-
     // The archive's name for the database by the name type; `sequence` numbers the archives of
     // antUserName and grows with each. An unknown name type throws base::Error (E_FAIL): it ends the run.
     static std::string ArchiveName(long nameType, const std::string& database, const std::string& userName,
@@ -77,16 +71,13 @@ private:
     // "Przerwij": the backup manager asks first and stops the step at work.
     void OnAbort();
     void Run();
-    // One database; its failure's cause, or empty when it was backed up. `unstamped` gets why the date
-    // of the archive was not recorded in the database.
-    std::string BackUp(ado::Fields& row, const std::string& archivePath, std::string& unstamped);
+    // One database; its failure's cause, or empty when it was backed up.
+    std::string BackUp(ado::Fields& row, const std::string& archivePath);
     HRESULT Advised(const std::function<HRESULT()>& call);
     void Pump();
 
     controls::CSummaryListBox m_list;
     controls::CStepProgress m_step;
-    std::vector<std::string> m_failed;
-    std::vector<std::string> m_unstamped;
     // The result of the last backup or compression; S_OK until one has run.
     HRESULT m_lastStep = S_OK;
     com::ComPtr<IDbBackupManEvents> m_pEvents;

@@ -13,8 +13,8 @@ struct IZadanieStan : IUnknown {
     // Marks the occurrence done or not done. Becoming done (VARIANT_TRUE) also sets the process
     // state the task names, for a client that is not kNoneId. E_INVALIDARG for an unknown task, a
     // task of an unknown type or a month outside 1..12.
-    virtual HRESULT Ustaw(long taskId, long clientId, long year, long month, VARIANT_BOOL done) = 0;
-    virtual HRESULT Podaj(long taskId, long clientId, long year, long month, VARIANT_BOOL* done) = 0;
+    virtual HRESULT Ustaw(long idZad, long idKh, long rok, long miesiac, VARIANT_BOOL zrealizowane) = 0;
+    virtual HRESULT Podaj(long idZad, long idKh, long rok, long miesiac, VARIANT_BOOL* zrealizowane) = 0;
 };
 
 // The task record's own interface: no methods, it names the class.

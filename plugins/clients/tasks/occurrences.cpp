@@ -100,7 +100,6 @@ std::vector<TaskRow> readTaskRows(const std::shared_ptr<ado::Connection>& connec
     }
     if (query.restrictToUser != kNoneId)
         sql += " AND (qzk_IdKontrahent IS NULL OR " + GetUserClientsWhere(query.restrictToUser) + ")";
-    sql += " ORDER BY qzd_Id, qkh_NazwaPelna";
 
     auto rows = ado::Recordset::create();
     rows->setCursorLocation(ado::adUseClient);

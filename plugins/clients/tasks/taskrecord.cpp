@@ -165,27 +165,27 @@ HRESULT CCoZadanieStan::Init(IUnknown* instance)
     return hr == E_NOINTERFACE ? S_OK : hr;
 }
 
-HRESULT CCoZadanieStan::Podaj(long taskId, long clientId, long year, long month, VARIANT_BOOL* done)
+HRESULT CCoZadanieStan::Podaj(long idZad, long idKh, long rok, long miesiac, VARIANT_BOOL* zrealizowane)
 {
-    if (!done)
+    if (!zrealizowane)
         return E_POINTER;
-    *done = VARIANT_FALSE;
+    *zrealizowane = VARIANT_FALSE;
     if (!m_pDataFactory)
         return E_POINTER;
-    if (month < 1 || month > 12)
+    if (miesiac < 1 || miesiac > 12)
         return E_INVALIDARG;
     return com::guarded([&] {
         flg::CFlgScalarQuery query(interfaces::RequireOfficeConnection(m_pDataFactory.get()), ado::adBoolean, -1);
         const Variant value = query.Execute("SELECT qzs_Zrealizowane FROM qzd_ZadanieStan WHERE qzs_IdZadanie = ? "
                                             "AND qzs_IdKontrahent = ? AND qzs_Rok = ? AND qzs_Miesiac = ?",
-                                            {Variant(std::int32_t(taskId)), Variant(std::int32_t(clientId)),
-                                             Variant(std::int32_t(year)), Variant(std::int32_t(month))});
+                                            {Variant(std::int32_t(idZad)), Variant(std::int32_t(idKh)),
+                                             Variant(std::int32_t(rok)), Variant(std::int32_t(miesiac))});
         if (value.vt() == VT_BOOL && value.get<VT_BOOL>() != VARIANT_FALSE)
-            *done = VARIANT_TRUE;
+            *zrealizowane = VARIANT_TRUE;
     });
 }
 
-HRESULT CCoZadanieStan::Ustaw(long taskId, long clientId, long year, long month, VARIANT_BOOL done)
+HRESULT CCoZadanieStan::Ustaw(long idZad, long idKh, long rok, long miesiac, VARIANT_BOOL zrealizowane)
 {
     if (!m_pDataFactory)
         return E_POINTER;
@@ -196,23 +196,23 @@ HRESULT CCoZadanieStan::Ustaw(long taskId, long clientId, long year, long month,
         task->open(*flg::boundCommand(connection,
                                       "SELECT qzd_Typ, qzd_IdAtrybut, qzd_IdAtrStan, qzd_AtrZaOkres FROM qzd__Zadanie "
                                       "WHERE qzd_Id = ?",
-                                      {Variant(std::int32_t(taskId))}),
+                                      {Variant(std::int32_t(idZad))}),
                    ado::adOpenStatic, ado::adLockReadOnly);
         if (task->eof())
             return E_INVALIDARG;
         const auto type = wholeNumber(task->fields()["qzd_Typ"].value());
-        if (!type || (*type != ttMonthly && *type != ttOneOff) || month < 1 || month > 12)
+        if (!type || (*type != ttMonthly && *type != ttOneOff) || miesiac < 1 || miesiac > 12)
             return E_INVALIDARG;
 
         VARIANT_BOOL current = VARIANT_FALSE;
-        if (const HRESULT hr = Podaj(taskId, clientId, year, month, &current); FAILED(hr))
+        if (const HRESULT hr = Podaj(idZad, idKh, rok, miesiac, &current); FAILED(hr))
             return hr;
-        if (current == done)
+        if (current == zrealizowane)
             return S_OK;
 
-        const std::vector<Variant> key{Variant(std::int32_t(taskId)), Variant(std::int32_t(clientId)),
-                                       Variant(std::int32_t(year)), Variant(std::int32_t(month))};
-        if (done == VARIANT_FALSE)
+        const std::vector<Variant> key{Variant(std::int32_t(idZad)), Variant(std::int32_t(idKh)),
+                                       Variant(std::int32_t(rok)), Variant(std::int32_t(miesiac))};
+        if (zrealizowane == VARIANT_FALSE)
             flg::boundCommand(connection,
                               "DELETE FROM qzd_ZadanieStan WHERE qzs_IdZadanie = ? AND qzs_IdKontrahent = ? "
                               "AND qzs_Rok = ? AND qzs_Miesiac = ?",
@@ -228,10 +228,10 @@ HRESULT CCoZadanieStan::Ustaw(long taskId, long clientId, long year, long month,
                 ->execute();
 
         const auto instance = m_pDataFactory.as<IFlgInstance>();
-        const auto occurrence = std::int64_t((std::uint64_t(std::uint32_t(clientId)) << 32) | std::uint32_t(taskId));
+        const auto occurrence = std::int64_t((std::uint64_t(std::uint32_t(idKh)) << 32) | std::uint32_t(idZad));
         instance->RefreshAllServices(IZadanieStan::iid, 2, Variant(occurrence));
 
-        if (done != VARIANT_TRUE || clientId == kNoneId)
+        if (zrealizowane != VARIANT_TRUE || idKh == kNoneId)
             return S_OK;
         auto& f = task->fields();
         const auto process = wholeNumber(f["qzd_IdAtrybut"].value());
@@ -241,7 +241,7 @@ HRESULT CCoZadanieStan::Ustaw(long taskId, long clientId, long year, long month,
             return S_OK;
         auto processState = com::makeObject<CCoAtrybutStan>();
         com::check(processState->Init(m_pDataFactory.get()));
-        const HRESULT hr = processState->Ustaw(year, month, clientId, *process, *state, *shift);
+        const HRESULT hr = processState->Ustaw(rok, miesiac, idKh, *process, *state, *shift);
         if (FAILED(hr))
             com::check(hr, static_cast<IAtrybutStan*>(processState.get()), IAtrybutStan::iid);
         return hr;

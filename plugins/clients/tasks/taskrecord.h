@@ -47,8 +47,8 @@ public:
     static constexpr CLSID clsid = kZadanieStan.clsid;
 
     HRESULT Init(IUnknown* instance) override;
-    HRESULT Ustaw(long taskId, long clientId, long year, long month, VARIANT_BOOL done) override;
-    HRESULT Podaj(long taskId, long clientId, long year, long month, VARIANT_BOOL* done) override;
+    HRESULT Ustaw(long idZad, long idKh, long rok, long miesiac, VARIANT_BOOL zrealizowane) override;
+    HRESULT Podaj(long idZad, long idKh, long rok, long miesiac, VARIANT_BOOL* zrealizowane) override;
 
 private:
     com::ComPtr<IFlgDataFactory> m_pDataFactory;

@@ -26,6 +26,8 @@
 #include "plugins/clients/tasks/occurrences.h"
 #include "plugins/clients/tasks/taskrecord.h"
 
+#include <QtCore/QDebug>
+
 #include <array>
 
 namespace qx::entara {
@@ -207,7 +209,7 @@ void CZadaniaFilterDlg::OnLoadData(CFlgDataExchange& dx)
                  "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
                  {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}});
     addLinkEntry(performers, "(dowolny)", kAnyId, 0);
-    selectLinkEntryOr(performers, m_state.performer, kAnyId);
+    selectLinkEntry(performers, m_state.performer);
     FillPeriods();
     QWidget* states = ui::dialogItem(this, kTasksStateCombo);
     ui::sendMessage(states, controls::LB_RESETCONTENT, 0, 0);
@@ -234,7 +236,7 @@ void CZadaniaFilterDlg::OnLoadData(CFlgDataExchange& dx)
 void CZadaniaFilterDlg::OnSaveData(CFlgDataExchange& dx)
 {
     m_state.performer = chosenLinkEntry(ui::dialogItem(this, kTasksPerformerCombo), kNoneId);
-    m_state.state = chosenLinkEntry(ui::dialogItem(this, kTasksStateCombo), kAnyId);
+    m_state.state = chosenLinkEntry(ui::dialogItem(this, kTasksStateCombo), kNoneId);
     if (m_bClientShown)
         m_state.client = chosenLinkEntry(ui::dialogItem(this, kTasksClientCombo), kNoneId);
 }
@@ -269,7 +271,7 @@ bool CZadaniaFilterDlg::SaveState(IStream* stream)
 
 CZadaniaSvcView::CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
     // "Zrealizuj" (its own), "Dodaj", "Popraw" and "Pokaż": a task is deleted among the task templates,
-    // never from one of its occurrences; the task prints nothing, so "Drukuj" is not offered.
+    // never from one of its occurrences. The title's "Drukuj" reaches no handler here and does nothing.
     : CFlgGridView(service, frame, instance,
                    {flg::RecordCommand::Add, flg::RecordCommand::Edit, flg::RecordCommand::Show}),
       m_wndFilter(instance, true, nullptr), m_pList(ado::Recordset::create()),
@@ -382,18 +384,19 @@ void CZadaniaSvcView::BuildList()
         m_pList->moveFirst();
 }
 
-void CZadaniaSvcView::BuildListShowingError()
+void CZadaniaSvcView::BuildListLoggingError()
 {
     try {
         BuildList();
     } catch (const base::Error& e) {
-        flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
+        // The build ends where it failed, unshown; the cause goes to the error log.
+        qWarning("Lista zadań nie została zbudowana: %s", e.what());
     }
 }
 
 void CZadaniaSvcView::Rebuild()
 {
-    BuildListShowingError();
+    BuildListLoggingError();
     m_wndList.ReplaceMainRecordset(m_pList, 1);
 }
 
@@ -401,7 +404,7 @@ bool CZadaniaSvcView::CreateBars()
 {
     if (!CFlgServiceView::CreateBars())
         return false;
-    BuildListShowingError();
+    BuildListLoggingError();
     if (!CreateGridContainer())
         return false;
     m_wndList.ReplaceMainRecordset(m_pList, 1);

@@ -70,8 +70,8 @@ public:
 
 private:
     void BuildList();
-    // BuildList, showing why it stopped; the rows built so far stay.
-    void BuildListShowingError();
+    // BuildList; a failure ends it unshown, with its cause in the error log, and the rows built so far stay.
+    void BuildListLoggingError();
 
     std::shared_ptr<ado::Recordset> m_pList;
     std::shared_ptr<ado::Connection> m_pConnection;

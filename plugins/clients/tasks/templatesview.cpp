@@ -97,7 +97,7 @@ void CZadaniaWzorceFilterDlg::OnLoadData(controls::CFlgDataExchange& dx)
                  "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
                  {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}});
     addLinkEntry(performers, "(dowolny)", kAnyId, 0);
-    selectLinkEntryOr(performers, m_nPerformer, kAnyId);
+    selectLinkEntry(performers, m_nPerformer);
 }
 
 void CZadaniaWzorceFilterDlg::OnSaveData(controls::CFlgDataExchange& dx)

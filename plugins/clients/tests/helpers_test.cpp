@@ -1,4 +1,10 @@
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/storedpassword.h"
+
+#include "interfaces/login.h"
+#include "platform/com/class_registry.h"
+#include "platform/com/com_error.h"
+#include "platform/com/object.h"
 
 #include "platform/base/machine.h"
 #include "platform/base/textcase.h"
@@ -109,6 +115,33 @@ TEST(ServerLogin, ReachesAServerAndFailsQuietlyWithoutOne)
 {
     EXPECT_TRUE(TestServerLoginDmo("(local)", "", "", true));
     EXPECT_FALSE(TestServerLoginDmo("nie-ma-takiego-serwera.invalid", "szef", "haslo", false));
+}
+
+// A scrambler whose decoding fails, yet gives its output.
+struct FailingScrambler : com::Implements<IScrambler2> {
+    static constexpr CLSID clsid = CLSID_CoQvScrambler;
+    HRESULT Encode(const char*, com::Bstr*) override { return E_NOTIMPL; }
+    HRESULT Decode(const char* scrambled, com::Bstr* text) override
+    {
+        *text = com::Bstr(("[" + std::string(scrambled) + "]").c_str());
+        return E_FAIL;
+    }
+};
+struct UnavailableScrambler : FailingScrambler {
+    UnavailableScrambler() { throw base::Error(E_OUTOFMEMORY, "Brak obiektu."); }
+};
+
+// A stored password is decoded into whatever the scrambler gives, whatever it answers, and the
+// scrambler is asked also for an empty one. Only a scrambler that cannot be made fails the decoding.
+TEST(StoredPassword, DecodedAsTheScramblerGivesItWhateverItAnswers)
+{
+    {
+        const com::ClassRegistration scrambler = com::registerClass<FailingScrambler>();
+        EXPECT_EQ(DecodeStoredPassword("abc"), "[abc]");
+        EXPECT_EQ(DecodeStoredPassword(""), "[]");
+    }
+    const com::ClassRegistration unavailable = com::registerClass<UnavailableScrambler>();
+    EXPECT_THROW(DecodeStoredPassword("abc"), base::Error);
 }
 
 // The destination takes the source's fields in place of its own, closed and without rows.

@@ -11,6 +11,8 @@
 #include "platform/base/error.h"
 #include "controls/core/state.h"
 #include "controls/grid/basecustgridcfg.h"
+#include "controls/testing/loggedwarnings.h"
+#include "controls/views/balloonhelp.h"
 #include "platform/base/workfolder.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/interface_table.h"
@@ -364,16 +366,19 @@ TEST_F(DatabasesView, BacksUpOneClientWhereTheUserChoosesAndRestoresItWithALogEn
         view_->OnArchiwizacjaPodmiotu();
     }
     EXPECT_EQ(archiveCount(), 1u);
-    // The list shows the archive's date without a refresh.
-    EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|Alfa 'Łódź'|" + today()), std::string::npos);
+    // The commands leave the list to the change notices: the archive's date shows once it is read again.
+    EXPECT_EQ(describe(*view_->m_wndList.GetRS()).find("1|Alfa 'Łódź'|" + today()), std::string::npos);
     companyExec("UPDATE pd_Firma SET fi_Nazwa = 'zmieniona'");
     view_->RefreshData();
+    EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|zmieniona|" + today()), std::string::npos);
     {
         ArchiveDialogs offered({});
         view_->OnDearchiwizacjaPodmiotu();
         EXPECT_EQ(offered.offeredFiles, std::vector<std::string>{(archives / (company + ".iar")).string()});
         EXPECT_EQ(offered.questions.size(), 1u) << "asked before the database is replaced";
     }
+    EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|zmieniona|"), std::string::npos);
+    view_->RefreshData();
     EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|Alfa 'Łódź'|"), std::string::npos);
     EXPECT_EQ(log(), "1|Archiwizacja|1|OPERACJA NIEUDANA|\n2|Archiwizacja|1|OK|\n3|Dearchiwizacja|NULL|NULL|\n");
 }
@@ -515,6 +520,184 @@ TEST_F(DatabasesView, SeveralClientsAreBackedUpInADialogOverTheFramesWindow)
     EXPECT_EQ(seen.parent, &frame_->window);
 }
 
+// A backup of several clients leaves its results in the operation log and the list to the change
+// notices: no message after the run, the list not read again.
+TEST_F(DatabasesView, SeveralClientsBackedUpLeaveTheirResultsToTheLogAlone)
+{
+    office_.exec("UPDATE qkh__Kontrahent SET qkh_BazaPodmiotu = 'nie_ma_takiej_bazy' WHERE qkh_Id = 2");
+    auto recording = std::make_unique<app::testing::RecordingProgress>();
+    const auto& tips = recording->tips;
+    office_.host.app.m_pProgress = std::move(recording);
+    select({1, 2});
+    const ado::testing::CountedStatements listReads(office_.office.database, "vwBazy");
+    {
+        const login::testing::ArchiveDialogs chosen(login::testing::ArchiveDialogAnswers::Folder(archives.string()));
+        view_->OnArchiwizacjaPodmiotu();
+    }
+    EXPECT_EQ(log(), "1|Archiwizacja|1|OK|\n1|Archiwizacja|2|OPERACJA NIEUDANA|\n");
+    EXPECT_TRUE(controls::CBalloonHelp::OpenBalloons().empty());
+    EXPECT_TRUE(tips.empty());
+    EXPECT_EQ(listReads.count(), 0);
+}
+
+// Stand-ins that fail where a command cannot go on: the backup settings, the log's entry, the restore.
+class RefusingBackupManager : public com::Implements<IDbBackupMan, com::SupportsErrorInfo<IDbBackupMan>> {
+public:
+    static constexpr CLSID clsid = CLSID_CoDbBackupMan;
+    HRESULT PutWorkingFolder(const char*) override { return E_NOTIMPL; }
+    HRESULT PutMaxSectorsPerVolume(unsigned long) override { return E_NOTIMPL; }
+    HRESULT PutOverwrite(long) override { return E_NOTIMPL; }
+    HRESULT Backup(const char*, const char*, const char*, const char*, const char*, long, const char*,
+                   const char*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT BackupUI(IUnknown*, const char*, const char*, const char*, long, const char*, const char*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT BackupParamsUI(IUnknown*, com::Bstr*, com::Bstr*, ArchNameType*, com::Bstr*, long*, long*, unsigned int*,
+                           long*, PasswordType*, com::Bstr*) override
+    {
+        return com::reportError(E_FAIL, "Ustawienia archiwizacji niedostępne.", IDbBackupMan::iid);
+    }
+    HRESULT Restore(const char*, const char*, const char*, const char*, const char*, long) override { return E_NOTIMPL; }
+    HRESULT RestoreUI(IUnknown*, const char*, const char*, const char*, long, const char*, const char*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT Compress(long) override { return E_NOTIMPL; }
+    HRESULT Decompress(const char*, const char*) override { return E_NOTIMPL; }
+    HRESULT Abort(long) override { return E_NOTIMPL; }
+    HRESULT GenerateTmpDir(const char*, com::Bstr*) override { return E_NOTIMPL; }
+    HRESULT UpdateBackupInfo(const char*, const char*, const char*, const char*, long, const char*) override
+    {
+        return E_NOTIMPL;
+    }
+};
+class RefusingLog : public com::Implements<IRaport, com::SupportsErrorInfo<IRaport>> {
+public:
+    static constexpr CLSID clsid = CLSID_CoRaport;
+    HRESULT Init(IUnknown*) override { return S_OK; }
+    HRESULT NowaOperacja(const char*, const char*, long*) override
+    {
+        return com::reportError(E_FAIL, "Dziennik operacji niedostępny.", IRaport::iid);
+    }
+    HRESULT DodajSzczegol(long, long, const char*) override { return E_NOTIMPL; }
+    HRESULT UstawStatusy(long, const char*) override { return E_NOTIMPL; }
+    HRESULT put_Connection(IDispatch*) override { return E_NOTIMPL; }
+    HRESULT put_IdUzytkownik(long) override { return E_NOTIMPL; }
+    HRESULT put_Data(DATE) override { return E_NOTIMPL; }
+};
+class RefusingRestore : public interfaces::testing::AdminStandIn<> {
+public:
+    HRESULT Odtworz(const char*) override
+    {
+        return com::reportError(E_FAIL, "Brak archiwum do odtworzenia.", IFirmyQX::iid);
+    }
+};
+
+// A failure a backup or restore command ends on shows nothing to the user: its cause goes to the
+// error log, and the operation log keeps what the command wrote before it.
+TEST_F(DatabasesView, ACommandEndedByAFailureLogsItsCauseAndShowsNothing)
+{
+    auto recording = std::make_unique<app::testing::RecordingProgress>();
+    const auto& tips = recording->tips;
+    office_.host.app.m_pProgress = std::move(recording);
+    const struct {
+        const char* name;
+        std::function<com::ClassRegistration()> standIn;
+        std::vector<long> clients;
+        bool restore;
+        const char* cause;
+        const char* log;
+    } cases[] = {
+        {"log of one backup", [] { return com::registerClass<RefusingLog>(); }, {1}, false,
+         "Dziennik operacji niedostępny.", ""},
+        {"log of a restore", [] { return com::registerClass<RefusingLog>(); }, {1}, true,
+         "Dziennik operacji niedostępny.", ""},
+        {"restore", [] { return com::registerClass<RefusingRestore>(); }, {1}, true, "Brak archiwum do odtworzenia.",
+         "|Dearchiwizacja|1|OPERACJA NIEUDANA|\n"},
+        // Selections only grow from here on.
+        {"settings of several", [] { return com::registerClass<RefusingBackupManager>(); }, {1, 2}, false,
+         "Ustawienia archiwizacji niedostępne.", ""},
+        // Last: the office keeps no selection view after it.
+        {"selection",
+         [this] {
+             office_.exec("DROP VIEW vwBazyPodmiotow CASCADE");
+             return com::ClassRegistration();
+         },
+         {1}, true, "vwbazypodmiotow", "|Dearchiwizacja|NULL|NULL|\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = log();
+        const com::ClassRegistration standIn = c.standIn();
+        view_->m_wndList.SelectRowsFromIDs(c.clients);
+        const controls::testing::LoggedWarnings warnings;
+        // A dialog that opens all the same is given up.
+        login::testing::ArchiveDialogAnswers giveUp;
+        giveUp.ok = false;
+        const login::testing::ArchiveDialogs anyDialog(giveUp);
+        if (c.restore)
+            view_->OnDearchiwizacjaPodmiotu();
+        else
+            view_->OnArchiwizacjaPodmiotu();
+        EXPECT_TRUE(tips.empty());
+        EXPECT_TRUE(controls::CBalloonHelp::OpenBalloons().empty());
+        EXPECT_EQ(std::ranges::count_if(warnings.collected(),
+                                        [&](const std::string& line) { return line.find(c.cause) != line.npos; }),
+                  1)
+            << (warnings.collected().empty() ? "" : warnings.collected().back());
+        const std::string written = log().substr(before.size());
+        EXPECT_EQ(written.substr(std::min(written.find('|'), written.size())), c.log);
+        EXPECT_EQ(archiveCount(), 0u);
+    }
+}
+
+// The schedule's dialog or its removal failing says nothing to the user; the cause is logged.
+bool g_refuseDelete = false;
+TEST_F(DatabasesView, AScheduleThatCannotBeChangedOrRemovedLogsTheCauseAndShowsNothing)
+{
+    struct RefusingTaskManager : TestTaskManager {
+        HRESULT EditTask(IUnknown*, QWidget*, const char*) override
+        {
+            return com::reportError(E_FAIL, "Harmonogram niedostępny.", IComplexBackupTaskManager::iid);
+        }
+        HRESULT DeleteTask(const char* name) override
+        {
+            return g_refuseDelete ? com::reportError(E_FAIL, "Zadanie zablokowane.", IComplexBackupTaskManager::iid)
+                                  : TestTaskManager::DeleteTask(name);
+        }
+    };
+    service_->Destroy();
+    scheduler.revoke();
+    scheduler = com::registerClass<RefusingTaskManager>();
+    ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
+    view_ = service_->view();
+    auto recording = std::make_unique<app::testing::RecordingProgress>();
+    const auto& tips = recording->tips;
+    office_.host.app.m_pProgress = std::move(recording);
+    view_->m_askYesNo = [](const std::string&) { return true; };
+    const controls::testing::LoggedWarnings warnings;
+    view_->OnHarmonogramDodaj();
+    view_->OnHarmonogramEdytuj();
+    g_refuseDelete = true;
+    view_->OnHarmonogramUsun();
+    g_refuseDelete = false;
+    EXPECT_TRUE(tips.empty());
+    const auto logged = [&](const char* cause) {
+        return std::ranges::count_if(warnings.collected(),
+                                     [&](const std::string& line) { return line.find(cause) != line.npos; });
+    };
+    std::string all;
+    for (const std::string& line : warnings.collected())
+        all += line + "\n";
+    EXPECT_EQ(logged("Harmonogram niedostępny."), 2) << "the new schedule's dialog and the change:\n" << all;
+    EXPECT_EQ(logged("Zadanie zablokowane."), 1) << "the removal";
+    EXPECT_FALSE(view_->HasScheduledBackup());
+}
+
 // The list is rebuilt when the log announces an entry (every backup writes one) and on a refresh:
 // the clients selected stay selected, so that the next command hits them again.
 TEST_F(DatabasesView, TheSelectedClientsStaySelectedWhenTheListIsRebuilt)
@@ -614,9 +797,8 @@ TEST_F(DatabasesView, OneClientsDatabaseIsReachedWithItsOwnKindOfLogIn)
         EXPECT_EQ(LoggedOnAdmin::calls, std::string(c.calls) + "Otworz ");
         LoggedOnAdmin::calls.clear();
         view_->OnDearchiwizacjaPodmiotu();
-        // The list read after the restore logs on to every row's database in its own way.
-        const std::string restore = std::string(c.calls) + "Odtworz ";
-        EXPECT_EQ(LoggedOnAdmin::calls.substr(0, restore.size()), restore);
+        // Nothing more: the command does not read the list again.
+        EXPECT_EQ(LoggedOnAdmin::calls, std::string(c.calls) + "Odtworz ");
     }
 }
 
@@ -858,6 +1040,7 @@ TEST_F(MultiBackup, LogsEachAndGoesOnPastAFailure)
     office_.exec("UPDATE qkh__Kontrahent SET qkh_BazaPodmiotu = 'nie_ma_takiej_bazy' WHERE qkh_Id = 2");
     CMultiBackupDlg dialog(nullptr);
     prepare(dialog, {1, 2});
+    const controls::testing::LoggedWarnings warnings;
     struct {
         std::string message;
         int overall = -1, overallOf = -1;
@@ -871,10 +1054,10 @@ TEST_F(MultiBackup, LogsEachAndGoesOnPastAFailure)
 
     EXPECT_TRUE(fs::exists(archives / "kopia_1.iar"));
     EXPECT_FALSE(fs::exists(archives / "kopia_2.iar"));
-    ASSERT_EQ(dialog.Failed().size(), 1u);
-    EXPECT_NE(dialog.Failed()[0].find("Beta"), std::string::npos) << dialog.Failed()[0];
+    ASSERT_EQ(warnings.collected().size(), 1u) << "the failure's cause goes to the error log";
+    EXPECT_NE(warnings.collected()[0].find("Beta"), std::string::npos) << warnings.collected()[0];
+    EXPECT_NE(warnings.collected()[0].find("nie_ma_takiej_bazy"), std::string::npos) << warnings.collected()[0];
     EXPECT_EQ(log(), "1|Archiwizacja|1|OK|\n1|Archiwizacja|2|OPERACJA NIEUDANA|\n");
-    EXPECT_EQ(dialog.Unstamped(), std::vector<std::string>{});
     view_->RefreshData();
     EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|Alfa 'Łódź'|" + today()), std::string::npos)
         << "the list shows the date the backup recorded: " << describe(*view_->m_wndList.GetRS());
@@ -885,21 +1068,15 @@ TEST_F(MultiBackup, LogsEachAndGoesOnPastAFailure)
     EXPECT_EQ(shownAtTheEnd.overallOf, 2);
 }
 
-// A database whose date of the last archive cannot be recorded is still backed up and logged "OK";
-// the user is told why the date is missing.
-TEST_F(MultiBackup, ADateThatCannotBeRecordedIsToldWithItsCause)
+// A database whose date of the last archive cannot be recorded is still backed up and logged "OK".
+TEST_F(MultiBackup, ADateThatCannotBeRecordedLeavesTheBackupOk)
 {
     companyExec("DROP TABLE pd_Parametr");
     CMultiBackupDlg dialog(nullptr);
     prepare(dialog, {1});
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(fs::exists(archives / "kopia_1.iar"));
-    EXPECT_EQ(dialog.Failed(), std::vector<std::string>{});
     EXPECT_EQ(log(), "1|Archiwizacja|1|OK|\n");
-    ASSERT_EQ(dialog.Unstamped().size(), 1u);
-    const std::string& told = dialog.Unstamped()[0];
-    EXPECT_NE(told.find(": nie zapisano daty archiwizacji ("), std::string::npos) << told;
-    EXPECT_NE(told.find("pd_parametr"), std::string::npos) << "the cause: " << told;
 }
 
 // A run that an error breaks off (here a list without "Ident", read after each database's backup)
@@ -930,12 +1107,15 @@ TEST_F(MultiBackup, ARunBrokenOffEndsWithItsLastStepsResult)
         prepare(dialog, {c.client});
         dialog.m_pDatabases = withoutIdent(*dialog.m_pDatabases);
         dialog.m_settings.nameType = c.nameType;
+        const controls::testing::LoggedWarnings warnings;
         const int result = dialog.DoModal();
         if (c.failed)
             EXPECT_TRUE(FAILED(result)) << c.client << ": " << result;
         else
             EXPECT_EQ(result, S_OK) << c.client << ", name type " << c.nameType;
-        EXPECT_EQ(dialog.Failed().size(), 1u) << "the error that broke the run off is told";
+        ASSERT_FALSE(warnings.collected().empty());
+        EXPECT_NE(warnings.collected().back().find("przerwana"), std::string::npos)
+            << "the error that broke the run off goes to the error log: " << warnings.collected().back();
     }
 }
 
@@ -963,6 +1143,7 @@ TEST_F(MultiBackup, PrzerwijDuringTheRunAsksAndAYesStopsTheDatabaseAtWork)
         else
             prepare(dialog, {1});
         login::testing::ArchiveDialogs answers(login::testing::ArchiveDialogAnswers::File("", c.yes));
+        const controls::testing::LoggedWarnings warnings;
         bool pressed = false;
         QTimer press;
         QObject::connect(&press, &QTimer::timeout, [&] {
@@ -980,7 +1161,11 @@ TEST_F(MultiBackup, PrzerwijDuringTheRunAsksAndAYesStopsTheDatabaseAtWork)
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_TRUE(pressed);
         EXPECT_EQ(answers.questions, c.questions);
-        EXPECT_EQ(dialog.Failed().size(), c.failed);
+        EXPECT_EQ(std::ranges::count_if(warnings.collected(),
+                                        [](const std::string& line) {
+                                            return line.starts_with("Nie zarchiwizowano podmiotu");
+                                        }),
+                  long(c.failed));
         EXPECT_TRUE(log().ends_with(c.log)) << log();
     }
     EXPECT_TRUE(fs::exists(archives / "kopia_2.iar")) << "the database after the interrupted one";

@@ -2,6 +2,8 @@
 // from the list, and the views' performer filters.
 
 #include "controls/grid/basecustgridcfg.h"
+#include "controls/testing/loggedwarnings.h"
+#include "framework/app/tests/test_support.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/linklist.h"
@@ -198,6 +200,46 @@ TEST_F(TasksView, AChosenSpanShowsOnTheLinkAndTheEntriesKeepTheirWords)
         ASSERT_NE(at, codes.end());
         EXPECT_EQ(linkEntryText(link, int(at - codes.begin())), c.entry);
     }
+}
+
+// A list whose done flags cannot be read is not built; the user is not told, the error log is.
+TEST_F(TasksView, AListThatCannotBeBuiltShowsNothingAndLogsWhy)
+{
+    auto recording = std::make_unique<app::testing::RecordingProgress>();
+    const auto& tips = recording->tips;
+    office_.host.app.m_pProgress = std::move(recording);
+    office_.exec("DROP TABLE qzd_ZadanieStan");
+    view_->m_wndFilter.m_now = [] { return OleDateTime(2024, 3, 10); };
+    ASSERT_TRUE(view_->m_wndFilter.ChoosePeriod(tpMonth));
+    view_->m_wndFilter.LoadData();
+    const controls::testing::LoggedWarnings warnings;
+    view_->RefreshData();
+    EXPECT_TRUE(tips.empty());
+    ASSERT_FALSE(warnings.collected().empty());
+    EXPECT_NE(warnings.collected().back().find("qzd_zadaniestan"), std::string::npos) << warnings.collected().back();
+}
+
+// A saved performer who is no longer a user is shown as none chosen and filters nothing.
+TEST_F(TasksView, APerformerTheListLacksIsNotChosenAndFiltersNothing)
+{
+    auto& filter = view_->m_wndFilter;
+    filter.m_now = [] { return OleDateTime(2024, 3, 10); };
+    ASSERT_TRUE(filter.ChoosePeriod(tpMonth));
+    filter.m_state.performer = 999;
+    filter.LoadData();
+    EXPECT_EQ(chosenLinkEntry(ui::dialogItem(&filter, kTasksPerformerCombo), kNoneId), kNoneId);
+    view_->RefreshData();
+    EXPECT_EQ(filter.m_state.performer, kNoneId);
+    EXPECT_EQ(rows({"Id", "IdKontrahent"}), "100|1| 100|3| 200|2| ");
+}
+
+TEST_F(TemplatesView, APerformerTheListLacksIsNotChosenAndFiltersNothing)
+{
+    view_->m_wndFilter.m_nPerformer = 999;
+    view_->m_wndFilter.LoadData();
+    view_->RefreshData();
+    EXPECT_EQ(view_->m_wndFilter.m_nPerformer, kNoneId);
+    EXPECT_EQ(rows({"qzd_Id"}), "100| 200| ");
 }
 
 TEST_F(TemplatesView, TheTitleColumnHasItsDesignedCaption)
