@@ -48,6 +48,8 @@ bool CVelAnalitykaEdit::windowProc(QEvent* event)
     const Qt::KeyboardModifiers mods = key->modifiers();
     if (key->key() == Qt::Key_F7 && !(mods & (Qt::ControlModifier | Qt::AltModifier)))
         Complete(!(mods & Qt::ShiftModifier));
+    if (key->key() == Qt::Key_Backspace && (mods & Qt::ControlModifier))
+        return true; // the control character it types is dropped; it deletes no word
     const QString text = key->text();
     if (text.isEmpty() || !typesCharacter(*key))
         return CSubclassWnd::windowProc(event); // caret keys, Backspace, F7 and the dialog's keys go on

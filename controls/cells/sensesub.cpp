@@ -305,9 +305,12 @@ bool CVelSenseSub::KeyPressed(QKeyEvent* key)
         return true;
     }
     m_bLocateSingle = false;
-    // Ctrl with a letter (paste, cut, undo) types a control character, whatever text Qt gives it.
-    const bool ctrlLetter = key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z;
-    const bool character = !(mods & Qt::AltModifier) && ((mods & Qt::ControlModifier) ? ctrlLetter : !key->text().isEmpty());
+    // Ctrl with a letter (paste, cut, undo) or with Backspace types a control character, whatever
+    // text Qt gives it. Shift+Insert pastes as Ctrl+V does: the pasted text is no longer the entry's.
+    const bool ctrlCharacter = (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) || key->key() == Qt::Key_Backspace;
+    const bool paste = key->key() == Qt::Key_Insert && mods == Qt::ShiftModifier;
+    const bool character =
+        paste || (!(mods & Qt::AltModifier) && ((mods & Qt::ControlModifier) ? ctrlCharacter : !key->text().isEmpty()));
     CVelBtnEditWithList::windowProc(key);
     if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
         key->accept(); // the arrows stay in the edit

@@ -1,6 +1,7 @@
 // The clients plug-in: the classes it serves, created by the frame through their ProgIDs and by
 // every other caller through their CLSIDs.
 
+#include "framework/plugin/service/svcapp.h"
 #include "platform/com/plugin.h"
 #include "plugins/clients/bulk/bazastatus.h"
 #include "plugins/clients/bulk/operacje.h"
@@ -29,3 +30,5 @@ QX_PLUGIN_CLASSES(qx::com::pluginClass<CCoPodmiotySvc>(kPodmiotySvc.progId, "Tar
                   qx::com::pluginClass<CCoBazaStatus>(kBazaStatus.progId, "Tarvik.CoBazaStatus"),
                   qx::com::pluginClass<CCoOperacjeQv>(kOperacjeQv.progId, "Tarvik.CoOperacje"),
                   qx::com::pluginClass<CCoBazySvc>(kBazySvc.progId, "Tarvik.Bazy"))
+
+QX_FLG_APPLICATION()

@@ -1,6 +1,7 @@
 // The complex tasks' plug-in: the classes it serves, created by the frame and the two backup
 // programs through their CLSIDs.
 
+#include "framework/plugin/service/svcapp.h"
 #include "platform/com/plugin.h"
 #include "plugins/complex/com/cocomplexbackup.h"
 #include "plugins/complex/com/cocomplexupgrade.h"
@@ -12,3 +13,5 @@ QX_PLUGIN_CLASSES(qx::com::pluginClass<CoComplexBackup>("Entara.CoComplexBackup.
                   qx::com::pluginClass<CCoComplexUpgrade>("Entara.CoComplexUpgrade.1", "Entara.CoComplexUpgrade"),
                   qx::com::pluginClass<CoComplexBackupTaskManager>("Entara.CoComplexBackupTaskManager.1",
                                                                     "Entara.CoComplexBackupTaskManager"))
+
+QX_FLG_APPLICATION()

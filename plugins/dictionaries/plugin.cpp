@@ -1,6 +1,7 @@
 // Dellora, the dictionaries plug-in: the office's dictionaries with their hub and service, the
 // program users, the company data and the archive-on-exit question.
 
+#include "framework/plugin/service/svcapp.h"
 #include "platform/com/plugin.h"
 #include "plugins/dictionaries/dialogs/administracja.h"
 #include "plugins/dictionaries/records/atrybuty.h"
@@ -28,3 +29,5 @@ QX_PLUGIN_CLASSES(pluginClass<CCoAdministracjaSvc>("Tarvik.Administracja.1", "Ta
                   pluginClass<CCoBackupOnExit>("Dellora.CoBackupOnExit.1", "Dellora.CoBackupOnExit"),
                   pluginClass<CCoParametryQXSvc>("Tarvik.ParametryQX.1", "Tarvik.ParametryQX"),
                   pluginClass<CCoSlownikiQXSvc>("Tarvik.SlownikiQX.1", "Tarvik.SlownikiQX"))
+
+QX_FLG_APPLICATION()

@@ -1,6 +1,7 @@
 // The reports plug-in: the operation log object, the log service and the settlement summaries with
 // their hub, created by the frame through their ProgIDs and by every other caller through CLSIDs.
 
+#include "framework/plugin/service/svcapp.h"
 #include "platform/com/plugin.h"
 #include "plugins/reports/common/classes.h"
 #include "plugins/reports/log/raport.h"
@@ -16,3 +17,5 @@ QX_PLUGIN_CLASSES(qx::com::pluginClass<CCoRaport>(kRaport.progId, kRaport.versio
                                                                    kRozliczeniaOgolneSvc.versionIndependentProgId),
                   qx::com::pluginClass<CCoZestawieniaSvc>(kZestawieniaSvc.progId,
                                                          kZestawieniaSvc.versionIndependentProgId))
+
+QX_FLG_APPLICATION()

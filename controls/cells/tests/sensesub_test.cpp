@@ -113,18 +113,22 @@ TEST(SenseEdit, EnterWithASearchPendingTakesASingleHit)
     EXPECT_EQ(f.sub.GetIDEx().get<VT_I4>(), static_cast<std::int32_t>(0x80000000));
 }
 
-// Paste and cut type a control character: a chosen entry drops as at any typed change; a copy
-// changes nothing and keeps it.
+// Paste, cut and a word deleted change the text: a chosen entry drops as at any typed change; a
+// copy changes nothing and keeps it.
 TEST(SenseEdit, PasteAndCutDropTheChosenEntry)
 {
     struct Case {
         Qt::Key key;
+        Qt::KeyboardModifier modifier;
+        bool selected; // else the caret at the end
         const char* afterwards;
         bool dropped;
     } cases[] = {
-        {Qt::Key_V, "Kowal", true},
-        {Qt::Key_X, "", true},
-        {Qt::Key_C, "Nowak", false},
+        {Qt::Key_V, Qt::ControlModifier, true, "Kowal", true},
+        {Qt::Key_X, Qt::ControlModifier, true, "", true},
+        {Qt::Key_C, Qt::ControlModifier, true, "Nowak", false},
+        {Qt::Key_Backspace, Qt::ControlModifier, false, "", true},
+        {Qt::Key_Insert, Qt::ShiftModifier, true, "Kowal", true},
     };
     for (const Case& c : cases) {
         SenseFixture f;
@@ -134,11 +138,14 @@ TEST(SenseEdit, PasteAndCutDropTheChosenEntry)
         ASSERT_EQ(f.sub.GetID().get<VT_I4>(), 3);
         const std::size_t before = f.notices().size();
         QGuiApplication::clipboard()->setText("Kowal");
-        f.edit->selectAll();
-        QTest::keyClick(f.edit, c.key, Qt::ControlModifier);
-        EXPECT_EQ(f.edit->text().toStdString(), c.afterwards) << c.afterwards;
-        EXPECT_EQ(f.sub.IsIDNull(), c.dropped) << c.afterwards;
-        EXPECT_EQ(f.notices().size(), before + (c.dropped ? 1u : 0u)) << c.afterwards;
+        if (c.selected)
+            f.edit->selectAll();
+        else
+            f.edit->end(false);
+        QTest::keyClick(f.edit, c.key, c.modifier);
+        EXPECT_EQ(f.edit->text().toStdString(), c.afterwards) << c.key;
+        EXPECT_EQ(f.sub.IsIDNull(), c.dropped) << c.key;
+        EXPECT_EQ(f.notices().size(), before + (c.dropped ? 1u : 0u)) << c.key;
     }
 }
 

@@ -177,7 +177,7 @@ TEST(AnalitykaEdit, CapitalsDigitsAndCompletion)
     QTest::keyClick(edit, Qt::Key_F7, Qt::ControlModifier);
     EXPECT_TRUE(edit->text().isEmpty());
 
-    // Delete is the edit's own key; Ctrl+V comes as its control character and is dropped.
+    // Delete is the edit's own key; Ctrl+V and Ctrl+Backspace come as control characters, dropped.
     edit->setText("A7B");
     edit->setCursorPosition(0);
     QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier); // as X11 gives it
@@ -185,6 +185,9 @@ TEST(AnalitykaEdit, CapitalsDigitsAndCompletion)
     QGuiApplication::clipboard()->setText("X9");
     QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
     EXPECT_EQ(edit->text().toStdString(), "7B");
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(edit->text().toStdString(), "7B") << "Ctrl+Backspace is a control character too";
 
     // A host without the service leaves the field read-only.
     VEL_ANALITYKA_INFO none{nullptr, 6, 42, 0, {}};

@@ -57,3 +57,10 @@ private:
 CFlgSvcApp& FlgApp();
 
 } // namespace qx::flg
+
+// Once in each plug-in library, beside its class list: the application part is made as the library
+// loads, as the framework's own start-up would make it, not first at the plug-in's first message box.
+#define QX_FLG_APPLICATION()                                                                           \
+    namespace {                                                                                        \
+    [[maybe_unused]] const bool qxFlgApplicationMade = (::qx::flg::FlgApp(), true);                    \
+    }

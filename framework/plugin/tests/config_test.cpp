@@ -346,12 +346,16 @@ TEST(PluginApplication, MessageBoxesAndProfileOfAPlugin)
     EXPECT_EQ(app.RegistryKey(), "Velmora\\Velmora QX");
 }
 
-// Made for the first time, the plug-in's application part hands the library that holds it (here the
-// test program) to the tracer in the program's folder.
+// The plug-in's application part hands the library that holds it to the tracer in the program's
+// folder: a plug-in library as it loads, before any of its classes is asked for; code linked into the
+// program (here the test program) when the part is first made.
 TEST(PluginApplication, TheTracerGetsTheLibraryOfThePlugin)
 {
     const auto tracerPath = qx::base::executableFolder() / qx::base::kTracerFile;
     ASSERT_TRUE(std::filesystem::exists(tracerPath)) << tracerPath;
+    const auto plugin = std::filesystem::path(QX_TEST_PLUGIN_DIR) / "qx_flg_testplugin.so";
+    void* library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
     FlgApp();
     void* tracer = ::dlopen(tracerPath.c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(tracer, nullptr) << "the tracer was never loaded";
@@ -360,9 +364,11 @@ TEST(PluginApplication, TheTracerGetsTheLibraryOfThePlugin)
     std::vector<void*> hooked(static_cast<std::size_t>(hookedModules(nullptr, 0)));
     hookedModules(hooked.data(), static_cast<int>(hooked.size()));
     void* self = ::dlopen(nullptr, RTLD_NOW);
-    EXPECT_NE(std::find(hooked.begin(), hooked.end(), self), hooked.end());
+    EXPECT_NE(std::find(hooked.begin(), hooked.end(), library), hooked.end()) << "the plug-in library";
+    EXPECT_NE(std::find(hooked.begin(), hooked.end(), self), hooked.end()) << "the program";
     ::dlclose(self);
     ::dlclose(tracer);
+    ::dlclose(library);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The test plug-in: its classes, created by ProgID through its manifest.
 
+#include "framework/plugin/service/svcapp.h"
 #include "framework/plugin/tests/testplugin/testobjects.h"
 #include "platform/com/plugin.h"
 
@@ -8,3 +9,5 @@ using qx::flg::testing::CTestZleceniaSvc;
 
 QX_PLUGIN_CLASSES(qx::com::pluginClass<CTestZlecenie>("QxTest.Zlecenie.1", "QxTest.Zlecenie"),
                   qx::com::pluginClass<CTestZleceniaSvc>("QxTest.Zlecenia.1", "QxTest.Zlecenia"))
+
+QX_FLG_APPLICATION()
