@@ -174,12 +174,12 @@ BOOL CQuillonApp::WriteUserSettings(ComPtr<IStream> stream)
 BOOL CQuillonApp::OnConnected()
 {
     if (!CRtFrameApp::OnConnected()) return FALSE;
-    // The statuses of the active clients' databases; nothing here may fail the connection.
+    // The statuses of the active clients' databases; nothing here may fail the connection, and its
+    // errors are passed over.
     try {
         const auto operations = CreateComponent<IOperacjeQv>(CLSID_CoOperacjeQv);
         operations->ZbiorczaAktualizacjaDanych(Instance(), VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE);
-    } catch (const qx::com::ComError& e) {
-        LogError("Nie można odświeżyć stanu baz danych klientów po zalogowaniu.", e.error(), e.description().c_str());
+    } catch (const qx::com::ComError&) {
     }
     return TRUE;
 }
@@ -309,9 +309,8 @@ void CQuillonApp::RunBulkOperation(HRESULT (IOperacjeQv::*operation)(IFlgInstanc
     ComPtr<IOperacjeQv> operations;
     try {
         operations = CreateComponent<IOperacjeQv>(CLSID_CoOperacjeQv);
-    } catch (const qx::com::ComError& e) {
-        LogError("Nie można utworzyć obiektu operacji zbiorczych.", e.error(), e.description().c_str());
-        return;
+    } catch (const qx::com::ComError&) {
+        return; // Without the operations' object the command does nothing.
     }
     const HRESULT hr = (operations.get()->*operation)(Instance(), MainFrame());
     if (FAILED(hr)) qx::app::RtShowComError(Instance(), MainFrame(), hr, operations.get(), IOperacjeQv::iid);

@@ -8,6 +8,9 @@
 #include "frame/tests/frame_test_support.h"
 #include "frame/tests/shown_program.h"
 #include "frame/window/rtframewnd.h"
+#include "frame/window/servicebar.h"
+#include "frame/window/shortcutbar.h"
+#include "frame/window/toolbar.h"
 #include "framework/app/info.h"
 #include "interfaces/adminqx.h"
 #include "interfaces/services.h"
@@ -319,17 +322,39 @@ public:
     HRESULT GetConnection(IDispatch**) override { return E_NOTIMPL; }
 };
 
-// Without the bulk operations' object a bulk command does nothing the user sees; the log keeps why.
-TEST_F(FrameCommands, ABulkCommandWithoutItsOperationsObjectIsOnlyLogged)
+// Without the bulk operations' object a bulk command passes over it: nothing shown, nothing in the
+// error log.
+TEST_F(FrameCommands, WithoutItsOperationsObjectABulkCommandPassesOverSilently)
 {
     qx::ado::testing::TestDatabase database;
     qx::frame::testing::ConnectOffice(program_, database);
     const auto registration = qx::com::registerClass<NotTheOperations>();
     closeBalloons();
+    const std::string before = program_.m_pErrorRepository->LatestEntry();
     command(qx::frame::ID_DECLARATIONS_TAX);
     EXPECT_EQ(balloon(), std::make_pair(std::string(), std::string()));
-    EXPECT_TRUE(program_.m_pErrorRepository->LatestEntry().starts_with("Nie można utworzyć obiektu operacji zbiorczych."))
-        << "[" << program_.m_pErrorRepository->LatestEntry() << "]";
+    EXPECT_EQ(program_.m_pErrorRepository->LatestEntry(), before);
+}
+
+// The bars' settings that cannot be written (a folder where the profile's file should be) are
+// passed over: the visible flags, the module bar's mode and width, the shortcut bar's group.
+TEST_F(FrameCommands, BarSettingsThatCannotBeWrittenLeaveTheErrorLogAsItWas)
+{
+    const std::string before = program_.m_pErrorRepository->LatestEntry();
+    const std::filesystem::path own = program_.Profile().file();
+    {
+        qx::frame::CRtToolBar tools;
+        qx::frame::CRtServiceBar modules;
+        qx::frame::CRtShortcutBar shortcuts;
+        qx::ui::sendMessage(&shortcuts, qx::frame::WM_BAR_ADDGROUP, 0, reinterpret_cast<LPARAM>("Grupa"));
+        std::filesystem::remove(own);
+        std::filesystem::create_directories(own);
+        qx::ui::sendMessage(&shortcuts, WM_COMMAND, qx::frame::CRtShortcutBar::kFirstGroupCommand, 0);
+        EXPECT_EQ(shortcuts.CurrentGroup(), 0);
+        EXPECT_EQ(program_.m_pErrorRepository->LatestEntry(), before) << "the group";
+    }
+    EXPECT_EQ(program_.m_pErrorRepository->LatestEntry(), before) << "the bars' own settings";
+    std::filesystem::remove_all(own);
 }
 
 // The office's company object that fails where the test says: its load, or the edit view it lacks.

@@ -1,12 +1,16 @@
 // The tool bar's buttons: where their styles place them, which of them the mouse can reach, the
 // picture row an update chooses, and the backgrounds they take again when the system colours change.
+// The status bar's fields, placed from the right by the same rule.
 
+#include "controls/views/stock.h"
 #include "frame/tests/frame_test_support.h"
 #include "frame/tests/shown_program.h"
+#include "frame/window/statusbar.h"
 #include "frame/window/toolbar.h"
 #include "framework/app/windowhelpers.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -16,6 +20,9 @@ namespace quillon {
 namespace {
 
 using qx::app::RtGetSkinBitmap;
+using qx::frame::CRtStatusBar;
+using qx::frame::CRtStatusItem;
+using qx::frame::CRtStatusText;
 using qx::frame::CRtToolBar;
 using qx::frame::CRtToolCmdUI;
 using qx::frame::testing::ConfigFile;
@@ -96,6 +103,47 @@ TEST_F(ToolBarButtons, AColourChangePutsPlainButtonsOnTheBarsTile)
     EXPECT_EQ(part(1).background.toImage(), arrow);
     EXPECT_EQ(part(2).background.toImage(), tile);
     EXPECT_EQ(part(3).background.toImage(), tile);
+}
+
+// The status bar's fields stand from the right leftwards, left of the grip's square and 2 pixels
+// apart: a text without a picture is 12 pixels wider than the text, with one 15 + 8 wider. A field
+// of the base kind takes no width.
+TEST(StatusBarFields, EachTakesItsWidthFromTheRightLeftOfTheGrip)
+{
+    ConfigFolder settings;
+    ConfigFile configuration{R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)"};
+    ProgramArguments arguments{configuration.path()};
+    ShownProgram program{arguments};
+    ASSERT_TRUE(program.InitInstance());
+    {
+        QWidget host;
+        auto* bar = new CRtStatusBar;
+        bar->setParent(&host);
+        bar->resize(400, 18);
+        QPixmap picture(26, 13);
+        picture.fill(Qt::white);
+        bar->AddText(0x7000, "Bieżąca data", "", 0);
+        bar->AddText(0x7001, "Użytkownik programu", "", 0, picture);
+        bar->LayoutFields();
+
+        const QFontMetrics metrics(qx::controls::CVelStock::GetFont(qx::controls::VEL_FONT_NORMAL));
+        const auto textWidth = [&](const char* text) { return metrics.horizontalAdvance(QString::fromUtf8(text)); };
+        const QRect grip = bar->GripRect();
+        ASSERT_FALSE(grip.isEmpty());
+        const auto& fields = bar->Fields();
+        ASSERT_EQ(fields.size(), 2u);
+        EXPECT_NE(dynamic_cast<const CRtStatusText*>(fields[0].get()), nullptr);
+        EXPECT_EQ(fields[0]->rect.width(), textWidth("Bieżąca data") + 12);
+        EXPECT_EQ(fields[0]->rect.right(), grip.left() - 1);
+        EXPECT_EQ(fields[1]->rect.width(), textWidth("Użytkownik programu") + 15 + 8);
+        EXPECT_EQ(fields[1]->rect.right(), fields[0]->rect.left() - 1 - 2);
+
+        CRtStatusItem plain;
+        plain.text = "Bieżąca data";
+        EXPECT_EQ(plain.Layout(metrics, 99, 2, 16), 99);
+        EXPECT_EQ(plain.rect.width(), 0);
+    }
+    program.ExitInstance();
 }
 
 } // namespace

@@ -35,8 +35,8 @@ CRtOutlineBar::~CRtOutlineBar()
     if (!app) return;
     try {
         app->Profile().writeInt(m_strSection, kVisibleEntry, m_nVisible);
-    } catch (const qx::base::Error& e) {
-        app->LogError("Nie można zapisać widoczności paska „" + m_strSection + "”.", e.hr(), e.what());
+    } catch (const qx::base::Error&) {
+        // The bar shows as it did before the next time; nothing else depends on the entry.
     }
 }
 

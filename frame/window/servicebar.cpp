@@ -133,8 +133,8 @@ CRtServiceBar::~CRtServiceBar()
         try {
             app->Profile().writeInt(kServiceBarSection, "Tryb", m_nMode);
             app->Profile().writeInt(kServiceBarSection, "Rozmiar", m_nWidth);
-        } catch (const qx::base::Error& e) {
-            app->LogError("Nie można zapisać ustawień paska modułów.", e.hr(), e.what());
+        } catch (const qx::base::Error&) {
+            // The bar opens in its previous mode and width next time.
         }
     }
 }

@@ -243,8 +243,8 @@ void CRtShortcutBar::ShowGroup(int index)
     if (auto* app = qx::app::CRtWinApp::GetApp()) {
         try {
             app->Profile().writeInt(kShortcutBarSection, kGroupEntry, index);
-        } catch (const qx::base::Error& e) {
-            app->LogError("Nie można zapisać grupy paska skrótów.", e.hr(), e.what());
+        } catch (const qx::base::Error&) {
+            // The bar shows its previous group next time.
         }
     }
 }

@@ -71,7 +71,7 @@ void CRtStatusBar::LoadSkin()
 void CRtStatusBar::AddText(UINT id, const std::string& text, const std::string& tip, unsigned style,
                            const QPixmap& image)
 {
-    auto field = std::make_unique<Field>();
+    auto field = std::make_unique<CRtStatusText>();
     field->id = id;
     field->text = text;
     field->tip = tip;
@@ -107,13 +107,9 @@ void CRtStatusBar::OnUpdateCmdUI(qx::ui::CommandTarget& target, bool disableIfNo
     }
 }
 
-int CRtStatusBar::FieldWidth(const Field& field) const
+int CRtStatusBar::FieldWidth(const CRtStatusItem& field) const
 {
-    int width = field.ShowsImage() ? 15 : 0;
-    if (!field.text.empty())
-        width += QFontMetrics(barFont()).horizontalAdvance(QString::fromStdString(field.text)) +
-                 (field.ShowsImage() ? 8 : 12);
-    return width;
+    return field.Measure(QFontMetrics(barFont()));
 }
 
 bool CRtStatusBar::MainWindowMaximised() const
@@ -132,54 +128,16 @@ QRect CRtStatusBar::GripRect() const
 void CRtStatusBar::LayoutFields()
 {
     const QRect grip = GripRect();
+    const QFontMetrics metrics(barFont());
     int right = (grip.isEmpty() ? width() : grip.left()) - 1;
-    for (auto& field : m_fields) {
-        const int fieldWidth = FieldWidth(*field);
-        field->rect = QRect(right - fieldWidth + 1, kTopGap, fieldWidth, height() - kTopGap);
-        right -= fieldWidth + kFieldGap;
-    }
+    for (auto& field : m_fields) right = field->Layout(metrics, right, kTopGap, height() - kTopGap) - kFieldGap;
 }
 
-CRtStatusBar::Field* CRtStatusBar::FieldAt(const QPoint& point)
+CRtStatusItem* CRtStatusBar::FieldAt(const QPoint& point)
 {
     for (auto& field : m_fields)
         if (field->rect.contains(point)) return field.get();
     return nullptr;
-}
-
-void CRtStatusBar::DrawField(QPainter& painter, const Field& field) const
-{
-    if (field.text.empty() && !field.ShowsImage()) return;
-    using qx::controls::GetSysColor;
-    painter.setPen(m_barColour);
-    painter.setBrush(m_textBackground);
-    painter.drawRect(field.rect.adjusted(0, 0, -1, -1));
-    const QRect inner = field.rect.adjusted(1, 1, -1, -1);
-    if (field.ShowsImage()) {
-        const QRect cell(inner.left(), inner.top() + (inner.height() - kImageSize) / 2, kImageSize, kImageSize);
-        painter.drawPixmap(cell.topLeft(), field.imageBackground, QRect(0, 0, kImageSize, kImageSize));
-        painter.drawPixmap(cell.topLeft(), field.image, QRect(field.imageCell * kImageSize, 0, kImageSize, kImageSize));
-    }
-    if (field.text.empty()) return;
-    QColor colour;
-    if (field.style & CRtStatusBar::kClickable) {
-        if (field.state & kDisabled) colour = GetSysColor(qx::controls::COLOR_GRAYTEXT);
-        else if (field.state & kHighlighted) colour = QColor(255, 0, 0);
-        else colour = GetSysColor(qx::controls::COLOR_WINDOWTEXT);
-    } else {
-        colour = field.state & kDisabled ? GetSysColor(qx::controls::COLOR_WINDOW)
-                                         : GetSysColor(qx::controls::COLOR_WINDOWTEXT);
-    }
-    QRect textRect = inner;
-    int flags = Qt::AlignVCenter;
-    if (field.ShowsImage()) {
-        textRect.setLeft(textRect.left() + kImageSize + 4);
-        flags |= Qt::AlignLeft;
-    } else {
-        flags |= Qt::AlignHCenter;
-    }
-    painter.setPen(colour);
-    painter.drawText(textRect, flags, QString::fromStdString(field.text));
 }
 
 void CRtStatusBar::paintEvent(QPaintEvent*)
@@ -200,12 +158,12 @@ void CRtStatusBar::paintEvent(QPaintEvent*)
                 painter.fillRect(QRect(x, y, kGripSquare, kGripSquare), dots);
             }
     }
-    for (const auto& field : m_fields) DrawField(painter, *field);
+    for (const auto& field : m_fields) field->Draw(painter, *this);
 }
 
 void CRtStatusBar::mouseMoveEvent(QMouseEvent* event)
 {
-    const Field* field = FieldAt(event->position().toPoint());
+    const CRtStatusItem* field = FieldAt(event->position().toPoint());
     if (field && (field->style & kClickable) && !(field->state & kDisabled))
         setCursor(qx::controls::CVelStock::GetVelCursor(qx::controls::VEL_CURSOR_DROPDOWN));
     else if (GripRect().contains(event->position().toPoint())) setCursor(Qt::SizeFDiagCursor);
@@ -220,7 +178,7 @@ void CRtStatusBar::mousePressEvent(QMouseEvent* event)
         if (QWindow* handle = window()->windowHandle()) handle->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
         return;
     }
-    const Field* field = FieldAt(point);
+    const CRtStatusItem* field = FieldAt(point);
     if (field && (field->style & kClickable) && !(field->state & kDisabled))
         qx::ui::postMessage(threadMainWindow(), WM_COMMAND, field->id, 0);
 }
@@ -236,7 +194,7 @@ bool CRtStatusBar::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         LayoutFields();
-        const Field* field = FieldAt(help->pos());
+        const CRtStatusItem* field = FieldAt(help->pos());
         if (field && !field->tip.empty())
             QToolTip::showText(help->globalPos(), QString::fromStdString(field->tip).left(kFieldTipLength), this,
                                field->rect);
@@ -246,7 +204,72 @@ bool CRtStatusBar::event(QEvent* event)
     return CRtOutlineBar::event(event);
 }
 
-CRtStatusCmdUI::CRtStatusCmdUI(CRtStatusBar& bar, CRtStatusBar::Field& field) : m_bar(bar), m_field(field)
+// ---- the fields
+
+void CRtStatusItem::SetText(CRtStatusBar&, const std::string&) {}
+
+void CRtStatusItem::Draw(QPainter&, const CRtStatusBar&) const {}
+
+int CRtStatusItem::Measure(const QFontMetrics&) const
+{
+    return 0;
+}
+
+int CRtStatusItem::Layout(const QFontMetrics& metrics, int right, int top, int height)
+{
+    const int width = Measure(metrics);
+    rect = QRect(right - width + 1, top, width, height);
+    return right - width;
+}
+
+void CRtStatusText::SetText(CRtStatusBar& bar, const std::string& newText)
+{
+    text = newText;
+    bar.update();
+}
+
+int CRtStatusText::Measure(const QFontMetrics& metrics) const
+{
+    int width = ShowsImage() ? 15 : 0;
+    if (!text.empty()) width += metrics.horizontalAdvance(QString::fromStdString(text)) + (ShowsImage() ? 8 : 12);
+    return width;
+}
+
+void CRtStatusText::Draw(QPainter& painter, const CRtStatusBar& bar) const
+{
+    if (text.empty() && !ShowsImage()) return;
+    using qx::controls::GetSysColor;
+    painter.setPen(bar.BarColour());
+    painter.setBrush(bar.TextBackground());
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    const QRect inner = rect.adjusted(1, 1, -1, -1);
+    if (ShowsImage()) {
+        const QRect cell(inner.left(), inner.top() + (inner.height() - kImageSize) / 2, kImageSize, kImageSize);
+        painter.drawPixmap(cell.topLeft(), imageBackground, QRect(0, 0, kImageSize, kImageSize));
+        painter.drawPixmap(cell.topLeft(), image, QRect(imageCell * kImageSize, 0, kImageSize, kImageSize));
+    }
+    if (text.empty()) return;
+    QColor colour;
+    if (style & kClickable) {
+        if (state & kDisabled) colour = GetSysColor(qx::controls::COLOR_GRAYTEXT);
+        else if (state & kHighlighted) colour = QColor(255, 0, 0);
+        else colour = GetSysColor(qx::controls::COLOR_WINDOWTEXT);
+    } else {
+        colour = state & kDisabled ? GetSysColor(qx::controls::COLOR_WINDOW) : GetSysColor(qx::controls::COLOR_WINDOWTEXT);
+    }
+    QRect textRect = inner;
+    int flags = Qt::AlignVCenter;
+    if (ShowsImage()) {
+        textRect.setLeft(textRect.left() + kImageSize + 4);
+        flags |= Qt::AlignLeft;
+    } else {
+        flags |= Qt::AlignHCenter;
+    }
+    painter.setPen(colour);
+    painter.drawText(textRect, flags, QString::fromStdString(text));
+}
+
+CRtStatusCmdUI::CRtStatusCmdUI(CRtStatusBar& bar, CRtStatusItem& field) : m_bar(bar), m_field(field)
 {
     id = field.id;
     other = &bar;
@@ -273,9 +296,7 @@ void CRtStatusCmdUI::setCheck(int state)
 
 void CRtStatusCmdUI::setText(const std::string& text)
 {
-    if (text == m_field.text) return;
-    m_field.text = text;
-    m_bar.update();
+    if (text != m_field.text) m_field.SetText(m_bar, text);
 }
 
 void CRtStatusCmdUI::SetHighlight(bool on)

@@ -8,30 +8,63 @@
 #include "platform/ui/commandupdate.h"
 
 #include <memory>
+#include <string>
 #include <vector>
+
+class QFontMetrics;
+class QPainter;
 
 namespace qx::frame {
 
-class CRtStatusBar : public CRtOutlineBar {
+class CRtStatusBar;
+
+// One field of the status bar. The base measures and draws nothing and keeps its text as it is;
+// the text field does all three. Where a field stands is the same for every kind.
+class CRtStatusItem {
 public:
     enum : unsigned { kClickable = 1 };
     enum : unsigned { kDisabled = 4, kChecked = 8, kHighlighted = 0x20 };
     static constexpr int kImageSize = 13;
 
-    struct Field {
-        QRect rect;
-        UINT id = 0;
-        unsigned style = 0;
-        unsigned state = 0;
-        int imageCell = 0;
-        std::string text;
-        std::string tip;
-        QPixmap image;
-        QPixmap imageBackground;
-        bool imageHidden = false;
+    virtual ~CRtStatusItem() = default;
+    virtual void SetText(CRtStatusBar& bar, const std::string& text);
+    virtual void Draw(QPainter& painter, const CRtStatusBar& bar) const;
+    // The width the field takes in the bar's font.
+    virtual int Measure(const QFontMetrics& metrics) const;
+    // Takes the band from `right` leftwards, as wide as the field measures; the left edge it ends at.
+    int Layout(const QFontMetrics& metrics, int right, int top, int height);
 
-        bool ShowsImage() const { return !image.isNull() && !imageHidden; }
+    bool ShowsImage() const { return !image.isNull() && !imageHidden; }
+
+    QRect rect;
+    UINT id = 0;
+    unsigned style = 0;
+    unsigned state = 0;
+    int imageCell = 0;
+    std::string text;
+    std::string tip;
+    QPixmap image;
+    QPixmap imageBackground;
+    bool imageHidden = false;
+};
+
+// A field with a text and an optional picture: the only kind the bar makes.
+class CRtStatusText : public CRtStatusItem {
+public:
+    void SetText(CRtStatusBar& bar, const std::string& text) override;
+    void Draw(QPainter& painter, const CRtStatusBar& bar) const override;
+    int Measure(const QFontMetrics& metrics) const override;
+};
+
+class CRtStatusBar : public CRtOutlineBar {
+public:
+    enum : unsigned { kClickable = CRtStatusItem::kClickable };
+    enum : unsigned {
+        kDisabled = CRtStatusItem::kDisabled,
+        kChecked = CRtStatusItem::kChecked,
+        kHighlighted = CRtStatusItem::kHighlighted
     };
+    static constexpr int kImageSize = CRtStatusItem::kImageSize;
 
     CRtStatusBar();
     ~CRtStatusBar() override;
@@ -45,12 +78,15 @@ public:
     void OnUpdateCmdUI(qx::ui::CommandTarget& target, bool disableIfNoHandler) override;
 
     // The width a field takes in the bar's font.
-    int FieldWidth(const Field& field) const;
+    int FieldWidth(const CRtStatusItem& field) const;
     // Places the fields from the right edge; the grip's square is left free unless the main window
     // is maximised.
     void LayoutFields();
-    const std::vector<std::unique_ptr<Field>>& Fields() const { return m_fields; }
-    Field* FieldAt(const QPoint& point);
+    const std::vector<std::unique_ptr<CRtStatusItem>>& Fields() const { return m_fields; }
+    CRtStatusItem* FieldAt(const QPoint& point);
+    // The colours of the fields' frames and of the ground under their texts, from the skin.
+    const QColor& BarColour() const { return m_barColour; }
+    const QColor& TextBackground() const { return m_textBackground; }
     // The square of the sizing grip; empty while the main window is maximised.
     QRect GripRect() const;
 
@@ -62,12 +98,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    friend class CRtStatusCmdUI;
     void LoadSkin();
-    void DrawField(QPainter& painter, const Field& field) const;
     bool MainWindowMaximised() const;
 
-    std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<std::unique_ptr<CRtStatusItem>> m_fields;
     int m_nFrameMark = 0;
     int m_nHeight = 18;
     QPixmap m_background;
@@ -80,7 +114,7 @@ private:
 // and tip.
 class CRtStatusCmdUI : public qx::ui::CommandUpdate {
 public:
-    CRtStatusCmdUI(CRtStatusBar& bar, CRtStatusBar::Field& field);
+    CRtStatusCmdUI(CRtStatusBar& bar, CRtStatusItem& field);
     void enable(bool on) override;
     void setCheck(int state) override;
     // Repaints the whole bar: the widths of every field may change.
@@ -94,7 +128,7 @@ public:
 private:
     void Change(unsigned bit, bool on);
     CRtStatusBar& m_bar;
-    CRtStatusBar::Field& m_field;
+    CRtStatusItem& m_field;
 };
 
 } // namespace qx::frame
