@@ -38,14 +38,20 @@ ProgramRunBlock::~ProgramRunBlock()
 
 namespace {
 
-// Keys typed while the program runs go nowhere, as the blocked wizard takes none: a space, Enter or
-// Escape meant for the next page must not cancel the run. "Anuluj" answers the mouse.
+// Keys typed on after "Zakończ" (a second Enter, a space) go nowhere, as the blocked wizard takes
+// none, so they cannot press "Anuluj"; Escape is the window's own key for it.
 class WaitWindow : public QDialog {
 public:
     using QDialog::QDialog;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+            QDialog::keyPressEvent(event);
+        else
+            event->accept();
+    }
 };
 
 } // namespace

@@ -64,10 +64,8 @@ void registerProcessesTemplates()
         RegisterDialogTemplate(TemplateKey(kProcessesTitleTemplate),
                                {"", {480, 22}, WS_CHILD, 8,
                                 {{"vel_hyperlink", "Procesy", kProcessesCaption, {4, 3, 90, 14}, titleLink},
-                                 // Its states are commands of the view (the strip sends them, while
-                                 // the link stands for the source of what they say), not a choice.
                                  {"vel_hyperlink", "Ustaw stan realizacji", ID_SET_PROCESS_STATE, {106, 6, 72, 9},
-                                  titleLink | controls::HLS_NOMENUCHECK},
+                                  titleLink},
                                  {"vel_hyperlink", "Słownik procesów", ID_PROCESS_DICTIONARY, {183, 6, 57, 9}, titleLink},
                                  {"vel_hyperlink", "Popraw klienta", flg::ID_OBJECT_EDIT, {245, 6, 48, 9}, titleLink},
                                  {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {298, 6, 44, 9}, titleLink},

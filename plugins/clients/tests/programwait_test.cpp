@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace qx::entara {
 namespace {
 
@@ -56,24 +58,37 @@ TEST(ProgramWait, EndsWithTheProgramAtTheTimeOutOrWhenTheUserCancels)
     }
 }
 
-// Keys typed during the run (a name going on with a space, Enter, Escape) leave the run going.
-TEST(ProgramWait, KeysTypedDuringTheRunDoNotCancelIt)
+// Keys typed on during the run (a name going on, a second Enter, a space) leave it going; Escape is
+// the window's key for "Anuluj".
+TEST(ProgramWait, KeysTypedDuringTheRunLeaveItGoingButEscapeCancels)
 {
     flg::testing::FlgHost host;
-    int polls = 0;
-    bool typed = false;
-    ProgramWait wait{[&] { return !typed || polls++ < 3; }, QString(), 5ms, 10min};
-    QTimer::singleShot(20, [&] {
-        if (QWidget* window = QApplication::activeModalWidget()) {
-            for (const Qt::Key key : {Qt::Key_Z, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-                QWidget* focus = QApplication::focusWidget();
-                QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window, key);
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        ProgramWaitResult result;
+    } cases[] = {
+        {"typed on", {Qt::Key_Z, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Space},
+         ProgramWaitResult::ended},
+        {"Escape", {Qt::Key_Escape}, ProgramWaitResult::cancelled},
+    };
+    for (const auto& c : cases) {
+        int polls = 0;
+        bool typed = false;
+        ProgramWait wait{[&] { return !typed || polls++ < 3; }, QString(), 5ms, 10min};
+        QTimer::singleShot(20, [&] {
+            if (QWidget* window = QApplication::activeModalWidget()) {
+                for (const Qt::Key key : c.keys) {
+                    QWidget* focus = QApplication::focusWidget();
+                    QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window, key);
+                }
             }
-        }
-        typed = true;
-    });
-    EXPECT_EQ(waitForProgram(nullptr, wait), ProgramWaitResult::ended);
-    EXPECT_TRUE(typed);
+            typed = true;
+        });
+        EXPECT_EQ(waitForProgram(nullptr, wait), c.result) << c.name;
+        EXPECT_TRUE(typed) << c.name;
+        QApplication::processEvents();
+    }
 }
 
 // The wizard and its owner are blocked for the run, but the wait's own "Anuluj" still answers.
