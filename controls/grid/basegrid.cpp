@@ -798,16 +798,21 @@ void CBaseGrid::paintEvent(QPaintEvent* event)
     // The scrolling columns' lines first: the frozen columns stand over them.
     paintOneKindOfLines(painter, lines);
     frozen_.Paint(painter, lines);
-    // Below the records the grid shows its parent's background, as a static control on it would.
+    const int height = rowHeight();
     const int records = static_cast<int>(model_->records());
     int top = records > 0 ? rowViewportPosition(records - 1) + QTableView::rowHeight(records - 1) : 0;
     if (records > 0 && rowViewportPosition(records - 1) < 0 && top < 0)
         top = 0;
-    if (top < viewport()->height()) {
-        const QWidget* parent = parentWidget();
-        const QColor background = parent ? parent->palette().color(parent->backgroundRole())
-                                         : palette().color(QPalette::Window);
-        painter.fillRect(QRect(0, top, viewport()->width(), viewport()->height() - top), background);
+    const CBaseCustGridCfg* cfg = Configuration();
+    const int right = model_->columnCount() > 0 ? columnViewportPosition(model_->columnCount() - 1) +
+                                                      columnWidth(model_->columnCount() - 1)
+                                                : viewport()->width();
+    for (int row = records + 1; height > 0 && top < viewport()->height(); ++row, top += height) {
+        const CellColours look =
+            DataCellColours(m_pCnt ? m_pCnt->GetListColours() : DefaultListColours(),
+                            cfg && const_cast<CBaseCustGridCfg*>(cfg)->IsShadowMode(), row,
+                            !m_pCnt || m_pCnt->isEnabled(), isEnabled(), nullptr);
+        painter.fillRect(QRect(0, top, std::min(right, viewport()->width()), height), ToQColor(look.interior));
     }
     // Over the rows below the records: an empty list's focus rectangle stands in the first of them.
     paintCurrentRowFrame(painter);

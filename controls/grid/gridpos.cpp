@@ -265,7 +265,7 @@ std::string CVelGridPos::DateSearchText(std::string_view typed)
         month = 1;
     if (day < 1 || day > 31 || !com::OleDateTime(year, month, day).isValid())
         day = 1;
-    char buffer[16];
+    char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.4d-%.02d-%.02d", year, month, day);
     return buffer;
 }

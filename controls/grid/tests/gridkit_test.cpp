@@ -1061,23 +1061,24 @@ TEST_F(GridKit, TheKeyboardsMenuOpensAThirdIntoTheFirstCellWithoutACurrentOne)
     EXPECT_NEAR(empty.y(), withRows.y(), 1);
 }
 
-// An empty list with the focus shows a focus rectangle where its first row would stand.
-// Below the last record the list shows the background of the window it stands in, not more rows.
-TEST_F(GridKit, BelowTheRecordsTheParentsBackgroundShows)
+// A short list still fills its window: below the last record empty rows go on in the rows' shading.
+TEST_F(GridKit, BelowTheRecordsEmptyRowsGoOnShaded)
 {
     open({}, "Zadanie.qzd_Id < 3");
     ASSERT_EQ(grid().Model().records(), 2);
-    QWidget* parent = grid().parentWidget();
-    ASSERT_NE(parent, nullptr);
-    QPalette look = parent->palette();
-    look.setColor(parent->backgroundRole(), QColor(10, 200, 30));
-    parent->setPalette(look);
-    const int below = grid().rowViewportPosition(1) + grid().verticalHeader()->sectionSize(1) +
-                      3 * grid().verticalHeader()->defaultSectionSize() / 2;
-    ASSERT_LT(below, grid().viewport()->height());
-    EXPECT_EQ(pixelOf(grid(), QPoint(grid().viewport()->width() / 2, below)), QColor(10, 200, 30));
+    list_->GetCfg()->SetShadowMode(1);
+    list_->SetListColour(lcOddBack, RGB(10, 200, 30));
+    list_->SetListColour(lcEvenBack, RGB(200, 20, 90));
+    const int height = static_cast<int>(list_->GetCfg()->GetRowHeight());
+    const int top = grid().rowViewportPosition(1) + grid().verticalHeader()->sectionSize(1);
+    ASSERT_LT(top + 2 * height, grid().viewport()->height());
+    const int x = 3;
+    // Grid rows 3 and 4 (the records are rows 1 and 2).
+    EXPECT_EQ(pixelOf(grid(), QPoint(x, top + height / 2)), QColor(10, 200, 30));
+    EXPECT_EQ(pixelOf(grid(), QPoint(x, top + height + height / 2)), QColor(200, 20, 90));
 }
 
+// An empty list with the focus shows a focus rectangle where its first row would stand.
 TEST_F(GridKit, AnEmptyFocusedListShowsAFocusRectangle)
 {
     open({}, "Zadanie.qzd_Id < 0");
