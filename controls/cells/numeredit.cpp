@@ -20,9 +20,10 @@ constexpr int autoLength = 6; // "(auto)"
 constexpr std::size_t maxDigits = 9;
 constexpr std::size_t maxSeries = 3;
 
-bool isAsciiAlnum(char32_t c)
+// The series as the edit counts its positions: one place a character, Polish letters included.
+QString seriesText(const std::string& series)
 {
-    return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+    return QString::fromUtf8(series.c_str());
 }
 
 } // namespace
@@ -179,9 +180,9 @@ void CNumerEdit::EditSeries(char32_t ch, int start, int end)
             }
             return;
         }
-        std::string changed = m_strSeries;
-        changed.erase(start - first - 1, end - start + 1);
-        m_pNumeracja->SetSeries(changed.c_str());
+        QString changed = seriesText(m_strSeries);
+        changed.remove(start - first - 1, end - start + 1);
+        m_pNumeracja->SetSeries(changed.toUtf8().constData());
         qx::com::Bstr series;
         m_pNumeracja->GetSeries(&series);
         m_strSeries = series.c_str() ? series.c_str() : "";
@@ -192,15 +193,15 @@ void CNumerEdit::EditSeries(char32_t ch, int start, int end)
         Select(start - 1, start - 1);
         return;
     }
-    if (!isAsciiAlnum(ch))
+    const QChar typed = ch <= 0xFFFF ? QChar(static_cast<char16_t>(ch)) : QChar();
+    if (!typed.isLetter() && !typed.isDigit())
         return;
-    const char upper = static_cast<char>(ch >= U'a' && ch <= U'z' ? ch - U'a' + U'A' : ch);
     const bool wasEmpty = m_strSeries.empty();
-    std::string changed = m_strSeries;
-    changed.replace(start - first, end - start, 1, upper);
-    if (changed.size() > maxSeries)
+    QString changed = seriesText(m_strSeries);
+    changed.replace(start - first, end - start, typed.toUpper());
+    if (static_cast<std::size_t>(changed.size()) > maxSeries)
         return;
-    m_pNumeracja->SetSeries(changed.c_str());
+    m_pNumeracja->SetSeries(changed.toUtf8().constData());
     qx::com::Bstr series;
     m_pNumeracja->GetSeries(&series);
     m_strSeries = series.c_str() ? series.c_str() : "";

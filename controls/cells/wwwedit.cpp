@@ -55,6 +55,7 @@ std::string CVelWWWEdit::HistorySection() const
 bool CVelWWWEdit::HookWindow(QWidget* window)
 {
     if (!window) {
+        QObject::disconnect(m_textWatch);
         m_btnAction.UnInstall();
         if (m_pDelegate && m_pDelegate->HasHistory()) {
             CVelBtnEditWithList::UnInstall();
@@ -71,6 +72,9 @@ bool CVelWWWEdit::HookWindow(QWidget* window)
     m_btnAction.StdInstall(window, m_bitmap, m_nCode, m_strTip.c_str(), VK_INSERT, false, false, false);
     if (!m_pDelegate || !m_pDelegate->HasHistory())
         return CSubclassWnd::HookWindow(window);
+    if (edit)
+        m_textWatch = QObject::connect(edit, &QLineEdit::textChanged, edit,
+                                       [this](const QString& text) { m_strText = text.toStdString(); });
     const bool result = Install(window, {}, {}, {}, wwwComboGuid, {}, {}, {});
     if (!m_listDropWnd.GetSafeHwnd())
         m_listDropWnd.Create(window, GetDropWndStyle(), DROP_WND_CTRLID);
@@ -86,20 +90,14 @@ bool CVelWWWEdit::windowProc(QEvent* event)
         m->result = 0;
         return true;
     }
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4 && GetHwnd()->isEnabled()) {
-            RunAction();
-            return true;
-        }
-        break;
-    case QEvent::Hide:
-        // The dialog closes: the text of the field joins the history.
-        SaveHistory();
-        break;
-    default:
-        break;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4 &&
+        GetHwnd()->isEnabled()) {
+        RunAction();
+        return true;
     }
+    // The window goes: the text of the field joins the history (the list still stands here).
+    if (event->type() == qx::ui::WindowDestroyEvent::eventType())
+        SaveHistory();
     return CVelBtnEditWithList::windowProc(event);
 }
 
@@ -171,7 +169,7 @@ void CVelWWWEdit::SaveHistory()
     qx::base::Profile* store = wwwProfile();
     if (!store || !m_pDelegate || !m_pDelegate->HasHistory())
         return;
-    Remember(qx::ui::windowText(GetHwnd()));
+    Remember(m_strText);
     const std::string section = HistorySection();
     qx::ui::guarded(GetHwnd(), [&] {
         qx::base::Profile::Batch batch(*store);

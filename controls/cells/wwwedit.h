@@ -7,6 +7,8 @@
 #include "controls/cells/actiondelegates.h"
 #include "controls/cells/btnedit.h"
 
+#include <QtCore/QMetaObject>
+
 #include <memory>
 
 namespace qx::controls {
@@ -47,6 +49,9 @@ private:
     std::string m_strTip;
     CVelListDropWnd m_listDropWnd;
     std::string m_strPrefix;
+    // The edit's text as last changed: a window being destroyed no longer answers as an edit.
+    std::string m_strText;
+    QMetaObject::Connection m_textWatch;
 };
 
 QV_EXPORT void WwweditSubclassProc(QWidget* window, void* createStruct);

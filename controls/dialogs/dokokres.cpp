@@ -40,11 +40,13 @@ std::string GetDokOkresFormat(long kind, const char* column, const com::Variant&
                               const com::OleDateTime& today)
 {
     const std::string col = column ? column : "";
-    const com::OleDateTime base = dateOf(first).value_or(RetDateOnly(today));
+    // An empty first value is the zero date of the scale (30 December 1899), as a date it converts to.
+    const com::OleDateTime base =
+        first.vt() == VT_EMPTY ? com::OleDateTime(0.0) : dateOf(first).value_or(RetDateOnly(today));
     switch (kind) {
     case DOK_OKRES_NIEZABLOKOWANY:
         if (const auto lock = dateOf(first))
-            return col + ">=" + SqlOkDate(addDays(*lock, 1));
+            return col + ">" + SqlOkDate(*lock);
         return {};
     case DOK_OKRES_DZIEN:
         return dayRange(col, base, base);
@@ -68,7 +70,8 @@ std::string GetDokOkresFormat(long kind, const char* column, const com::Variant&
     case DOK_OKRES_DOWOLNY_MIESIAC: {
         const auto from = dateOf(first);
         const auto to = dateOf(second);
-        return from && to ? dayRange(col, *from, *to) : std::string();
+        // Both ends are day literals: a row later on the last day than its midnight lies after it.
+        return from && to ? col + ">=" + SqlOkDate(*from) + " and " + col + "<=" + SqlOkDate(*to) : std::string();
     }
     default:
         return {};

@@ -1,8 +1,8 @@
 #pragma once
 // The condition that narrows a list of documents to a period picked from a list of period kinds
 // (today, this week, month, quarter or year, the last 7 or 30 days, a chosen range or month, after
-// the lock date): SQL text without WHERE over a date column. Every range covers whole days, so a
-// document dated with a time of day on the last day is inside.
+// the lock date): SQL text without WHERE over a date column. The current periods cover whole days;
+// a chosen range ends at its last day's midnight.
 
 #include "controls/core/export.h"
 #include "controls/dialogs/dataexchange.h"
@@ -31,7 +31,7 @@ enum DokOkres : long {
 
 // The condition for the kind over the column (the caller's SQL, never a value); empty for a kind
 // without one. The base date of the current periods is today, or the first value when it holds a
-// date; the ranges 18 and 20 run from the first to the second value; kind 2 takes the documents
+// date (an empty value: 30 December 1899); the ranges 18 and 20 run from the first to the second value; kind 2 takes the documents
 // after the first value (the lock date) when it holds a date.
 QV_EXPORT std::string GetDokOkresFormat(long kind, const char* column, const com::Variant& first,
                                         const com::Variant& second);

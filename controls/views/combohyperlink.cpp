@@ -109,6 +109,47 @@ bool ListBoxProcedure(QListWidget* list, qx::ui::MessageEvent& m)
         answer(m, findItem(list, index, QString::fromUtf8(qx::ui::fromLParam<const char>(m.lParam)),
                            m.message == LB_FINDSTRINGEXACT));
         return true;
+    case LB_SELECTSTRING: {
+        const int found = findItem(list, index, QString::fromUtf8(qx::ui::fromLParam<const char>(m.lParam)), false);
+        if (found >= 0)
+            list->setCurrentRow(found);
+        answer(m, found);
+        return true;
+    }
+    case LB_GETSEL:
+        answer(m, valid ? (list->item(index)->isSelected() ? 1 : 0) : LB_ERR);
+        return true;
+    case LB_GETCARETINDEX:
+        answer(m, std::max(list->currentRow(), 0));
+        return true;
+    case LB_GETTOPINDEX: {
+        const QModelIndex top = list->indexAt(QPoint(0, 0));
+        answer(m, top.isValid() ? top.row() : 0);
+        return true;
+    }
+    case LB_SETTOPINDEX:
+        if (valid)
+            list->scrollToItem(list->item(index), QAbstractItemView::PositionAtTop);
+        answer(m, valid ? 0 : LB_ERR);
+        return true;
+    case LB_GETITEMRECT:
+        if (valid && m.lParam)
+            *qx::ui::fromLParam<QRect>(m.lParam) = list->visualItemRect(list->item(index));
+        answer(m, valid ? 1 : LB_ERR);
+        return true;
+    case LB_GETITEMHEIGHT:
+        answer(m, valid ? list->visualItemRect(list->item(index)).height() : LB_ERR);
+        return true;
+    case LB_ITEMFROMPOINT: {
+        // The item at the point's height, else the nearest; the high word is 1 for a point
+        // outside the list's client area.
+        const QPoint point(static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam)));
+        const QModelIndex hit = list->indexAt(QPoint(0, point.y()));
+        const QModelIndex top = list->indexAt(QPoint(0, 0));
+        const int row = hit.isValid() ? hit.row() : point.y() < 0 && top.isValid() ? top.row() : std::max(list->count() - 1, 0);
+        answer(m, static_cast<LRESULT>(MAKEWPARAM(row, list->viewport()->rect().contains(point) ? 0 : 1)));
+        return true;
+    }
     default:
         return false;
     }
@@ -312,7 +353,9 @@ bool CVelComboHyperlink::OnMessage(qx::ui::MessageEvent& m)
     case HLM_GETMENU:
         return false;
     default:
-        if (m.message >= LB_ADDSTRING && m.message <= LB_FINDSTRINGEXACT && ListBoxProcedure(List(), m)) {
+        if (((m.message >= LB_ADDSTRING && m.message <= LB_FINDSTRINGEXACT) ||
+             (m.message >= LB_SETLOCALE && m.message <= LB_ITEMFROMPOINT) || m.message == LB_GETLISTBOXINFO) &&
+            ListBoxProcedure(List(), m)) {
             window()->update();
             return true;
         }

@@ -367,9 +367,9 @@ bool CZestListBox::viewportProc(QWidget* viewport, QEvent* event)
     QListWidget* list = List();
     switch (event->type()) {
     case QEvent::MouseMove:
-        viewport->setCursor(PtInHyperlink(static_cast<QMouseEvent*>(event)->position().toPoint())
-                                ? CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN)
-                                : QCursor(Qt::ArrowCursor));
+        // Qt has no WM_SETCURSOR: each move asks it.
+        if (!OnSetCursor(list, HTCLIENT, WM_MOUSEMOVE))
+            viewport->setCursor(Qt::ArrowCursor);
         return false;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -149,10 +149,16 @@ TEST(ActionEdits, HistoryKeepsFifteenEntriesInTheProfile)
         EXPECT_EQ(www->History().GetCount(), 15);
         EXPECT_EQ(www->History().GetText(0), "www.klient16.pl");
         EXPECT_EQ(www->History().FindStringExact("www.klient1.pl"), -1) << "the oldest went";
-        edit->hide(); // the dialog closes
-    }
-    EXPECT_EQ(profile.readString("Klientvel_wwwedit", "0"), "www.klient16.pl");
-    EXPECT_EQ(profile.readString("Klientvel_wwwedit", "14"), "www.klient2.pl");
+        // Hiding the field (another page, a hidden dialog) saves nothing; only its end does.
+        edit->setText("www.chwilowy.pl");
+        edit->hide();
+        EXPECT_EQ(profile.readString("Klientvel_wwwedit", "0"), "");
+        edit->show();
+        edit->setText("www.ostatni.pl");
+    } // the window is destroyed
+    EXPECT_EQ(profile.readString("Klientvel_wwwedit", "0"), "www.ostatni.pl");
+    EXPECT_EQ(profile.readString("Klientvel_wwwedit", "1"), "www.klient16.pl");
+    EXPECT_EQ(profile.readString("Klientvel_wwwedit", "14"), "www.klient3.pl");
     {
         Host host;
         QWidget* edit = host.create("vel_wwwedit", "Klient", WS_BORDER | ES_VELHISTORY, 1002);

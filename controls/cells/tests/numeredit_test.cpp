@@ -160,6 +160,20 @@ TEST(NumerEdit, TheSeriesPart)
     EXPECT_EQ(f.text(), "5/");
     QTest::keyClick(f.edit, Qt::Key_Backspace); // at the first position of an empty series
     EXPECT_EQ(f.text(), "5");
+
+    // Polish letters are letters: made capitals, each one place, three at most.
+    QTest::keyClick(f.edit, Qt::Key_Slash);
+    f.edit->setCursorPosition(2);
+    for (const QChar c : QString::fromUtf8("ąż1ę")) { // typed on a Polish keyboard
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(f.edit, &press);
+    }
+    EXPECT_EQ(f.text(), "5/ĄŻ1");
+    EXPECT_EQ(f.numbering->series, "ĄŻ1");
+    QTest::keyClick(f.edit, Qt::Key_Backspace);
+    EXPECT_EQ(f.text(), "5/ĄŻ");
+    QTest::keyClick(f.edit, Qt::Key_Backspace);
+    EXPECT_EQ(f.text(), "5/Ą");
 }
 
 // The good number 5 with the used number 9 typed over it.

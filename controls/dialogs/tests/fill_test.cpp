@@ -240,7 +240,7 @@ protected:
     }
 };
 
-TEST_F(DokOkres, ConditionsKeepWholeDaysOfThePeriod)
+TEST_F(DokOkres, ConditionsKeepTheRowsOfThePeriod)
 {
     struct Case {
         long kind;
@@ -252,19 +252,19 @@ TEST_F(DokOkres, ConditionsKeepWholeDaysOfThePeriod)
         {0, {}, {}, "-"},
         {5, {}, {}, "-"},
         {DOK_OKRES_NIEZABLOKOWANY, Variant::null(), {}, "-"},
-        {DOK_OKRES_NIEZABLOKOWANY, Variant(OleDateTime(2005, 1, 15)), {}, "6,7,9"},
+        {DOK_OKRES_NIEZABLOKOWANY, Variant(OleDateTime(2005, 1, 15)), {}, "5,6,7,9"}, // after its midnight
         {DOK_OKRES_DZIEN, Variant::null(), {}, "5"},
         {DOK_OKRES_TYDZIEN, Variant::null(), {}, "4,5,6"},
         {DOK_OKRES_MIESIAC, Variant::null(), {}, "2,3,4,5,6,7"},
-        {DOK_OKRES_MIESIAC, Variant(), {}, "2,3,4,5,6,7"},
+        {DOK_OKRES_MIESIAC, Variant(), {}, ""}, // an empty value is December 1899
         {DOK_OKRES_KWARTAL, Variant::null(), {}, "2,3,4,5,6,7,9"},
         {DOK_OKRES_ROK, Variant::null(), {}, "2,3,4,5,6,7,9"},
         {DOK_OKRES_7_DNI, Variant::null(), {}, "3,4,5"},
         {DOK_OKRES_30_DNI, Variant::null(), {}, "1,2,3,4,5"},
         {DOK_OKRES_POPRZEDNI_MIESIAC, Variant::null(), {}, "1,8"},
         {DOK_OKRES_POPRZEDNI_MIESIAC, Variant(OleDateTime(2004, 3, 10)), {}, "10"},
-        {DOK_OKRES_DOWOLNY, Variant(OleDateTime(2005, 1, 9)), Variant(OleDateTime(2005, 1, 16)), "3,4,5,6"},
-        {DOK_OKRES_DOWOLNY_MIESIAC, Variant(OleDateTime(2004, 12, 1)), Variant(OleDateTime(2004, 12, 31)), "1,8"},
+        {DOK_OKRES_DOWOLNY, Variant(OleDateTime(2005, 1, 9)), Variant(OleDateTime(2005, 1, 16)), "3,4,5"},
+        {DOK_OKRES_DOWOLNY_MIESIAC, Variant(OleDateTime(2004, 12, 1)), Variant(OleDateTime(2004, 12, 31)), "8"},
         {DOK_OKRES_DOWOLNY, Variant::null(), Variant(OleDateTime(2005, 1, 16)), "-"},
         {DOK_OKRES_DZIEN, Variant(OleDateTime(2005, 1, 10, 14, 0)), {}, "4"},
     };

@@ -95,6 +95,40 @@ struct Filter {
 
 } // namespace
 
+// The list-box messages past the common ones go to the drop-down's list as well; only
+// LB_SETCURSEL makes the link's choice.
+TEST(CVelComboHyperlink, TheListBoxMessagesReachTheDropDownsList)
+{
+    Filter f;
+    QTest::keyClick(f.link, Qt::Key_Down); // open, so that the list has its geometry
+    QListWidget* list = f.object()->DropDown().GetListBox();
+    ASSERT_TRUE(list->isVisible());
+
+    EXPECT_EQ(sendMessage(f.link, LB_SELECTSTRING, static_cast<WPARAM>(-1), toLParam("se")), 3);
+    EXPECT_EQ(list->currentRow(), 3);
+    EXPECT_EQ(sendMessage(f.link, LB_SELECTSTRING, 0, toLParam("xyz")), LB_ERR);
+    EXPECT_EQ(f.object()->CurSel(), 0) << "the choice stays";
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        LRESULT expected;
+    } cases[] = {
+        {LB_GETSEL, 3, 1}, {LB_GETSEL, 0, 0}, {LB_GETSEL, 9, LB_ERR}, {LB_GETCARETINDEX, 0, 3},
+        {LB_GETTOPINDEX, 0, 0}, {LB_SETTOPINDEX, 9, LB_ERR}, {LB_GETITEMHEIGHT, 9, LB_ERR},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sendMessage(f.link, c.message, c.wParam), c.expected) << std::hex << c.message << " " << c.wParam;
+
+    QRect rect;
+    EXPECT_EQ(sendMessage(f.link, LB_GETITEMRECT, 1, toLParam(&rect)), 1);
+    EXPECT_EQ(rect, list->visualItemRect(list->item(1)));
+    EXPECT_EQ(sendMessage(f.link, LB_GETITEMHEIGHT, 1), rect.height());
+    EXPECT_EQ(sendMessage(f.link, LB_ITEMFROMPOINT, 0, static_cast<LPARAM>(MAKEWPARAM(2, rect.center().y()))), 1);
+    EXPECT_EQ(sendMessage(f.link, LB_ITEMFROMPOINT, 0, static_cast<LPARAM>(MAKEWPARAM(2, 0xFFF0))),
+              static_cast<LRESULT>(MAKEWPARAM(0, 1)))
+        << "above the list: the top item, outside";
+}
+
 TEST(CVelComboHyperlink, NeutralChoicesKeepTheNormalColour)
 {
     Filter filter;

@@ -466,6 +466,11 @@ TEST(CZestListBox, PicturesRowsAndClicks)
     EXPECT_FALSE(dictionaries.OnSetCursor(list, 2, WM_MOUSEMOVE)) << "a hit outside the client area";
     QCursor::setPos(list->viewport()->mapToGlobal(item.topLeft() + QPoint(2, 2)));
     EXPECT_FALSE(dictionaries.OnSetCursor(list, HTCLIENT, WM_MOUSEMOVE)) << "the picture is no active area";
+    // Moving the pointer asks the same question.
+    QTest::mouseMove(list->viewport(), item.center());
+    EXPECT_EQ(list->viewport()->cursor().shape(), CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN).shape());
+    QTest::mouseMove(list->viewport(), item.topLeft() + QPoint(2, 2));
+    EXPECT_EQ(list->viewport()->cursor().shape(), Qt::ArrowCursor);
 
     QImage drawn(300, 52, QImage::Format_RGB32);
     {
