@@ -54,12 +54,12 @@ public:
 protected:
     bool onInitDialog() override;
     bool onCmdMsg(qx::ui::CommandMessage& message) override;
+    // A command of the view given by one of the strip's links: a click, or an item of its menu.
+    void RunViewCommand(UINT command, QWidget* link);
 
 private:
     void AttachMenu();
     bool OnCaptionNotify(qx::ui::CommandMessage& message);
-    // A command of the view given by one of the strip's links: a click, or an item of its menu.
-    void RunViewCommand(UINT command, QWidget* link);
     LRESULT OnCtlColor(WPARAM dc, QWidget* control);
 
     QBrush m_brBackground;

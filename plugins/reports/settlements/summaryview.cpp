@@ -112,12 +112,12 @@ bool CZestFilterDlg::onCmdMsg(ui::CommandMessage& message)
         ShowParamsDialog();
         return true;
     case kSummaryComputeLink:
-        if (m_pView)
-            m_pView->Recompute();
+        // The strip reports itself changed; its view takes that as the request to compute.
+        SetModified(true);
         return true;
     case kSummaryPrintLink:
-        if (m_pView)
-            m_pView->PrintCommand();
+        // The main window hands its print command to the active service's view.
+        RunViewCommand(flg::ID_OBJECT_PRINT, message.control);
         return true;
     case kSummaryExportLink:
         if (m_pView)

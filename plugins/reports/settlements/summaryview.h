@@ -114,6 +114,8 @@ public:
     void OnObjectPrint(UINT) override { PrintCommand(); }
     // The usage stamp first; its failure is the deactivation's.
     HRESULT OnDeactivate() override;
+    // A change the title strip reports ("Wylicz") asks for a computation.
+    void RefreshData() override { Recompute(); }
 
     // The subtitle for the parameters shown; empty when undescribed.
     std::string GetSubTitleText();

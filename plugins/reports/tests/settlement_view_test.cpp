@@ -9,6 +9,7 @@
 #include "platform/base/tempfile.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/class_registry.h"
+#include "platform/ui/application.h"
 #include "platform/ui/window.h"
 #include "plugins/reports/services/services.h"
 #include "plugins/reports/settlements/components.h"
@@ -22,6 +23,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QScrollBar>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,43 @@ TEST_F(SettlementView, ComputedOnOpeningAndAgainWhenTheMonthChanges)
     view.PrintCommand();
     EXPECT_EQ(printed.size(), 2u);
     EXPECT_TRUE(view.failures.empty());
+}
+
+// "Wylicz" reports the strip changed, and the view computes on any change the strip reports: the
+// month set since is the one computed and described.
+TEST_F(SettlementView, WyliczAndAnyChangeTheStripReportsComputeTheMonthShown)
+{
+    auto& view = open();
+    view.m_wndFilter.SetMonth(OleDateTime(2008, 2, 1));
+    QWidget* compute = ui::dialogItem(&view.m_wndFilter, kSummaryComputeLink);
+    ASSERT_NE(compute, nullptr);
+    QTest::keyClick(compute, Qt::Key_Return);
+    EXPECT_EQ(view.m_wndList.GetSubTitle(), "miesiąc  luty 2008");
+    EXPECT_EQ(sums(*view.GetRecordset()), "Alfa; \"Pierwsza\" Sp. z o.o.=170,00\nBeta {x}=201,50\n");
+
+    view.m_wndFilter.SetMonth(OleDateTime(2008, 3, 31));
+    view.m_wndFilter.SetModified(true);
+    EXPECT_EQ(view.m_wndList.GetSubTitle(), "miesiąc  marzec 2008");
+    EXPECT_EQ(sums(*view.GetRecordset()), "Alfa; \"Pierwsza\" Sp. z o.o.=160,00\nBeta {x}=205,50\n");
+    EXPECT_TRUE(view.failures.empty());
+}
+
+// "Drukuj" is the main window's print command, which the program hands to the active summary: it
+// prints the month shown; a main window that is not the summary's prints nothing of it.
+TEST_F(SettlementView, DrukujIsThePrintCommandOfTheMainWindow)
+{
+    auto& view = open();
+    view.m_wndFilter.SetMonth(OleDateTime(2008, 3, 31));
+    QWidget* print = ui::dialogItem(&view.m_wndFilter, kSummaryPrintLink);
+    ASSERT_NE(print, nullptr);
+    QWidget elsewhere;
+    ui::Application::instance()->setMainWindow(&elsewhere);
+    QTest::keyClick(print, Qt::Key_Return);
+    EXPECT_TRUE(printed.empty());
+    ui::Application::instance()->setMainWindow(&view);
+    QTest::keyClick(print, Qt::Key_Return);
+    ui::Application::instance()->setMainWindow(nullptr);
+    EXPECT_EQ(printedSubtitles(), std::vector<std::string>{"miesiąc  marzec 2008"});
 }
 
 // The list prints as the user laid it out: a column moved to the front, one hidden.
@@ -430,9 +469,6 @@ TEST_F(SettlementView, ExportedForASpreadsheet)
               "Beta {x};222;" + okText + ";200,50;1,00;;;;;;201,50\r\n");
 }
 
-// The month's own editor: the date dialog opens on the month's day, and the day chosen stays as
-// chosen (the settlement counts its whole month); a cancelled dialog changes nothing. The client is
-// chosen with the parameters' own list.
 // A summary opened from SQL keeps the query's rows without the connection; a query that fails is the
 // computation's failure, told to no one.
 TEST_F(SettlementView, ASummaryFromSqlKeepsItsRowsWithoutTheConnection)
@@ -548,6 +584,9 @@ TEST_F(SettlementView, LeavingAStoredSummaryStampsItsUse)
     }
 }
 
+// The month's own editor: the date dialog opens on the month's day, and the day chosen stays as
+// chosen (the settlement counts its whole month); a cancelled dialog changes nothing. The client is
+// chosen with the parameters' own list.
 TEST(SettlementMonthParameter, TheChosenDayStaysAndACancelChangesNothing)
 {
     testing::OfficeFixture db;
