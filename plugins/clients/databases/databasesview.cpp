@@ -585,7 +585,6 @@ void CBazySvcView::BackupManyClients(const std::shared_ptr<ado::Recordset>& rows
     if (Frame())
         Frame()->GetWindow(&frameWindow);
     CMultiBackupDlg dialog(frameWindow);
-    dialog.SetInstance(Instance());
     dialog.m_pBackupMan = manager;
     dialog.m_pRaport = log;
     dialog.m_nOperation = entry;

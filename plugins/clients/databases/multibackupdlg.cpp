@@ -116,6 +116,7 @@ CMultiBackupDlg::CMultiBackupDlg(QWidget* parent) : CFlgDialog(kTemplate, parent
 {
     registerMultiBackupTemplate();
     SetColorWindowBkgnd(IDC_BAND);
+    SetFlxProfileSection(kLayoutSection);
     m_pEvents = com::ComPtr<IDbBackupManEvents>(com::makeObject<Events>(*this).get());
     // The window ends itself after the last database; closing it sooner would hide a run that goes on.
     m_bDisableCancel = true;
@@ -123,19 +124,6 @@ CMultiBackupDlg::CMultiBackupDlg(QWidget* parent) : CFlgDialog(kTemplate, parent
 }
 
 CMultiBackupDlg::~CMultiBackupDlg() = default;
-
-void CMultiBackupDlg::SetInstance(IFlgInstance* instance)
-{
-    // The layout is the user's, kept in the host's database.
-    const auto factory = com::ComPtr<IFlgInstance>(instance).tryAs<IFlgDataFactory>();
-    if (!factory)
-        return;
-    try {
-        SetDataForCfgSave(factory, kLayoutSection);
-    } catch (const base::Error&) {
-        // Without its store the window keeps the layout it was designed with.
-    }
-}
 
 std::string CMultiBackupDlg::ArchiveName(long nameType, const std::string& database, const std::string& userName,
                                          long& sequence, std::time_t now)
@@ -215,13 +203,9 @@ std::string CMultiBackupDlg::BackUp(ado::Fields& row, const std::string& archive
     const std::string server = text(row, "Server"), user = text(row, "SQLUser"), database = text(row, "DbName");
     const com::Variant loginSecure = row["LoginSecure"].value();
     const long secure = !loginSecure.isNull() && loginSecure.converted(VT_BOOL).get<VT_BOOL>() != 0 ? 1 : 0;
-    std::string password;
-    if (!secure)
-        try {
-            password = m_decodePassword ? m_decodePassword(text(row, "SQLPass")) : text(row, "SQLPass");
-        } catch (const base::Error& e) {
-            return std::string("nie można odczytać hasła bazy danych (") + e.what() + ")";
-        }
+    // A password that cannot be decoded ends the run, as any error outside the backup's own calls.
+    const std::string password =
+        secure || !m_decodePassword ? text(row, "SQLPass") : m_decodePassword(text(row, "SQLPass"));
     HRESULT hr = Advised([&] {
         return m_pBackupMan->Backup(server.c_str(), user.c_str(), password.c_str(), database.c_str(),
                                     text(row, "PdmFullName").c_str(), secure, archivePath.c_str(),

@@ -42,16 +42,14 @@ public:
     explicit CMultiBackupDlg(QWidget* parent = nullptr);
     ~CMultiBackupDlg() override;
 
-    // The host whose database keeps the user's layout of the dialog; without one it opens as designed.
-    void SetInstance(IFlgInstance* instance);
-
     // Set before DoModal.
     com::ComPtr<IDbBackupMan> m_pBackupMan;
     com::ComPtr<IRaport> m_pRaport;
     long m_nOperation = 0;
     // "Ident", "PdmFullName", "Server", "SQLUser", "SQLPass", "DbName", "LoginSecure".
     std::shared_ptr<ado::Recordset> m_pDatabases;
-    // Turns the stored "SQLPass" into the plain one; without it the field is taken as it is.
+    // Turns the stored "SQLPass" into the plain one; without it the field is taken as it is. What it
+    // throws ends the run.
     std::function<std::string(const std::string& stored)> m_decodePassword;
     MultiBackupSettings m_settings;
 

@@ -321,7 +321,6 @@ void CDearchiwizacjaDlg::AddFlexConstraints()
 {
     if (!m_FlexPlugin)
         return;
-    m_FlexPlugin->AddFlexConstraint(IDC_RESTORE_BAND, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_ARCHIVE, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_RESTORE_WORK_FOLDER, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_GRID, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
@@ -336,14 +335,28 @@ void CDearchiwizacjaDlg::SetArchivePath(const std::string& path)
         ui::setWindowText(item(IDC_ARCHIVE), path);
 }
 
-void CDearchiwizacjaDlg::OnLoadData(controls::CFlgDataExchange&)
+std::string CDearchiwizacjaDlg::GetInitialWorkingFolder() { return controls::VelGetTempPath(); }
+
+void CDearchiwizacjaDlg::LoadSettings()
 {
     const base::Profile stored(m_profile);
     if (m_strArchivePath.empty())
         m_strArchivePath = stored.readString(kSection, "Plik archiwum");
-    m_strWorkingFolder = stored.readString(kSection, "Folder roboczy", controls::VelGetTempPath());
+    m_strWorkingFolder = stored.readString(kSection, "Folder roboczy", GetInitialWorkingFolder());
+}
+
+void CDearchiwizacjaDlg::SaveSettings()
+{
+    base::Profile stored(m_profile);
+    stored.writeString(kSection, "Plik archiwum", m_strArchivePath);
+    stored.writeString(kSection, "Folder roboczy", m_strWorkingFolder);
+}
+
+void CDearchiwizacjaDlg::OnLoadData(controls::CFlgDataExchange&)
+{
+    LoadSettings();
     if (m_strWorkingFolder.empty())
-        m_strWorkingFolder = controls::VelGetTempPath();
+        m_strWorkingFolder = GetInitialWorkingFolder();
     ui::setWindowText(item(IDC_ARCHIVE), m_strArchivePath);
     ui::setWindowText(item(IDC_RESTORE_WORK_FOLDER), m_strWorkingFolder);
 }
@@ -431,9 +444,7 @@ void CDearchiwizacjaDlg::OnSaveData(controls::CFlgDataExchange& dx)
     m_strWorkingFolder = ui::windowText(item(IDC_RESTORE_WORK_FOLDER));
     if (m_strWorkingFolder.empty())
         dx.AddError(IDC_RESTORE_WORK_FOLDER, "Należy podać folder roboczy!");
-    base::Profile stored(m_profile);
-    stored.writeString(kSection, "Plik archiwum", m_strArchivePath);
-    stored.writeString(kSection, "Folder roboczy", m_strWorkingFolder);
+    SaveSettings();
     m_pList->UpdateIfNeeded(nullptr);
     if (!CheckServers())
         dx.AddError(IDC_GRID, "Nie można nawiązać połączenia z niektórymi serwerami wybranych podmiotów.\n"

@@ -84,6 +84,13 @@ public:
     CDearchiwizacjaChoiceGrid* Grid() const { return m_pGrid; }
     void SetArchivePath(const std::string& path);
 
+    // The archive path (unless one was given) and the working folder of the last OK, from the profile.
+    void LoadSettings();
+    // Both values as they stand, also when the dialog refuses them.
+    void SaveSettings();
+    // The working folder when none is remembered: the system's temporary folder.
+    static std::string GetInitialWorkingFolder();
+
 protected:
     bool onInitDialog() override;
     void OnLoadData(controls::CFlgDataExchange& dx) override;

@@ -970,6 +970,33 @@ TEST_F(OfficeWindows, RestoreDialogListsTheArchiveInItsGrid)
         EXPECT_NEAR(widths[i] / widths[2], proportions[i] / 50, 0.03) << i;
 }
 
+// The archive and working folder come from the profile's "Parametry" and go back there as they stand; the
+// working folder defaults to the temporary one, and a path the caller gave wins over the remembered one.
+TEST_F(OfficeWindows, RestoreDialogRemembersItsArchiveAndWorkingFolder)
+{
+    const auto backup = officeBackup();
+    const fs::path remembered = folder_ / "zapamietane.ini", copy = folder_ / "kopia.ini";
+    const auto passedOn = [&](const std::string& given) {
+        CDearchiwizacjaDlg dialog(*backup, nullptr);
+        dialog.SetProfile(remembered);
+        if (!given.empty())
+            dialog.SetArchivePath(given);
+        dialog.LoadSettings();
+        dialog.SetProfile(copy);
+        dialog.SaveSettings();
+        const base::Profile stored(copy);
+        return stored.readString("Parametry", "Plik archiwum", "?") + "|" +
+               stored.readString("Parametry", "Folder roboczy", "?");
+    };
+    EXPECT_EQ(passedOn(""), "|" + CDearchiwizacjaDlg::GetInitialWorkingFolder());
+    EXPECT_EQ(CDearchiwizacjaDlg::GetInitialWorkingFolder(), controls::VelGetTempPath());
+    base::Profile stored(remembered);
+    stored.writeString("Parametry", "Plik archiwum", "/archiwa/klienci.car");
+    stored.writeString("Parametry", "Folder roboczy", "/robocze");
+    EXPECT_EQ(passedOn(""), "/archiwa/klienci.car|/robocze");
+    EXPECT_EQ(passedOn("/inne.car"), "/inne.car|/robocze");
+}
+
 TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServersRefuse)
 {
     ArchiveHead head;

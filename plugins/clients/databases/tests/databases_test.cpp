@@ -1016,7 +1016,6 @@ protected:
         ASSERT_EQ(raport->Init(office_.host.instance()), S_OK);
         long entry = 0;
         ASSERT_EQ(raport->NowaOperacja("Archiwizacja", "", &entry), S_OK);
-        dialog.SetInstance(office_.host.instance());
         ASSERT_EQ(com::createInstance(CLSID_CoDbBackupMan, nullptr, IDbBackupMan::iid, dialog.m_pBackupMan.putVoid()),
                   S_OK);
         dialog.m_pRaport = raport;
@@ -1117,6 +1116,29 @@ TEST_F(MultiBackup, ARunBrokenOffEndsWithItsLastStepsResult)
         EXPECT_NE(warnings.collected().back().find("przerwana"), std::string::npos)
             << "the error that broke the run off goes to the error log: " << warnings.collected().back();
     }
+}
+
+// The window's layout is the user's, kept in the profile under its own section whatever host it runs for.
+TEST_F(MultiBackup, KeepsItsLayoutInItsProfileSection)
+{
+    CMultiBackupDlg dialog(nullptr);
+    EXPECT_EQ(dialog.GetFlxProfileSection(), "Archiwizacja_danych");
+}
+
+// A stored password that cannot be decoded (no scrambler) breaks the run off at its database: no row
+// for it, none for those after it, and the result is the last backup's.
+TEST_F(MultiBackup, APasswordThatCannotBeDecodedEndsTheRun)
+{
+    CMultiBackupDlg dialog(nullptr);
+    prepare(dialog, {1, 2});
+    dialog.m_decodePassword = [](const std::string&) -> std::string {
+        throw base::Error(E_FAIL, "Nie można utworzyć obiektu.");
+    };
+    const controls::testing::LoggedWarnings warnings;
+    EXPECT_EQ(dialog.DoModal(), S_OK);
+    EXPECT_EQ(log(), "1|Archiwizacja|1|OK|\n");
+    ASSERT_EQ(warnings.collected().size(), 1u);
+    EXPECT_NE(warnings.collected()[0].find("przerwana"), std::string::npos) << warnings.collected()[0];
 }
 
 // "Przerwij" while the work runs asks first. Answered No, the run goes on to its end; answered Yes,
