@@ -123,10 +123,11 @@ CChoiceGrid::CChoiceGrid(int singleChoice, QWidget* parent) : CListGrid(parent),
     auto* header = new CheckHeaderView(
         [this](int section) {
             // A box drawn while its record cannot be read shows no tick: an error thrown out of
-            // painting would end the program.
+            // painting would end the program, so its cause goes to the log.
             try {
                 return ticked(ROW2ID(static_cast<DWORD>(section) + 1), m_nSubSet);
-            } catch (const base::Error&) {
+            } catch (const base::Error& error) {
+                qWarning("Nie można odczytać identyfikatora wiersza %d: %s", section + 1, error.what());
                 return false;
             }
         },

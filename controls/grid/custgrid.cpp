@@ -41,7 +41,7 @@ constexpr const char* kTextSample = "Przykładowy tekst...";
 // The sample amounts, in ten-thousandths: 123.0012, 324989234.1000, 41.0123, 3145.9231.
 constexpr std::array<std::int64_t, 4> kSampleAmounts{1'230'012, 3'249'892'341'000, 410'123, 31'459'231};
 
-std::string amountText(std::int64_t tenThousandths)
+std::string GetCurrencyDispText(std::int64_t tenThousandths)
 {
     return CLocaleInfo::GetTheLocaleInfo().CurrencyToDispText(com::Currency::fromTenThousandths(tenThousandths), 4, "", 0);
 }
@@ -86,7 +86,7 @@ std::array<std::string, 4> SampleColumnTexts(ado::DataTypeEnum type, long size, 
         break;
     case ado::adCurrency:
         for (std::size_t k = 0; k < texts.size(); ++k)
-            texts[k] = amountText(kSampleAmounts[k]);
+            texts[k] = GetCurrencyDispText(kSampleAmounts[k]);
         break;
     case ado::adDate:
     case ado::adDBDate:
@@ -119,10 +119,10 @@ std::string ComputeSampleSummary(VelSumFunction function)
     for (const std::int64_t amount : kSampleAmounts)
         sum += amount;
     switch (function) {
-    case vsfSum: return amountText(sum);
-    case vsfAvg: return amountText(sum / static_cast<std::int64_t>(kSampleAmounts.size()));
-    case vsfMin: return amountText(*std::min_element(kSampleAmounts.begin(), kSampleAmounts.end()));
-    case vsfMax: return amountText(*std::max_element(kSampleAmounts.begin(), kSampleAmounts.end()));
+    case vsfSum: return GetCurrencyDispText(sum);
+    case vsfAvg: return GetCurrencyDispText(sum / static_cast<std::int64_t>(kSampleAmounts.size()));
+    case vsfMin: return GetCurrencyDispText(*std::min_element(kSampleAmounts.begin(), kSampleAmounts.end()));
+    case vsfMax: return GetCurrencyDispText(*std::max_element(kSampleAmounts.begin(), kSampleAmounts.end()));
     default: return {};
     }
 }
@@ -576,6 +576,16 @@ void CCustGrid::SelectSection(int code)
 
 // Widths.
 
+// The width inside the frame and a shown vertical scroll bar: known as soon as the preview is
+// placed, where Qt lays out the viewport of a hidden preview only when it is first shown.
+int CCustGrid::ClientWidth() const
+{
+    // The size without scroll bars already leaves out one that is always on.
+    const QScrollBar* bar = verticalScrollBar();
+    const bool barShown = verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn && bar && bar->isVisible();
+    return maximumViewportSize().width() - (barShown ? bar->width() : 0);
+}
+
 void CCustGrid::StretchColumns()
 {
     std::vector<int> configured;
@@ -583,7 +593,7 @@ void CCustGrid::StretchColumns()
         configured.push_back(isColumnHidden(column) ? 0 : columnWidth(column));
     const int rowHeadings = isColumnHidden(1) ? 0 : columnWidth(1);
     const auto widths =
-        StretchColumnWidths(viewport()->width() - columnWidth(0), rowHeadings, configured, m_nMinStretchWidth);
+        StretchColumnWidths(ClientWidth() - columnWidth(0), rowHeadings, configured, m_nMinStretchWidth);
     if (!widths)
         return;
     const bool guard = std::exchange(m_bTracking, true);
@@ -599,7 +609,7 @@ void CCustGrid::StretchColumnsAfter(int column)
     std::vector<int> current;
     for (int c = 0; c < columnCount(); ++c)
         current.push_back(isColumnHidden(c) ? 0 : columnWidth(c));
-    const auto widths = StretchColumnsRightOf(viewport()->width(), current, static_cast<std::size_t>(column));
+    const auto widths = StretchColumnsRightOf(ClientWidth(), current, static_cast<std::size_t>(column));
     if (!widths)
         return;
     const bool guard = std::exchange(m_bTracking, true);
@@ -684,15 +694,6 @@ void CCustGrid::mouseReleaseEvent(QMouseEvent* event)
     }
     const int column = std::exchange(m_nDragCol, -1);
     ui::guarded(this, [&] { OnEndTracking(column); });
-}
-
-void CCustGrid::resizeEvent(QResizeEvent* event)
-{
-    QTableWidget::resizeEvent(event);
-    ui::guarded(this, [&] {
-        if (m_pCfg && m_pCfg->IsAutoStretchColumns())
-            StretchColumns();
-    });
 }
 
 void CCustGrid::focusInEvent(QFocusEvent* event)

@@ -107,7 +107,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void resizeEvent(QResizeEvent* event) override;
     // Widths are dragged on the column borders of the label row.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -117,6 +116,7 @@ private:
     // The column whose right border in the label row lies at the point and may be dragged; -1 when none.
     int TrackedColumnAt(QPoint point) const;
     int ColumnLeft(int column) const;
+    int ClientWidth() const;
     class Delegate;
 
     void BuildLabels();

@@ -219,8 +219,7 @@ ado::Recordset* CListCnt::GetRS()
         return nullptr;
     // Every reading of the list counts as its refresh.
     ResetRefreshWatch();
-    if (RecordsetPtr rs = OpenListSql(); rs || !m_pMainRS)
-        m_pMainRS = std::move(rs);
+    m_pMainRS = OpenListSql();
     return m_pMainRS.get();
 }
 

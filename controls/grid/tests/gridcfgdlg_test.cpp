@@ -375,6 +375,18 @@ TEST_F(ListConfiguration, ADraggedColumnShrinksThoseRightOfItWithAutofit)
     EXPECT_EQ(filledWidth(grid), grid.viewport()->width());
     EXPECT_LT(grid.columnWidth(3), performer);
     EXPECT_EQ(cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kTitle))->nWidth, configured) << "widths stay in the sample";
+
+    // Dragged past the right edge, nothing is left to share: the column keeps the dragged width
+    // also once the scroll bar it brings has taken its room.
+    const QPoint far = border + QPoint(60, 0);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, far);
+    QTest::mouseMove(grid.viewport(), far + QPoint(700, 0));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, far + QPoint(700, 0));
+    // The view lays out its scroll bars in two rounds of events.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(grid.columnWidth(2), title + 760);
 }
 
 TEST_F(ListConfiguration, TheSampleMarksTheSortColumnsHeaderCells)

@@ -256,6 +256,16 @@ TEST_F(ListContainer, SortingReadsTheListAgainAndKeepsTheRecord)
     EXPECT_EQ(currentId(), 5);
 }
 
+// A list that can no longer be read gives no recordset: not the one of its last reading.
+TEST_F(ListContainer, AListThatCannotBeReadAgainGivesNoRecordset)
+{
+    open();
+    ASSERT_NE(list_->GetRS(), nullptr);
+    database_.exec("ALTER TABLE qzd__Zadanie RENAME TO qzd__Stare");
+    EXPECT_EQ(list_->GetRS(), nullptr);
+    EXPECT_FALSE(grid().ErrorText().empty()) << "the grid says why";
+}
+
 // A list sorts by the heading the user double-clicks, once for the double click; a single click
 // on a heading leaves the order as it is.
 TEST_F(ListContainer, ADoubleClickOnAHeadingSortsOnceAndASingleClickNot)
