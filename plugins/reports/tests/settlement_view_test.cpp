@@ -5,6 +5,7 @@
 #include "controls/grid/basegrid.h"
 #include "controls/grid/basesumgrid.h"
 #include "framework/app/tests/test_support.h"
+#include "interfaces/testing/itemstandin.h"
 #include "platform/base/files.h"
 #include "platform/base/tempfile.h"
 #include "platform/ado/com_objects.h"
@@ -489,14 +490,13 @@ TEST_F(SettlementView, ASummaryFromSqlKeepsItsRowsWithoutTheConnection)
 }
 
 // The outside stored summary: what the usage stamp asked of it, one step failing on request.
-class StoredSummary : public com::Implements<IFlgItem, IFlgDataSet> {
+class StoredSummary : public qx::interfaces::testing::ItemStandIn, public IFlgDataSet {
 public:
     static constexpr CLSID clsid = kStoredSummaryClsid;
     static inline std::vector<std::string> calls;
     static inline std::string failing;
     static inline std::shared_ptr<ado::Recordset> row;
 
-    HRESULT GetClassID(CLSID*) override { return E_NOTIMPL; }
     HRESULT New(IUnknown* factory, const Variant&) override { return step(factory ? "New" : "New without factory"); }
     HRESULT Load(IUnknown* factory, const Variant& key) override
     {
@@ -515,20 +515,6 @@ public:
         *recordset = ado::wrapRecordset(row).detach();
         return S_OK;
     }
-    HRESULT NewCopy(IUnknown*, const Variant&) override { return E_NOTIMPL; }
-    HRESULT Edit() override { return E_NOTIMPL; }
-    HRESULT EndEdit() override { return E_NOTIMPL; }
-    HRESULT Validate() override { return E_NOTIMPL; }
-    HRESULT Delete(IUnknown*, const Variant&) override { return E_NOTIMPL; }
-    HRESULT GetErrorCount(long*) override { return E_NOTIMPL; }
-    HRESULT GetErrorText(long, com::Bstr*) override { return E_NOTIMPL; }
-    HRESULT CanEdit() override { return E_NOTIMPL; }
-    HRESULT CanDelete() override { return E_NOTIMPL; }
-    HRESULT SetUseTransaction(long) override { return E_NOTIMPL; }
-    HRESULT SetLockWhileEditing(long) override { return E_NOTIMPL; }
-    HRESULT SetCheckRights(long) override { return E_NOTIMPL; }
-    HRESULT SetCallerValue(long) override { return E_NOTIMPL; }
-    HRESULT GetCallerValue(long*) override { return E_NOTIMPL; }
     HRESULT GetKey(Variant*) override { return E_NOTIMPL; }
     HRESULT GetState(Variant*) override { return E_NOTIMPL; }
     HRESULT GetCount(long*) override { return E_NOTIMPL; }
@@ -539,6 +525,14 @@ public:
     HRESULT AddNewRow(long, const Variant&, Variant*) override { return E_NOTIMPL; }
     HRESULT InitNewRow(long, const Variant&, Variant*) override { return E_NOTIMPL; }
     HRESULT DeleteRow(long, const Variant&) override { return E_NOTIMPL; }
+
+protected:
+    IUnknown* findInterface(REFIID iid) override
+    {
+        if (iid == IFlgDataSet::iid || iid == IFlgData::iid)
+            return static_cast<IFlgDataSet*>(this);
+        return ItemStandIn::findInterface(iid);
+    }
 
 private:
     static HRESULT step(std::string call)
