@@ -163,6 +163,17 @@ HRESULT CMapCustGridCfg::MergeSavedCfg(const std::optional<com::ByteArray>& list
     return S_OK;
 }
 
+long CMapCustGridCfg::WriteStreamToImageField(ado::Field& field, const com::ComPtr<IStream>& stream)
+{
+    constexpr ULONG kPiece = 4096;
+    std::uint8_t piece[kPiece];
+    com::check(stream->Seek(0, STREAM_SEEK_SET, nullptr));
+    ULONG read = 0;
+    while (SUCCEEDED(stream->Read(piece, kPiece, &read)) && read > 0)
+        field.appendChunk(com::Variant(com::ByteArray(piece, piece + read)));
+    return 0;
+}
+
 HRESULT CMapCustGridCfg::LoadCfg(const ConnectionPtr& connection, const char* section, long user)
 {
     if (!hasSection(section))

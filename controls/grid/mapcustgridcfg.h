@@ -12,6 +12,7 @@
 
 #include "controls/core/export.h"
 #include "controls/grid/basecustgridcfg.h"
+#include "platform/com/stream.h"
 
 #include <optional>
 #include <string>
@@ -180,6 +181,8 @@ public:
                           const std::string& section);
 
 protected:
+    // Appends the whole content of the stream to the field in pieces of 4096 bytes; 0.
+    long WriteStreamToImageField(ado::Field& field, const com::ComPtr<IStream>& stream);
     void InitColumnInfo(CVelColInfoCustImpl& target, const CVelColInfo* column);
     void InitTableInfo(CVelTableInfoImpl& target, const CVelTableInfo* table);
     // The table index of the table with the id; 0 when none has it.

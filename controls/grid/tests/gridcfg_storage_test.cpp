@@ -141,6 +141,29 @@ HRESULT merge(CMapCustGridCfg& cfg, const Saved& saved)
     return cfg.MergeSavedCfg(saved.list, saved.columns, saved.tables, saved.order, "Tarvik.Zadania");
 }
 
+// The image field's writer, which the configuration keeps for whoever derives from it.
+class ImageFieldWriter : public CMapCustGridCfg {
+public:
+    using CMapCustGridCfg::WriteStreamToImageField;
+};
+
+TEST(GridCfgBlob, AStreamIsAppendedWholeToAnImageField)
+{
+    ByteArray content(4096 * 2 + 100);
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    auto rs = ado::Recordset::create();
+    rs->fields().append("obraz", ado::adLongVarBinary);
+    rs->open();
+    rs->addNew();
+    const auto stream = com::createMemoryStream(content);
+    stream->Seek(100, STREAM_SEEK_SET, nullptr);
+    ImageFieldWriter writer;
+    EXPECT_EQ(writer.WriteStreamToImageField(rs->fields()["obraz"], stream), 0);
+    rs->update();
+    EXPECT_EQ(rs->fields()["obraz"].value().get<VT_ARRAY | VT_UI1>(), content) << "from the stream's start, in whole";
+}
+
 TEST(GridCfgMerge, TheUsersChangesComeBack)
 {
     CMapCustGridCfg edited = taskConfiguration();
