@@ -144,10 +144,19 @@ int CColumnsListDlg::GetCheckedCount() const
     return static_cast<int>(std::count_if(m_arrChecks.begin(), m_arrChecks.end(), [](int check) { return check > 0; }));
 }
 
+bool CColumnsListDlg::IsAnyColumnChecked() const
+{
+    const QListWidget* columns = list();
+    for (int row = 0; columns && row < columns->count(); ++row)
+        if (columns->item(row)->checkState() == Qt::Checked)
+            return true;
+    return false;
+}
+
 void CColumnsListDlg::onOK()
 {
     readList();
-    if (GetCheckedCount() == 0) {
+    if (!IsAnyColumnChecked()) {
         TipMsgBox(this, "Lista kolumn",
                   "Nie zaznaczono żadnej kolumny do wyświetlenia.\nNależy zaznaczyć przynajmniej jedną.",
                   MB_ICONEXCLAMATION);

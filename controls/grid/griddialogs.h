@@ -44,6 +44,8 @@ public:
     const std::vector<int>& Order() const { return m_arrOrder; }
     const std::vector<int>& Checks() const { return m_arrChecks; }
     int GetCheckedCount() const;
+    // Whether any entry of the list is checked now.
+    bool IsAnyColumnChecked() const;
 
 protected:
     bool onInitDialog() override;

@@ -114,12 +114,14 @@ TEST_F(GridDialogs, TheColumnListMovesAndChecksColumnsAndNeedsOneShown)
         EXPECT_EQ(entries(columns), (std::vector<std::string>{"+Kwota", "-Wykonawca", "-Tytuł", "-Status"}));
 
         columns.item(0)->setCheckState(Qt::Unchecked);
+        EXPECT_FALSE(dialog.IsAnyColumnChecked());
         QTest::mouseClick(dialog.item(IDOK), Qt::LeftButton);
         EXPECT_TRUE(dialog.isVisible()) << "no column checked";
         EXPECT_EQ(lastBalloon(), "Lista kolumn: Nie zaznaczono żadnej kolumny do wyświetlenia.\n"
                                  "Należy zaznaczyć przynajmniej jedną.");
         columns.item(0)->setCheckState(Qt::Checked);
         columns.item(2)->setCheckState(Qt::Checked);
+        EXPECT_TRUE(dialog.IsAnyColumnChecked());
         QTest::mouseClick(dialog.item(IDOK), Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.Order(), (std::vector<int>{3, 2, 1, 4}));
