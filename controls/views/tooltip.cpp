@@ -32,6 +32,8 @@ public:
     std::vector<Tool> tools;
     QPointer<QWidget> shownFor;
     UINT shownTool = 0;
+    // Where the shown tip was asked for: a refresh of its text leaves it there.
+    QPoint shownAt;
     bool active = true;
     QPoint trackPosition;
 
@@ -66,6 +68,7 @@ public:
                            toolRect(tool), CVelTooltip::AutoPopMs);
         shownFor = window;
         shownTool = tool.id;
+        shownAt = at;
     }
 
     std::string textOf(const Tool& tool)
@@ -180,7 +183,7 @@ void CVelTooltip::Update()
     if (!tips || !tips->shownFor || !QToolTip::isVisible())
         return;
     if (Tool* tool = tips->find(tips->shownFor, tips->shownTool))
-        tips->show(*tool, tips->shownFor->mapToGlobal(tips->toolRect(*tool).topLeft()));
+        tips->show(*tool, tips->shownAt);
 }
 
 void CVelTooltip::Activate(bool on)
