@@ -190,11 +190,8 @@ RecordsetPtr HostParameterRows(IFlgInstance* instance, long parameter)
     com::ComPtr<IDispatch> cached;
     if (FAILED(instance->GetParam(parameter, cached.put())) || !cached)
         return nullptr;
-    const RecordsetPtr shared = ado::recordsetOf(cached.get());
-    if (!shared)
-        return nullptr;
-    RecordsetPtr rows = shared->clone(ado::adLockReadOnly);
-    if (!(rows->bof() && rows->eof()))
+    RecordsetPtr rows = ado::recordsetOf(cached.get());
+    if (rows && !(rows->bof() && rows->eof()))
         rows->moveFirst();
     return rows;
 }

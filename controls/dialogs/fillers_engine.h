@@ -85,9 +85,9 @@ QV_EXPORT HRESULT OpenFillerQuery(const DictionaryFiller& filler, const Connecti
 QV_EXPORT HRESULT OpenBound(const ConnectionPtr& connection, RecordsetPtr& recordset, std::string_view sql,
                             FillerArgs values);
 
-// The rows of a host's cached parameter, read through a clone at its first row so that the host's
-// own recordset keeps its position and filter; null when the host holds no recordset under the
-// number. A null instance raises E_POINTER.
+// The host's own recordset of a cached parameter, moved to its first row (the host keeps it and its
+// position after the fill); null when the host holds no recordset under the number. A null instance
+// raises E_POINTER.
 QV_EXPORT RecordsetPtr HostParameterRows(IFlgInstance* instance, long parameter);
 // Every dictionary filler that is a plain row, for those who check them all.
 QV_EXPORT std::span<const DictionaryFiller> DictionaryFillers();

@@ -50,7 +50,7 @@ int fillPaymentCached(const DictionaryFiller& row, IFlgInstance* instance, CFlgD
             throw com::ComError(E_POINTER);
         com::check(OpenFillerQuery(row, connection, rows, args));
     }
-    // The rows are the fillers' own (a clone or their own query): the host's recordset keeps no filter.
+    // On the host's recordset the filter stays set until the next cached fill replaces it.
     rows->setFilter(com::Variant("fp_Typ = " + std::to_string(static_cast<std::int32_t>(kind))));
     if (!(rows->bof() && rows->eof()))
         rows->moveFirst();

@@ -348,7 +348,7 @@ TEST_F(CompanyDatabase, BankAccountsComeFromTheCallersRecordsetFromItsFirstRow)
     EXPECT_THROW(CB_FillRachunki(dx, ID_COMBO, nullptr), com::ComError) << "no recordset is the caller's error";
 }
 
-TEST_F(CompanyDatabase, CachedFillersReadTheHostsRecordsetWithoutMovingIt)
+TEST_F(CompanyDatabase, CachedFillersReadTheHostsOwnRecordsetFromItsFirstRow)
 {
     auto host = com::makeObject<FillerHost>();
     host->connection = connection_;
@@ -365,7 +365,7 @@ TEST_F(CompanyDatabase, CachedFillersReadTheHostsRecordsetWithoutMovingIt)
     EXPECT_EQ(itemsOf(item(ID_LIST), ListKind::list),
               (Items{"(brak)=-2147483648", "Sprzedaż towarów=3", "Zakup materiałów=1"}))
         << "read from its first row, though the host left it at its last";
-    EXPECT_FALSE(categories->eof()) << "the host's recordset keeps its row";
+    EXPECT_TRUE(categories->eof()) << "the host's own recordset was read, to its end";
 
     // Payment forms a host does not cache are read from its database.
     EXPECT_EQ(CB_FillFormyPlatnosciCache(host.get(), dx, ID_COMBO, 1, 0), 1);
@@ -375,6 +375,7 @@ TEST_F(CompanyDatabase, CachedFillersReadTheHostsRecordsetWithoutMovingIt)
     EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"karta płatnicza=5", "kompensata=6"}));
     EXPECT_EQ(CB_FillFormyPlatnosciCache(host.get(), dx, ID_COMBO, 0, 0), 1);
     EXPECT_EQ(combo(ID_COMBO)->count(), 4) << "each kind shows its own forms";
+    EXPECT_EQ(host->parameters[158]->filter().toText(), "fp_Typ = 0") << "the filter stays on the host's recordset";
     EXPECT_THROW(CB_FillFormyPlatnosciCache(nullptr, dx, ID_COMBO, 0, 0), com::ComError);
 }
 
