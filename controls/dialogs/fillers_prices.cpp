@@ -4,6 +4,7 @@
 #include "controls/dialogs/listcontrol.h"
 #include "platform/ado/recordset.h"
 #include "platform/base/format.h"
+#include "platform/com/com_error.h"
 #include "platform/ui/guard.h"
 
 #include <QtCore/QDebug>
@@ -72,23 +73,27 @@ int fillCardPrices(ListKind kind, const ConnectionPtr& connection, CFlgDataExcha
     RecordsetPtr row;
     if (FAILED(OpenRS(connection, row, kCardPriceSql, ado::adOpenStatic, ado::adLockReadOnly)))
         return 0;
-    try {
-        if (emptyFirst)
-            ListControl(dx.Control(id), kind).reset();
-        const long slotCount = row->fields().count() / 2;
-        for (long slot = 1; slot <= slotCount; ++slot) {
-            const std::string name = priceTextOf(row->fields()[slot - 1].value());
-            if (name.empty())
-                continue;
-            // A price without a currency shows empty brackets.
-            const std::string currency = trimmedBlanks(priceTextOf(row->fields()[slot - 1 + slotCount].value()));
-            add(kind, dx, id, base::format("%s [%s]", name.c_str(), currency.c_str()), static_cast<std::uint32_t>(slot));
+    if (emptyFirst)
+        ListControl(dx.Control(id), kind).reset();
+    const long slotCount = row->fields().count() / 2;
+    for (long slot = 1; slot <= slotCount; ++slot) {
+        com::Variant name;
+        com::Variant currency;
+        try {
+            name = row->fields()[slot - 1].value();
+            currency = row->fields()[slot - 1 + slotCount].value();
+        } catch (...) {
+            qWarning("Nie można odczytać nazw cen: %s", qx::ui::describeException(std::current_exception()));
+            return 0;
         }
-        return 1;
-    } catch (...) {
-        qWarning("Nie można odczytać nazw cen: %s", qx::ui::describeException(std::current_exception()));
-        return 0;
+        const std::string nameText = priceTextOf(name);
+        if (nameText.empty())
+            continue;
+        // A named price needs a currency as text: a NULL one raises to the caller.
+        const std::string currencyText = trimmedBlanks(currency.converted(VT_BSTR).toText());
+        add(kind, dx, id, base::format("%s [%s]", nameText.c_str(), currencyText.c_str()), static_cast<std::uint32_t>(slot));
     }
+    return 1;
 }
 
 int fillDynamicPrices(ListKind kind, CFlgDataExchange& dx, int id, bool emptyFirst)
@@ -131,15 +136,12 @@ int CB_FillCenyDoWydruku(ConnectionPtr connection, CFlgDataExchange& dx, int id,
 
 int CB_FillPolaWlasneKontrahentow(RecordsetPtr parameters, CFlgDataExchange& dx, int id)
 {
+    if (!parameters)
+        throw com::ComError(E_POINTER);
+    // A missing column or a NULL name raises to the caller; the fields added before it stay.
     for (int field = 1; field <= kOwnFields; ++field) {
-        std::string name;
-        try {
-            if (parameters && !parameters->eof())
-                name = priceTextOf(parameters->fields()[base::format("khp_Nazwa%d", field)].value());
-        } catch (...) {
-            qWarning("Nie można odczytać nazwy pola własnego %d: %s", field,
-                     qx::ui::describeException(std::current_exception()));
-        }
+        std::string name =
+            parameters->fields()[base::format("khp_Nazwa%d", field)].value().converted(VT_BSTR).toText();
         if (name.empty())
             name = base::format("Pole własne %d", field);
         CB_Add(dx, id, name.c_str(), static_cast<std::uint32_t>(field));

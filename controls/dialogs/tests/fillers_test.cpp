@@ -404,11 +404,24 @@ TEST_F(CompanyDatabase, PricesAndContractorFields)
     EXPECT_EQ(both[3], "Cena kartotekowa towaru [PLN]=0");
     EXPECT_EQ(both.back(), "Ostatnia cena przychodu [PLN]=-14");
 
-    EXPECT_EQ(CB_FillPolaWlasneKontrahentow(query("SELECT * FROM kh_Parametr"), dx, ID_COMBO_EDIT), 1);
-    // Unnamed fields, empty or NULL, show their number.
+    // An own field with an empty name shows its number.
+    const RecordsetPtr named = query("SELECT 'Opiekun' AS khp_Nazwa1, 'Branża' AS khp_Nazwa2, '' AS khp_Nazwa3, "
+                                     "'' AS khp_Nazwa4, '' AS khp_Nazwa5, '' AS khp_Nazwa6, '' AS khp_Nazwa7, "
+                                     "'Region' AS khp_Nazwa8");
+    EXPECT_EQ(CB_FillPolaWlasneKontrahentow(named, dx, ID_COMBO_EDIT), 1);
     EXPECT_EQ(itemsOf(item(ID_COMBO_EDIT), ListKind::combo),
               (Items{"Opiekun=1", "Branża=2", "Pole własne 3=3", "Pole własne 4=4", "Pole własne 5=5", "Pole własne 6=6",
-                     "Pole własne 7=7", "Pole własne 8=8", "Telefon=11", "E-mail=12", "Faks=13"}));
+                     "Pole własne 7=7", "Region=8", "Telefon=11", "E-mail=12", "Faks=13"}));
+    // A NULL name is the caller's error, raised after the fields before it went in.
+    combo(ID_COMBO_EDIT)->clear();
+    EXPECT_THROW(CB_FillPolaWlasneKontrahentow(query("SELECT * FROM kh_Parametr"), dx, ID_COMBO_EDIT), com::ComError);
+    EXPECT_EQ(itemsOf(item(ID_COMBO_EDIT), ListKind::combo), (Items{"Opiekun=1", "Branża=2", "Pole własne 3=3"}));
+
+    // A named price whose currency is NULL cannot be shown: the caller gets the error.
+    connection_->executeNoRecords("UPDATE tw_Parametr SET twp_WalutaCeny2 = NULL");
+    EXPECT_THROW(CB_FillCenyKartotekowe(connection_, dx, ID_COMBO, 1), com::ComError);
+    EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"detaliczna [PLN]=1"}));
+    connection_->executeNoRecords("UPDATE tw_Parametr SET twp_WalutaCeny2 = 'PLN'");
 
     connection_->executeNoRecords("ALTER TABLE tw_Parametr RENAME TO tw_Parametr_ukryty");
     EXPECT_EQ(LB_FillCenyKartotekowe(connection_, dx, ID_LIST, 1), 0);
