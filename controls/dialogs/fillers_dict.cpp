@@ -78,7 +78,12 @@ HRESULT PracownicyKontrahentaGetRS(long contractorId, ConnectionPtr connection, 
 {
     if (contractorId <= 0)
         return com::reportError(E_INVALIDARG, "Nie wskazano kontrahenta.");
-    return open(member("CB_FillPracownicyKontrahenta"), connection, recordset, {number(contractorId)});
+    const com::Variant args[] = {number(contractorId)};
+    const HRESULT hr = OpenFillerQuery(member("CB_FillPracownicyKontrahenta"), connection, recordset, args);
+    // A query that fails to open raises; only a missing connection is answered.
+    if (connection)
+        com::check(hr);
+    return hr;
 }
 
 HRESULT EwidVATGetRS(ConnectionPtr connection, RecordsetPtr& recordset, long registerKind)

@@ -14,8 +14,6 @@
 
 #include <QtCore/QDebug>
 
-#include <optional>
-
 namespace qx::controls {
 
 using dictfill::member;
@@ -27,18 +25,6 @@ namespace {
 void logFailure(const char* filler, const char* what)
 {
     qWarning("%s: %s: %s", filler, what, qx::ui::describeException(std::current_exception()));
-}
-
-// The 32-bit integer a value holds, whatever its type; none for EMPTY, NULL or what does not convert.
-std::optional<std::int32_t> integerOf(const com::Variant& value)
-{
-    if (value.isNull() || value.isEmpty())
-        return std::nullopt;
-    try {
-        return value.converted(VT_I4).get<VT_I4>();
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 // The cached forms: their rows come from the host's parameter cache, never from a query.
@@ -108,20 +94,33 @@ int LB_FillKategoriaCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, 
 
 // ---- contractors' employees
 
+namespace {
+
+// Through the opener: 0 when it answers a failure, a query that fails to open raised by it.
+int fillContractorEmployees(const DictionaryFiller& row, long contractorId, ConnectionPtr connection,
+                            CFlgDataExchange& dx, int id, int firstNameFirst)
+{
+    RecordsetPtr rows;
+    if (FAILED(PracownicyKontrahentaGetRS(contractorId, std::move(connection), rows)))
+        return 0;
+    const com::Variant args[] = {number(contractorId), firstNameFirst};
+    return FillDictionaryRows(row, rows, dx, id, args);
+}
+
+} // namespace
+
 int LB_FillPracownicyKontrahenta(long contractorId, ConnectionPtr connection, CFlgDataExchange& dx, int id,
                                  int firstNameFirst)
 {
-    if (contractorId <= 0)
-        return 0;
-    return run(member("LB_FillPracownicyKontrahenta"), connection, dx, id, {number(contractorId), firstNameFirst});
+    return fillContractorEmployees(member("LB_FillPracownicyKontrahenta"), contractorId, std::move(connection), dx, id,
+                                   firstNameFirst);
 }
 
 int CB_FillPracownicyKontrahenta(long contractorId, ConnectionPtr connection, CFlgDataExchange& dx, int id,
                                  int firstNameFirst)
 {
-    if (contractorId <= 0)
-        return 0;
-    return run(member("CB_FillPracownicyKontrahenta"), connection, dx, id, {number(contractorId), firstNameFirst});
+    return fillContractorEmployees(member("CB_FillPracownicyKontrahenta"), contractorId, std::move(connection), dx, id,
+                                   firstNameFirst);
 }
 
 int CB_FillPracownicyKontrahenta(const com::Variant& contractor, ConnectionPtr connection, CFlgDataExchange& dx,
@@ -144,8 +143,15 @@ int CB_FillDrukarkiFiskalne(ConnectionPtr connection, CFlgDataExchange& dx, int 
 int CB_FillKasyFiskalne(ConnectionPtr connection, CFlgDataExchange& dx, int id, const com::Variant& current)
 {
     const DictionaryFiller& row = member("CB_FillKasyFiskalne");
-    const com::Variant args[] = {integerOf(current) ? com::Variant(*integerOf(current)) : com::Variant::null(),
-                                 com::Variant(workstationName())};
+    // The current register is read as a number whatever its type; one that is none (NULL) fails.
+    std::int32_t currentRegister = 0;
+    try {
+        currentRegister = current.converted(VT_I4).get<VT_I4>();
+    } catch (...) {
+        logFailure("CB_FillKasyFiskalne", "nie można odczytać bieżącej kasy");
+        return 0;
+    }
+    const com::Variant args[] = {com::Variant(currentRegister), com::Variant(workstationName())};
     RecordsetPtr rows;
     if (const HRESULT hr = OpenFillerQuery(row, connection, rows, args); FAILED(hr)) {
         qWarning("CB_FillKasyFiskalne: nie można odczytać kas fiskalnych: %s",
@@ -172,16 +178,11 @@ int CB_FillTrescDokumentu(ConnectionPtr connection, CFlgDataExchange& dx, int id
     const int filled = FillDictionaryRows(row, rows, dx, id, args);
     if (!filled || !selectDefault)
         return filled;
-    // The last text marked as the default wins; a mark that is NULL marks nothing.
-    try {
-        if (rows->recordCount() > 0)
-            for (rows->moveFirst(); !rows->eof(); rows->moveNext())
-                if (integerOf(rows->fields()["td_Domyslna"].value()).value_or(0) != 0)
-                    DLX_CBIdent(dx, id, rows->fields()["td_Id"].value().converted(VT_I4).get<VT_I4>());
-    } catch (...) {
-        logFailure("CB_FillTrescDokumentu", "nie można wybrać domyślnej treści");
-        return 0;
-    }
+    // The last text marked as the default wins; a mark that is NULL raises to the caller.
+    if (rows->recordCount() > 0)
+        for (rows->moveFirst(); !rows->eof(); rows->moveNext())
+            if (rows->fields()["td_Domyslna"].value().converted(VT_I2).get<VT_I2>() != 0)
+                DLX_CBIdent(dx, id, rows->fields()["td_Id"].value().converted(VT_I4).get<VT_I4>());
     return filled;
 }
 

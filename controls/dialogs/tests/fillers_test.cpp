@@ -446,6 +446,26 @@ TEST_F(CompanyDatabase, ContractorEmployeesAndDocumentTexts)
     CB_Add(dx, ID_COMBO, "stary", 5);
     EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant(std::int32_t{0}), connection_, dx, ID_COMBO, 0), 0);
     EXPECT_EQ(combo(ID_COMBO)->count(), 1) << "contractor 0 leaves the box";
+    // The current register is a number; one that is no number (NULL) fails before anything is read.
+    connection_->executeNoRecords("INSERT INTO uf_Sterownik VALUES (9, 1, 'INNE-09'); INSERT INTO uf_Urzadzenie VALUES (9, 9);"
+                                  "INSERT INTO uf_Konfiguracja VALUES (9, 9, 'Kasa sieciowa', 'INNE-09', 0, 1)");
+    EXPECT_EQ(CB_FillKasyFiskalne(connection_, dx, ID_COMBO, Variant(std::int32_t{9})), 1);
+    EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"Kasa sieciowa (INNE-09)=9"}));
+    EXPECT_EQ(CB_FillKasyFiskalne(connection_, dx, ID_COMBO, Variant::null()), 0);
+    EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"Kasa sieciowa (INNE-09)=9"}));
+    connection_->executeNoRecords("DELETE FROM uf_Konfiguracja WHERE uko_Id = 9; DELETE FROM uf_Urzadzenie WHERE uur_Id = 9;"
+                                  "DELETE FROM uf_Sterownik WHERE ust_Id = 9");
+    CB_ResetContent(dx, ID_COMBO);
+    CB_Add(dx, ID_COMBO, "stary", 5);
+
+    // A query that fails to open is not a result: the opener raises, through both fillers.
+    connection_->executeNoRecords("ALTER TABLE kh_Pracownik RENAME TO kh_Pracownik_ukryta");
+    RecordsetPtr employees;
+    EXPECT_THROW(PracownicyKontrahentaGetRS(10, connection_, employees), com::ComError);
+    EXPECT_THROW(LB_FillPracownicyKontrahenta(10, connection_, dx, ID_LIST, 0), com::ComError);
+    EXPECT_THROW(CB_FillPracownicyKontrahenta(Variant(std::int32_t{10}), connection_, dx, ID_COMBO, 0), com::ComError);
+    EXPECT_EQ(combo(ID_COMBO)->count(), 1);
+    connection_->executeNoRecords("ALTER TABLE kh_Pracownik_ukryta RENAME TO kh_Pracownik");
 
     EXPECT_EQ(CB_FillFormatNumeracji(connection_, dx, ID_LIST, tagTypNumeru{1}, 1), 0) << "a list box is no combo box";
     CB_ResetContent(dx, ID_COMBO);
@@ -463,6 +483,10 @@ TEST_F(CompanyDatabase, ContractorEmployeesAndDocumentTexts)
     std::int32_t selected = 0;
     DSX_CBIdent(dx, ID_COMBO, selected);
     EXPECT_EQ(selected, defaults->fields()[0L].value().converted(VT_I4).get<VT_I4>());
+    // A default mark that is NULL cannot be read: the caller gets the error, the rows are in.
+    CB_ResetContent(dx, ID_COMBO);
+    EXPECT_THROW(CB_FillTrescDokumentu(connection_, dx, ID_COMBO, tagTypTresciDokumentu{4}, 0, 1), com::ComError);
+    EXPECT_EQ(combo(ID_COMBO)->count(), 1);
 }
 
 // ---- distinct values for type-ahead
