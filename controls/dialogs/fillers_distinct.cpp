@@ -62,10 +62,13 @@ public:
         rows_->open("", nullptr, ado::adOpenStatic, ado::adLockBatchOptimistic, ado::adOptionUnspecified);
     }
 
-    // Adds the row; with `onlyNew`, unless its text is there already, in any case.
+    // Adds the row; with `onlyNew`, unless its text is there already, in any case. A NULL text cannot
+    // be looked for: with `onlyNew` it raises.
     void add(const com::Variant& id, const com::Variant& text, bool onlyNew)
     {
         const TextKey key = TextKey::of(text);
+        if (onlyNew && key.null)
+            throw com::ComError(DISP_E_TYPEMISMATCH);
         if (onlyNew)
             for (const TextKey& known : texts_)
                 if (known.matches(key))

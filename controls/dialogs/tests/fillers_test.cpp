@@ -517,18 +517,22 @@ TEST_F(CompanyDatabase, DistinctValuesKeepPolishLettersNullsAndQuotes)
         << "an empty condition is bad SQL";
     EXPECT_EQ(DistinctValuesGetRS(connection_, nullptr, nullptr, "miasto"), nullptr);
 
-    // The caller's rows: those whose text is there already (in any case, NULL too) are left out, a
-    // quote is only a letter, a new text comes once. Sorted in memory, NULL comes first. When the
-    // query gives no row, every caller's row goes in, twins included.
-    const RecordsetPtr extra = query("SELECT * FROM (VALUES (7, 'kraków'), (8, 'O''Brien'), (9, NULL), (10, 'Zakopane'),"
+    // The caller's rows: those whose text is there already (in any case) are left out, a quote is only
+    // a letter, a new text comes once. Sorted in memory, NULL comes first.
+    const RecordsetPtr extra = query("SELECT * FROM (VALUES (7, 'kraków'), (8, 'O''Brien'), (10, 'Zakopane'),"
                                      " (11, 'Zakopane')) AS t(id, miasto)");
     extra->moveFirst();
     extra->moveNext();
     EXPECT_EQ(rowsOf(DistinctValuesGetRS(connection_, extra, "podpowiedz", "miasto", "id", "id <> 1")),
               (Items{"4|NULL", "2|Kraków", "3|Łódź", "8|O'Brien", "5|O'Neill", "10|Zakopane"}));
     EXPECT_EQ(extra->fields()["id"].value().toText(), "8") << "the caller's recordset keeps its row";
-    EXPECT_EQ(rowsOf(DistinctValuesGetRS(connection_, extra, "podpowiedz", "miasto", "id", "id > 100")),
-              (Items{"9|NULL", "7|kraków", "8|O'Brien", "10|Zakopane", "11|Zakopane"}));
+    // When the query gives no row, every caller's row goes in, twins and NULL included; when it gives
+    // rows, a caller's NULL text cannot be looked for and ends the call.
+    const RecordsetPtr withNull = query("SELECT * FROM (VALUES (7, 'kraków'), (9, NULL), (10, 'Zakopane'),"
+                                        " (11, 'Zakopane')) AS t(id, miasto)");
+    EXPECT_EQ(rowsOf(DistinctValuesGetRS(connection_, withNull, "podpowiedz", "miasto", "id", "id > 100")),
+              (Items{"9|NULL", "7|kraków", "10|Zakopane", "11|Zakopane"}));
+    EXPECT_EQ(DistinctValuesGetRS(connection_, withNull, "podpowiedz", "miasto", "id", "id <> 1"), nullptr);
     connection_->executeNoRecords("DROP TABLE podpowiedz");
 }
 
