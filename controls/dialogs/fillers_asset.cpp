@@ -8,9 +8,7 @@
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
-#include "platform/ui/guard.h"
 
-#include <QtCore/QDebug>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QComboBox>
@@ -25,12 +23,12 @@ constexpr const char* kPlans = "SELECT stp_Id, st_Nazwa, stp_Ok, st_NrInw FROM s
 constexpr UINT kPlanImages = 46;
 constexpr int kPlanImageWidth = 15;
 
-// Images 0 and 1 of the skin's list; none when the host has no skin or no such list.
+// Images 0 and 1 of the skin's list; none when the skin has no such list. A host without a skin raises.
 std::vector<QPixmap> planImages(IFlgInstance* instance)
 {
     std::vector<QPixmap> images;
-    const auto skin = com::ComPtr<IFlgInstance>(instance).tryAs<IFlgSkin>();
-    if (!skin || FAILED(skin->GetImageList(kPlanImages, kPlanImageWidth, &images)))
+    const auto skin = com::ComPtr<IFlgInstance>(instance).as<IFlgSkin>();
+    if (FAILED(skin->GetImageList(kPlanImages, kPlanImageWidth, &images)))
         images.clear();
     return images;
 }
@@ -39,30 +37,25 @@ std::vector<QPixmap> planImages(IFlgInstance* instance)
 
 int CBEx_FillST(IFlgInstance* instance, CFlgDataExchange& dx, int id, int year)
 {
-    try {
-        RecordsetPtr plans;
-        const com::Variant args[] = {com::Variant(static_cast<std::int32_t>(year))};
-        com::check(OpenBound(interfaces::RequireOfficeConnection(instance), plans, kPlans, args));
-        const std::vector<QPixmap> images = planImages(instance);
-        ListControl box = ListControl::combo(dx.Control(id));
-        for (; !plans->eof(); plans->moveNext()) {
-            const com::Variant number = plans->fields()["st_NrInw"].value();
-            const std::string text = plans->fields()["st_Nazwa"].value().toText() + " (" +
-                                     (number.vt() == VT_BSTR ? number.toText() : std::string()) + ")";
-            const std::size_t image = plans->fields()["stp_Ok"].value().converted(VT_BOOL).get<VT_BOOL>() ? 1 : 0;
-            const auto data = static_cast<std::uint32_t>(plans->fields()["stp_Id"].value().converted(VT_I4).get<VT_I4>());
-            const int at = box.addString(text);
-            if (at < 0)
-                continue;
-            box.setItemData(at, data);
-            if (image < images.size())
-                static_cast<QComboBox*>(box.widget())->setItemIcon(at, QIcon(images[image]));
-        }
-        return 1;
-    } catch (...) {
-        qWarning("Nie można odczytać planów amortyzacji: %s", qx::ui::describeException(std::current_exception()));
-        return 0;
+    RecordsetPtr plans;
+    const com::Variant args[] = {com::Variant(static_cast<std::int32_t>(year))};
+    com::check(OpenBound(interfaces::RequireOfficeConnection(instance), plans, kPlans, args));
+    const std::vector<QPixmap> images = planImages(instance);
+    ListControl box = ListControl::combo(dx.Control(id));
+    for (; !plans->eof(); plans->moveNext()) {
+        const com::Variant number = plans->fields()["st_NrInw"].value();
+        const std::string text = plans->fields()["st_Nazwa"].value().toText() + " (" +
+                                 (number.vt() == VT_BSTR ? number.toText() : std::string()) + ")";
+        const std::size_t image = plans->fields()["stp_Ok"].value().converted(VT_BOOL).get<VT_BOOL>() ? 1 : 0;
+        const auto data = static_cast<std::uint32_t>(plans->fields()["stp_Id"].value().converted(VT_I4).get<VT_I4>());
+        const int at = box.addString(text);
+        if (at < 0)
+            continue;
+        box.setItemData(at, data);
+        if (image < images.size())
+            static_cast<QComboBox*>(box.widget())->setItemIcon(at, QIcon(images[image]));
     }
+    return 1;
 }
 
 } // namespace qx::controls

@@ -565,7 +565,14 @@ TEST_F(CompanyDatabase, FixedAssetsShowNameNumberPlanAndImage)
     EXPECT_EQ(colourOf(1), QColor(Qt::red));
     EXPECT_EQ(CBEx_FillST(host.get(), dx, ID_COMBO, 1999), 1);
     EXPECT_EQ(combo(ID_COMBO)->count(), 3) << "a year without plans adds nothing";
-    EXPECT_EQ(CBEx_FillST(nullptr, dx, ID_COMBO, 2024), 0);
+
+    // Nothing is caught: a missing host, or one without a skin, is the caller's error, and what went
+    // in before stays.
+    EXPECT_THROW(CBEx_FillST(nullptr, dx, ID_COMBO, 2024), com::ComError);
+    auto skinless = com::makeObject<com::Implements<FillerFactory, FillerInstance>>();
+    skinless->connection = connection_;
+    EXPECT_THROW(CBEx_FillST(skinless.get(), dx, ID_COMBO, 2024), com::ComError);
+    EXPECT_EQ(combo(ID_COMBO)->count(), 3);
 }
 
 } // namespace
