@@ -61,8 +61,7 @@ bool CFlgDialog::LoadDlgCfg()
         record = ReadCfgRecord(m_pCfgConnection, CfgTable::view, m_strSection, static_cast<std::int32_t>(m_nUser),
                                static_cast<std::int32_t>(m_nCfgVersion));
     } catch (...) {
-        qWarning("Nie można odczytać układu okna \"%s\": %s", m_strSection.c_str(),
-                 qx::ui::describeException(std::current_exception()));
+        // A database error: the derived dialog keeps its defaults, without a word.
         return false;
     }
     if (!record)
@@ -80,8 +79,7 @@ void CFlgDialog::SaveDlgCfg()
             return;
         WriteCfgRecord(m_pCfgConnection, CfgTable::view, m_strSection, static_cast<std::int32_t>(m_nUser), stream.get());
     } catch (...) {
-        qWarning("Nie można zapisać układu okna \"%s\": %s", m_strSection.c_str(),
-                 qx::ui::describeException(std::current_exception()));
+        // A database error skips the write without a word; the dialog closes as it would.
     }
 }
 

@@ -208,8 +208,7 @@ bool CRichEditDlg::SaveToDB()
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
         return SUCCEEDED(StreamToRs(m_pStream, m_pRecordset, m_strField));
     } catch (...) {
-        qWarning("Nie można zapisać tekstu w polu %s: %s", m_strField.c_str(),
-                 qx::ui::describeException(std::current_exception()));
+        // The dialog's own message says the text was not written; the field keeps what it held.
         return false;
     }
 }

@@ -368,9 +368,9 @@ void CBaseGrid::RequeryDisconnected()
         if (record && GetSortExpressionFromColInfo(cfg->GetAscending(), record, expression)) {
             try {
                 rs->setSort(expression);
-            } catch (const base::Error& error) {
-                // The list's own sort on a column the recordset lacks: the recordset's order stays.
-                qWarning("Nie można posortować listy według \"%s\": %s", expression.c_str(), error.what());
+            } catch (const base::Error&) {
+                // The list's own sort on a column the recordset lacks: the recordset's order stays,
+                // and nothing is said of it.
             }
         }
     }

@@ -230,9 +230,8 @@ bool CRtFrameApp::LoadConfiguration()
         return false;
     }
     const auto check = config.Check();
-    // A damaged item keeps its defaults; the user's menus, tree and shortcuts stay.
-    for (const std::string& attribute : check.attributes)
-        LogError("Konfiguracja " + path + ": " + attribute + " Obowiązuje wartość domyślna.", E_INVALIDARG, "");
+    // An attribute that does not convert keeps its default without a word (the node reader's own
+    // way); the user's menus, tree and shortcuts stay.
     if (check.problems.empty() || IsDefaultConfiguration(path)) return config.IsLoaded();
     std::string text = "Konfiguracja " + path + " jest nieprawidłowa:";
     for (const std::string& problem : check.problems) text += "\n• " + problem;

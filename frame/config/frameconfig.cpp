@@ -54,23 +54,6 @@ std::string itemName(const qx::xml::Node& element)
     return label && !label->empty() ? *label : "<" + element.name() + ">";
 }
 
-// What the node reader would silently leave at its default: attributes whose text does not convert.
-std::optional<std::string> attributeProblem(const qx::xml::Node& element)
-{
-    if (!element || element.type() != qx::xml::NodeType::Element) return std::nullopt;
-    static constexpr std::pair<const char*, VARTYPE> kConverted[] = {
-        {"style", VT_I4}, {"visible", VT_BOOL}, {"accel_modifier", VT_I4}, {"image", VT_I4}};
-    for (const auto& [name, type] : kConverted) {
-        const auto text = element.attribute(name);
-        if (!text || text->empty()) continue;
-        qx::com::Variant value(*text);
-        if (FAILED(value.changeType(type)))
-            return qx::base::format("Atrybut %s=„%s” pozycji „%s” ma nieprawidłową wartość.", name, text->c_str(),
-                                    itemName(element).c_str());
-    }
-    return std::nullopt;
-}
-
 void insertSeparator(QWidget* menu, int position)
 {
     auto* popup = qobject_cast<QMenu*>(menu);
@@ -156,7 +139,6 @@ void CRtFrameConfig::Register(UINT id, std::unique_ptr<CRtCfgNode> node)
 
 std::unique_ptr<CRtCfgNode> CRtFrameConfig::MakeNode(const qx::xml::Node& element)
 {
-    if (auto problem = attributeProblem(element)) m_attributeProblems.push_back(std::move(*problem));
     return std::make_unique<CRtCfgNode>(element);
 }
 
@@ -374,7 +356,6 @@ HRESULT CRtFrameConfig::RestoreDefaults()
 CRtFrameConfig::CheckResult CRtFrameConfig::Check()
 {
     m_problems.clear();
-    m_attributeProblems.clear();
     Clear();
     QMenuBar menu;
     for (int i = 0; i < 3; ++i) menu.addMenu(QString::number(i));
@@ -388,7 +369,7 @@ CRtFrameConfig::CheckResult CRtFrameConfig::Check()
     BuildBar(&bar);
     Clear();
     m_bLoaded = m_document.has_value() && m_nState == kLoaded;
-    return {std::exchange(m_problems, {}), std::exchange(m_attributeProblems, {})};
+    return {std::exchange(m_problems, {})};
 }
 
 } // namespace qx::frame

@@ -83,9 +83,6 @@ public:
     struct CheckResult {
         // What makes it unusable: ids beyond their range, a group without a picture number.
         std::vector<std::string> problems;
-        // Item attributes that do not convert: the node reader leaves them at their defaults and the
-        // rest of the document serves.
-        std::vector<std::string> attributes;
     };
     // Builds everything into throwaway windows. Leaves the holder cleared.
     CheckResult Check();
@@ -118,7 +115,6 @@ private:
     bool m_bLoaded = false;
     std::string m_strLoadError;
     std::vector<std::string> m_problems;
-    std::vector<std::string> m_attributeProblems;
 };
 
 // Whether the address names the default configuration compiled into the program.

@@ -153,11 +153,8 @@ TEST(FrameConfig, ABadAttributeKeepsItsDefaultAndTheItemItsService)
     ASSERT_NE(config.GetAccelerators(), nullptr);
     EXPECT_EQ(ui::menuItemAt(menu.view(), 0)->text().toStdString(), "Zła\tCtrl+K");
 
-    // The check names it apart from what makes the document unusable: the rest of the file serves.
-    const auto check = config.Check();
-    EXPECT_TRUE(check.problems.empty());
-    ASSERT_EQ(check.attributes.size(), 1u) << "one message for the item, naming its first bad attribute";
-    EXPECT_NE(check.attributes[0].find("style=„abc”"), std::string::npos) << check.attributes[0];
+    // Nothing that makes the document unusable: the rest of the file serves.
+    EXPECT_TRUE(config.Check().problems.empty());
 }
 
 TEST(FrameConfig, AcceleratorsAndTheirTexts)

@@ -917,6 +917,7 @@ TEST(FrameStart, AnItemAttributeThatDoesNotConvertKeepsTheUsersConfiguration)
     ProgramArguments arguments(configuration.path());
     ShownProgram program(arguments); // a start-up problem fails the test
     ASSERT_TRUE(program.InitInstance());
+    EXPECT_EQ(program.m_pErrorRepository->LatestEntry(), "") << "the default is taken without a word";
     program.MainFrame()->ReloadMenus();
     EXPECT_EQ(program.m_pInfo->m_strConfigLocation, configuration.path());
     const CRtCfgNode* damaged = program.GetFrameConfig().GetNode(ID_VIEW_FIRST);

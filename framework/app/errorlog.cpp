@@ -6,7 +6,6 @@
 #include "platform/base/utf8.h"
 
 #include <cerrno>
-#include <cstdio>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,10 +39,10 @@ std::string errorLogRecord(std::string_view computer, std::string_view applicati
 
 bool appendToErrorLog(const std::filesystem::path& file, std::string_view record)
 {
+    // A log that cannot be made or opened loses the record without a word: there is nowhere left to say it.
     try {
         qx::base::createFolders(file.parent_path());
-    } catch (const qx::base::Error& e) {
-        std::fprintf(stderr, "%s\n%.*s", e.what(), static_cast<int>(record.size()), record.data());
+    } catch (const qx::base::Error&) {
         return false;
     }
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
@@ -55,11 +54,6 @@ bool appendToErrorLog(const std::filesystem::path& file, std::string_view record
         } while (result < 0 && errno == EINTR);
         written = result == static_cast<ssize_t>(record.size());
         ::close(fd);
-    }
-    if (!written) {
-        const std::string cause = qx::base::describeErrno("Nie można dopisać do dziennika błędów " +
-                                                              qx::base::quotedPath(file), errno);
-        std::fprintf(stderr, "%s\n%.*s", cause.c_str(), static_cast<int>(record.size()), record.data());
     }
     return written;
 }

@@ -19,7 +19,7 @@ std::filesystem::path errorLogPathFor(const std::filesystem::path& folder, const
 std::string errorLogRecord(std::string_view computer, std::string_view application, std::string_view entry);
 
 // Appends the record in one write, so records of processes sharing the log never mix. A log that
-// cannot be written loses the record to the standard error stream instead; false then.
+// cannot be written loses the record silently; false then.
 bool appendToErrorLog(const std::filesystem::path& file, std::string_view record);
 
 } // namespace qx::app

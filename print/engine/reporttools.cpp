@@ -4,8 +4,6 @@
 #include "print/engine/velrpreport.h"
 #include "report/runtime/page_settings.h"
 
-#include <QtCore/QDebug>
-
 #include <algorithm>
 #include <set>
 #include <system_error>
@@ -28,16 +26,12 @@ void MakeWritable(const std::filesystem::path& file)
 {
     std::error_code error;
     std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, error);
-    if (error)
-        qWarning("Aktualizacja raportów: nie można zdjąć ochrony pliku %s: %s", file.c_str(), error.message().c_str());
 }
 
+// A file that cannot be loaded skips its pair without a word.
 bool Load(CVelRpReport& report, const std::filesystem::path& file)
 {
-    if (report.LoadReport(ov_string(file.c_str())))
-        return true;
-    qWarning("Aktualizacja raportów: nie można wczytać pliku %s: %s", file.c_str(), report.GetLoadError().c_str());
-    return false;
+    return report.LoadReport(ov_string(file.c_str()));
 }
 
 struct Counts {
@@ -62,8 +56,7 @@ Counts UpdateFolder(const std::filesystem::path& folder, bool subfolders, CVelRp
         else if (entry.is_directory())
             folders.push_back(entry.path());
     }
-    if (error)
-        qWarning("Aktualizacja raportów: nie można przeczytać folderu %s: %s", folder.c_str(), error.message().c_str());
+    // A folder that cannot be read gives what was listed, and nothing is said of it.
     // The pairs follow the names' order, the same on every run.
     std::sort(files.begin(), files.end());
     for (std::size_t i = 0; i < files.size(); i += 2) {
@@ -83,10 +76,9 @@ Counts UpdateFolder(const std::filesystem::path& folder, bool subfolders, CVelRp
             CExtReportManager::CopyCellsBetweenGroups(&source, &target, source.FindGroupByName(kSecondPage),
                                                    target.FindGroupByName(kSecondPage));
             target.GetReport().CheckReport();
+            // A failed save is not counted, and not reported.
             if (target.GetReport().SaveReport(ov_string(targetFile.c_str()), "", 0, 1, nullptr) != 0)
                 ++counts.updated;
-            else
-                qWarning("Aktualizacja raportów: nie można zapisać pliku %s", targetFile.c_str());
         }
         if (!more)
             break;

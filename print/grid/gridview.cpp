@@ -60,8 +60,8 @@ void CVelRpGridView::CopyRecordset()
             m_recordset->setFilter(shown->filter());
             m_recordset->setSort(shown->sort());
         }
-    } catch (const base::Error& error) {
-        qWarning("Wydruk listy: nie można skopiować danych listy: %s", error.what());
+    } catch (const base::Error&) {
+        // Without a copy the printout has no rows; nothing is said of it here.
         m_recordset.reset();
     }
     m_grid->LockUpdate(locked);
@@ -91,8 +91,8 @@ void SetFirmVariables(CVelRpReport& report, const std::shared_ptr<ado::Connectio
                                         FieldText(fields, "adr_NIP").c_str())
                                .c_str(),
                            10);
-    } catch (const base::Error& error) {
-        qWarning("Wydruk listy: nie można odczytać danych firmy: %s", error.what());
+    } catch (const base::Error&) {
+        // The heading goes without the firm's data, without a word.
     }
 }
 

@@ -819,6 +819,21 @@ TEST_F(DialogLayout, WithoutAConnectionTheSectionIsNotKept)
     EXPECT_EQ(dialog.loadedCfg, -2) << "the derived dialog is not asked";
 }
 
+// A table the layout cannot be read from or written to: the read reports FALSE and the derived
+// dialog keeps its defaults, the write is skipped, and nothing is said of either, nor logged.
+TEST_F(DialogLayout, ADatabaseErrorIsPassedOverWithoutAWord)
+{
+    connection_->executeNoRecords("ALTER TABLE vw__Konfiguracja RENAME TO vw__Stara");
+    const LoggedWarnings logged;
+    TestDialog dialog;
+    dialog.cfgToSave = std::string("abc");
+    dialog.SetDataForCfgSave(connection_, 5, "Okno");
+    EXPECT_FALSE(dialog.LoadDlgCfg());
+    EXPECT_EQ(dialog.loadedCfg, -2) << "the derived dialog is not asked";
+    dialog.SaveDlgCfg();
+    EXPECT_EQ(LoggedWarnings::own(), std::vector<std::string>{});
+}
+
 TEST_F(DialogLayout, AShortOrEmptyRecord)
 {
     connection_->executeNoRecords("INSERT INTO vw__Konfiguracja VALUES ('krótki', 1, '\\x0102'), ('pusty', 1, NULL)");

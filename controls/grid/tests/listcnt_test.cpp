@@ -266,6 +266,22 @@ TEST_F(ListContainer, AListThatCannotBeReadAgainGivesNoRecordset)
     EXPECT_FALSE(grid().ErrorText().empty()) << "the grid says why";
 }
 
+// A caller's recordset without the list's sort column keeps its own order, and nothing is said of
+// it: neither to the user nor in the log.
+TEST_F(ListContainer, ACallersRecordsetTheListCannotSortKeepsItsOrderWithoutAWord)
+{
+    open();
+    auto rs = ado::Recordset::create();
+    rs->setCursorLocation(ado::adUseClient);
+    rs->open("SELECT qzd_Id, qzd_Status FROM qzd__Zadanie ORDER BY qzd_Id", connection_, ado::adOpenStatic,
+             ado::adLockReadOnly);
+    const controls::testing::LoggedWarnings logged;
+    list_->ReplaceMainRecordset(rs, TRUE);
+    EXPECT_EQ(controls::testing::LoggedWarnings::own(), std::vector<std::string>{});
+    EXPECT_EQ(grid().Model().records(), 6);
+    EXPECT_EQ(currentId(), 1) << "the recordset's own order";
+}
+
 // A list sorts by the heading the user double-clicks, once for the double click; a single click
 // on a heading leaves the order as it is.
 TEST_F(ListContainer, ADoubleClickOnAHeadingSortsOnceAndASingleClickNot)

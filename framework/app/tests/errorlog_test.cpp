@@ -47,9 +47,16 @@ TEST(ErrorRepository, EveryErrorIsAppendedInOrder)
 
 TEST(ErrorRepository, AnUnwritableLogLosesOnlyTheRecord)
 {
-    CRtErrorRepository errors("/nonexistent/folder/Err.log", "quillon");
-    EXPECT_EQ(errors.AddError("Błąd", E_FAIL, GUID{}, "x"), S_OK);
-    EXPECT_TRUE(errors.LatestEntry().starts_with("Błąd\n"));
+    qx::base::TempFile file("Err.log");
+    // A folder that cannot be made (its parent is a file), a log that cannot be opened (a folder):
+    // the record is lost without a word, on the terminal too.
+    for (const std::filesystem::path& log : {file.path() / "folder" / "Err.log", file.path().parent_path()}) {
+        CRtErrorRepository errors(log, "quillon");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(errors.AddError("Błąd", E_FAIL, GUID{}, "x"), S_OK);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << log;
+        EXPECT_TRUE(errors.LatestEntry().starts_with("Błąd\n"));
+    }
 }
 
 TEST(EventRepository, KeepsTheLatestEventAndNeverWritesTheLog)

@@ -1086,14 +1086,14 @@ private:
         RunPersonnel(*m_pAkcja, m_chosen, &log, *this);
     }
 
-    // Users that cannot be read are left closed: the run then ends at its first client with the cause.
+    // Users that cannot be read are left closed, and the summary does not look at it: the run then
+    // ends at its first client.
     void WczytajUzytkownikow()
     {
         try {
             qx::entara::WczytajUzytkownikow(*m_pAkcja, interfaces::RequireOfficeConnection(m_pAkcja->m_spInstance.get()),
                                             m_chosen);
-        } catch (const std::exception& e) {
-            qWarning("Nie można odczytać użytkowników wybranych do przeniesienia: %s", e.what());
+        } catch (const std::exception&) {
         }
     }
 

@@ -20,10 +20,8 @@ public:
     // of the office database replaces the database the log is written in, and ends the sessions on
     // it: when the next row cannot be written then, the operation is opened again by `begin`, in the
     // database that stands, with the rows so far. Else a run has one entry: a row that cannot be
-    // written is told to `tell` (without one, to the error log), once, with the cause, and the run
-    // goes on.
-    RunLog(flg::CReportCreator& creator, std::function<void(const std::string& name)> begin,
-           std::function<void(const std::string& text)> tell = {});
+    // written is passed over without a word, and the run goes on.
+    RunLog(flg::CReportCreator& creator, std::function<void(const std::string& name)> begin);
 
     void Open(const std::string& operation) override;
     void AddRow(std::int32_t clientId, const std::string& status) override;
@@ -32,10 +30,7 @@ public:
 
 private:
     flg::CReportCreator& creator_;
-    void TellUnwritten(std::int32_t clientId, const std::string& status, HRESULT failure);
-
     std::function<void(const std::string&)> begin_;
-    std::function<void(const std::string&)> tell_;
     std::string operation_;
     bool officeReplaced_ = false;
     std::vector<std::pair<std::int32_t, std::string>> rows_;

@@ -232,7 +232,7 @@ void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
         TakeSessionLogin();
     }
     ShowAccount();
-    // A list that cannot be read leaves the page as it is; the cause is the log's.
+    // A list that cannot be read leaves the page with what it has, without a word.
     try {
         if (m_session.connection)
             m_selection->Show(listDatabases(*m_session.connection, &m_session.office, m_session.onlyUser));
@@ -243,8 +243,7 @@ void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
                 ids.insert(row.id);
             m_selection->Check(ids);
         }
-    } catch (const base::Error& e) {
-        qWarning("Zadanie %s: nie można odczytać listy podmiotów: %s", m_task.name.c_str(), e.what());
+    } catch (const base::Error&) {
     }
     ui::setWindowText(item(IDC_ARCHIVE_FOLDER), m_parameters.archiveFolder);
     ui::setWindowText(item(IDC_TASK_WORK_FOLDER), m_parameters.workingFolder);

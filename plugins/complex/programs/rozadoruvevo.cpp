@@ -130,13 +130,10 @@ int main(int argc, char** argv)
         const auto log = qx::com::makeObject<OfficeLog>();
         log->EnableReport(TRUE);
         const auto tell = [&](const std::string& text) { events.lines += text + "\n"; };
-        RunLog operations(
-            *log,
-            [&](const std::string& name) {
-                const qx::com::ComPtr<IDispatch> connection(qx::ado::wrapConnection(office));
-                log->BeginOperation(connection.get(), user, name);
-            },
-            tell);
+        RunLog operations(*log, [&](const std::string& name) {
+            const qx::com::ComPtr<IDispatch> connection(qx::ado::wrapConnection(office));
+            log->BeginOperation(connection.get(), user, name);
+        });
         ComplexBackupEngine engine(qx::com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, &operations);
         result = BackupWithJournal(engine, std::move(request), officeLogin.server, officeLogin.database, *log, tell);
     } catch (const qx::base::Error& e) {

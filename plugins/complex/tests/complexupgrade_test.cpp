@@ -268,9 +268,9 @@ TEST_F(ComplexUpgrade, OperationLogRowsPerDatabaseAndTheEarlyEndMarksTheOperatio
               "1|Konwersja|1|OK|\n1|Konwersja|2|OPERACJA NIEUDANA|\n2|Konwersja|3|OPERACJA NIEUDANA|\n");
 }
 
-// A row the operation log refuses costs that row alone: the run goes on and its events say nothing
-// of the log; the cause goes to the error log.
-TEST_F(ComplexUpgrade, ALogRowThatCannotBeWrittenGoesToTheErrorLog)
+// A row the operation log refuses costs that row alone: the run goes on, and neither its events nor
+// the error log say anything of it.
+TEST_F(ComplexUpgrade, ALogRowThatCannotBeWrittenIsPassedOver)
 {
     app::testing::OfficeDatabase office;
     office.database.exec("CREATE FUNCTION odrzuc_wiersz() RETURNS trigger LANGUAGE plpgsql AS "
@@ -291,13 +291,8 @@ TEST_F(ComplexUpgrade, ALogRowThatCannotBeWrittenGoesToTheErrorLog)
     com::unadvise(upgrade->identity(), IComplexTaskEvents::iid, cookie);
     for (const std::string& text : events->texts)
         EXPECT_EQ(text.find("dzienniku"), std::string::npos) << text;
-    const auto& logged = controls::testing::LoggedWarnings::collected();
-    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
-                            [](const std::string& text) {
-                                return text.starts_with("Nie można zapisać w dzienniku operacji wiersza podmiotu nr 2") &&
-                                       text.find("wiersz odrzucony") != std::string::npos;
-                            }),
-              1);
+    for (const std::string& text : controls::testing::LoggedWarnings::own())
+        EXPECT_EQ(text.find("dzienniku"), std::string::npos) << text;
     EXPECT_EQ(office.rows("(SELECT r.qrp_Operacja, s.qrs_IdKontrahent, s.qrs_Opis FROM qrp_Raport r "
                           "JOIN qrp_RaportSzczegol s ON s.qrs_IdRaport = r.qrp_Id) AS wpisy",
                           "qrs_IdKontrahent"),

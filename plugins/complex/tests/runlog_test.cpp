@@ -1,5 +1,7 @@
 #include "plugins/complex/com/runlog.h"
 
+#include "controls/testing/loggedwarnings.h"
+
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/com/object.h"
@@ -72,9 +74,8 @@ LoggedRun run(const std::vector<Row>& rows, std::set<std::string> unwritable)
     const auto creator = com::makeObject<Creator>();
     creator->EnableReport(TRUE);
     LoggedRun written;
-    RunLog log(
-        *creator, [&](const std::string& name) { creator->BeginOperation(nullptr, name); },
-        [&](const std::string& text) { written.told.push_back(text); });
+    const controls::testing::LoggedWarnings warnings;
+    RunLog log(*creator, [&](const std::string& name) { creator->BeginOperation(nullptr, name); });
     log.Open("Dearchiwizacja zbiorcza");
     std::int32_t client = 0;
     for (const Row& row : rows) {
@@ -86,23 +87,21 @@ LoggedRun run(const std::vector<Row>& rows, std::set<std::string> unwritable)
     }
     log.Close(true);
     written.entries = g_stored.entries;
+    written.told = controls::testing::LoggedWarnings::own();
     return written;
 }
 
 using Entries = std::vector<std::vector<std::string>>;
 
-// One run, one entry: a row that cannot be written is told once, with its cause, and the rows after
-// it go on in the same entry. Only the office database restored over the log's own opens the entry
-// again, in the database that stands, with every row so far.
-TEST(RunLog, ARowThatCannotBeWrittenIsToldOnceAndTheRunKeepsOneEntry)
+// One run, one entry: a row that cannot be written is passed over without a word (nor a log
+// line), and the rows after it go on in the same entry. Only the office database restored over the
+// log's own opens the entry again, in the database that stands, with every row so far.
+TEST(RunLog, ARowThatCannotBeWrittenIsPassedOverAndTheRunKeepsOneEntry)
 {
     const LoggedRun failing = run({{"OK", false}, {"zły", false}, {"OK 2", false}, {"zły", false}, {"OK 3", false}},
                                 {"zły"});
     EXPECT_EQ(failing.entries, (Entries{{"OK", "OK 2", "OK 3"}}));
-    ASSERT_EQ(failing.told.size(), 2u) << "one sentence for each row not written";
-    EXPECT_EQ(failing.told[0], "Nie można zapisać w dzienniku operacji wiersza podmiotu nr 2 („zły”) operacji "
-                               "„Dearchiwizacja zbiorcza”: " + com::errorText(E_FAIL));
-    EXPECT_NE(failing.told[1].find("podmiotu nr 4"), std::string::npos) << failing.told[1];
+    EXPECT_TRUE(failing.told.empty()) << failing.told.front();
 
     const LoggedRun replaced = run({{"OK", false}, {"OK 2", true}, {"OK 3", false}}, {});
     EXPECT_EQ(replaced.entries.back(), (std::vector<std::string>{"OK", "OK 2", "OK 3"}));

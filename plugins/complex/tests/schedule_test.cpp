@@ -12,6 +12,7 @@
 #include "platform/base/files.h"
 #include "platform/dbsrv/testing/server_fixture.h"
 #include "controls/grid/choicecnt.h"
+#include "controls/testing/loggedwarnings.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/complex/backup/databaserows.h"
@@ -688,6 +689,27 @@ TEST_F(CronTasks, TaskDialogRefusesFoldersBeforeTheAccountAndTheAccountBeforeThe
         EXPECT_EQ(steps[i].asked, askedAt[i]) << "OK " << i;
     }
     EXPECT_EQ(readTaskParameters(parameters).clients.size(), 1u);
+}
+
+// A clients list that cannot be read leaves the page with what it has, without a word and
+// without a log line; the folders read from the task still come.
+TEST_F(CronTasks, TaskDialogWithAnUnreadableClientsListShowsWhatItHas)
+{
+    TaskDialogWorld world("ksiegowa");
+    world.office.database.exec("ALTER TABLE qkh__Kontrahent RENAME TO qkh__Stary");
+    CronTable cron(program_);
+    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", folder_ / "nocna.cti", {}, false});
+    auto manager = com::makeObject<CoComplexBackupTaskManager>();
+    manager->SetCronTable(CronTable(program_));
+    const controls::testing::LoggedWarnings warnings;
+    CTaskDlg dialog(*manager, cron, *cron.Find("Nocna"), world.office.session, nullptr);
+    endLateIfStillOpen(dialog);
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(controls::testing::LoggedWarnings::own(), std::vector<std::string>{});
 }
 
 // Ctrl+Tab and Ctrl+Page Down step to the next page, Ctrl+Shift+Tab and Ctrl+Page Up back, round

@@ -52,11 +52,6 @@ void registerSummaryTemplate()
 
 } // namespace
 
-void LogComputeFailure(const base::Error& e)
-{
-    qWarning("Zestawienie nie zostało wyliczone (0x%08X): %s", static_cast<unsigned>(e.hr()), e.what());
-}
-
 CZestFilterDlg::CZestFilterDlg(IFlgInstance* instance, const controls::ZEST_PARAMS* params, int count,
                                std::string title)
     : CFlgTitleWnd(kSummaryTemplate, nullptr), m_pInstance(instance), m_strTitle(std::move(title))

@@ -70,11 +70,8 @@ public:
     using base::Error::Error;
 };
 
-// The cause of a computation's failure that no one is shown, for the log.
-void LogComputeFailure(const base::Error& e);
-
 // Runs a computation: S_OK, or its failure's code. `error` gets the text of a SummaryShownError;
-// any other failure is only logged with its cause.
+// any other failure is its code alone, shown to no one and not logged.
 template <class Body>
 HRESULT ComputeGuarded(std::string& error, Body body)
 {
@@ -85,7 +82,6 @@ HRESULT ComputeGuarded(std::string& error, Body body)
         error = e.what();
         return e.hr();
     } catch (const base::Error& e) {
-        LogComputeFailure(e);
         return e.hr();
     }
 }

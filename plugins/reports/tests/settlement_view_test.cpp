@@ -4,6 +4,7 @@
 #include "controls/cells/gridcell_tip.h"
 #include "controls/grid/basegrid.h"
 #include "controls/grid/basesumgrid.h"
+#include "controls/testing/loggedwarnings.h"
 #include "framework/app/tests/test_support.h"
 #include "interfaces/testing/itemstandin.h"
 #include "platform/base/files.h"
@@ -471,7 +472,7 @@ TEST_F(SettlementView, ExportedForASpreadsheet)
 }
 
 // A summary opened from SQL keeps the query's rows without the connection; a query that fails is the
-// computation's failure, told to no one.
+// computation's failure, told to no one and not logged.
 TEST_F(SettlementView, ASummaryFromSqlKeepsItsRowsWithoutTheConnection)
 {
     auto& view = open();
@@ -485,8 +486,10 @@ TEST_F(SettlementView, ASummaryFromSqlKeepsItsRowsWithoutTheConnection)
 
     view.sql = "SELECT nie_ma FROM qkh__Kontrahent";
     error.clear();
+    const controls::testing::LoggedWarnings logged;
     EXPECT_TRUE(FAILED(view.CZestGridView::Compute(error)));
-    EXPECT_EQ(error, "") << "no text for the user: the cause is the log's";
+    EXPECT_EQ(error, "") << "no text for the user";
+    EXPECT_EQ(controls::testing::LoggedWarnings::own(), std::vector<std::string>{});
 }
 
 // The outside stored summary: what the usage stamp asked of it, one step failing on request.

@@ -1,4 +1,5 @@
 #include "print/engine/reporttools.h"
+#include "controls/testing/loggedwarnings.h"
 #include "print/engine/velrpreport.h"
 #include "platform/base/files.h"
 #include "report/runtime/page_settings.h"
@@ -100,7 +101,8 @@ TEST_F(ReportFolder, PairsReceiveTheSecondPage)
 }
 
 // A missing group goes to the copy as it is: the target is still checked and written. A file that
-// cannot be read skips its pair; every file visited is left writable, also when skipped.
+// cannot be read skips its pair without a word (nor a log line); every file visited is left
+// writable, also when skipped.
 TEST_F(ReportFolder, MissingGroupsAndUnreadableFiles)
 {
     Write(folder / "a.hdr", "A");
@@ -111,6 +113,7 @@ TEST_F(ReportFolder, MissingGroupsAndUnreadableFiles)
         MakeReadOnly(folder / file);
 
     int updated = -1, found = -1;
+    const qx::controls::testing::LoggedWarnings logged;
     EXPECT_EQ(VelRpUpdateReports(folder.string(), 1, &updated, &found), 1);
     EXPECT_EQ(found, 4);
     EXPECT_EQ(updated, 1);
@@ -123,6 +126,7 @@ TEST_F(ReportFolder, MissingGroupsAndUnreadableFiles)
     EXPECT_EQ(VelRpUpdateReports((folder / "brak").string(), 1, &updated, &found), 1);
     EXPECT_EQ(found, 0);
     EXPECT_EQ(updated, 0);
+    EXPECT_EQ(qx::controls::testing::LoggedWarnings::own(), std::vector<std::string>{});
 }
 
 // A link back up the tree is a folder already done, not a way round and round.

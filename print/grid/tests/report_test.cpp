@@ -1,7 +1,9 @@
 // The grid report: column layout, the definition generated into the grid template (aliases,
 // expressions, programs, sums) and a whole printout of a list.
 
+#include "platform/ado/testing/test_database.h"
 #include "platform/base/files.h"
+#include "controls/testing/loggedwarnings.h"
 #include "platform/base/paths.h"
 #include "platform/base/tempfile.h"
 #include "controls/cells/gridcell_delegate.h"
@@ -713,6 +715,20 @@ TEST(GridPrintout, ARecordsetThatCannotBeCopiedStillOpensTheDialog)
     dialog.DoPrint();
     EXPECT_NE(dialog.GetError(), 0);
     EXPECT_EQ(dialog.shown, std::vector<std::string>{"Nie mogę przygotować wydruku."});
+}
+
+// Firm data that cannot be read leaves the heading without it, and nothing is said or logged.
+TEST(GridPrintout, FirmDataThatCannotBeReadIsPassedOver)
+{
+    ado::testing::TestDatabase database; // no address table
+    const auto connection = database.connect();
+    auto grid = std::make_shared<FakeGrid>(ClientColumns(), ClientRows(3));
+    CVelRpGridView view(grid);
+    auto report = view.CreateReport(nullptr, "Klienci", "", 1, 1, 0);
+    ASSERT_TRUE(report);
+    const controls::testing::LoggedWarnings logged;
+    EXPECT_NO_THROW(SetFirmVariables(*report, connection));
+    EXPECT_EQ(controls::testing::LoggedWarnings::own(), std::vector<std::string>{});
 }
 
 // A cache folder that cannot take the built-in template leaves the printout to the dialog, which

@@ -577,7 +577,8 @@ TEST_F(AkcjaTest, AClientWhoseNameCannotBeReadIsPassedWithOneStep)
 }
 
 // A printout that fails tells the run's line and the log why: the program, the document, the cause.
-// A log that cannot start (here: no host to start with) neither stops nor changes the run.
+// A log that cannot start (here: no host to start with) neither stops nor changes the run, and
+// nothing is said or logged of it.
 TEST_F(AkcjaTest, ARunGoesOnWhenItsLogCannotStart)
 {
     db.client(1, db.company("a"), 3, 0);
@@ -587,9 +588,11 @@ TEST_F(AkcjaTest, ARunGoesOnWhenItsLogCannotStart)
     akcja->m_aKlienci = {1};
     RecordingRun run;
     std::unique_ptr<OfficeOperationLog> log;
+    const controls::testing::LoggedWarnings logged;
     ASSERT_NO_THROW(log = std::make_unique<OfficeOperationLog>(nullptr));
     RunDeclarations(*akcja, log.get(), run);
     log.reset();
+    EXPECT_EQ(controls::testing::LoggedWarnings::own(), std::vector<std::string>{});
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.back().label, "Naliczenie");
     EXPECT_EQ(run.lines.back().value.rfind("Operacja zakończona pomyślnie.", 0), 0u) << run.lines.back().value;
