@@ -192,8 +192,15 @@ BOOL CBaseGrid::MoveCols(ROWCOL from, ROWCOL to, ROWCOL dest, GridCmdType type)
             index = *next++;
     cfg->ApplyColumnTranslation(order, visible);
     rebuildColumnsInPlace();
-    if (type == GridCmdType::Do && !undoGroups_.empty())
+    if (type != GridCmdType::Rollback && !undoGroups_.empty())
         undoGroups_.back().push_back({dest, dest + (to - from), from});
+    if (type == GridCmdType::Undo || type == GridCmdType::Redo) {
+        ROWCOL row = 0;
+        ROWCOL column = 0;
+        if (!GetCurrentCell(row, column))
+            row = static_cast<ROWCOL>(std::max(rowAt(0), 0)) + 1;
+        scrollTo(model_->index(static_cast<int>(row) - 1, static_cast<int>(dest) - 1));
+    }
     return TRUE;
 }
 

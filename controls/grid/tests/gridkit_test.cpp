@@ -615,6 +615,40 @@ TEST_F(GridKit, ARollbackTakesBackTheColumnMovesOfItsGroup)
     EXPECT_EQ(list_->GetCfg()->GetIndexFromColWoH(0), grid().GetCfgIndexForColumn(1)) << "and so does the configuration";
 }
 
+// A move made by an undo or a redo is taken back by its group's rollback like the user's own, and
+// brings its place into view in the current row; the user's own move leaves the view where it is.
+TEST_F(GridKit, AnUndoneOrRedoneMoveBelongsToItsGroupAndIsScrolledTo)
+{
+    std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+    for (CVelColInfo& column : columns)
+        column.bVisible = column.bAllowShow;
+    openWith(columns);
+    CBaseCustGridCfg& cfg = *list_->GetCfg();
+    cfg.SetAutoStretchColumns(0);
+    list_->ApplyConfiguration(cfg, 0);
+    list_->resize(150, 300);
+    QCoreApplication::processEvents();
+    const ROWCOL last = grid().GetColCount();
+    ASSERT_GE(last, 3u);
+    const long second = grid().ColumnRecord(2)->nColumnID;
+    grid().SetCurrentCell(1, 1);
+    QScrollBar& across = *grid().horizontalScrollBar();
+    ASSERT_GT(across.maximum(), 0) << "the columns do not fit";
+
+    for (const GridCmdType type : {GridCmdType::Do, GridCmdType::Redo, GridCmdType::Undo}) {
+        across.setValue(0);
+        grid().BeginTrans("Kolumny");
+        EXPECT_TRUE(grid().MoveCols(2, 2, last, type));
+        EXPECT_EQ(grid().GetColumnFromColumnId(second), last);
+        if (type == GridCmdType::Do)
+            EXPECT_EQ(across.value(), 0);
+        else
+            EXPECT_GT(across.value(), 0) << static_cast<int>(type);
+        grid().Rollback();
+        EXPECT_EQ(grid().GetColumnFromColumnId(second), 2u) << static_cast<int>(type);
+    }
+}
+
 TEST(ScrollTip, TellsTheRowWhileTheBoxIsDraggedAndGoesWithTheBox)
 {
     QTableWidget table(4500, 3);
