@@ -448,6 +448,17 @@ TEST_F(EditContainer, ClearingStopsAtARefusedCellOrEscAndKeepsWhatItEmptied)
         balloon->HideBalloon();
 }
 
+// Sorting by keys stores the text of a cell's open editor before the rows are read again.
+TEST_F(EditContainer, SortingByKeysStoresTheOpenEditFirst)
+{
+    open(openItems());
+    typePending(1, 1, "Zegar");
+    grid().SortRows({}, {{1, 1}});
+    EXPECT_EQ(value("SELECT qps_Nazwa FROM qps_Pozycja WHERE qps_Id = 1"), "Zegar");
+    EXPECT_EQ(cell(1, 1), "Zegar") << "first by name descending";
+    EXPECT_EQ(cell(2, 1), "Faktura");
+}
+
 TEST_F(EditContainer, ColumnsDoNotMoveOverAnEditTheDatabaseRefuses)
 {
     database_.exec("ALTER TABLE qps_Pozycja ADD CHECK (qps_Nazwa <> 'Zła')");
