@@ -219,7 +219,14 @@ void CBaseGrid::OpenRecordset()
         SetErrorText(std::string("Nie można otworzyć listy: ") + error.what());
         rs.reset();
     }
-    buildColumns(rs);
+    try {
+        buildColumns(rs);
+    } catch (const CGridNotSupported& error) {
+        // Out of a window's handler the exception would end the program: the list stays without
+        // records and says why, as a list that cannot be opened does.
+        SetErrorText(std::string("Nie można otworzyć listy: ") + error.what());
+        buildColumns(nullptr);
+    }
     currentOnFirstRow();
     if (m_pMarker)
         m_pMarker->OnOpenRecordset(this);
@@ -272,8 +279,13 @@ void CBaseGrid::buildColumns(const RecordsetPtr& rs)
     for (std::size_t c = 0; c < model_->columns().size(); ++c) {
         GridColumn& column = model_->columns()[c];
         ado::Field* field = nullptr;
-        if (rs && column.field >= 0)
+        if (rs && column.field >= 0) {
             field = &rs->fields().item(column.field);
+            std::string name;
+            long displaySize = 0;
+            int handled = 0;
+            OnInitColInfo(static_cast<ROWCOL>(c) + 1, *field, name, displaySize, column.baseStyle, &handled);
+        }
         if (FAILED(CustomizeColumn(static_cast<ROWCOL>(c) + 1, column.style, column.headerStyle, field))) {
             ApplyColumnStyle(column.style, kDefaultFont, "", vaLeft, kDefaultColor, kDefaultColor, GetSysColorRef(COLOR_WINDOWTEXT),
                              GetSysColorRef(COLOR_WINDOW));
@@ -283,6 +295,77 @@ void CBaseGrid::buildColumns(const RecordsetPtr& rs)
         setColumnHidden(static_cast<int>(c), column.hidden);
     }
     applyWidths();
+}
+
+namespace {
+
+std::uint16_t baseStyleOf(ado::DataTypeEnum type)
+{
+    switch (type) {
+    case ado::adSmallInt:
+    case ado::adInteger:
+    case ado::adSingle:
+    case ado::adDouble:
+    case ado::adTinyInt:
+    case ado::adUnsignedTinyInt:
+    case ado::adUnsignedSmallInt:
+    case ado::adUnsignedInt:
+    case ado::adBigInt:
+    case ado::adUnsignedBigInt:
+    case ado::adNumeric: return gbsNumeric;
+    case ado::adCurrency: return gbsCurrency;
+    case ado::adDate:
+    case ado::adDBDate:
+    case ado::adDBTime:
+    case ado::adDBTimeStamp: return gbsDate;
+    case ado::adBoolean: return gbsBoolean;
+    case ado::adGUID: return gbsGuid;
+    case ado::adBinary:
+    case ado::adVarBinary:
+    case ado::adLongVarBinary: return gbsBinary;
+    case ado::adChar:
+    case ado::adWChar:
+    case ado::adVarChar:
+    case ado::adLongVarChar:
+    case ado::adVarWChar:
+    case ado::adLongVarWChar: return gbsText;
+    case ado::adChapter: return gbsChapter;
+    default: return gbsNone;
+    }
+}
+
+// The characters a field's values take: a text its defined size, a number its digits with a sign
+// and a separator, a date and time "2026-12-18 10:45:00".
+long displaySizeOf(const ado::Field& field, std::uint16_t style)
+{
+    switch (style) {
+    case gbsNumeric:
+    case gbsCurrency: {
+        const int digits = style == gbsCurrency ? 19 : field.precision() == 255 ? 15 : field.precision();
+        return digits + 2;
+    }
+    case gbsDate:
+        return field.type() == ado::adDBDate ? 10 : field.type() == ado::adDBTime ? 8 : 19;
+    case gbsBoolean: return 1;
+    case gbsGuid: return 38;
+    default: return field.definedSize();
+    }
+}
+
+} // namespace
+
+void CBaseGrid::OnInitColInfo(ROWCOL, ado::Field& field, std::string& name, long& displaySize,
+                              std::uint16_t& baseStyle, int* handled)
+{
+    const ado::DataTypeEnum type = field.type();
+    baseStyle = baseStyleOf(type);
+    if (baseStyle == gbsNone)
+        throw CGridNotSupported("pole „" + field.name() + "” ma typ " + std::to_string(static_cast<int>(type)) +
+                                ", którego lista nie pokazuje");
+    name = field.name();
+    displaySize = displaySizeOf(field, baseStyle);
+    if (handled)
+        *handled = 0;
 }
 
 HRESULT CBaseGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellStyle& headerStyle, ado::Field*)

@@ -60,8 +60,28 @@ struct GridSortInfo {
 };
 using GridSortInfoArray = std::vector<GridSortInfo>;
 
-// A column move made by the user or a caller, or one that a rollback makes to take it back.
-enum class GridCmdType { Do, Rollback };
+// How a column move comes: made by the user or a caller, made by a rollback to take one back, or
+// made by an undo or a redo.
+enum class GridCmdType { Do = 0, Rollback = 1, Undo = 2, Redo = 3 };
+
+// The base style of a column, chosen by its field's type.
+enum GridBaseStyle : std::uint16_t {
+    gbsNone = 0,
+    gbsNumeric,
+    gbsCurrency,
+    gbsDate,
+    gbsBoolean,
+    gbsGuid,
+    gbsBinary,
+    gbsText,
+    gbsChapter,
+};
+
+// A field of a type that no base style fits: the grid cannot show it.
+class QV_EXPORT CGridNotSupported : public base::Error {
+public:
+    explicit CGridNotSupported(const std::string& why) : base::Error(E_NOTIMPL, why) {}
+};
 
 // Clearing cells stopped: a cell refused to be emptied, or the user pressed Esc. The cells emptied
 // before stay empty.
@@ -131,6 +151,11 @@ public:
     // What the view does where a grid kit calls its overridables.
     virtual void Requery();
     virtual void OpenRecordset();
+    // Describes the column of a field: its name, the characters its values take and the base style
+    // of its type; raises CGridNotSupported for a type without one. Clears the handled flag when it
+    // is given; the base grid builds every column itself whatever the flag says.
+    virtual void OnInitColInfo(ROWCOL column, ado::Field& field, std::string& name, long& displaySize,
+                               std::uint16_t& baseStyle, int* handled);
     // The look of cell (row, column), heading rows included: column look, row colours, marker.
     virtual void GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style);
     // The text of a field of the current record in a column: the container's conversion.

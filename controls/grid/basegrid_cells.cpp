@@ -10,6 +10,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QStatusTipEvent>
 #include <QtWidgets/QHeaderView>
 
 #include <algorithm>
@@ -52,6 +53,23 @@ protected:
 
 private:
     bool pressed_ = false;
+};
+
+// The status line of the window around tells what the grid is busy with, and is emptied after.
+class BusyStatus {
+public:
+    BusyStatus(QWidget* widget, const char* text) : widget_(widget) { show(QString::fromUtf8(text)); }
+    ~BusyStatus() { show({}); }
+    BusyStatus(const BusyStatus&) = delete;
+    BusyStatus& operator=(const BusyStatus&) = delete;
+
+private:
+    void show(const QString& text)
+    {
+        QStatusTipEvent tip(text);
+        QCoreApplication::sendEvent(widget_->window(), &tip);
+    }
+    QWidget* widget_;
 };
 
 } // namespace
@@ -126,6 +144,7 @@ BOOL CBaseGrid::ClearCells(const GridRangeList& ranges, BOOL styleOrValue)
     if (!UpdateIfNeeded(&why))
         throw CGridUserAbort(why.empty() ? std::string("Nie można zapisać edytowanej komórki.") : why);
     const WaitCursor wait;
+    const BusyStatus status(this, "Czyszczenie komórek…");
     EscapeWatch escape;
     for (const auto& [row, column] : dataCells(ranges)) {
         const int modelRow = static_cast<int>(row) - 1;
@@ -192,8 +211,15 @@ BOOL CBaseGrid::MoveCols(ROWCOL from, ROWCOL to, ROWCOL dest, GridCmdType type)
             index = *next++;
     cfg->ApplyColumnTranslation(order, visible);
     rebuildColumnsInPlace();
-    if (type == GridCmdType::Do && !undoGroups_.empty())
+    if (type != GridCmdType::Rollback && !undoGroups_.empty())
         undoGroups_.back().push_back({dest, dest + (to - from), from});
+    if (type == GridCmdType::Undo || type == GridCmdType::Redo) {
+        ROWCOL row = 0;
+        ROWCOL column = 0;
+        if (!GetCurrentCell(row, column))
+            row = static_cast<ROWCOL>(std::max(rowAt(0), 0)) + 1;
+        scrollTo(model_->index(static_cast<int>(row) - 1, static_cast<int>(dest) - 1));
+    }
     return TRUE;
 }
 

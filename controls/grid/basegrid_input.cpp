@@ -211,6 +211,12 @@ void CBaseGrid::SortRows(const GridRange&, const GridSortInfoArray& keys)
     const RecordsetPtr rs = model_->recordset();
     if (!rs || keys.empty())
         return;
+    // The text in a cell's open editor is stored first, as leaving the cell stores it.
+    if (state() == QAbstractItemView::EditingState)
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
     try {
         if (rs->state() == ado::adStateOpen && rs->editMode() != ado::adEditNone)
             rs->update();

@@ -110,6 +110,9 @@ protected:
     virtual bool AllowsAppendRow() const;
     // As the user erasing or typing it: the dialog hears of the edit, the record is written.
     bool SetCellText(ROWCOL row, ROWCOL column, const std::string& text, std::string& why) override;
+    // Starts the new record that a text typed into the append row `row` goes to; a data object gives
+    // it its key and its link to the parent first. False, nothing added, when the object cannot.
+    virtual bool PreUpdateRecordset(ROWCOL row);
 
 private:
     friend class CEditCellDelegate;
@@ -117,7 +120,6 @@ private:
     bool editable(ROWCOL row, ROWCOL column) const;
     std::string editText(ROWCOL row, ROWCOL column) const;
     bool storeValue(ROWCOL row, ROWCOL column, const std::string& value);
-    bool startNewRecord(ado::Recordset& rs);
     void refuse(ROWCOL row, ROWCOL column, const std::string& why);
     void moveAfterDelete(ROWCOL firstDeleted, ROWCOL row, ROWCOL column);
 

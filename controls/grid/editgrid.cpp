@@ -437,7 +437,7 @@ bool CEditGrid::storeValue(ROWCOL row, ROWCOL column, const std::string& value)
     const bool adding = row == AppendRow();
     try {
         if (adding) {
-            if (!startNewRecord(*rs))
+            if (!PreUpdateRecordset(row))
                 return false;
         } else if (!Model().positionOn(static_cast<int>(row) - 1)) {
             return false;
@@ -476,9 +476,12 @@ bool CEditGrid::storeValue(ROWCOL row, ROWCOL column, const std::string& value)
 
 // A new record of a data object gets its key and its link to the parent from the object first; a
 // record the object could not prepare is not added at all.
-bool CEditGrid::startNewRecord(ado::Recordset& rs)
+bool CEditGrid::PreUpdateRecordset(ROWCOL row)
 {
-    rs.addNew();
+    const RecordsetPtr rs = GetRecordset();
+    if (!rs)
+        return false;
+    rs->addNew();
     CEditCnt* container = editContainer();
     if (!container || !container->GetUseDataSet() || !container->GetDataSet())
         return true;
@@ -487,8 +490,8 @@ bool CEditGrid::startNewRecord(ado::Recordset& rs)
         container->GetDataSet()->InitNewRow(container->GetDataSetRecordsetNr(), container->GetParentId(), &newKey);
     if (SUCCEEDED(hr))
         return true;
-    rs.cancelUpdate();
-    refuse(AppendRow(), 1, "Nie można dodać wiersza: " + com::errorText(hr));
+    rs->cancelUpdate();
+    refuse(row, 1, "Nie można dodać wiersza: " + com::errorText(hr));
     return false;
 }
 

@@ -21,6 +21,7 @@ namespace qx::controls {
 struct GridColumn {
     int cfgIndex = -1;
     long field = -1;
+    std::uint16_t baseStyle = 0; // a GridBaseStyle; none without a field
     std::string caption;
     CellStyle style;
     CellStyle headerStyle;

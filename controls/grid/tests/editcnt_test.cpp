@@ -19,6 +19,7 @@
 #include <QtCore/QItemSelectionModel>
 #include <QtGui/QClipboard>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QStatusTipEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
@@ -96,6 +97,21 @@ public:
 };
 
 // A grid that counts how often its undo grouping is rolled back, in a container that makes it.
+// The status texts a window's children send up to it.
+class StatusTips : public QObject {
+public:
+    explicit StatusTips(QWidget& window) { window.installEventFilter(this); }
+    std::vector<QString> shown;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::StatusTip)
+            shown.push_back(static_cast<QStatusTipEvent*>(event)->tip());
+        return false;
+    }
+};
+
 class RollbackCountingGrid : public CEditGrid {
 public:
     using CEditGrid::CEditGrid;
@@ -388,7 +404,9 @@ TEST_F(EditContainer, ClearingEmptiesTheSelectedCellsFieldsOneNoticeEach)
     const QAbstractItemModel& model = *grid().model();
     selection.select(QItemSelection(model.index(1, 0), model.index(2, 0)), QItemSelectionModel::ClearAndSelect);
     selection.select(model.index(4, 2), QItemSelectionModel::Select);
+    StatusTips tips(*dialog_);
     EXPECT_TRUE(grid().Clear(FALSE));
+    EXPECT_EQ(tips.shown, (std::vector<QString>{"Czyszczenie komórek…", ""})) << "told while busy, emptied after";
     EXPECT_EQ(nulls("qps_Nazwa"), "2,3");
     EXPECT_EQ(nulls("qps_Rodzaj"), "5");
     EXPECT_EQ(cell(2, 1), "");
@@ -412,7 +430,9 @@ TEST_F(EditContainer, ClearingStopsAtARefusedCellOrEscAndKeepsWhatItEmptied)
     const auto nulls = [this] {
         return value("SELECT coalesce(string_agg(qps_Id::text, ',' ORDER BY qps_Id), '') FROM qps_Pozycja WHERE qps_Nazwa IS NULL");
     };
+    StatusTips tips(*dialog_);
     EXPECT_THROW(grid().ClearCells({{1, 1, 3, 1}}, FALSE), CGridUserAbort);
+    EXPECT_EQ(tips.shown, (std::vector<QString>{"Czyszczenie komórek…", ""})) << "emptied also when the clearing stops";
     EXPECT_EQ(nulls(), "1");
     EXPECT_EQ(cell(2, 1), "Bęben") << "grid and data agree";
 
@@ -426,6 +446,17 @@ TEST_F(EditContainer, ClearingStopsAtARefusedCellOrEscAndKeepsWhatItEmptied)
     EXPECT_EQ(nulls(), "1,3");
     for (CBalloonHelp* balloon : CBalloonHelp::OpenBalloons())
         balloon->HideBalloon();
+}
+
+// Sorting by keys stores the text of a cell's open editor before the rows are read again.
+TEST_F(EditContainer, SortingByKeysStoresTheOpenEditFirst)
+{
+    open(openItems());
+    typePending(1, 1, "Zegar");
+    grid().SortRows({}, {{1, 1}});
+    EXPECT_EQ(value("SELECT qps_Nazwa FROM qps_Pozycja WHERE qps_Id = 1"), "Zegar");
+    EXPECT_EQ(cell(1, 1), "Zegar") << "first by name descending";
+    EXPECT_EQ(cell(2, 1), "Faktura");
 }
 
 TEST_F(EditContainer, ColumnsDoNotMoveOverAnEditTheDatabaseRefuses)

@@ -615,6 +615,40 @@ TEST_F(GridKit, ARollbackTakesBackTheColumnMovesOfItsGroup)
     EXPECT_EQ(list_->GetCfg()->GetIndexFromColWoH(0), grid().GetCfgIndexForColumn(1)) << "and so does the configuration";
 }
 
+// A move made by an undo or a redo is taken back by its group's rollback like the user's own, and
+// brings its place into view in the current row; the user's own move leaves the view where it is.
+TEST_F(GridKit, AnUndoneOrRedoneMoveBelongsToItsGroupAndIsScrolledTo)
+{
+    std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+    for (CVelColInfo& column : columns)
+        column.bVisible = column.bAllowShow;
+    openWith(columns);
+    CBaseCustGridCfg& cfg = *list_->GetCfg();
+    cfg.SetAutoStretchColumns(0);
+    list_->ApplyConfiguration(cfg, 0);
+    list_->resize(150, 300);
+    QCoreApplication::processEvents();
+    const ROWCOL last = grid().GetColCount();
+    ASSERT_GE(last, 3u);
+    const long second = grid().ColumnRecord(2)->nColumnID;
+    grid().SetCurrentCell(1, 1);
+    QScrollBar& across = *grid().horizontalScrollBar();
+    ASSERT_GT(across.maximum(), 0) << "the columns do not fit";
+
+    for (const GridCmdType type : {GridCmdType::Do, GridCmdType::Redo, GridCmdType::Undo}) {
+        across.setValue(0);
+        grid().BeginTrans("Kolumny");
+        EXPECT_TRUE(grid().MoveCols(2, 2, last, type));
+        EXPECT_EQ(grid().GetColumnFromColumnId(second), last);
+        if (type == GridCmdType::Do)
+            EXPECT_EQ(across.value(), 0);
+        else
+            EXPECT_GT(across.value(), 0) << static_cast<int>(type);
+        grid().Rollback();
+        EXPECT_EQ(grid().GetColumnFromColumnId(second), 2u) << static_cast<int>(type);
+    }
+}
+
 TEST(ScrollTip, TellsTheRowWhileTheBoxIsDraggedAndGoesWithTheBox)
 {
     QTableWidget table(4500, 3);
@@ -888,6 +922,65 @@ TEST_F(GridKit, SortingByKeysRewritesTheOrderOrSetsTheSort)
         ASSERT_TRUE(grid.GetCurrentCell(row, column));
         EXPECT_EQ(column, 3u);
     }
+}
+
+// Each field's column is described by its name, its width in characters and the base style of its
+// type; a type no base style fits is refused, and a list over such a field says why instead of
+// ending the program.
+TEST(GridColumnInfo, TheFieldsTypeChoosesTheBaseStyleOrRefusesTheColumn)
+{
+    auto rs = ado::Recordset::create();
+    const struct {
+        ado::DataTypeEnum type;
+        long size;
+        std::uint16_t style;
+    } cases[] = {
+        {ado::adInteger, 4, gbsNumeric},   {ado::adNumeric, 19, gbsNumeric}, {ado::adCurrency, 8, gbsCurrency},
+        {ado::adDBDate, 6, gbsDate},       {ado::adDBTimeStamp, 16, gbsDate}, {ado::adBoolean, 2, gbsBoolean},
+        {ado::adGUID, 16, gbsGuid},        {ado::adLongVarBinary, 100, gbsBinary}, {ado::adVarChar, 40, gbsText},
+        {ado::adLongVarChar, 1000, gbsText},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        rs->fields().append("pole" + std::to_string(i), cases[i].type, cases[i].size);
+    rs->fields().append("kurs", ado::adDecimal, 19);
+    rs->open();
+    CBaseGrid grid;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::string name;
+        long size = -1;
+        std::uint16_t style = gbsNone;
+        int handled = 1;
+        grid.OnInitColInfo(static_cast<ROWCOL>(i) + 1, rs->fields().item(static_cast<long>(i)), name, size, style, &handled);
+        EXPECT_EQ(style, cases[i].style) << i;
+        EXPECT_EQ(name, "pole" + std::to_string(i));
+        EXPECT_GT(size, 0) << i;
+        EXPECT_EQ(handled, 0);
+    }
+    std::string name;
+    long size = 0;
+    std::uint16_t style = gbsText;
+    grid.OnInitColInfo(9, rs->fields().item(8L), name, size, style, nullptr);
+    EXPECT_EQ(size, 40) << "a text column takes its field's size";
+    EXPECT_THROW(grid.OnInitColInfo(11, rs->fields().item(10L), name, size, style, nullptr), CGridNotSupported);
+
+    rs->addNew();
+    rs->fields().item(0L).setValue(com::Variant(std::int32_t{5}));
+    rs->update();
+    grid.SetRecordset(rs);
+    EXPECT_NO_THROW(grid.OpenRecordset());
+    EXPECT_EQ(grid.Model().records(), 0) << "no records under columns it cannot build";
+    EXPECT_NE(grid.ErrorText().find("Nie można otworzyć listy: pole „kurs”"), std::string::npos) << grid.ErrorText();
+
+    auto shown = ado::Recordset::create();
+    shown->fields().append("ilosc", ado::adInteger, 4);
+    shown->fields().append("nazwa", ado::adVarChar, 30);
+    shown->open();
+    grid.SetRecordset(shown);
+    grid.OpenRecordset();
+    EXPECT_TRUE(grid.ErrorText().empty());
+    ASSERT_EQ(grid.Model().columns().size(), 2u);
+    EXPECT_EQ(grid.Model().columns()[0].baseStyle, gbsNumeric) << "the column keeps its base style";
+    EXPECT_EQ(grid.Model().columns()[1].baseStyle, gbsText);
 }
 
 // An image cell's tip is the column's caption and the code's description; a code without one, or a
