@@ -457,8 +457,8 @@ TEST_F(CompanyDatabase, ContractorEmployeesAndDocumentTexts)
 {
     EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant::null(), connection_, dx, ID_COMBO, 0), 1);
     EXPECT_EQ(combo(ID_COMBO)->count(), 0);
-    EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant("12"), connection_, dx, 4321, 0), 1)
-        << "no contractor answers 1, with or without a box";
+    EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant("12"), connection_, dx, ID_COMBO, 0), 1) << "no contractor";
+    EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant("12"), connection_, dx, 4321, 0), 0) << "no box to empty";
     CB_Add(dx, ID_COMBO, "stary", 5);
     EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant(std::int32_t{0}), connection_, dx, ID_COMBO, 0), 0);
     EXPECT_EQ(combo(ID_COMBO)->count(), 1) << "contractor 0 leaves the box";
