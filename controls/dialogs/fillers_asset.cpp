@@ -55,7 +55,8 @@ int CBEx_FillST(IFlgInstance* instance, CFlgDataExchange& dx, int id, int year)
         if (image < images.size())
             static_cast<QComboBox*>(box.widget())->setItemIcon(at, QIcon(images[image]));
     }
-    return 1;
+    // A missing box took no row: no success.
+    return box.valid() ? 1 : 0;
 }
 
 } // namespace qx::controls

@@ -128,9 +128,8 @@ int CB_FillPracownicyKontrahenta(const com::Variant& contractor, ConnectionPtr c
 {
     if (contractor.vt() == VT_I4)
         return CB_FillPracownicyKontrahenta(contractor.get<VT_I4>(), std::move(connection), dx, id, firstNameFirst);
-    // No contractor: nothing to list, which is no failure.
-    CB_ResetContent(dx, static_cast<UINT>(id));
-    return 1;
+    // No contractor: nothing to list, which is no failure unless there is no box to empty.
+    return CB_ResetContent(dx, static_cast<UINT>(id));
 }
 
 // ---- fiscal devices

@@ -1082,7 +1082,7 @@ int LB_FillKredytKupiecki(CFlgDataExchange& dx, int id)
 
 int LB_FillTypySkladnika(CFlgDataExchange& dx, int id)
 {
-    if (!dx.Control(id))
+    if (!ListControl::list(dx.Control(id)).valid())
         return 0;
     for (std::size_t type = 0; type < std::size(kTypySkladnika); ++type)
         LB_Add(dx, id, kTypySkladnika[type].text, static_cast<std::uint32_t>(type));
@@ -1103,7 +1103,7 @@ int CB_FillTypySkladnikaPlusAktualny(CFlgDataExchange& dx, int id, long current,
         CB_ResetContent(dx, static_cast<UINT>(id));
         CB_Insert(dx, id, 0, kTypySkladnika[current].text, static_cast<std::uint32_t>(current));
     }
-    return 1;
+    return ListControl::combo(dx.Control(id)).valid() ? 1 : 0;
 }
 
 } // namespace qx::controls

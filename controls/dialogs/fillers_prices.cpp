@@ -63,6 +63,12 @@ std::string trimmedBlanks(const std::string& text)
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The box the additions go to; a missing one takes none, and the filler reports that as a failure.
+bool boxThere(ListKind kind, CFlgDataExchange& dx, int id)
+{
+    return ListControl(dx.Control(id), kind).valid();
+}
+
 int add(ListKind kind, CFlgDataExchange& dx, int id, const std::string& text, std::uint32_t data)
 {
     return kind == ListKind::combo ? CB_Add(dx, id, text.c_str(), data) : LB_Add(dx, id, text.c_str(), data);
@@ -93,7 +99,7 @@ int fillCardPrices(ListKind kind, const ConnectionPtr& connection, CFlgDataExcha
         const std::string currencyText = trimmedBlanks(currency.converted(VT_BSTR).toText());
         add(kind, dx, id, base::format("%s [%s]", nameText.c_str(), currencyText.c_str()), static_cast<std::uint32_t>(slot));
     }
-    return 1;
+    return boxThere(kind, dx, id) ? 1 : 0;
 }
 
 int fillDynamicPrices(ListKind kind, CFlgDataExchange& dx, int id, bool emptyFirst)
@@ -102,7 +108,7 @@ int fillDynamicPrices(ListKind kind, CFlgDataExchange& dx, int id, bool emptyFir
         ListControl(dx.Control(id), kind).reset();
     for (const PriceRule& rule : kDynamicPrices)
         add(kind, dx, id, base::format("%s [%s]", rule.name, "PLN"), static_cast<std::uint32_t>(rule.data));
-    return 1;
+    return boxThere(kind, dx, id) ? 1 : 0;
 }
 
 } // namespace
@@ -129,9 +135,10 @@ int LB_FillCenyDynamiczne(CFlgDataExchange& dx, int id, int emptyFirst)
 
 int CB_FillCenyDoWydruku(ConnectionPtr connection, CFlgDataExchange& dx, int id, int withCardPrices)
 {
-    if (withCardPrices)
-        fillCardPrices(ListKind::combo, connection, dx, id, false);
-    return fillDynamicPrices(ListKind::combo, dx, id, false);
+    // The rules go in even when the card prices could not be read; the result tells of both.
+    const int cardPrices = withCardPrices ? fillCardPrices(ListKind::combo, connection, dx, id, false) : 1;
+    const int dynamicPrices = fillDynamicPrices(ListKind::combo, dx, id, false);
+    return cardPrices && dynamicPrices ? 1 : 0;
 }
 
 int CB_FillPolaWlasneKontrahentow(RecordsetPtr parameters, CFlgDataExchange& dx, int id)
@@ -148,7 +155,7 @@ int CB_FillPolaWlasneKontrahentow(RecordsetPtr parameters, CFlgDataExchange& dx,
     }
     for (const ContactField& contact : kContactFields)
         CB_Add(dx, id, contact.name, contact.data);
-    return 1;
+    return boxThere(ListKind::combo, dx, id) ? 1 : 0;
 }
 
 } // namespace qx::controls

@@ -94,6 +94,10 @@ TEST_F(ExchangeTest, EnumerationsListTheirRowsAsTheirFlagsSay)
         {"ledger columns of revenue only", [](auto& dx) { return CB_FillSiKolumnaKPIR(dx, ID_COMBO, 1, 0); },
          ListKind::combo, {"Sprzedaż towarów i usług=7", "Pozostałe przychody=8", "Inne (kol. 16)=16"}},
         {"a missing box", [](auto& dx) { return CB_FillStatusRozrachunku(dx, 999); }, ListKind::combo, {"stary=5"}, 0},
+        {"no box for the current component type",
+         [](auto& dx) { return CB_FillTypySkladnikaPlusAktualny(dx, 999, 12, 1); }, ListKind::combo, {"stary=5"}, 0},
+        {"component types take no combo box", [](auto& dx) { return LB_FillTypySkladnika(dx, ID_COMBO); },
+         ListKind::combo, {"stary=5"}, 0},
     };
     for (const EnumerationCase& c : cases) {
         CB_ResetContent(dx, ID_COMBO);
@@ -423,8 +427,20 @@ TEST_F(CompanyDatabase, PricesAndContractorFields)
     EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"detaliczna [PLN]=1"}));
     connection_->executeNoRecords("UPDATE tw_Parametr SET twp_WalutaCeny2 = 'PLN'");
 
+    // A box that is not there takes nothing, which none of them calls a success.
+    const int noBox = 999;
+    EXPECT_EQ(CB_FillCenyKartotekowe(connection_, dx, noBox, 1), 0);
+    EXPECT_EQ(LB_FillCenyDynamiczne(dx, noBox, 1), 0);
+    EXPECT_EQ(CB_FillCenyDynamiczne(dx, ID_LIST, 0), 0) << "a list box is no combo box";
+    EXPECT_EQ(CB_FillCenyDoWydruku(connection_, dx, noBox, 1), 0);
+    EXPECT_EQ(CB_FillPolaWlasneKontrahentow(named, dx, noBox), 0);
+
     connection_->executeNoRecords("ALTER TABLE tw_Parametr RENAME TO tw_Parametr_ukryty");
     EXPECT_EQ(LB_FillCenyKartotekowe(connection_, dx, ID_LIST, 1), 0);
+    // The rules for printouts go in without the card prices, but that is no success.
+    CB_ResetContent(dx, ID_COMBO);
+    EXPECT_EQ(CB_FillCenyDoWydruku(connection_, dx, ID_COMBO, 1), 0);
+    EXPECT_EQ(combo(ID_COMBO)->count(), 15);
     connection_->executeNoRecords("ALTER TABLE tw_Parametr_ukryty RENAME TO tw_Parametr");
 }
 
@@ -441,8 +457,8 @@ TEST_F(CompanyDatabase, ContractorEmployeesAndDocumentTexts)
 {
     EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant::null(), connection_, dx, ID_COMBO, 0), 1);
     EXPECT_EQ(combo(ID_COMBO)->count(), 0);
-    EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant("12"), connection_, dx, 4321, 0), 1)
-        << "no contractor answers 1, with or without a box";
+    EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant("12"), connection_, dx, ID_COMBO, 0), 1) << "no contractor";
+    EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant("12"), connection_, dx, 4321, 0), 0) << "no box to empty";
     CB_Add(dx, ID_COMBO, "stary", 5);
     EXPECT_EQ(CB_FillPracownicyKontrahenta(Variant(std::int32_t{0}), connection_, dx, ID_COMBO, 0), 0);
     EXPECT_EQ(combo(ID_COMBO)->count(), 1) << "contractor 0 leaves the box";
@@ -565,6 +581,7 @@ TEST_F(CompanyDatabase, FixedAssetsShowNameNumberPlanAndImage)
     EXPECT_EQ(colourOf(1), QColor(Qt::red));
     EXPECT_EQ(CBEx_FillST(host.get(), dx, ID_COMBO, 1999), 1);
     EXPECT_EQ(combo(ID_COMBO)->count(), 3) << "a year without plans adds nothing";
+    EXPECT_EQ(CBEx_FillST(host.get(), dx, 999, 2024), 0) << "a missing box took no asset";
 
     // Nothing is caught: a missing host, or one without a skin, is the caller's error, and what went
     // in before stays.
