@@ -175,9 +175,8 @@ void FillServerCombo(CFlgDataExchange& dx, int id, bool reset)
             return;
         for (servers->moveFirst(); !servers->eof(); servers->moveNext())
             controls::CB_Add(combo, servers->fields()[0L].value().toText().c_str(), 0);
-    } catch (const std::exception& e) {
-        // The list keeps what was added before the failure.
-        qWarning("Lista serwerów nie została wypełniona: %s", e.what());
+    } catch (const std::exception&) {
+        // Silently: the list keeps what was added before the failure.
     }
 }
 

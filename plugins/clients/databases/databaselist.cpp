@@ -88,7 +88,7 @@ com::ComPtr<IFirmaQX> CAdminMap::OpenAdminQX(const DatabaseLogin& login, const s
     return company;
 }
 
-std::shared_ptr<ado::Recordset> buildDatabaseList(const std::shared_ptr<ado::Connection>& connection,
+std::shared_ptr<ado::Recordset> OpenListRecordset(const std::shared_ptr<ado::Connection>& connection,
                                                   const std::string& where, const PasswordDecoder& decode,
                                                   CAdminMap& admins)
 {
@@ -112,21 +112,30 @@ std::shared_ptr<ado::Recordset> buildDatabaseList(const std::shared_ptr<ado::Con
                                 ado::adFldUpdatable | ado::adFldMayBeNull);
     }
     target->open();
+    FillListRecordset(*source, *target, decode, admins);
+    if (target->recordCount() > 0)
+        target->moveFirst();
+    return target;
+}
+
+void FillListRecordset(ado::Recordset& source, ado::Recordset& target, const PasswordDecoder& decode,
+                       CAdminMap& admins)
+{
     struct ReleaseAdmins {
         CAdminMap& admins;
         ~ReleaseAdmins() { admins.RemoveAll(); }
     } release{admins};
-    if (source->recordCount() > 0)
-        source->moveFirst();
-    for (; !source->eof(); source->moveNext()) {
-        auto& from = source->fields();
-        target->addNew();
-        auto& to = target->fields();
+    if (source.recordCount() > 0)
+        source.moveFirst();
+    for (; !source.eof(); source.moveNext()) {
+        auto& from = source.fields();
+        target.addNew();
+        auto& to = target.fields();
         for (const char* field : kCopiedFields)
             to[field].setValue(from[field].value());
         const std::string database = textOrEmpty(from["qkh_BazaPodmiotu"].value());
         if (database.empty()) {
-            target->update();
+            target.update();
             continue;
         }
         try {
@@ -136,15 +145,10 @@ std::shared_ptr<ado::Recordset> buildDatabaseList(const std::shared_ptr<ado::Con
                                       isTrue(from["qkh_SQLAutWindows"].value())};
             const auto company = admins.OpenAdminQX(login, database);
             readCompany(*company, to);
-        } catch (const base::Error& e) {
-            // A database out of reach leaves only its own four fields empty.
-            qWarning("Baza danych „%s” klienta nie została odczytana: %s", database.c_str(), e.what());
+        } catch (const base::Error&) {
+            // A database out of reach leaves only its own four fields empty, without a word.
         }
-        target->update();
+        target.update();
     }
-    if (target->recordCount() > 0)
-        target->moveFirst();
-    return target;
 }
-
 } // namespace qx::entara

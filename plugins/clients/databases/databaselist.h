@@ -56,8 +56,12 @@ using PasswordDecoder = std::function<std::string(const std::string& stored)>;
 // DATA_ARCH, WERSJA_BD, QUILLON from the client's database (empty when it cannot be reached). The
 // password stays out of the copy: the list can be printed and exported. `where` is the filter's
 // condition (empty: every client).
-std::shared_ptr<ado::Recordset> buildDatabaseList(const std::shared_ptr<ado::Connection>& connection,
+std::shared_ptr<ado::Recordset> OpenListRecordset(const std::shared_ptr<ado::Connection>& connection,
                                                   const std::string& where, const PasswordDecoder& decode,
                                                   CAdminMap& admins);
+// Appends to `target` a row per row of `source`: the client's columns and what its database says of
+// itself. One administration object per log-in serves the whole fill and is let go at its end.
+void FillListRecordset(ado::Recordset& source, ado::Recordset& target, const PasswordDecoder& decode,
+                       CAdminMap& admins);
 
 } // namespace qx::entara

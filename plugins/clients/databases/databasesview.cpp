@@ -57,7 +57,7 @@ constexpr const char* kUnreachableDatabase =
     "nawiązać połączenia z bazą danych podmiotu. Proszę wyedytować klienta quillona i sprawdzić parametry "
     "lokalizacji bazy danych podmiotu na zakładce Baza danych.";
 
-// A failure the command ends on without a word to the user goes to the error log with its cause.
+// A schedule failure nothing else answers goes to the error log with its cause.
 void logFailure(const char* what, HRESULT hr, IUnknown* object, REFIID iid)
 {
     const controls::CGetErrorInfo cause(hr, object, iid);
@@ -189,6 +189,12 @@ CBazyFilterDlg::CBazyFilterDlg(IFlgInstance* instance) : CPodmiotyFilterDlg(inst
 void CBazyFilterDlg::OnLoadData(CFlgDataExchange& dx)
 {
     CPodmiotyFilterDlg::OnLoadData(dx);
+    FillLinkStatusList(dx);
+    ShowLinkStatus();
+}
+
+void CBazyFilterDlg::FillLinkStatusList(CFlgDataExchange& dx)
+{
     QWidget* link = dx.Control(kCtlFilterLinkStatus);
     if (!link)
         return;
@@ -196,7 +202,6 @@ void CBazyFilterDlg::OnLoadData(CFlgDataExchange& dx)
     ui::sendMessage(link, controls::LB_RESETCONTENT);
     for (const LinkStatusItem& item : kLinkStatusItems)
         addLinkEntry(link, item.text, item.data);
-    ShowLinkStatus();
 }
 
 void CBazyFilterDlg::ShowLinkStatus()
@@ -351,7 +356,7 @@ bool CBazySvcView::ReloadList()
     flg::FlgWaitCursor wait;
     try {
         CAdminMap admins;
-        m_pList = buildDatabaseList(m_pConnection, GetUserWhere(), DecodeStoredPassword, admins);
+        m_pList = OpenListRecordset(m_pConnection, GetUserWhere(), DecodeStoredPassword, admins);
     } catch (const base::Error& e) {
         flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
         return false;
@@ -422,8 +427,8 @@ std::shared_ptr<ado::Recordset> CBazySvcView::SelectedDatabases()
 {
     try {
         return OpenSelectedDatabases();
-    } catch (const base::Error& e) {
-        qWarning("Nie odczytano wybranych baz danych: %s", e.what());
+    } catch (const base::Error&) {
+        // The backup and restore commands end silently on it.
         return nullptr;
     }
 }
@@ -453,10 +458,8 @@ com::ComPtr<IRaport> CBazySvcView::OpenLog(const char* operation, long& entry)
         hr = log->Init(Instance());
     if (SUCCEEDED(hr))
         hr = log->NowaOperacja(operation, "", &entry);
-    if (FAILED(hr)) {
-        logFailure("Nie otwarto wpisu dziennika operacji", hr, log.get(), IRaport::iid);
+    if (FAILED(hr))
         return {};
-    }
     return log;
 }
 
@@ -536,10 +539,8 @@ void CBazySvcView::BackupOneClient(ado::Recordset& row, IRaport& log, long entry
         return;
     }
     const HRESULT hr = company->Archiwizuj(userName.c_str());
-    // A failure ends the command with the entry left without a row.
-    if (FAILED(hr))
-        logFailure("Nie zarchiwizowano podmiotu", hr, company.get(), IFirmaQX::iid);
-    else
+    // A failure ends the command silently, the entry left without a row.
+    if (SUCCEEDED(hr))
         log.DodajSzczegol(entry, client, hr == S_OK ? "OK" : kOperationFailedStatus);
 }
 
@@ -573,8 +574,6 @@ void CBazySvcView::BackupManyClients(const std::shared_ptr<ado::Recordset>& rows
     if (SUCCEEDED(hr))
         hr = manager->BackupParamsUI(Instance(), &archiveFolder, &workingFolder, &nameType, &archiveUserName,
                                      &overwrite, &compress, &maxSectors, &protect, &passwordType, &typedPassword);
-    if (FAILED(hr))
-        logFailure("Nie pobrano ustawień archiwizacji", hr, manager.get(), IDbBackupMan::iid);
     if (hr != S_OK)
         return;
     long entry = 0;
@@ -610,9 +609,8 @@ void CBazySvcView::OnDearchiwizacjaPodmiotu()
     auto& fields = rows->fields();
     const long client = fields["Ident"].value().converted(VT_I4).get<VT_I4>();
     HRESULT hr = S_OK;
-    ComPtr<IFirmyQX> companies;
     try {
-        companies = companiesOf(fields);
+        const auto companies = companiesOf(fields);
         hr = companies->Odtworz(textOrEmpty(fields["DbName"].value()).c_str());
     } catch (const base::Error& e) {
         hr = e.hr();
@@ -620,8 +618,6 @@ void CBazySvcView::OnDearchiwizacjaPodmiotu()
     // A restore that failed is logged; one given up before it changed anything is no failure.
     if (hr != S_OK && hr != S_FALSE)
         log->DodajSzczegol(entry, client, kOperationFailedStatus);
-    if (FAILED(hr))
-        logFailure("Nie odtworzono bazy danych podmiotu", hr, companies.get(), IFirmyQX::iid);
 }
 
 void CBazySvcView::OnHarmonogramDodaj()
@@ -640,10 +636,6 @@ void CBazySvcView::OnHarmonogramDodaj()
         m_bScheduled = true;
         return;
     }
-    // The cause is read before the clean-up's own error information takes its place.
-    if (FAILED(hr))
-        logFailure("Nie ustawiono harmonogramu archiwizacji zbiorczej", hr, m_pTaskManager.get(),
-                   IComplexBackupTaskManager::iid);
     m_pTaskManager->DeleteTask(kBackupTaskName);
 }
 
@@ -652,10 +644,7 @@ void CBazySvcView::OnHarmonogramEdytuj()
     if (!CheckRight(kRightBackupSchedule))
         return;
     WarnIfSchedulerStopped();
-    const HRESULT hr = m_pTaskManager->EditTask(Instance(), window(), kBackupTaskName);
-    if (FAILED(hr))
-        logFailure("Nie zmieniono harmonogramu archiwizacji zbiorczej", hr, m_pTaskManager.get(),
-                   IComplexBackupTaskManager::iid);
+    m_pTaskManager->EditTask(Instance(), window(), kBackupTaskName);
 }
 
 void CBazySvcView::WarnIfSchedulerStopped()

@@ -50,6 +50,8 @@ public:
 
     // kAnyLinkStatus, or a value of qkh_StatusBD (kNoneId: none recorded).
     long m_nLinkStatus = kAnyLinkStatus;
+    // The link-status list emptied and given its four entries.
+    void FillLinkStatusList(controls::CFlgDataExchange& dx);
 
 protected:
     void OnLoadData(controls::CFlgDataExchange& dx) override;

@@ -428,7 +428,6 @@ CZadanieDlg::CZadanieDlg(CCoZadanie* task, QWidget* parent)
     : CFlgObjectPropertyDlg(task, kTaskDialog, parent, 0, kPagesPlace), m_page1(task), m_page2(task)
 {
     registerTaskPageTemplates();
-    m_strHelpTopic = "Zadania";
     static const CTRL_ID_TO_CMD modifiers[] = {{kTaskTitleControl, EN_CHANGE}};
     SetCtrlIdsForModified(modifiers, 1);
     AddPage(&m_page1);

@@ -5,6 +5,11 @@
 
 #include "controls/dialogs/fillers_dict.h"
 #include "controls/dialogs/listcontrol.h"
+#include "controls/testing/loggedwarnings.h"
+#include "interfaces/login.h"
+#include "platform/com/class_registry.h"
+#include "platform/com/error_info.h"
+#include "platform/com/interface_table.h"
 #include "plugins/clients/common/fillers.h"
 #include "plugins/clients/common/helpers.h"
 #include "platform/ui/window.h"
@@ -113,6 +118,32 @@ TEST_F(FillersTest, PrintersFillEitherBoxAndAMissingBoxIsRefused)
     };
     EXPECT_EQ(texts(kCombo, ListKind::combo), workstation) << "the old entry goes";
     EXPECT_EQ(texts(kList, ListKind::list), workstation);
+}
+
+struct RefusingServers : com::Implements<ISrvManager2, com::SupportsErrorInfo<ISrvManager2>> {
+    static constexpr CLSID clsid = CLSID_CoQvSrvManager;
+    HRESULT GetServers(IDispatch**) override
+    {
+        return com::reportError(E_FAIL, "Serwery niedostępne.", ISrvManager2::iid);
+    }
+    HRESULT GetVelDatabases(IDispatch*, const char*, const char*, IDispatch**, VARIANT_BOOL) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT GetVelDatabasesEx(IDispatch*, const char*, const char*, IDispatch**, VARIANT_BOOL) override
+    {
+        return E_NOTIMPL;
+    }
+};
+
+// A server manager that cannot list its servers ends the filling silently: an empty box and no error-log line.
+TEST_F(FillersTest, AServerListThatCannotBeReadEndsSilently)
+{
+    const com::ClassRegistration refusing = com::registerClass<RefusingServers>();
+    const controls::testing::LoggedWarnings warnings;
+    FillServerCombo(dx, kCombo, true);
+    EXPECT_EQ(items(kCombo, ListKind::combo), "");
+    EXPECT_EQ(warnings.own(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -136,19 +136,62 @@ bool askArchivePassword(QWidget* parent, std::string& password)
     return true;
 }
 
-bool serverAcceptsLogin(const DatabaseRow& row)
+long ListServerDatabases(const std::string& server, const std::string& user, const std::string& password,
+                         bool loginSecure)
 {
+    DatabaseRow login;
+    login.server = server;
+    login.sqlUser = user;
+    login.sqlPassword = password;
+    login.loginSecure = loginSecure;
+    login.database = "master";
     try {
-        DatabaseRow server = row;
-        server.database = "master";
-        openDatabase(server);
-        return true;
+        const auto connection = openDatabase(login);
+        auto rows = ado::Recordset::create();
+        rows->open("SELECT count(*) FROM pg_database WHERE NOT datistemplate", connection, ado::adOpenForwardOnly,
+                   ado::adLockReadOnly);
+        return rows->fields()[0L].value().converted(VT_I4).get<VT_I4>();
     } catch (const base::Error&) {
-        return false;
+        // A login the server refuses lists nothing.
+        return 0;
     }
 }
 
 // ---- the progress of the restore
+
+namespace {
+
+// Holds back the requests to quit the application that the pump meets.
+class QuitCatcher : public QObject {
+public:
+    bool met = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
+            return false;
+        met = true;
+        return true;
+    }
+};
+
+} // namespace
+
+bool PumpWaitingMessages()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return true;
+    QuitCatcher catcher;
+    app->installEventFilter(&catcher);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    app->removeEventFilter(&catcher);
+    if (!catcher.met)
+        return true;
+    QCoreApplication::postEvent(app, new QEvent(QEvent::Quit));
+    return false;
+}
 
 // The restore's events, queued to the dialog, except the abort request, which the worker takes at the
 // next progress event itself: the second bar's event answers for it at once.
@@ -192,21 +235,31 @@ CComplexRestoreDlg::~CComplexRestoreDlg()
         m_worker.join();
 }
 
-bool CComplexRestoreDlg::onInitDialog()
+void CComplexRestoreDlg::SubclassControls()
 {
-    CFlgDialog::onInitDialog();
-    setWindowTitle("Dearchiwizacja zbiorcza");
-    m_list.SubclassDlgItem(IDC_PROGRESS_LIST, this);
-    m_list.SetAutoScroll(true);
     for (const int id : {IDC_TASK_PROGRESS, IDC_TOTAL_PROGRESS})
         if (auto* bar = qobject_cast<QProgressBar*>(item(id)))
             bar->setRange(0, 100);
+    m_list.SubclassDlgItem(IDC_PROGRESS_LIST, this);
+    m_list.SetAutoScroll(true);
+}
+
+void CComplexRestoreDlg::OnLoadData(controls::CFlgDataExchange&)
+{
     const std::filesystem::path archive(m_strArchivePath);
     m_strArchFolder = archive.parent_path().string();
     if (!m_strArchFolder.empty() && m_strArchFolder.back() != '/')
         m_strArchFolder += '/';
     m_strArchName = archive.stem().string();
+    m_list.ResetContent();
+}
+
+bool CComplexRestoreDlg::onInitDialog()
+{
+    if (!CFlgDialog::onInitDialog())
+        return false;
     ui::setWindowText(item(IDC_ARCHIVE_NAME), m_strArchName);
+    setWindowTitle("Dearchiwizacja zbiorcza");
     if (QWidget* bar = item(IDC_TASK_PROGRESS))
         bar->setFocus();
     if (!m_pBackup || m_bAbort) {
@@ -291,7 +344,9 @@ CDearchiwizacjaDlg::CDearchiwizacjaDlg(CoComplexBackup& backup, QWidget* parent)
     SetFlxProfileSection("Dearchiwizacja_zbiorcza");
     m_strHelpTopic = "Dearchiwizacja_zbiorcza";
     m_askPassword = [this](std::string& password) { return askArchivePassword(this, password); };
-    m_checkLogin = [](const DatabaseRow& row) { return serverAcceptsLogin(row); };
+    m_checkLogin = [](const DatabaseRow& row) {
+        return ListServerDatabases(row.server, row.sqlUser, row.sqlPassword, row.loginSecure) != 0;
+    };
     m_pList = new controls::CEditCnt(this);
     const auto& columns = restoreColumns();
     m_pList->SetConfig(&restoreListInfo(), columns.data(), static_cast<int>(columns.size()), &restoreTable(), 1,

@@ -24,6 +24,10 @@ namespace qx::complex {
 
 class CoComplexBackup;
 
+// Handles the events waiting for this thread. True when they were all handled; false when a request
+// to quit the application was met: it is posted again, so the application still ends afterwards.
+bool PumpWaitingMessages();
+
 // The progress of one restore: it starts as the dialog shows and ends the dialog with 0 when the
 // restore succeeded, IDCANCEL when it did not start, else the restore's HRESULT. "Przerwij" records
 // an abort request that the restore's next progress event takes: a main one asks the restore to
@@ -51,6 +55,9 @@ public:
 
 protected:
     bool onInitDialog() override;
+    void SubclassControls() override;
+    // Splits the archive path into the two members and empties the list.
+    void OnLoadData(controls::CFlgDataExchange& dx) override;
     void onDestroy() override;
     // The dialog ends with the restore alone: Enter or Escape would report databases being replaced
     // as a restore that never started.
@@ -130,7 +137,8 @@ protected:
 
 // Asks for the password with the dialog "Wprowadzanie hasła".
 bool askArchivePassword(QWidget* parent, std::string& password);
-// Whether the server of the row accepts its login.
-bool serverAcceptsLogin(const DatabaseRow& row);
+// The number of databases the server lists to the login; 0 when it refuses the login.
+long ListServerDatabases(const std::string& server, const std::string& user, const std::string& password,
+                         bool loginSecure);
 
 } // namespace qx::complex

@@ -14,7 +14,6 @@
 #include "platform/ui/window.h"
 #include "plugins/complex/backup/databaserows.h"
 
-#include <QtCore/QDebug>
 #include <QtCore/QTime>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QTabBar>
@@ -232,7 +231,7 @@ void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
         TakeSessionLogin();
     }
     ShowAccount();
-    // A list that cannot be read leaves the page with what it has, without a word.
+    // A list that cannot be read ends the loading silently; the page shows what it has.
     try {
         if (m_session.connection)
             m_selection->Show(listDatabases(*m_session.connection, &m_session.office, m_session.onlyUser));
@@ -439,20 +438,17 @@ HRESULT CTaskDlg::OnUpdate()
         m_task.parameters.c_str(), storedConnectionString(m_parameters.office).c_str(),
         m_parameters.workingFolder.c_str(), m_parameters.archiveFolder.c_str(), m_parameters.compress,
         m_parameters.allDatabases, m_parameters.overwrite, databases.get(), m_parameters.userId);
-    std::string cause = hr == S_OK ? std::string() : failureText(hr);
     if (hr == S_OK) {
         try {
             m_cron.Edit(m_task);
         } catch (const base::Error& e) {
             hr = e.hr();
-            cause = e.what();
         }
     }
-    if (hr != S_OK) {
-        // The dialog stays open with the user's entries; the cause is the log's.
-        qWarning("Zadanie %s nie zostało zapisane: %s", m_task.name.c_str(), cause.c_str());
+    // A task whose file or line was not written would run without its settings: the dialog stays open
+    // with the user's entries, without a message.
+    if (hr != S_OK)
         return FAILED(hr) ? hr : E_FAIL;
-    }
     if (m_task.enabled && !cronDaemonRunning())
         ui::messageBox(this, cronDaemonMissingMessage(), kTaskTitle, MB_OK | MB_ICONEXCLAMATION);
     return S_OK;

@@ -864,6 +864,53 @@ TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtTheEv
     EXPECT_NE(lines[0].find("Dearchiwizacja podmiotu Alfa"), std::string::npos);
     EXPECT_EQ(completed, "Odtworzono:\r\nbaza alfa") << "a completion is listed as the restore words it";
     EXPECT_NE(lines[2].find("Dearchiwizacja podmiotu Beta"), std::string::npos);
+    // Loading the data again splits the path it then holds and empties the list.
+    progress.m_strArchivePath = (folder_ / "inne" / "druga.car").string();
+    progress.LoadData();
+    EXPECT_EQ(progress.m_strArchFolder, (folder_ / "inne").string() + "/");
+    EXPECT_EQ(progress.m_strArchName, "druga");
+    EXPECT_EQ(progress.List().GetCount(), 0);
+}
+
+// The restore's check of a row's login: the server lists its databases to a login it accepts (the office
+// database among them), none to one it refuses.
+TEST_F(OfficeWindows, TheServerListsItsDatabasesOnlyToALoginItAccepts)
+{
+    EXPECT_GE(ListServerDatabases("(local)", "", "", true), 1);
+    EXPECT_EQ(ListServerDatabases("(local)", "nie_ma_takiego", "zle", false), 0);
+}
+
+// The pump handles every event that waits; a request to quit met on the way is not acted on but
+// posted again, so the application still ends after the long work.
+TEST(PumpWaitingMessages, HandlesWhatWaitsAndPostsAQuitAgain)
+{
+    const app::testing::TestHost host;
+    QCoreApplication* app = QCoreApplication::instance();
+    ASSERT_NE(app, nullptr);
+    struct QuitCounter : QObject {
+        int quits = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
+                return false;
+            ++quits;
+            return true;
+        }
+    };
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "with a quit" : "without");
+        bool ran = false;
+        if (quit)
+            QCoreApplication::postEvent(app, new QEvent(QEvent::Quit));
+        QMetaObject::invokeMethod(app, [&] { ran = true; }, Qt::QueuedConnection);
+        EXPECT_EQ(PumpWaitingMessages(), !quit);
+        EXPECT_TRUE(ran);
+        QuitCounter counter;
+        app->installEventFilter(&counter);
+        QCoreApplication::processEvents();
+        app->removeEventFilter(&counter);
+        EXPECT_EQ(counter.quits, quit ? 1 : 0) << "the quit waits for the loop after the pump";
+    }
 }
 
 // The operation log is switched on before the progress listens to the restore; an object that

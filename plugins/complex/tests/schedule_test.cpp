@@ -712,6 +712,46 @@ TEST_F(CronTasks, TaskDialogWithAnUnreadableClientsListShowsWhatItHas)
     EXPECT_EQ(controls::testing::LoggedWarnings::own(), std::vector<std::string>{});
 }
 
+// A list of databases that cannot be read and a task that cannot be saved end silently: the page opens
+// with what it has, OK keeps it open, and neither the user nor the error log hears of it.
+TEST_F(CronTasks, TaskDialogFailuresEndSilently)
+{
+    TaskDialogWorld world("");
+    std::ofstream(folder_ / "plik") << "nie folder";
+    const struct {
+        const char* name;
+        const char* task;
+        bool listReadable;
+    } cases[] = {{"the list cannot be read", "Nocna", false}, {"the task cannot be saved", "Dzienna", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.office.database.exec(c.listReadable ? "ALTER TABLE IF EXISTS qkh_Przeniesiona RENAME TO qkh__Kontrahent"
+                                                  : "ALTER TABLE qkh__Kontrahent RENAME TO qkh_Przeniesiona");
+        CronTable cron(program_);
+        cron.Add({c.task, "/opt/qx/bin/rozadoruvevo", folder_ / "plik" / "nocna.cti", {}, false});
+        MessageAnswerer messages;
+        auto manager = com::makeObject<CoComplexBackupTaskManager>();
+        manager->SetCronTable(CronTable(program_));
+        CTaskDlg dialog(*manager, cron, *cron.Find(c.task), world.office.session, nullptr);
+        endLateIfStillOpen(dialog);
+        const controls::testing::LoggedWarnings warnings;
+        bool stayed = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            if (c.listReadable) {
+                setText(dialog, 1277, (folder_ / "archiwa").string());
+                setText(dialog, 1256, (folder_ / "praca").string());
+                dialog.HandleOK();
+                stayed = dialog.isVisible();
+            }
+            dialog.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(stayed, c.listReadable) << "OK keeps the dialog open";
+        EXPECT_EQ(messages.texts, std::vector<std::string>{});
+        EXPECT_EQ(warnings.own(), std::vector<std::string>{});
+    }
+}
+
 // Ctrl+Tab and Ctrl+Page Down step to the next page, Ctrl+Shift+Tab and Ctrl+Page Up back, round
 // from either end.
 TEST_F(CronTasks, TaskDialogPagesStepWithCtrlTabAndCtrlPageKeys)

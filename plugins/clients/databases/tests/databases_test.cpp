@@ -127,9 +127,11 @@ protected:
     std::string rows(const std::string& where)
     {
         CAdminMap admins;
-        const auto list = buildDatabaseList(office_.office.connect(), where,
+        const controls::testing::LoggedWarnings warnings;
+        const auto list = OpenListRecordset(office_.office.connect(), where,
                                             [](const std::string& stored) { return stored + "-jawne"; }, admins);
         EXPECT_EQ(admins.Count(), 0u) << "the administration objects live for one build";
+        EXPECT_EQ(warnings.own(), std::vector<std::string>{}) << "a database out of reach is passed over silently";
         return describe(*list);
     }
 };
@@ -322,6 +324,22 @@ TEST_F(DatabasesView, OpensWithTheFirstClientCurrentAndSelectedForTheKeysAndComm
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(grid->currentIndex().row(), 1);
     EXPECT_EQ(selected(), std::vector<long>{rowOf(2)});
+}
+
+// The link-status list is emptied before its four entries go in, so filling it again doubles nothing.
+TEST_F(DatabasesView, TheLinkStatusListHoldsItsFourEntriesHoweverOftenItIsFilled)
+{
+    controls::CFlgDataExchange dx{nullptr, &view_->m_wndFilter, "", false};
+    QWidget* link = view_->m_wndFilter.item(kCtlFilterLinkStatus);
+    for (int fill = 0; fill < 2; ++fill) {
+        view_->m_wndFilter.FillLinkStatusList(dx);
+        std::vector<std::string> texts;
+        for (int i = 0; i < int(linkEntryIds(link).size()); ++i)
+            texts.push_back(linkEntryText(link, i));
+        EXPECT_EQ(texts, (std::vector<std::string>{"(dowolna)", "połączenie poprawne", "połączenie wadliwe",
+                                                   "niezgodne punkty czasowe"}));
+        EXPECT_EQ(linkEntryIds(link), (std::vector<long>{kAnyLinkStatus, 0, 1, 2}));
+    }
 }
 
 TEST_F(DatabasesView, FilterStoresTheLinkStatusAfterTheClientListsChoicesAndForgetsOneItCannotShow)
@@ -597,9 +615,9 @@ public:
     }
 };
 
-// A failure a backup or restore command ends on shows nothing to the user: its cause goes to the
-// error log, and the operation log keeps what the command wrote before it.
-TEST_F(DatabasesView, ACommandEndedByAFailureLogsItsCauseAndShowsNothing)
+// A failure a backup or restore command ends on ends it silently: nothing for the user, no error-log
+// line, and the operation log keeps what the command wrote before it.
+TEST_F(DatabasesView, ACommandEndedByAFailureEndsSilently)
 {
     auto recording = std::make_unique<app::testing::RecordingProgress>();
     const auto& tips = recording->tips;
@@ -647,7 +665,7 @@ TEST_F(DatabasesView, ACommandEndedByAFailureLogsItsCauseAndShowsNothing)
         EXPECT_TRUE(controls::CBalloonHelp::OpenBalloons().empty());
         EXPECT_EQ(std::ranges::count_if(warnings.collected(),
                                         [&](const std::string& line) { return line.find(c.cause) != line.npos; }),
-                  1)
+                  0)
             << (warnings.collected().empty() ? "" : warnings.collected().back());
         const std::string written = log().substr(before.size());
         EXPECT_EQ(written.substr(std::min(written.find('|'), written.size())), c.log);
@@ -655,9 +673,10 @@ TEST_F(DatabasesView, ACommandEndedByAFailureLogsItsCauseAndShowsNothing)
     }
 }
 
-// The schedule's dialog or its removal failing says nothing to the user; the cause is logged.
+// The schedule's dialog or its removal failing says nothing to the user; only the removal, whose failure
+// nothing else answers, logs its cause.
 bool g_refuseDelete = false;
-TEST_F(DatabasesView, AScheduleThatCannotBeChangedOrRemovedLogsTheCauseAndShowsNothing)
+TEST_F(DatabasesView, AScheduleThatCannotBeChangedOrRemovedShowsNothing)
 {
     struct RefusingTaskManager : TestTaskManager {
         HRESULT EditTask(IUnknown*, QWidget*, const char*) override
@@ -693,7 +712,7 @@ TEST_F(DatabasesView, AScheduleThatCannotBeChangedOrRemovedLogsTheCauseAndShowsN
     std::string all;
     for (const std::string& line : warnings.collected())
         all += line + "\n";
-    EXPECT_EQ(logged("Harmonogram niedostępny."), 2) << "the new schedule's dialog and the change:\n" << all;
+    EXPECT_EQ(logged("Harmonogram niedostępny."), 0) << "the new schedule's dialog and the change:\n" << all;
     EXPECT_EQ(logged("Zadanie zablokowane."), 1) << "the removal";
     EXPECT_FALSE(view_->HasScheduledBackup());
 }

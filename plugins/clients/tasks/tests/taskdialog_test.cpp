@@ -8,6 +8,7 @@
 
 #include "controls/grid/basegrid.h"
 #include "controls/grid/choicecnt.h"
+#include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
@@ -111,6 +112,19 @@ TEST_F(TaskDialog, AMonthlyDeadlineIsTheDayOfJanuaryAtTheTime)
     EXPECT_EQ(row->fields()[1L].value().toText(), "2025-01-31 09:30");
     EXPECT_EQ(row->fields()[2L].value().toText(), "0");
     EXPECT_EQ(row->fields()[3L].value().toText(), "2");
+}
+
+// The dialog names no help topic, so its help button says there is none.
+TEST_F(TaskDialog, TheHelpButtonSaysThereIsNoHelp)
+{
+    auto task = newTask();
+    std::string help;
+    task->script = [&](CZadanieDlg& dialog) {
+        help = ui::windowText(dialog.item(9));
+        dialog.EndDialog(IDCANCEL);
+    };
+    static_cast<IFlgItemView*>(task.get())->Edit(nullptr, office_.host.instance());
+    EXPECT_EQ(help, "Brak pomocy");
 }
 
 // The time is a picker: stepped by keys, saved with the day, shown again; a time left unfinished is
