@@ -136,6 +136,7 @@ TEST(CVelComboHyperlink, TheListBoxMessagesReachTheDropDownsList)
 TEST(CVelComboHyperlink, TheRestOfTheListBoxRangeIsAnsweredAsAListBox)
 {
     Filter f;
+    sendMessage(f.link, CHLM_SETVISIBLEITEMS, 2);
     QTest::keyClick(f.link, Qt::Key_Down);
     QListWidget* list = f.object()->DropDown().GetListBox();
     ASSERT_TRUE(list->isVisible());
@@ -159,6 +160,8 @@ TEST(CVelComboHyperlink, TheRestOfTheListBoxRangeIsAnsweredAsAListBox)
     for (const auto& c : cases)
         EXPECT_EQ(sendMessage(f.link, c.message, c.wParam, c.lParam), c.expected) << std::hex << c.message << " " << c.wParam;
     EXPECT_EQ(f.object()->CurSel(), 0) << "none of them chooses";
+    EXPECT_EQ(sendMessage(f.link, LB_SETCARETINDEX, 4), 0);
+    EXPECT_GT(sendMessage(f.link, LB_GETTOPINDEX), 0) << "the caret is scrolled into the two rows shown";
     const LRESULT page = sendMessage(f.link, LB_GETLISTBOXINFO);
     EXPECT_EQ(page, std::max(1, list->viewport()->height() / list->sizeHintForRow(0)));
 
