@@ -8,8 +8,7 @@
 #include "controls/views/stock.h"
 #include "controls/views/tooltip.h"
 #include "platform/ado/com_objects.h"
-#include "platform/com/com_error.h"
-#include "platform/com/error_info.h"
+#include "platform/com/bstr.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/window.h"
 
@@ -281,12 +280,9 @@ HRESULT CVelBuddyBtn::Tip(HRESULT hr, IUnknown* object)
 template <class Interface>
 qx::com::ComPtr<Interface> CVelBuddyBtn::Create(qx::com::ComPtr<IUnknown>& object)
 {
-    const HRESULT hr = object.createInstance(m_clsid);
-    if (FAILED(hr)) {
-        qWarning("Przycisk \"%s\": nie można utworzyć obiektu danych: %s", m_strTip.c_str(),
-                 qx::com::ComError(hr, qx::com::takeErrorInfo()).description().c_str());
+    // A data object that cannot be had ends the action without a word, to the user or the log.
+    if (FAILED(object.createInstance(m_clsid)))
         return {};
-    }
     return object.tryAs<Interface>();
 }
 

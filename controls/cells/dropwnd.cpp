@@ -496,6 +496,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        if (const QVariant kept = index.data(DROP_WND_HEIGHT_ROLE); kept.isValid())
+            return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kept.toInt());
         MEASUREITEMSTRUCT record;
         record.CtlID = static_cast<UINT>(qx::ui::controlId(list_));
         record.itemID = index.row();

@@ -25,6 +25,8 @@ constexpr UINT DROP_WND_SELCHANGE = 1;
 constexpr UINT DROP_WND_OK = 9;
 // The item id of the drop-down's request to paint its bottom strip.
 constexpr int DROP_WND_STRIP_ITEM = -2;
+// An item height set by LB_SETITEMHEIGHT, in place of the owner's measure.
+constexpr int DROP_WND_HEIGHT_ROLE = Qt::UserRole + 1;
 
 constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;

@@ -8,6 +8,8 @@
 #include "platform/ui/standardprocedure.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -47,6 +49,45 @@ int findItem(QListWidget* list, int start, const QString& text, bool exact)
             return index;
     }
     return static_cast<int>(LB_ERR);
+}
+
+constexpr const char* kAnchorProperty = "qxListAnchor";
+constexpr const char* kExtentProperty = "qxListExtent";
+constexpr const char* kLocaleProperty = "qxListLocale";
+constexpr LRESULT kPolishLocaleId = 0x0415; // the user's locale: the office works in Polish
+
+// The names of the folder's entries that match the path's pattern, appended: subfolders as
+// "[name]" when asked for, files unless only folders are asked for, or, with DDL_EXCLUSIVE, only
+// the files whose read-only and hidden marks are the asked ones. The index of the last name
+// added, 0 when none, LB_ERR when the folder cannot be read.
+LRESULT addDirectory(QListWidget* list, UINT attributes, const char* spec)
+{
+    const QFileInfo path(QString::fromUtf8(spec ? spec : ""));
+    QDir folder = path.dir();
+    if (!folder.exists())
+        return LB_ERR;
+    const QString pattern = path.fileName().isEmpty() ? QStringLiteral("*") : path.fileName();
+    const bool exclusive = attributes & DDL_EXCLUSIVE;
+    LRESULT last = 0;
+    const QFileInfoList entries = folder.entryInfoList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDot, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        QString name;
+        if (entry.isDir()) {
+            if (!(attributes & DDL_DIRECTORY))
+                continue;
+            name = QLatin1Char('[') + entry.fileName() + QLatin1Char(']');
+        } else {
+            if (exclusive && (attributes & DDL_DIRECTORY))
+                continue;
+            const UINT marks = (entry.isWritable() ? 0 : DDL_READONLY) | (entry.isHidden() ? DDL_HIDDEN : 0);
+            if (exclusive && marks != (attributes & (DDL_READONLY | DDL_HIDDEN)))
+                continue;
+            name = entry.fileName();
+        }
+        list->addItem(newItem(name.toUtf8().constData()));
+        last = list->count() - 1;
+    }
+    return last;
 }
 
 } // namespace
@@ -150,6 +191,81 @@ bool ListBoxProcedure(QListWidget* list, qx::ui::MessageEvent& m)
         answer(m, static_cast<LRESULT>(MAKEWPARAM(row, list->viewport()->rect().contains(point) ? 0 : 1)));
         return true;
     }
+    case LB_SETITEMHEIGHT:
+        // An owner-drawn list of varying heights keeps the height given to the item.
+        if (valid && LOWORD(m.lParam) <= 255)
+        {
+            list->item(index)->setData(DROP_WND_HEIGHT_ROLE, static_cast<int>(LOWORD(m.lParam)));
+            list->doItemsLayout();
+        }
+        answer(m, valid && LOWORD(m.lParam) <= 255 ? 0 : LB_ERR);
+        return true;
+    case LB_SETCARETINDEX:
+        if (valid)
+            list->selectionModel()->setCurrentIndex(list->model()->index(index, 0), QItemSelectionModel::NoUpdate);
+        answer(m, valid ? 0 : LB_ERR);
+        return true;
+    case LB_SETANCHORINDEX:
+        if (index >= -1 && index < list->count())
+            list->setProperty(kAnchorProperty, index);
+        answer(m, index >= -1 && index < list->count() ? 0 : LB_ERR);
+        return true;
+    case LB_GETANCHORINDEX:
+        answer(m, list->property(kAnchorProperty).isValid() ? list->property(kAnchorProperty).toInt() : -1);
+        return true;
+    case LB_SETHORIZONTALEXTENT:
+        list->setProperty(kExtentProperty, static_cast<int>(index));
+        answer(m, 0);
+        return true;
+    case LB_GETHORIZONTALEXTENT:
+        answer(m, list->property(kExtentProperty).toInt());
+        return true;
+    case LB_SETLOCALE: {
+        // Any locale id with a language part; the previous one is the answer.
+        const LRESULT previous = list->property(kLocaleProperty).isValid() ? list->property(kLocaleProperty).toLongLong()
+                                                                           : kPolishLocaleId;
+        if ((m.wParam & 0x3FF) == 0) {
+            answer(m, LB_ERR);
+            return true;
+        }
+        list->setProperty(kLocaleProperty, static_cast<qlonglong>(m.wParam & 0xFFFFFFFF));
+        answer(m, previous);
+        return true;
+    }
+    case LB_GETLOCALE:
+        answer(m, list->property(kLocaleProperty).isValid() ? list->property(kLocaleProperty).toLongLong() : kPolishLocaleId);
+        return true;
+    case LB_INITSTORAGE:
+        answer(m, list->count() + std::max(index, 0));
+        return true;
+    case LB_GETLISTBOXINFO: {
+        // The items a page of the list holds, at least one.
+        const int row = list->count() ? list->sizeHintForRow(0) : list->fontMetrics().height();
+        answer(m, std::max(1, row > 0 ? list->viewport()->height() / row : 1));
+        return true;
+    }
+    case LB_ADDFILE:
+        list->addItem(newItem(qx::ui::fromLParam<const char>(m.lParam)));
+        answer(m, list->count() - 1);
+        return true;
+    case LB_DIR:
+        answer(m, addDirectory(list, static_cast<UINT>(m.wParam), qx::ui::fromLParam<const char>(m.lParam)));
+        return true;
+    case LB_SETTABSTOPS: // a list without tab stops
+        answer(m, 0);
+        return true;
+    case LB_SETCOLUMNWIDTH: // one column: nothing to set
+        answer(m, 0);
+        return true;
+    case LB_SETSEL:
+    case LB_SELITEMRANGE:
+    case LB_SELITEMRANGEEX:
+    case LB_GETSELCOUNT:
+    case LB_GETSELITEMS:
+    case LB_SETCOUNT:
+        // Only a list of several selections, or one without data, knows these.
+        answer(m, LB_ERR);
+        return true;
     default:
         return false;
     }

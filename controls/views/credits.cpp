@@ -411,12 +411,16 @@ void CStarWarsCtrl::DrawStars(QImage& image)
     QPainter painter(&image);
     for (Star& star : m_stars) {
         MoveStar(star, m_nStarSpeed);
-        const QPoint at = StarPoint(star, image.size());
-        const int grey = StarGrey(star.z);
-        painter.setPen(QColor(grey, grey, grey));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QRect(at, QSize(3, 3)));
+        DrawStar(painter, star, image.size());
     }
+}
+
+void CStarWarsCtrl::DrawStar(QPainter& painter, const Star& star, QSize size)
+{
+    const int grey = StarGrey(star.z);
+    painter.setPen(QColor(grey, grey, grey));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRect(StarPoint(star, size), QSize(3, 3)));
 }
 
 void CStarWarsCtrl::DrawCrawl(QImage& image)

@@ -12,6 +12,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
@@ -157,6 +158,9 @@ public:
     static QPoint StarPoint(const Star& star, QSize size);
     static int StarGrey(int z);
     static QColor LineColour(int y);
+    // One star at its place on a picture of `size`: a grey ring filled with the white a fresh
+    // drawing surface paints with.
+    static void DrawStar(QPainter& painter, const Star& star, QSize size);
 
     bool windowProc(QEvent* event) override;
 

@@ -279,10 +279,10 @@ void CVelFlexPlugin::LoadFromReg()
     const QRect rect(left, top, width, height);
     if (!IsValidWindowRect(rect, true))
         return;
+    // Left and Top place the outer frame; the size is the client's, as Qt sizes a window.
+    w->move(left, top);
     if (qx::ui::windowStyle(w) & WS_THICKFRAME)
-        w->setGeometry(rect);
-    else
-        w->move(left, top);
+        w->resize(width, height);
     if (maximized > 0)
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
 }
@@ -293,7 +293,10 @@ void CVelFlexPlugin::SaveToReg()
     QWidget* w = window();
     if (m_strSection.empty() || !profile || !w)
         return;
-    const QRect normal = w->isMaximized() ? w->normalGeometry() : w->geometry();
+    // The frame's top left and the client's size: what LoadFromReg gives back to move and resize.
+    const QPoint frameOffset = w->geometry().topLeft() - w->frameGeometry().topLeft();
+    const QRect normal = w->isMaximized() ? w->normalGeometry().translated(-frameOffset)
+                                          : QRect(w->frameGeometry().topLeft(), w->size());
     qx::base::Profile::Batch batch(*profile);
     profile->writeInt(m_strSection, "Maximized", w->isMaximized() ? 1 : 0);
     profile->writeInt(m_strSection, "Width", normal.width());

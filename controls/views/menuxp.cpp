@@ -4,6 +4,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/menu.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -275,8 +276,17 @@ public:
                 }
         } else {
             menu->setActiveAction(action);
-            QMetaObject::invokeMethod(menu, [action, menu] { action->activate(QAction::Trigger); menu->close(); },
-                                      Qt::QueuedConnection);
+            // The chosen item ends the menu: the menus it was opened from close with it, and
+            // only then does its command run.
+            QMetaObject::invokeMethod(
+                menu,
+                [item = QPointer<QAction>(action)] {
+                    for (int open = 0; open < 32 && QApplication::activePopupWidget(); ++open)
+                        QApplication::activePopupWidget()->close();
+                    if (item)
+                        item->activate(QAction::Trigger);
+                },
+                Qt::QueuedConnection);
         }
         return true;
     }

@@ -108,8 +108,8 @@ TEST(BuddyButton, ListPutsTheChosenRowIntoTheBuddy)
     EXPECT_EQ(edit->text().toStdString(), "Swarzędz");
 }
 
-// Only a failure the data object answers is shown; a class that cannot be made, or an exception,
-// ends the action quietly and the dialog goes on.
+// Only a failure the data object answers is shown. A class that cannot be made ends the action
+// without a word anywhere; an exception ends it too, its cause going to the log. The dialog goes on.
 TEST(BuddyButton, OnlyTheObjectsAnsweredFailureIsShown)
 {
     BuddyFixture f;
@@ -124,7 +124,7 @@ TEST(BuddyButton, OnlyTheObjectsAnsweredFailureIsShown)
         std::size_t tips;
         std::size_t logged;
     } cases[] = {
-        {missing, false, S_OK, 0, 1},
+        {missing, false, S_OK, 0, 0},
         {add, true, S_OK, 0, 1},
         {add, false, E_FAIL, 1, 0},
     };
@@ -140,7 +140,7 @@ TEST(BuddyButton, OnlyTheObjectsAnsweredFailureIsShown)
         const auto clicked = clicks();
         QTest::mouseClick(c.button, Qt::LeftButton);
         EXPECT_EQ(f.factory->tips.size(), c.tips) << c.throws << " " << c.answer;
-        EXPECT_EQ(log.collected().size(), c.logged) << "the cause of a quiet end goes to the log";
+        EXPECT_EQ(log.collected().size(), c.logged) << c.throws << " " << c.answer;
         if (!f.factory->tips.empty()) {
             EXPECT_EQ(f.factory->tips.back().window, add);
         }

@@ -5,6 +5,9 @@
 #include "platform/ui/window.h"
 #include "platform/ui/windowbase.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -127,6 +130,73 @@ TEST(CVelComboHyperlink, TheListBoxMessagesReachTheDropDownsList)
     EXPECT_EQ(sendMessage(f.link, LB_ITEMFROMPOINT, 0, static_cast<LPARAM>(MAKEWPARAM(2, 0xFFF0))),
               static_cast<LRESULT>(MAKEWPARAM(0, 1)))
         << "above the list: the top item, outside";
+}
+
+// The rest of the list-box range is answered as a one-choice owner-drawn list answers it.
+TEST(CVelComboHyperlink, TheRestOfTheListBoxRangeIsAnsweredAsAListBox)
+{
+    Filter f;
+    sendMessage(f.link, CHLM_SETVISIBLEITEMS, 2);
+    QTest::keyClick(f.link, Qt::Key_Down);
+    QListWidget* list = f.object()->DropDown().GetListBox();
+    ASSERT_TRUE(list->isVisible());
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        LRESULT expected;
+    } cases[] = {
+        {LB_SETSEL, 1, 2, LB_ERR}, {LB_SELITEMRANGE, 1, static_cast<LPARAM>(MAKEWPARAM(0, 2)), LB_ERR},
+        {LB_SELITEMRANGEEX, 0, 2, LB_ERR}, {LB_GETSELCOUNT, 0, 0, LB_ERR}, {LB_GETSELITEMS, 0, 0, LB_ERR},
+        {LB_SETCOUNT, 9, 0, LB_ERR}, {LB_SETTABSTOPS, 0, 0, 0}, {LB_SETCOLUMNWIDTH, 40, 0, 0},
+        {LB_GETANCHORINDEX, 0, 0, -1}, {LB_SETANCHORINDEX, 9, 0, LB_ERR}, {LB_SETANCHORINDEX, 2, 0, 0},
+        {LB_GETANCHORINDEX, 0, 0, 2}, {LB_GETHORIZONTALEXTENT, 0, 0, 0}, {LB_SETHORIZONTALEXTENT, 300, 0, 0},
+        {LB_GETHORIZONTALEXTENT, 0, 0, 300}, {LB_GETLOCALE, 0, 0, 0x0415}, {LB_SETLOCALE, 0, 0, LB_ERR},
+        {LB_SETLOCALE, 0x0409, 0, 0x0415}, {LB_GETLOCALE, 0, 0, 0x0409}, {LB_INITSTORAGE, 10, 400, 15},
+        {LB_SETCARETINDEX, 9, 0, LB_ERR}, {LB_SETCARETINDEX, 1, 0, 0}, {LB_GETCARETINDEX, 0, 0, 1},
+        {LB_GETSEL, 0, 0, 1}, {LB_SETITEMHEIGHT, 1, 256, LB_ERR}, {LB_SETITEMHEIGHT, 1, 30, 0},
+        {LB_GETITEMHEIGHT, 1, 0, 30}, {LB_ADDFILE, 0, toLParam("faktury.csv"), 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sendMessage(f.link, c.message, c.wParam, c.lParam), c.expected) << std::hex << c.message << " " << c.wParam;
+    EXPECT_EQ(f.object()->CurSel(), 0) << "none of them chooses";
+    EXPECT_EQ(sendMessage(f.link, LB_SETCARETINDEX, 4), 0);
+    EXPECT_GT(sendMessage(f.link, LB_GETTOPINDEX), 0) << "the caret is scrolled into the two rows shown";
+    const LRESULT page = sendMessage(f.link, LB_GETLISTBOXINFO);
+    EXPECT_EQ(page, std::max(1, list->viewport()->height() / list->sizeHintForRow(0)));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QDir(folder.path()).mkdir("archiwum");
+    for (const char* name : {"a.txt", "b.csv"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const auto names = [list](int from) {
+        QStringList added;
+        for (int i = from; i < list->count(); ++i)
+            added << list->item(i)->text();
+        added.sort();
+        return added;
+    };
+    const struct {
+        UINT attributes;
+        const char* pattern;
+        QStringList added;
+    } folders[] = {
+        {0, "/*.txt", {"a.txt"}},
+        {DDL_DIRECTORY, "/*", {"[..]", "[archiwum]", "a.txt", "b.csv"}},
+        {DDL_DIRECTORY | DDL_EXCLUSIVE, "/*", {"[..]", "[archiwum]"}},
+        {DDL_READONLY | DDL_EXCLUSIVE, "/*", {}},
+    };
+    for (const auto& d : folders) {
+        const int before = list->count();
+        const std::string spec = folder.path().toStdString() + d.pattern;
+        const LRESULT last = sendMessage(f.link, LB_DIR, d.attributes, toLParam(spec.c_str()));
+        EXPECT_EQ(names(before), d.added) << d.attributes << d.pattern;
+        EXPECT_EQ(last, d.added.isEmpty() ? 0 : list->count() - 1);
+    }
+    EXPECT_EQ(sendMessage(f.link, LB_DIR, 0, toLParam("/nie/ma/takiego/folderu/*")), LB_ERR);
 }
 
 TEST(CVelComboHyperlink, NeutralChoicesKeepTheNormalColour)

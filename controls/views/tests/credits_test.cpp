@@ -1,6 +1,7 @@
 #include "controls/views/credits.h"
 #include "platform/ui/window.h"
 
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,21 @@ TEST(CStarWarsCtrl, CrawlStepStarsAndLineColours)
     EXPECT_EQ(CStarWarsCtrl::LineColour(256), QColor(255, 255, 0));
     EXPECT_EQ(CStarWarsCtrl::LineColour(90), QColor(90, 90, 55));
     EXPECT_EQ(CStarWarsCtrl::LineColour(10), QColor(10, 10, 10));
+}
+
+// A far star is a dark ring around a white middle: the ring is its depth's grey, the inside the
+// white of the surface's own fill.
+TEST(CStarWarsCtrl, AStarIsAGreyRingFilledWhite)
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 64));
+    {
+        QPainter painter(&image);
+        CStarWarsCtrl::DrawStar(painter, Star{0, 0, 200}, image.size());
+    }
+    const QPoint at = CStarWarsCtrl::StarPoint(Star{0, 0, 200}, image.size());
+    EXPECT_EQ(image.pixelColor(at + QPoint(1, 1)), QColor(Qt::white)) << "the middle";
+    EXPECT_EQ(image.pixelColor(at + QPoint(1, 0)), QColor(55, 55, 55)) << "the ring";
 }
 
 TEST(CStarWarsCtrl, EmptyTextRestartsTheCrawlAtOnce)

@@ -6,6 +6,7 @@
 #include "platform/base/tempfile.h"
 #include "platform/ui/window.h"
 
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
@@ -103,15 +104,17 @@ TEST(FlexibleLayout, PlacementRoundTripsThroughTheProfile)
 {
     TemporaryProfile temporary;
     const std::string section = "Dialogi\\Klient";
+    int frameLeft = 0; // the frame's width left of the client area
     {
         ResizableForm form(section);
         form.window.setGeometry(120, 90, 420, 260);
+        frameLeft = form.window.geometry().left() - form.window.frameGeometry().left();
         form.window.showMaximized();
         form.window.hide();
     }
     EXPECT_EQ(temporary.profile.readInt(section, "Maximized", -1), 1);
     EXPECT_EQ(temporary.profile.readInt(section, "Width", -1), 420);
-    EXPECT_EQ(temporary.profile.readInt(section, "Left", -1), 120);
+    EXPECT_EQ(temporary.profile.readInt(section, "Left", -1), 120 - frameLeft) << "the outer left edge";
     {
         ResizableForm form(section);
         EXPECT_TRUE(form.window.windowState() & Qt::WindowMaximized);
@@ -137,4 +140,20 @@ TEST(FlexibleLayout, PlacementRoundTripsThroughTheProfile)
     plugin.Install(&fixed, false);
     EXPECT_EQ(fixed.geometry(), QRect(50, 60, 300, 200)) << "without a sizing border only the position is restored";
     plugin.Unhook();
+
+    // A dialog without a sizing border opens where it was closed, however often it is opened.
+    for (int run = 0; run < 2; ++run) {
+        auto* dialog = new QWidget;
+        setWindowStyle(dialog, WS_POPUP | WS_CAPTION);
+        dialog->setGeometry(300, 200, 240, 120);
+        CVelFlexPlugin flex;
+        flex.SetProfileSection("Bez ramki");
+        flex.Install(dialog, false);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        if (run == 0)
+            dialog->move(150, 110);
+        EXPECT_EQ(dialog->pos(), QPoint(150, 110)) << "run " << run;
+        delete dialog;
+    }
 }

@@ -56,6 +56,29 @@ TEST(CMenuXP, ASubMenuOpenedByItsLetterHasItsFirstItemChosen)
     menu.close();
 }
 
+// An item of a sub-menu chosen by its letter ends the whole menu, as a click on it does.
+TEST(CMenuXP, AnItemChosenByItsLetterClosesTheMenusItWasOpenedFrom)
+{
+    QMenu menu;
+    QMenu* bars = appendPopup(&menu, "&Paski");
+    appendCommand(bars, 40, "Pasek &narzędzi");
+    appendCommand(bars, 41, "Pasek &stanu");
+    CMenuXP xp;
+    xp.SetWinXPStyle(&menu, nullptr);
+    xp.SetWinXPStyle(bars, nullptr);
+    std::vector<UINT> chosen;
+    QObject::connect(bars, &QMenu::triggered, [&chosen](QAction* action) { chosen.push_back(commandId(action)); });
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::keyClick(&menu, Qt::Key_P);
+    ASSERT_TRUE(bars->isVisible());
+    QTest::keyClick(bars, Qt::Key_S);
+    QTRY_VERIFY(!chosen.empty());
+    EXPECT_EQ(chosen, std::vector<UINT>{41});
+    EXPECT_FALSE(bars->isVisible());
+    EXPECT_FALSE(menu.isVisible()) << "the menu the sub-menu came from stays open";
+}
+
 TEST(CMenuXP, ItemsAreMeasuredAndDrawnFlat)
 {
     QMenu menu;
