@@ -1,6 +1,9 @@
-// The classes of the database management plug-in.
+// The classes of the database management plug-in, and its application part.
 
 #include "dbman/com/coclasses.h"
+#include "platform/base/error.h"
+#include "platform/base/paths.h"
+#include "platform/base/tracer.h"
 #include "platform/com/plugin.h"
 
 QX_PLUGIN_CLASSES(qx::com::pluginClass<qx::dbman::CoQvDbCreator>("Korvid.CCoQvDbCreator.1", "Korvid.CCoQvDbCreator"),
@@ -11,3 +14,30 @@ QX_PLUGIN_CLASSES(qx::com::pluginClass<qx::dbman::CoQvDbCreator>("Korvid.CCoQvDb
                   qx::com::pluginClass<qx::dbman::CoQvUsersManager>("Korvid.CoQvUsersManager.1",
                                                                     "Korvid.CoQvUsersManager"),
                   qx::com::pluginClass<qx::dbman::CoQvScrambler>("Korvid.CoQvScrambler.1", "Korvid.CoQvScrambler"))
+
+namespace {
+
+// The module's application part, made as the library loads. It keeps no settings of its own and
+// shows no window, so its start-up is the user tracer's alone: the library is handed to the tracer
+// in the program's folder, when there is one.
+class CKorvidApp {
+public:
+    CKorvidApp() { InitInstance(); }
+
+    static void InitInstance()
+    {
+        std::filesystem::path folder;
+        try {
+            folder = qx::base::executableFolder();
+        } catch (const qx::base::Error&) {
+            return; // no folder, no tracer: skipped as a missing tracer is
+        }
+        qx::base::hookToTracer(folder / qx::base::kTracerFile, [] {
+            return qx::base::openModuleHolding(reinterpret_cast<const void*>(&CKorvidApp::InitInstance));
+        });
+    }
+};
+
+const CKorvidApp theApp;
+
+} // namespace
