@@ -1,8 +1,6 @@
 // The classes of the database management plug-in, and its application part.
 
 #include "dbman/com/coclasses.h"
-#include "platform/base/error.h"
-#include "platform/base/paths.h"
 #include "platform/base/tracer.h"
 #include "platform/com/plugin.h"
 
@@ -26,15 +24,7 @@ public:
 
     static void InitInstance()
     {
-        std::filesystem::path folder;
-        try {
-            folder = qx::base::executableFolder();
-        } catch (const qx::base::Error&) {
-            return; // no folder, no tracer: skipped as a missing tracer is
-        }
-        qx::base::hookToTracer(folder / qx::base::kTracerFile, [] {
-            return qx::base::openModuleHolding(reinterpret_cast<const void*>(&CKorvidApp::InitInstance));
-        });
+        qx::base::hookLibraryToTracer(reinterpret_cast<const void*>(&CKorvidApp::InitInstance));
     }
 };
 
