@@ -82,7 +82,7 @@ std::vector<MissingUserObject> CDbValidator::recreateUserObjects(ado::Connection
 {
     events_.message("Odtwarzanie obiektów użytkownika...");
     work.beginTrans();
-    const auto missing = restoreUserObjects(work, userObjectsScript(database), events_);
+    const auto missing = RestoreUserObjects(work, userObjectsScript(database), events_);
     if (undoOnNewFailure && anyNew(missing)) {
         std::string why;
         for (const auto& object : missing)
@@ -178,9 +178,9 @@ HRESULT CDbValidator::updateDb(const UpgradeRequest& request, std::string& error
         }
         from = *known;
         oldVersion = state.dbVersion;
-        if (!checkServerLogin(request.server, request.sqlUser, request.sqlPassword, request.loginSecure))
+        if (!CheckServerLogin(request.server, request.sqlUser, request.sqlPassword, request.loginSecure))
             return kServerCheckFailed;
-        if (auto hosts = otherHosts(conn, request.dbName); !hosts.empty()) {
+        if (auto hosts = GetOtherHosts(conn, request.dbName); !hosts.empty()) {
             errorText = std::move(hosts);
             return kDatabaseInUse;
         }
@@ -201,7 +201,7 @@ HRESULT CDbValidator::updateDb(const UpgradeRequest& request, std::string& error
     } catch (const std::exception& e) {
         copy.clear();
         errorText = e.what();
-        if (events_.messageBox(backupFailedText(), kYesNoDefaultNo) != kIdYes ||
+        if (events_.messageBox(GetBackupFailedText(), kYesNoDefaultNo) != kIdYes ||
             events_.messageBox(kSecondQuestion, kYesNoDefaultNo) != kIdYes) {
             events_.processCompleted();
             return kUpgradeCancelled;

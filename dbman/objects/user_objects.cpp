@@ -151,7 +151,7 @@ void keepAndDropUserObjects(ado::Connection& connection, CDbEvents& events)
     }
 }
 
-std::vector<MissingUserObject> restoreUserObjects(ado::Connection& connection,
+std::vector<MissingUserObject> RestoreUserObjects(ado::Connection& connection,
                                                   const std::filesystem::path& scriptFile, CDbEvents& events)
 {
     const auto present = dbsrv::programmableObjectNames(connection);

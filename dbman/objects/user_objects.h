@@ -32,7 +32,7 @@ struct MissingUserObject {
 // script file first (for the record, and for a person should they not come back), makes each again
 // in a savepoint of its own, each before those that need it, and forgets the definitions of the
 // objects the database has afterwards. The rest stay kept, marked as reported; they are answered.
-std::vector<MissingUserObject> restoreUserObjects(ado::Connection& connection,
+std::vector<MissingUserObject> RestoreUserObjects(ado::Connection& connection,
                                                   const std::filesystem::path& scriptFile, CDbEvents& events);
 
 // Whether definitions wait to be made again.

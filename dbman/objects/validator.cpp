@@ -30,13 +30,19 @@ std::string CDbValidator::validate(std::string_view database, std::string_view m
 {
     if (!isVelPdm(database, markerName))
         throw base::Error(E_FAIL, {});
+    auto name = ReadPdmName(database);
+    // An older structure keeps them for the upgrade, which makes them again after its steps.
+    if (hasKeptUserObjects(connection()) && structureIsNewest(connection()))
+        finishUserObjects(database);
+    return name;
+}
+
+std::string CDbValidator::ReadPdmName(std::string_view database)
+{
     dbsrv::useDatabase(connection(), database);
     auto name = pdmName();
     if (!name)
         throw base::Error(E_FAIL, {});
-    // An older structure keeps them for the upgrade, which makes them again after its steps.
-    if (hasKeptUserObjects(connection()) && structureIsNewest(connection()))
-        finishUserObjects(database);
     return *name;
 }
 
@@ -62,7 +68,7 @@ bool CDbValidator::structureIsNewest(ado::Connection& connection) const
     return version && stepsFrom(*version, connection).empty();
 }
 
-std::string CDbValidator::backupFailedText()
+std::string CDbValidator::GetBackupFailedText()
 {
     return "Nie udało się wykonać kopii bazy danych przed wykonaniem konwersji. \n\n"
            "Aby wykonać konwersję bazy danych należy posiadać uprawnienia administratora\n"

@@ -43,6 +43,8 @@ public:
     // (E_FAIL) for a database that is not the program's or has no name, and for kept user objects
     // that could not be made again, naming them and their script, once.
     std::string validate(std::string_view database, std::string_view markerName);
+    // Moves the connection to the database and answers its company name; E_FAIL when it has none.
+    std::string ReadPdmName(std::string_view database);
     // Of the connection's current database, against the program's structure version.
     UpgradeState upgradeState(std::string_view programDbVersion) const;
 
@@ -51,7 +53,7 @@ public:
     HRESULT updateDb(const UpgradeRequest& request, std::string& errorText);
 
     // The question asked when the safety copy cannot be made.
-    static std::string backupFailedText();
+    static std::string GetBackupFailedText();
 
     // The safety copy's operations.
     // The first free name of `base`, `base_1`, `base_2`, ..., kept within the server's 63 bytes.

@@ -290,7 +290,7 @@ TEST(OtherHosts, AFailedLookUpCountsAsSomeoneConnected)
 {
     const auto closed = ado::Connection::create();
     std::string hosts;
-    EXPECT_NO_THROW(hosts = otherHosts(*closed, "dowolna"));
+    EXPECT_NO_THROW(hosts = GetOtherHosts(*closed, "dowolna"));
     EXPECT_GT(hosts.size(), 1u) << "the cause is given";
 }
 
@@ -335,7 +335,7 @@ TEST_F(UpgradeWithoutCopy, IsCancelledUnlessTheUserAgreesTwice)
 {
     events_.answer = kIdNo;
     EXPECT_EQ(upgradeAsRole(), kUpgradeCancelled);
-    EXPECT_EQ(events_.questions, std::vector<std::string>{CDbValidator::backupFailedText()});
+    EXPECT_EQ(events_.questions, std::vector<std::string>{CDbValidator::GetBackupFailedText()});
     EXPECT_FALSE(std::filesystem::exists(logs_.path() / (name_ + ".txt"))) << "no report of an upgrade not begun";
 
     events_.questions.clear();
