@@ -16,7 +16,7 @@ using namespace qx;
 
 namespace {
 
-class Silent : public dbman::DbEvents {
+class Silent : public dbman::CDbEvents {
 public:
     void message(const std::string&) override {}
     void percentComplete(long) override {}
@@ -56,7 +56,7 @@ void BM_CreateCompanyDatabase(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         const std::string name = "bench_create_" + std::to_string(n++);
-        dbman::DbCreator creator(events);
+        dbman::CDbCreator creator(events);
         creator.takeConnection(server().connection);
         creator.create({name, "Biuro rachunkowe", "velqvpdm", "true", "nazwa", "1.0.0", dbman::programVersion().dbVersion});
         state.PauseTiming();
@@ -90,7 +90,7 @@ void BM_UpgradeOverThreeVersions(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const std::string name = "bench_upgrade_" + std::to_string(n++);
-        dbman::DbCreator creator(events, first, {});
+        dbman::CDbCreator creator(events, first, {});
         creator.takeConnection(server().connection);
         creator.create({name, "Firma", "velqvpdm", "true", "nazwa", "1.0.0", "1.0"});
         {
@@ -101,7 +101,7 @@ void BM_UpgradeOverThreeVersions(benchmark::State& state)
         dbsrv::useDatabase(*server().connection, name);
         state.ResumeTiming();
 
-        dbman::DbValidator validator(events, current);
+        dbman::CDbValidator validator(events, current);
         validator.setLogFolder(logs);
         validator.takeConnection(server().connection);
         std::string errorText;

@@ -217,7 +217,7 @@ HRESULT CoQvDbTools::DbExists(IDispatch* connection, const char* dbName, VARIANT
         return E_INVALIDARG;
     *exists = 0;
     return onDatabase(connection, dbName, E_FAIL, false,
-                      [&](auto& c, const auto& db) { *exists = dbsrv::databaseExists(c, db) ? 1 : 0; });
+                      [&](auto& c, const auto& db) { *exists = databaseExistsHere(c, db) ? 1 : 0; });
 }
 
 HRESULT CoQvDbTools::RenameDb(IDispatch* connection, const char* oldDbName, const char* newDbName)

@@ -22,7 +22,7 @@ public:
     HRESULT GetPdmName(IDispatch* connection, com::Bstr* name) override;
 
 protected:
-    virtual DbManager& manager() = 0;
+    virtual CDbManager& manager() = 0;
 };
 
 class CoQvDbCreator : public com::Implements<com::SupportsErrorInfo<IDbCreator2>, IDbCreator2, DbManagerMethods,
@@ -36,11 +36,11 @@ public:
     HRESULT PostCreate(IDispatch* connection, const char* dbName) override;
 
 private:
-    DbManager& manager() override { return creator_; }
+    CDbManager& manager() override { return creator_; }
 
     LoginEventsPoint point_{*this};
     FiredEvents events_{point_};
-    DbCreator creator_{events_};
+    CDbCreator creator_{events_};
 };
 
 class CoQvDbValidator : public com::Implements<com::SupportsErrorInfo<IDbValidator2>, IDbValidator2, DbManagerMethods,
@@ -59,11 +59,11 @@ public:
     HRESULT PostUpdate() override;
 
 private:
-    DbManager& manager() override { return validator_; }
+    CDbManager& manager() override { return validator_; }
 
     LoginEventsPoint point_{*this};
     FiredEvents events_{point_};
-    DbValidator validator_{events_};
+    CDbValidator validator_{events_};
 };
 
 class CoQvDbTools : public com::Implements<com::SupportsErrorInfo<IDbTools2>, IDbTools2> {

@@ -25,7 +25,7 @@ public:
     }
 };
 
-class FiredEvents : public DbEvents {
+class FiredEvents : public CDbEvents {
 public:
     explicit FiredEvents(LoginEventsPoint& point) : point_(point) {}
 

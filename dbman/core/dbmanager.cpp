@@ -74,49 +74,49 @@ std::string fileNameOf(std::string_view database)
     return name;
 }
 
-DbManager::DbManager(DbEvents& events) : events_(events) {}
+CDbManager::CDbManager(CDbEvents& events) : events_(events) {}
 
-void DbManager::takeConnection(std::shared_ptr<ado::Connection> connection)
+void CDbManager::takeConnection(std::shared_ptr<ado::Connection> connection)
 {
     connection_ = std::move(connection);
 }
 
-ado::Connection& DbManager::connection() const
+ado::Connection& CDbManager::connection() const
 {
     if (!connection_)
         throw base::Error(E_INVALIDARG, {});
     return *connection_;
 }
 
-std::optional<std::string> DbManager::pdmName() const
+std::optional<std::string> CDbManager::pdmName() const
 {
     auto& conn = connection();
     const auto properties = readProperties(conn, conn.defaultDatabase());
     return properties ? properties->text(kNameProperty) : std::nullopt;
 }
 
-void DbManager::setPdmName(std::string_view database, std::string_view companyName) const
+void CDbManager::SetPdmName(std::string_view database, std::string_view companyName) const
 {
     dbman::setPdmName(connection(), database, companyName);
 }
 
-std::string DbManager::dbVersion() const
+std::string CDbManager::GetDbVersion() const
 {
     auto& conn = connection();
     const auto properties = readProperties(conn, conn.defaultDatabase());
     return properties ? properties->text(kDbVersionProperty).value_or("") : "";
 }
 
-std::filesystem::path DbManager::logFolder() const
+std::filesystem::path CDbManager::GetLogFolder() const
 {
     return logFolder_.empty() ? base::applicationFolder(base::XdgFolder::State) / "Log" : logFolder_;
 }
 
-bool DbManager::openLog(std::string_view name)
+bool CDbManager::openLog(std::string_view name)
 {
     closeLog();
     try {
-        const auto folder = logFolder();
+        const auto folder = GetLogFolder();
         // Reports name the office's databases and objects: only the user reads them.
         base::createPrivateFolders(folder);
         const auto path = folder / (fileNameOf(name) + ".txt");
@@ -131,7 +131,7 @@ bool DbManager::openLog(std::string_view name)
     }
 }
 
-void DbManager::writeLog(std::string_view text)
+void CDbManager::WriteLog(std::string_view text)
 {
     if (!log_.is_open())
         return;
@@ -139,14 +139,14 @@ void DbManager::writeLog(std::string_view text)
     log_.flush();
 }
 
-void DbManager::closeLog()
+void CDbManager::closeLog()
 {
     if (log_.is_open())
         log_.close();
     logPath_.clear();
 }
 
-std::filesystem::path DbManager::logPath() const
+std::filesystem::path CDbManager::GetLogPath() const
 {
     return logPath_;
 }

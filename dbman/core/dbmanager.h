@@ -31,12 +31,12 @@ using dbsrv::openServer;
 bool databaseExistsOn(const std::string& server, const std::string& sqlUser, const std::string& sqlPassword,
                       const std::string& database, bool loginSecure);
 
-class DbManager {
+class CDbManager {
 public:
-    explicit DbManager(DbEvents& events);
-    virtual ~DbManager() = default;
-    DbManager(const DbManager&) = delete;
-    DbManager& operator=(const DbManager&) = delete;
+    explicit CDbManager(CDbEvents& events);
+    virtual ~CDbManager() = default;
+    CDbManager(const CDbManager&) = delete;
+    CDbManager& operator=(const CDbManager&) = delete;
 
     // The caller's connection, kept until the next call replaces it.
     void takeConnection(std::shared_ptr<ado::Connection> connection);
@@ -47,22 +47,22 @@ public:
     // The company name kept in the connection's current database; nothing when it has none.
     std::optional<std::string> pdmName() const;
     // Sets the company name of a database of the connection's server.
-    void setPdmName(std::string_view database, std::string_view companyName) const;
+    void SetPdmName(std::string_view database, std::string_view companyName) const;
     // The structure version of the connection's current database; empty when it has none.
-    std::string dbVersion() const;
+    std::string GetDbVersion() const;
 
     // Where reports are written: the program's state folder, "Log", unless set otherwise.
     void setLogFolder(std::filesystem::path folder) { logFolder_ = std::move(folder); }
-    std::filesystem::path logFolder() const;
+    std::filesystem::path GetLogFolder() const;
     // Opens "<log folder>/<name>.txt" for appending; false when it cannot.
     bool openLog(std::string_view name);
-    void writeLog(std::string_view text);
+    void WriteLog(std::string_view text);
     void closeLog();
     // The open report's path; empty when none is open.
-    std::filesystem::path logPath() const;
+    std::filesystem::path GetLogPath() const;
 
 protected:
-    DbEvents& events_;
+    CDbEvents& events_;
     std::shared_ptr<ado::Connection> connection_;
 
 private:

@@ -6,9 +6,9 @@
 
 namespace qx::dbman {
 
-class DbEvents {
+class CDbEvents {
 public:
-    virtual ~DbEvents() = default;
+    virtual ~CDbEvents() = default;
     virtual void message(const std::string& text) = 0;
     virtual void percentComplete(long percent) = 0;
     virtual void secondPercentComplete(long percent) = 0;

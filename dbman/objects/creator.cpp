@@ -15,7 +15,7 @@ constexpr const char* kPolishLocale = "pl-PL";
 // The share of all scripts run, from the share of the one running.
 class ScriptsProgress : public sql::ScriptProgress {
 public:
-    ScriptsProgress(DbEvents& events, std::size_t count) : events_(events), count_(count) {}
+    ScriptsProgress(CDbEvents& events, std::size_t count) : events_(events), count_(count) {}
     void next() { ++done_; }
     void scriptProgress(long percent) override
     {
@@ -23,19 +23,19 @@ public:
     }
 
 private:
-    DbEvents& events_;
+    CDbEvents& events_;
     std::size_t count_;
     std::size_t done_ = 0;
 };
 
 } // namespace
 
-DbCreator::DbCreator(DbEvents& events, const VersionedSchema& schema, std::vector<DefaultTable> defaultData)
-    : DbManager(events), schema_(schema), defaultData_(std::move(defaultData))
+CDbCreator::CDbCreator(CDbEvents& events, const VersionedSchema& schema, std::vector<DefaultTable> defaultData)
+    : CDbManager(events), schema_(schema), defaultData_(std::move(defaultData))
 {
 }
 
-void DbCreator::create(const CreateRequest& request)
+void CDbCreator::create(const CreateRequest& request)
 {
     auto& server = connection();
     const auto version = schema_.indexOf(request.dbVersion);
@@ -70,7 +70,7 @@ void DbCreator::create(const CreateRequest& request)
     }
 }
 
-void DbCreator::build(const CreateRequest& request, const std::vector<sql::SchemaScript>& scripts)
+void CDbCreator::build(const CreateRequest& request, const std::vector<sql::SchemaScript>& scripts)
 {
     auto& db = connection();
     dbsrv::useDatabase(db, request.dbName);
@@ -105,7 +105,7 @@ void DbCreator::build(const CreateRequest& request, const std::vector<sql::Schem
     });
 }
 
-void DbCreator::runScripts(const std::vector<sql::SchemaScript>& scripts)
+void CDbCreator::runScripts(const std::vector<sql::SchemaScript>& scripts)
 {
     auto& db = connection();
     events_.processStarted();

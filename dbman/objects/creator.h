@@ -22,9 +22,9 @@ struct CreateRequest {
     std::string dbVersion;
 };
 
-class DbCreator : public DbManager {
+class CDbCreator : public CDbManager {
 public:
-    DbCreator(DbEvents& events, const VersionedSchema& schema = officeSchema(),
+    CDbCreator(CDbEvents& events, const VersionedSchema& schema = officeSchema(),
               std::vector<DefaultTable> defaultData = officeDefaultData());
 
     // Leaves the connection on the server alone ("master") with its command time-out as it was.

@@ -52,7 +52,7 @@ std::vector<DefaultTable> officeDefaultData()
     return tables;
 }
 
-void importDefaultData(ado::Connection& connection, const std::vector<DefaultTable>& tables, DbEvents& events)
+void importDefaultData(ado::Connection& connection, const std::vector<DefaultTable>& tables, CDbEvents& events)
 {
     for (std::size_t k = 0; k < tables.size(); ++k) {
         const auto& file = tables[k];
@@ -69,7 +69,7 @@ void importDefaultData(ado::Connection& connection, const std::vector<DefaultTab
 }
 
 long copyRecordsetToTable(ado::Connection& connection, ado::Recordset& source, const std::string& table,
-                          DbEvents& events)
+                          CDbEvents& events)
 {
     if (source.bof() && source.eof())
         return 0;

@@ -21,12 +21,12 @@ std::vector<DefaultTable> officeDefaultData();
 
 // Copies every file into its table, reporting the share of files done and, per file, of its rows.
 // A file that cannot be read or a table that refuses its rows stops the import with the cause.
-void importDefaultData(ado::Connection& connection, const std::vector<DefaultTable>& tables, DbEvents& events);
+void importDefaultData(ado::Connection& connection, const std::vector<DefaultTable>& tables, CDbEvents& events);
 
 // Copies the rows into the table in one batch, field by field by name (fields the table lacks are
 // left out, and columns the rows lack get their defaults); identity values are kept as given and the
 // table's sequences then go on after the largest. How many rows went in.
 long copyRecordsetToTable(ado::Connection& connection, ado::Recordset& source, const std::string& table,
-                          DbEvents& events);
+                          CDbEvents& events);
 
 } // namespace qx::dbman

@@ -5,7 +5,7 @@
 
 namespace qx::dbman {
 
-bool checkServerLogin(const std::string& server, const std::string& sqlUser, const std::string& sqlPassword,
+bool CheckServerLogin(const std::string& server, const std::string& sqlUser, const std::string& sqlPassword,
                       bool loginSecure)
 {
     try {
@@ -16,7 +16,7 @@ bool checkServerLogin(const std::string& server, const std::string& sqlUser, con
     }
 }
 
-std::string otherHosts(ado::Connection& connection, std::string_view database)
+std::string GetOtherHosts(ado::Connection& connection, std::string_view database)
 {
     std::string lines;
     try {

@@ -13,7 +13,7 @@ namespace qx::dbman {
 
 class SrvManager {
 public:
-    explicit SrvManager(DbEvents& events) : events_(events) {}
+    explicit SrvManager(CDbEvents& events) : events_(events) {}
 
     // "Name" of each server: the local one; a shared server is typed in by the user, as nothing
     // announces PostgreSQL servers on the network.
@@ -34,7 +34,7 @@ private:
     std::shared_ptr<ado::Recordset> fill(ado::Connection& connection, std::string_view type, std::string_view value,
                                          bool extended);
 
-    DbEvents& events_;
+    CDbEvents& events_;
     std::shared_ptr<ado::Recordset> list_;
 };
 

@@ -59,6 +59,7 @@ void deleteDatabase(ado::Connection& connection, std::string_view database)
 
 std::shared_ptr<ado::Recordset> databaseInfo(ado::Connection& connection, std::string_view database)
 {
+    dbsrv::useDatabase(connection, database);
     const auto details = dbsrv::databaseDetails(connection, database);
     auto info = ado::Recordset::create();
     info->fields().append("Param", ado::adVarChar, 128, ado::adFldUpdatable);
@@ -70,7 +71,19 @@ std::shared_ptr<ado::Recordset> databaseInfo(ado::Connection& connection, std::s
     addRow(*info, "Data utworzenia", details.createdAt);
     addRow(*info, "Lokalizacja", details.location);
     info->moveFirst();
+    dbsrv::useDatabase(connection, "master");
     return info;
+}
+
+bool databaseExistsHere(ado::Connection& connection, std::string_view database)
+{
+    try {
+        dbsrv::useDatabase(connection, database);
+        return true;
+    } catch (const std::exception&) {
+        // an offline database keeps its files on the server, so its name is taken all the same
+    }
+    return dbsrv::databaseExists(connection, database);
 }
 
 void renameDatabase(ado::Connection& connection, std::string_view from, std::string_view to)

@@ -19,8 +19,12 @@ void detachDatabase(ado::Connection& connection, std::string_view database);
 void attachDatabase(ado::Connection& connection, std::string_view database);
 // Leaves the database first when the connection is on it.
 void deleteDatabase(ado::Connection& connection, std::string_view database);
-// "Param" and "Value" rows: "Nazwa", "Status", "Data utworzenia", "Lokalizacja".
+// "Param" and "Value" rows: "Nazwa", "Status", "Data utworzenia", "Lokalizacja", read from inside the
+// database (so an offline one fails); the connection ends on the server's own database.
 std::shared_ptr<ado::Recordset> databaseInfo(ado::Connection& connection, std::string_view database);
+// True when the connection can move into the database, and it stays there; else true when the server
+// still holds the database offline.
+bool databaseExistsHere(ado::Connection& connection, std::string_view database);
 // The new name is made as from a company name; the connection ends on the server alone.
 void renameDatabase(ado::Connection& connection, std::string_view from, std::string_view to);
 

@@ -35,11 +35,11 @@ std::string today()
 
 class Percent : public sql::ScriptProgress {
 public:
-    explicit Percent(DbEvents& events) : events_(events) {}
+    explicit Percent(CDbEvents& events) : events_(events) {}
     void scriptProgress(long percent) override { events_.percentComplete(percent); }
 
 private:
-    DbEvents& events_;
+    CDbEvents& events_;
 };
 
 bool anyNew(const std::vector<MissingUserObject>& missing)
@@ -57,7 +57,7 @@ std::string missingText(const std::vector<MissingUserObject>& missing, const std
 
 } // namespace
 
-std::vector<std::size_t> DbValidator::stepsFrom(std::size_t version, ado::Connection& connection) const
+std::vector<std::size_t> CDbValidator::stepsFrom(std::size_t version, ado::Connection& connection) const
 {
     std::vector<std::size_t> steps;
     for (std::size_t next = version + 1; next < schema_.versions().size(); ++next)
@@ -72,17 +72,17 @@ std::vector<std::size_t> DbValidator::stepsFrom(std::size_t version, ado::Connec
     return steps;
 }
 
-std::filesystem::path DbValidator::userObjectsScript(std::string_view database) const
+std::filesystem::path CDbValidator::userObjectsScript(std::string_view database) const
 {
-    return logFolder() / (fileNameOf(database) + ".sql");
+    return GetLogFolder() / (fileNameOf(database) + ".sql");
 }
 
-std::vector<MissingUserObject> DbValidator::recreateUserObjects(ado::Connection& work, std::string_view database,
+std::vector<MissingUserObject> CDbValidator::recreateUserObjects(ado::Connection& work, std::string_view database,
                                                                 bool undoOnNewFailure)
 {
     events_.message("Odtwarzanie obiektów użytkownika...");
     work.beginTrans();
-    const auto missing = restoreUserObjects(work, userObjectsScript(database), events_);
+    const auto missing = RestoreUserObjects(work, userObjectsScript(database), events_);
     if (undoOnNewFailure && anyNew(missing)) {
         std::string why;
         for (const auto& object : missing)
@@ -91,33 +91,33 @@ std::vector<MissingUserObject> DbValidator::recreateUserObjects(ado::Connection&
     }
     work.commitTrans();
     if (missing.empty()) {
-        writeLog("Odtworzono obiekty użytkownika\n");
+        WriteLog("Odtworzono obiekty użytkownika\n");
         events_.message("Odtworzono obiekty użytkownika");
     }
     return missing;
 }
 
-void DbValidator::finishUserObjects(std::string_view database)
+void CDbValidator::finishUserObjects(std::string_view database)
 {
     if (!hasKeptUserObjects(connection()))
         return;
     const auto work = openSibling(connection(), database);
     openLog(database);
-    writeLog("\n" + std::string(72, '=') + "\n");
-    writeLog("Odtwarzanie obiektów użytkownika po przerwanej aktualizacji podmiotu: " + std::string(database) +
+    WriteLog("\n" + std::string(72, '=') + "\n");
+    WriteLog("Odtwarzanie obiektów użytkownika po przerwanej aktualizacji podmiotu: " + std::string(database) +
              " dnia: " + today() + "\n");
     std::vector<MissingUserObject> missing;
     try {
         missing = recreateUserObjects(*work, database, false);
     } catch (const std::exception& e) {
-        writeLog(std::string("Nie udało się odtworzyć obiektów użytkownika: ") + e.what() + "\n");
+        WriteLog(std::string("Nie udało się odtworzyć obiektów użytkownika: ") + e.what() + "\n");
         closeLog();
         throw;
     }
     std::string text;
     if (!missing.empty()) {
         text = missingText(missing, userObjectsScript(database));
-        writeLog(text);
+        WriteLog(text);
         events_.message(text);
     }
     closeLog();
@@ -125,7 +125,7 @@ void DbValidator::finishUserObjects(std::string_view database)
         throw base::Error(E_FAIL, text);
 }
 
-void DbValidator::reportAbandonedCopies(std::string_view database)
+void CDbValidator::reportAbandonedCopies(std::string_view database)
 {
     try {
         removeAbandonedCopies(database);
@@ -136,7 +136,7 @@ void DbValidator::reportAbandonedCopies(std::string_view database)
     }
 }
 
-void DbValidator::removeAbandonedCopies(std::string_view database)
+void CDbValidator::removeAbandonedCopies(std::string_view database)
 {
     auto& conn = connection();
     for (const auto& left : dbsrv::removeAbandonedCopies(conn.shared_from_this()))
@@ -157,7 +157,7 @@ void DbValidator::removeAbandonedCopies(std::string_view database)
                             "Można ją usunąć poleceniem DROP DATABASE na serwerze.");
 }
 
-HRESULT DbValidator::updateDb(const UpgradeRequest& request, std::string& errorText)
+HRESULT CDbValidator::updateDb(const UpgradeRequest& request, std::string& errorText)
 {
     std::size_t from = 0;
     std::string oldVersion;
@@ -178,9 +178,9 @@ HRESULT DbValidator::updateDb(const UpgradeRequest& request, std::string& errorT
         }
         from = *known;
         oldVersion = state.dbVersion;
-        if (!checkServerLogin(request.server, request.sqlUser, request.sqlPassword, request.loginSecure))
+        if (!CheckServerLogin(request.server, request.sqlUser, request.sqlPassword, request.loginSecure))
             return kServerCheckFailed;
-        if (auto hosts = otherHosts(conn, request.dbName); !hosts.empty()) {
+        if (auto hosts = GetOtherHosts(conn, request.dbName); !hosts.empty()) {
             errorText = std::move(hosts);
             return kDatabaseInUse;
         }
@@ -195,13 +195,13 @@ HRESULT DbValidator::updateDb(const UpgradeRequest& request, std::string& errorT
     events_.message("Tworzenie kopii zapasowej podmiotu...");
     std::string copy;
     try {
-        copy = makeUniqueDbName(request.dbName + kCopySuffix);
+        copy = MakeUniqueDbName(request.dbName + kCopySuffix);
         // Named as a copy from the moment it exists: a run cut short leaves no second original.
-        copyDatabase(request.dbName, copy, request.companyName + " (kopia z wersji " + oldVersion + ")");
+        CopyDatabase(request.dbName, copy, request.companyName + " (kopia z wersji " + oldVersion + ")");
     } catch (const std::exception& e) {
         copy.clear();
         errorText = e.what();
-        if (events_.messageBox(backupFailedText(), kYesNoDefaultNo) != kIdYes ||
+        if (events_.messageBox(GetBackupFailedText(), kYesNoDefaultNo) != kIdYes ||
             events_.messageBox(kSecondQuestion, kYesNoDefaultNo) != kIdYes) {
             events_.processCompleted();
             return kUpgradeCancelled;
@@ -212,12 +212,12 @@ HRESULT DbValidator::updateDb(const UpgradeRequest& request, std::string& errorT
     return runSteps(request, from, oldVersion, copy, errorText);
 }
 
-HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, const std::string& oldVersion,
+HRESULT CDbValidator::runSteps(const UpgradeRequest& request, std::size_t from, const std::string& oldVersion,
                               const std::string& copy, std::string& errorText)
 {
     openLog(request.dbName);
-    writeLog("\n" + std::string(72, '=') + "\n");
-    writeLog("Aktualizacja podmiotu: " + request.dbName + " z wersji: " + oldVersion + " do wersji: " +
+    WriteLog("\n" + std::string(72, '=') + "\n");
+    WriteLog("Aktualizacja podmiotu: " + request.dbName + " z wersji: " + oldVersion + " do wersji: " +
              request.dbVersion + " dnia: " + today() + "\n");
     std::shared_ptr<ado::Connection> work;
     try {
@@ -238,16 +238,16 @@ HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, c
             for (const auto& script : schema_.scriptsThrough(step)) {
                 if (done.count(script.name))
                     continue;
-                writeLog("Zastosowano do podmiotu skrypt: " + script.name + "\n");
+                WriteLog("Zastosowano do podmiotu skrypt: " + script.name + "\n");
                 sql::runAndRecord(*work, script, &percent);
             }
-            writeLog("Modyfikacja wartości wersji: " + target.dbVersion + "\n");
+            WriteLog("Modyfikacja wartości wersji: " + target.dbVersion + "\n");
             changeProperties(*work, request.dbName, [&](DatabaseProperties& properties) {
                 properties.set(kProgramVersionProperty, target.programVersion);
                 properties.set(kDbVersionProperty, target.dbVersion);
             });
             work->commitTrans();
-            writeLog("Wartość wersji została zmodyfikowana\n");
+            WriteLog("Wartość wersji została zmodyfikowana\n");
             events_.processCompleted();
         }
         if (request.afterSteps)
@@ -259,7 +259,7 @@ HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, c
         if (!missing.empty()) {
             const std::string text = "Aktualizacja struktury podmiotu zakończona sukcesem.\n " +
                                      missingText(missing, userObjectsScript(request.dbName));
-            writeLog(text);
+            WriteLog(text);
             events_.message(text);
             closeLog();
             if (anyNew(missing)) {
@@ -283,24 +283,24 @@ HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, c
         work.reset();
         events_.message("Aktualizacja podmiotu nie powiodła się!");
         errorText = "Aktualizacja podmiotu nie powiodła się!\n" + std::string(e.what()) + "\n";
-        errorText += "Raport z aktualizacji utworzono w: " + logPath().string() + "\n";
-        writeLog(base::format("Aktualizacja podmiotu nie powiodła się: %x: %s\n", static_cast<unsigned>(hr), e.what()));
+        errorText += "Raport z aktualizacji utworzono w: " + GetLogPath().string() + "\n";
+        WriteLog(base::format("Aktualizacja podmiotu nie powiodła się: %x: %s\n", static_cast<unsigned>(hr), e.what()));
         if (!copy.empty()) {
             events_.processStarted();
             events_.message("Przywracanie podmiotu...");
             std::string outcome = "Przywrócenie podmiotu powiodło się.";
             try {
                 // The damaged database that stays is told with the outcome.
-                if (const auto left = restoreFromCopy(copy, request.dbName))
+                if (const auto left = RestoreFromCopy(copy, request.dbName))
                     outcome += "\n" + *left;
             } catch (const std::exception& restoreFailure) {
                 outcome = "Przywrócenie podmiotu nie udało się.";
-                writeLog(std::string(restoreFailure.what()) + "\n");
+                WriteLog(std::string(restoreFailure.what()) + "\n");
                 errorText += std::string(restoreFailure.what()) + "\n";
             }
             events_.message(outcome);
             errorText += outcome;
-            writeLog(outcome + "\n");
+            WriteLog(outcome + "\n");
             events_.processCompleted();
         } else {
             // Without a copy the steps that did commit stay, and the user objects they dropped come back.
@@ -310,12 +310,12 @@ HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, c
                                                                : std::vector<MissingUserObject>{};
                 if (!missing.empty()) {
                     const std::string text = missingText(missing, userObjectsScript(request.dbName));
-                    writeLog(text);
+                    WriteLog(text);
                     errorText += text;
                 }
             } catch (const std::exception& restoreFailure) {
                 const std::string text = std::string("Nie udało się odzyskać obiektów użytkownika: ") + restoreFailure.what();
-                writeLog(text + "\n");
+                WriteLog(text + "\n");
                 errorText += text + "\n";
             }
         }

@@ -131,7 +131,7 @@ bool hasKeptUserObjects(ado::Connection& connection)
            !runStatement(connection, "SELECT 1 FROM pd_ObiektUzytkownika LIMIT 1")->eof();
 }
 
-void keepAndDropUserObjects(ado::Connection& connection, DbEvents& events)
+void keepAndDropUserObjects(ado::Connection& connection, CDbEvents& events)
 {
     const auto order = dropOrder(userObjectsOf(connection));
     if (order.empty())
@@ -151,8 +151,8 @@ void keepAndDropUserObjects(ado::Connection& connection, DbEvents& events)
     }
 }
 
-std::vector<MissingUserObject> restoreUserObjects(ado::Connection& connection,
-                                                  const std::filesystem::path& scriptFile, DbEvents& events)
+std::vector<MissingUserObject> RestoreUserObjects(ado::Connection& connection,
+                                                  const std::filesystem::path& scriptFile, CDbEvents& events)
 {
     const auto present = dbsrv::programmableObjectNames(connection);
     std::vector<KeptObject> missing;

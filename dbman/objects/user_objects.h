@@ -19,7 +19,7 @@ namespace qx::dbman {
 // Keeps the definition of every user object of the connection's current database and drops them, in
 // the caller's transaction. Throws qx::base::Error naming the objects of a circle of needs, before
 // anything is dropped.
-void keepAndDropUserObjects(ado::Connection& connection, DbEvents& events);
+void keepAndDropUserObjects(ado::Connection& connection, CDbEvents& events);
 
 // A kept object that could not be made again.
 struct MissingUserObject {
@@ -32,8 +32,8 @@ struct MissingUserObject {
 // script file first (for the record, and for a person should they not come back), makes each again
 // in a savepoint of its own, each before those that need it, and forgets the definitions of the
 // objects the database has afterwards. The rest stay kept, marked as reported; they are answered.
-std::vector<MissingUserObject> restoreUserObjects(ado::Connection& connection,
-                                                  const std::filesystem::path& scriptFile, DbEvents& events);
+std::vector<MissingUserObject> RestoreUserObjects(ado::Connection& connection,
+                                                  const std::filesystem::path& scriptFile, CDbEvents& events);
 
 // Whether definitions wait to be made again.
 bool hasKeptUserObjects(ado::Connection& connection);

@@ -18,29 +18,35 @@ constexpr std::size_t kSuffixRoom = 5;
 
 } // namespace
 
-DbValidator::DbValidator(DbEvents& events, const VersionedSchema& schema) : DbManager(events), schema_(schema) {}
+CDbValidator::CDbValidator(CDbEvents& events, const VersionedSchema& schema) : CDbManager(events), schema_(schema) {}
 
-bool DbValidator::isVelPdm(std::string_view database, std::string_view markerName) const
+bool CDbValidator::isVelPdm(std::string_view database, std::string_view markerName) const
 {
     const auto properties = readProperties(connection(), database);
     return properties && properties->text(markerName) == kMarkerValue;
 }
 
-std::string DbValidator::validate(std::string_view database, std::string_view markerName)
+std::string CDbValidator::validate(std::string_view database, std::string_view markerName)
 {
     if (!isVelPdm(database, markerName))
         throw base::Error(E_FAIL, {});
+    auto name = ReadPdmName(database);
+    // An older structure keeps them for the upgrade, which makes them again after its steps.
+    if (hasKeptUserObjects(connection()) && structureIsNewest(connection()))
+        finishUserObjects(database);
+    return name;
+}
+
+std::string CDbValidator::ReadPdmName(std::string_view database)
+{
     dbsrv::useDatabase(connection(), database);
     auto name = pdmName();
     if (!name)
         throw base::Error(E_FAIL, {});
-    // An older structure keeps them for the upgrade, which makes them again after its steps.
-    if (hasKeptUserObjects(connection()) && structureIsNewest(connection()))
-        finishUserObjects(database);
     return *name;
 }
 
-UpgradeState DbValidator::upgradeState(std::string_view programDbVersion) const
+UpgradeState CDbValidator::upgradeState(std::string_view programDbVersion) const
 {
     auto& conn = connection();
     const auto properties = readProperties(conn, conn.defaultDatabase());
@@ -56,13 +62,13 @@ UpgradeState DbValidator::upgradeState(std::string_view programDbVersion) const
     return state;
 }
 
-bool DbValidator::structureIsNewest(ado::Connection& connection) const
+bool CDbValidator::structureIsNewest(ado::Connection& connection) const
 {
-    const auto version = schema_.indexOf(dbVersion());
+    const auto version = schema_.indexOf(GetDbVersion());
     return version && stepsFrom(*version, connection).empty();
 }
 
-std::string DbValidator::backupFailedText()
+std::string CDbValidator::GetBackupFailedText()
 {
     return "Nie udało się wykonać kopii bazy danych przed wykonaniem konwersji. \n\n"
            "Aby wykonać konwersję bazy danych należy posiadać uprawnienia administratora\n"
@@ -70,7 +76,7 @@ std::string DbValidator::backupFailedText()
            "Czy wykonać konwersję bazy danych bez kopii zapasowej (nie zalecamy takiego działania)?";
 }
 
-std::string DbValidator::makeUniqueDbName(std::string_view base) const
+std::string CDbValidator::MakeUniqueDbName(std::string_view base) const
 {
     auto& conn = connection();
     if (!dbsrv::databaseExists(conn, base) && base.size() <= dbsrv::kMaxDatabaseNameBytes)
@@ -83,7 +89,7 @@ std::string DbValidator::makeUniqueDbName(std::string_view base) const
     }
 }
 
-void DbValidator::copyDatabase(std::string_view source, std::string_view target, std::string_view companyNameOfCopy)
+void CDbValidator::CopyDatabase(std::string_view source, std::string_view target, std::string_view companyNameOfCopy)
 {
     auto& conn = connection();
     dbsrv::useDatabase(conn, "master");
@@ -113,7 +119,33 @@ void DbValidator::copyDatabase(std::string_view source, std::string_view target,
     events_.percentComplete(100);
 }
 
-std::optional<std::string> DbValidator::restoreFromCopy(std::string_view copy, std::string_view database)
+void CDbValidator::KillSessions(std::string_view target, std::string_view toEmpty)
+{
+    auto& conn = connection();
+    const std::string before = conn.defaultDatabase();
+    dbsrv::useDatabase(conn, "master");
+    const bool fromServersOwn = conn.defaultDatabase() == before;
+    dbsrv::terminateSessions(conn, toEmpty);
+    if (fromServersOwn)
+        dbsrv::useDatabase(conn, target);
+}
+
+void CDbValidator::DropDatabase(std::string_view database)
+{
+    auto& conn = connection();
+    const long timeout = conn.commandTimeout();
+    conn.setCommandTimeout(0);
+    try {
+        dbsrv::useDatabase(conn, "master");
+        dbsrv::dropDatabase(conn, database);
+    } catch (...) {
+        conn.setCommandTimeout(timeout);
+        throw;
+    }
+    conn.setCommandTimeout(timeout);
+}
+
+std::optional<std::string> CDbValidator::RestoreFromCopy(std::string_view copy, std::string_view database)
 {
     auto& conn = connection();
     const auto properties = readProperties(conn, database);
@@ -122,6 +154,8 @@ std::optional<std::string> DbValidator::restoreFromCopy(std::string_view copy, s
         throw base::Error(E_FAIL, "Podmiot " + base::inQuotes(database) + " nie ma nazwy.");
     dbsrv::useDatabase(conn, "master");
     dbsrv::terminateSessions(conn, database);
+    // The swap reports the steps of a copy back: each name that changes hands is a step of it.
+    events_.percentComplete(20);
     std::optional<std::string> left;
     {
         // Held until it is dropped, so that no sweep takes it meanwhile.
@@ -131,9 +165,12 @@ std::optional<std::string> DbValidator::restoreFromCopy(std::string_view copy, s
         conn.beginTrans();
         try {
             dbsrv::renameDatabase(conn, database, aside);
+            events_.percentComplete(40);
             dbsrv::setDatabaseComment(conn, aside, kDamagedComment);
+            events_.percentComplete(60);
             dbsrv::renameDatabase(conn, copy, database);
-            setPdmName(database, *companyName);
+            events_.percentComplete(80);
+            SetPdmName(database, *companyName);
             conn.commitTrans();
         } catch (...) {
             try {

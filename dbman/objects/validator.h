@@ -32,9 +32,9 @@ struct UpgradeRequest {
     std::function<void()> afterSteps = {};
 };
 
-class DbValidator : public DbManager {
+class CDbValidator : public CDbManager {
 public:
-    explicit DbValidator(DbEvents& events, const VersionedSchema& schema = officeSchema());
+    explicit CDbValidator(CDbEvents& events, const VersionedSchema& schema = officeSchema());
 
     // Whether the database of the connection's server carries the marker with the value "true".
     bool isVelPdm(std::string_view database, std::string_view markerName) const;
@@ -43,6 +43,8 @@ public:
     // (E_FAIL) for a database that is not the program's or has no name, and for kept user objects
     // that could not be made again, naming them and their script, once.
     std::string validate(std::string_view database, std::string_view markerName);
+    // Moves the connection to the database and answers its company name; E_FAIL when it has none.
+    std::string ReadPdmName(std::string_view database);
     // Of the connection's current database, against the program's structure version.
     UpgradeState upgradeState(std::string_view programDbVersion) const;
 
@@ -51,20 +53,26 @@ public:
     HRESULT updateDb(const UpgradeRequest& request, std::string& errorText);
 
     // The question asked when the safety copy cannot be made.
-    static std::string backupFailedText();
+    static std::string GetBackupFailedText();
 
     // The safety copy's operations.
     // The first free name of `base`, `base_1`, `base_2`, ..., kept within the server's 63 bytes.
-    std::string makeUniqueDbName(std::string_view base) const;
+    std::string MakeUniqueDbName(std::string_view base) const;
     // Copies the database under a new name, the copy bearing its own company name from the moment it
     // exists; the connection leaves the database for the copy and comes back to it after. Reports 20,
     // 40, 60, 80 and 100 per cent.
-    void copyDatabase(std::string_view source, std::string_view target, std::string_view companyNameOfCopy);
+    void CopyDatabase(std::string_view source, std::string_view target, std::string_view companyNameOfCopy);
+    // Ends every other session on `toEmpty`. The connection ends on the server's own database, or on
+    // `target` when it was on the server's own at the start.
+    void KillSessions(std::string_view target, std::string_view toEmpty);
+    // Drops the database from the server's own, with no time limit meanwhile; the connection's limit
+    // is back as it was, also after a failure.
+    void DropDatabase(std::string_view database);
     // Puts the copy back under the database's own name, keeping the company name of the database; the
     // copy is used up and the connection ends on the restored database. The damaged database is set
     // aside, never lost, until the copy stands in its place, then dropped unless someone is on it:
     // why it stays, when it does.
-    std::optional<std::string> restoreFromCopy(std::string_view copy, std::string_view database);
+    std::optional<std::string> RestoreFromCopy(std::string_view copy, std::string_view database);
 
 private:
     // Drops the copies that upgrades cut short left on the server, and names them; names too a copy

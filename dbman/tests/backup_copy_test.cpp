@@ -16,15 +16,15 @@ TEST(BackupCopy, TakesTheFirstFreeNameWithinWhatTheServerKeeps)
     const std::string base = uniqueName("Firma") + "-kopia";
     DropAtEnd drop({base, base + "_1"});
     RecordingEvents events;
-    DbValidator validator(events);
+    CDbValidator validator(events);
     validator.takeConnection(server);
-    EXPECT_EQ(validator.makeUniqueDbName(base), base);
+    EXPECT_EQ(validator.MakeUniqueDbName(base), base);
     dbsrv::createDatabase(*server, base);
     dbsrv::createDatabase(*server, base + "_1");
-    EXPECT_EQ(validator.makeUniqueDbName(base), base + "_2");
+    EXPECT_EQ(validator.MakeUniqueDbName(base), base + "_2");
 
     const std::string longName = std::string(30, 'x') + std::string("żółwiąępół") + "-kopia-kopia-kopia";
-    const auto fitted = validator.makeUniqueDbName(longName);
+    const auto fitted = validator.MakeUniqueDbName(longName);
     EXPECT_LE(fitted.size(), 63u);
     EXPECT_EQ(fitted.substr(fitted.size() - 2), "_1");
 }
@@ -41,9 +41,9 @@ TEST(BackupCopy, CopiesAndPutsTheCopyBackInThePlaceOfADamagedDatabase)
     dbsrv::useDatabase(*server, name);
 
     RecordingEvents events;
-    DbValidator validator(events);
+    CDbValidator validator(events);
     validator.takeConnection(server);
-    validator.copyDatabase(name, copy, "Firma A (kopia z wersji 1.0)");
+    validator.CopyDatabase(name, copy, "Firma A (kopia z wersji 1.0)");
     EXPECT_EQ(events.percents, (std::vector<long>{20, 40, 60, 80, 100}));
     EXPECT_EQ(server->defaultDatabase(), name);
     const auto copied = readProperties(*server, copy);
@@ -57,7 +57,9 @@ TEST(BackupCopy, CopiesAndPutsTheCopyBackInThePlaceOfADamagedDatabase)
         p.set("dbver", "1.1");
         p.set("nazwa", "Firma A po zmianie");
     });
-    validator.restoreFromCopy(copy, name);
+    events.percents.clear();
+    validator.RestoreFromCopy(copy, name);
+    EXPECT_EQ(events.percents, (std::vector<long>{20, 40, 60, 80, 100})) << "the copy back's steps";
     EXPECT_EQ(server->defaultDatabase(), name);
     EXPECT_EQ(scalar(*server, "SELECT count(*) FROM t"), "1");
     const auto restored = readProperties(*server, name);
@@ -68,6 +70,34 @@ TEST(BackupCopy, CopiesAndPutsTheCopyBackInThePlaceOfADamagedDatabase)
         EXPECT_EQ(entry.name.find(name + "-uszkodzona"), std::string::npos) << "the damaged one is gone";
 }
 
+TEST(BackupCopy, SessionsAreEndedFromTheServersOwnDatabaseAndADropKeepsTheTimeLimit)
+{
+    auto server = serverConnection();
+    const std::string name = uniqueName("Firma");
+    const std::string other = name + "-inna";
+    DropAtEnd drop({name, other});
+    dbsrv::createDatabase(*server, name);
+    dbsrv::createDatabase(*server, other);
+    RecordingEvents events;
+    CDbValidator validator(events);
+    validator.takeConnection(server);
+
+    auto someone = connectTo(name);
+    dbsrv::useDatabase(*server, name);
+    validator.KillSessions(other, name);
+    EXPECT_EQ(server->defaultDatabase(), "postgres") << "from the company database";
+    EXPECT_THROW(someone->executeNoRecords("SELECT 1"), std::exception) << "the other session is ended";
+    validator.KillSessions(other, name);
+    EXPECT_EQ(server->defaultDatabase(), other) << "from the server's own";
+
+    server->setCommandTimeout(17);
+    EXPECT_THROW(validator.DropDatabase(name + "-ktorej-nie-ma"), std::exception);
+    EXPECT_EQ(server->commandTimeout(), 17);
+    validator.DropDatabase(other);
+    EXPECT_FALSE(dbsrv::databaseExists(*server, other));
+    EXPECT_EQ(server->commandTimeout(), 17);
+}
+
 TEST(BackupCopy, AFailedRestoreLosesNeitherDatabase)
 {
     auto server = serverConnection();
@@ -75,9 +105,9 @@ TEST(BackupCopy, AFailedRestoreLosesNeitherDatabase)
     DropAtEnd drop({name});
     dbsrv::createDatabase(*server, name);
     RecordingEvents events;
-    DbValidator validator(events);
+    CDbValidator validator(events);
     validator.takeConnection(server);
-    EXPECT_THROW(validator.restoreFromCopy(name + "-kopia-ktorej-nie-ma", name), std::exception);
+    EXPECT_THROW(validator.RestoreFromCopy(name + "-kopia-ktorej-nie-ma", name), std::exception);
     EXPECT_TRUE(dbsrv::databaseExists(*server, name)) << "the damaged database is back under its name";
 }
 

@@ -8,10 +8,19 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
+#include "platform/base/paths.h"
+#include "platform/base/tracer.h"
 #include "platform/dbsrv/catalog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 namespace qx::dbman {
 namespace {
@@ -71,6 +80,28 @@ TEST(KorvidClasses, AnswerTheirInterfacesAndErrorInformationForTheMainOne)
     EXPECT_EQ(create<IUnknown>("Korvid.CoQvDbTools.1")->QueryInterface(IDbManager2::iid, manager.putVoid()),
               E_NOINTERFACE);
     EXPECT_TRUE(create<IDbValidator2>("Korvid.CoQvDbValidator.1").tryAs<IDbManager2>());
+}
+
+// The module's application part hands its library to the user tracer in the program's folder as it loads.
+TEST(KorvidClasses, TheTracerGetsTheModuleAsItLoads)
+{
+    const auto tracerPath = base::executableFolder() / base::kTracerFile;
+    ASSERT_TRUE(std::filesystem::exists(tracerPath)) << tracerPath;
+    ASSERT_TRUE(create<IScrambler2>("Korvid.CoQvScrambler.1"));
+    const char* binary = std::getenv("QX_BINARY_DIR");
+    ASSERT_NE(binary, nullptr);
+    const auto modulePath = std::filesystem::path(binary) / "plugins" / "korvid.so";
+    void* module = ::dlopen(modulePath.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr) << modulePath;
+    void* tracer = ::dlopen(tracerPath.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(tracer, nullptr) << "the tracer was never loaded";
+    const auto hookedModules = reinterpret_cast<int (*)(void**, int)>(::dlsym(tracer, "HookedModules"));
+    ASSERT_NE(hookedModules, nullptr);
+    std::vector<void*> hooked(static_cast<std::size_t>(hookedModules(nullptr, 0)));
+    hookedModules(hooked.data(), static_cast<int>(hooked.size()));
+    EXPECT_NE(std::find(hooked.begin(), hooked.end(), module), hooked.end());
+    ::dlclose(tracer);
+    ::dlclose(module);
 }
 
 TEST(KorvidClasses, DeliverEventsToEverySinkInTurn)

@@ -26,7 +26,7 @@ TEST(Creator, MakesAMarkedCompanyDatabaseThatValidates)
     const std::string name = uniqueName("Biuro Nowak");
     DropAtEnd drop({name});
     RecordingEvents events;
-    DbCreator creator(events);
+    CDbCreator creator(events);
     creator.takeConnection(server);
     creator.create(requestFor(name, "Biuro Nowak i O'Brien"));
 
@@ -48,7 +48,7 @@ TEST(Creator, MakesAMarkedCompanyDatabaseThatValidates)
               std::to_string(officeSchema().scripts().size()));
     EXPECT_EQ(scalar(*company, "SELECT quz_Identyfikator FROM qpd_Uzytkownik WHERE quz_Id = 1"), "szef");
 
-    DbValidator validator(events);
+    CDbValidator validator(events);
     validator.takeConnection(server);
     EXPECT_TRUE(validator.isVelPdm(name, "velqvpdm"));
     EXPECT_FALSE(validator.isVelPdm(name, "innyprogram"));
@@ -70,7 +70,7 @@ TEST(Creator, AFailedCreationLeavesNothingBehind)
                                   {"002_zly.sql", "CREATE TABLE b (x integer);\n\nCREATE TABEL c (x integer);"}},
                                  {{"1.0.0", "1.0", ""}});
     RecordingEvents events;
-    DbCreator creator(events, broken, {});
+    CDbCreator creator(events, broken, {});
     creator.takeConnection(server);
     try {
         creator.create(requestFor(name, "Nieudany"));
@@ -96,7 +96,7 @@ TEST(Creator, JoinsTheTablesAfterTheirStartingRowsAreIn)
     const std::string name = uniqueName("Relacje");
     DropAtEnd drop({name});
     RecordingEvents events;
-    DbCreator creator(events, kJoinedLater,
+    CDbCreator creator(events, kJoinedLater,
                       {{"miasto.xml", rowset({{1, "Gdańsk"}})}, {"kraj.xml", rowset({{1, "Polska"}})}});
     creator.takeConnection(server);
     creator.create(requestFor(name, "Relacje"));
@@ -119,7 +119,7 @@ TEST(Creator, RowsTheRelationsRefuseFailTheCreation)
     const std::string name = uniqueName("Relacje");
     DropAtEnd drop({name});
     RecordingEvents events;
-    DbCreator creator(events, kJoinedLater, {{"miasto.xml", rowset({{2, "Gdańsk"}})}, {"kraj.xml", rowset({{1, "Polska"}})}});
+    CDbCreator creator(events, kJoinedLater, {{"miasto.xml", rowset({{2, "Gdańsk"}})}, {"kraj.xml", rowset({{1, "Polska"}})}});
     creator.takeConnection(server);
     EXPECT_THROW(creator.create(requestFor(name, "Relacje")), ado::DbException);
     EXPECT_EQ(events.log.back(), "Zakładanie relacji...");
@@ -134,7 +134,7 @@ TEST(Creator, NeverTouchesADatabaseThatIsThereOrANameTheServerCannotKeep)
     dbsrv::createDatabase(*server, name);
     dbsrv::setDatabaseComment(*server, name, "cudza baza");
     RecordingEvents events;
-    DbCreator creator(events);
+    CDbCreator creator(events);
     creator.takeConnection(server);
     EXPECT_THROW(creator.create(requestFor(name, "X")), ado::DbException);
     EXPECT_EQ(events.log, std::vector<std::string>{"Tworzenie podmiotu"});

@@ -20,7 +20,7 @@ using dbsrv::testing::DropAtEnd;
 using dbsrv::testing::serverConnection;
 using dbsrv::testing::uniqueName;
 
-class RecordingEvents : public DbEvents {
+class RecordingEvents : public CDbEvents {
 public:
     void message(const std::string& text) override
     {

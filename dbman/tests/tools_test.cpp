@@ -34,10 +34,31 @@ TEST(DatabaseTools, TakeADatabaseOfflineAndBackRenameDescribeAndDeleteIt)
 
     const auto tools = com::ComPtr<IDbTools2>::create("Korvid.CoQvDbTools.1");
     const auto connection = ado::wrapConnection(server);
+    const auto described = [&] {
+        com::ComPtr<IDispatch> info;
+        const HRESULT hr = tools->GetInfo(connection.get(), name.c_str(), info.put());
+        std::vector<std::string> lines{std::to_string(hr)};
+        if (FAILED(hr))
+            return lines;
+        const auto rows = ado::recordsetOf(info.get());
+        for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+            const auto param = rows->fields()["Param"].value().toText();
+            lines.push_back(param + "=" +
+                            (param == "Nazwa" || param == "Status" ? rows->fields()["Value"].value().toText() : "…"));
+        }
+        return lines;
+    };
+    // The existence test moves into the database it finds; the description ends on the server's own.
     VARIANT_BOOL exists = 0;
+    dbsrv::useDatabase(*server, "postgres");
     EXPECT_EQ(tools->DbExists(connection.get(), name.c_str(), &exists), S_OK);
     EXPECT_EQ(exists, 1);
+    EXPECT_EQ(server->defaultDatabase(), name);
     EXPECT_EQ(tools->DbExists(connection.get(), nullptr, &exists), E_INVALIDARG);
+    EXPECT_EQ(described(), (std::vector<std::string>{"0", "Nazwa=" + name, "Status=ONLINE", "Data utworzenia=…",
+                                                     "Lokalizacja=…"}));
+    EXPECT_EQ(server->defaultDatabase(), "postgres");
+    dbsrv::useDatabase(*server, name);
     EXPECT_EQ(tools->Shrink(connection.get(), ""), E_FAIL);
     EXPECT_EQ(tools->Shrink(connection.get(), name.c_str()), S_OK);
 
@@ -52,16 +73,13 @@ TEST(DatabaseTools, TakeADatabaseOfflineAndBackRenameDescribeAndDeleteIt)
 
     EXPECT_EQ(tools->Detach(connection.get(), name.c_str()), S_OK);
     EXPECT_THROW(connectTo(name), ado::DbException);
-    com::ComPtr<IDispatch> info;
-    ASSERT_EQ(tools->GetInfo(connection.get(), name.c_str(), info.put()), S_OK);
-    const auto rows = ado::recordsetOf(info.get());
-    std::vector<std::string> lines;
-    for (rows->moveFirst(); !rows->eof(); rows->moveNext())
-        lines.push_back(rows->fields()["Param"].value().toText() + "=" +
-                        (rows->fields()["Param"].value().toText() == "Nazwa" || rows->fields()["Param"].value().toText() == "Status"
-                             ? rows->fields()["Value"].value().toText()
-                             : "…"));
-    EXPECT_EQ(lines, (std::vector<std::string>{"Nazwa=" + name, "Status=OFFLINE", "Data utworzenia=…", "Lokalizacja=…"}));
+    // Offline, it still takes its name, but nothing can be read from inside it.
+    EXPECT_EQ(tools->DbExists(connection.get(), name.c_str(), &exists), S_OK);
+    EXPECT_EQ(exists, 1);
+    EXPECT_EQ(server->defaultDatabase(), "postgres");
+    EXPECT_NE(described().front(), "0");
+    com::takeErrorInfo();
+    EXPECT_EQ(server->defaultDatabase(), "postgres");
 
     EXPECT_EQ(tools->Attach(connection.get(), "", (name + ".mdf").c_str()), E_FAIL)
         << "a database is named, the data file does not name it";

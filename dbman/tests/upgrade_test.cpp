@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         RecordingEvents quiet;
-        DbCreator creator(quiet, old_, {});
+        CDbCreator creator(quiet, old_, {});
         creator.takeConnection(server_);
         creator.create({name_, "Firma Nowak", "velqvpdm", "true", "nazwa", "1.0.0", "1.0"});
         dbsrv::useDatabase(*server_, name_);
@@ -64,7 +64,7 @@ protected:
     HRESULT upgrade(const VersionedSchema& schema, std::shared_ptr<ado::Connection> connection = {},
                     std::function<void()> afterSteps = {})
     {
-        DbValidator validator(events_, schema);
+        CDbValidator validator(events_, schema);
         validator.setLogFolder(logFolder_.empty() ? logs_.path() : logFolder_);
         validator.takeConnection(connection ? connection : server_);
         return validator.updateDb({"(local)", "", "", true, name_, "Firma Nowak", "1.2", std::move(afterSteps)},
@@ -247,7 +247,7 @@ TEST_F(Upgrade, WithoutACopyAFailedStepKeepsTheUserObjectsOfTheStepsBefore)
     events.answer = kIdYes;
     const VersionedSchema failing({kScripts[0], kScripts[1], {"003_zly.sql", "ALTER TABLE t DROP KOLUMNA kwota;"}},
                                   kVersions);
-    DbValidator validator(events, failing);
+    CDbValidator validator(events, failing);
     validator.setLogFolder(logs_.path());
     validator.takeConnection(server_);
     EXPECT_EQ(validator.updateDb({"(local)", "", "", true, name_, "Firma Nowak", "1.2"}, errorText_), kUpgradeFailed);
@@ -290,7 +290,7 @@ TEST(OtherHosts, AFailedLookUpCountsAsSomeoneConnected)
 {
     const auto closed = ado::Connection::create();
     std::string hosts;
-    EXPECT_NO_THROW(hosts = otherHosts(*closed, "dowolna"));
+    EXPECT_NO_THROW(hosts = GetOtherHosts(*closed, "dowolna"));
     EXPECT_GT(hosts.size(), 1u) << "the cause is given";
 }
 
@@ -322,7 +322,7 @@ protected:
     }
     HRESULT upgradeAsRole()
     {
-        DbValidator validator(events_, current_);
+        CDbValidator validator(events_, current_);
         validator.setLogFolder(logs_.path());
         validator.takeConnection(asRole());
         return validator.updateDb({"(local)", role_, "Tajne-1", false, name_, "Firma Nowak", "1.2"}, errorText_);
@@ -335,7 +335,7 @@ TEST_F(UpgradeWithoutCopy, IsCancelledUnlessTheUserAgreesTwice)
 {
     events_.answer = kIdNo;
     EXPECT_EQ(upgradeAsRole(), kUpgradeCancelled);
-    EXPECT_EQ(events_.questions, std::vector<std::string>{DbValidator::backupFailedText()});
+    EXPECT_EQ(events_.questions, std::vector<std::string>{CDbValidator::GetBackupFailedText()});
     EXPECT_FALSE(std::filesystem::exists(logs_.path() / (name_ + ".txt"))) << "no report of an upgrade not begun";
 
     events_.questions.clear();
@@ -400,7 +400,7 @@ protected:
             ::close(fds[0]);
             try {
                 StoppingEvents events(point, fds[1]);
-                DbValidator validator(events, schema);
+                CDbValidator validator(events, schema);
                 validator.setLogFolder(logs_.path());
                 auto connection = serverConnection();
                 dbsrv::useDatabase(*connection, name_);
@@ -509,7 +509,7 @@ TEST_P(UpgradeKilled, TheNextRunBringsTheUserObjectsBackAndNoCopyPassesForTheDat
     expectCopiesMarked();
 
     if (c.nextIsLogIn) {
-        DbValidator validator(events_, current_);
+        CDbValidator validator(events_, current_);
         validator.setLogFolder(logs_.path());
         validator.takeConnection(server_);
         EXPECT_EQ(validator.validate(name_, "velqvpdm"), "Firma Nowak");
@@ -700,7 +700,7 @@ TEST_F(KilledUpgrade, ObjectsThatCannotComeBackAreReportedOnceAndKeptUntilTheyCa
                                    kVersions);
     ASSERT_TRUE(upgradeKilledAt({"Odtwarzanie obiektów użytkownika...", 1}, dropping));
 
-    DbValidator validator(events_, dropping);
+    CDbValidator validator(events_, dropping);
     validator.setLogFolder(logs_.path());
     validator.takeConnection(server_);
     try {
@@ -747,7 +747,7 @@ TEST(OfficeUpgrade, TheRightsTheProgramChecksComeWithTheirUsersGrants)
     const std::string name = uniqueName("Biuro");
     DropAtEnd drop{{name, name + "-kopia"}};
     RecordingEvents events;
-    DbCreator creator(events, before, {});
+    CDbCreator creator(events, before, {});
     creator.takeConnection(server);
     creator.create({name, "Biuro Nowak", "velqvpdm", "true", "nazwa", "1.0.0", "1.0"});
     dbsrv::useDatabase(*server, name);
@@ -762,7 +762,7 @@ TEST(OfficeUpgrade, TheRightsTheProgramChecksComeWithTheirUsersGrants)
     const std::string missingBefore[] = {missing(2), missing(3)};
     dbsrv::terminateSessions(*server, name);
 
-    DbValidator validator(events);
+    CDbValidator validator(events);
     validator.takeConnection(server);
     TempFolder logs;
     validator.setLogFolder(logs.path());

@@ -39,7 +39,7 @@ HRESULT handOut(com::ComPtr<Interface>& kept, Interface** out)
     return S_OK;
 }
 
-class NoEvents : public dbman::DbEvents {
+class NoEvents : public dbman::CDbEvents {
 public:
     void message(const std::string&) override {}
     void percentComplete(long) override {}
@@ -57,7 +57,7 @@ const std::string& templateDatabase()
         auto server = dbsrv::testing::serverConnection();
         const std::string made = "login_wzor_" + std::to_string(::getpid());
         NoEvents events;
-        dbman::DbCreator creator(events);
+        dbman::CDbCreator creator(events);
         creator.takeConnection(server);
         creator.create({made, "Biuro „Zając” Sp. z o.o.", std::string(dbman::kPdmType), "true", "nazwa",
                         dbman::programVersion().text, dbman::officeSchema().newest().dbVersion});

@@ -1,5 +1,8 @@
 #include "platform/base/tracer.h"
 
+#include "platform/base/error.h"
+#include "platform/base/paths.h"
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -18,6 +21,17 @@ void hookToTracer(const std::filesystem::path& tracer, const std::function<void*
         if (handle) ::dlclose(handle);
     }
     if (found) ::dlclose(library);
+}
+
+void hookLibraryToTracer(const void* address)
+{
+    std::filesystem::path folder;
+    try {
+        folder = executableFolder();
+    } catch (const Error&) {
+        return;
+    }
+    hookToTracer(folder / kTracerFile, [address] { return openModuleHolding(address); });
 }
 
 void* openModuleHolding(const void* address)

@@ -26,17 +26,7 @@ std::string moduleName()
 }
 
 // Hands the plug-in library this code is linked into to the user tracer in the program's folder.
-void hookToTracer()
-{
-    std::filesystem::path folder;
-    try {
-        folder = qx::base::executableFolder();
-    } catch (const qx::base::Error&) {
-        return; // no folder, no tracer: skipped as a missing tracer is
-    }
-    qx::base::hookToTracer(folder / qx::base::kTracerFile,
-                           [] { return qx::base::openModuleHolding(reinterpret_cast<const void*>(&moduleName)); });
-}
+void hookToTracer() { qx::base::hookLibraryToTracer(reinterpret_cast<const void*>(&moduleName)); }
 
 } // namespace
 
