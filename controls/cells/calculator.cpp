@@ -20,11 +20,7 @@ namespace qx::controls {
 
 namespace {
 
-// The keypad in layout units: a quarter of the horizontal and an eighth of the vertical base unit.
-constexpr int buttonWidth = 16;
-constexpr int buttonHeight = 12;
-constexpr int displayHeight = 14;
-
+// Layout units: a quarter of the horizontal and an eighth of the vertical base unit.
 int unitsX(int units, int baseX) { return units * baseX / 4; }
 int unitsY(int units, int baseY) { return units * baseY / 8; }
 
@@ -69,7 +65,8 @@ bool CVelCalculator::HookWindow(QWidget* window)
 
 QSize CVelCalculator::ContentSize() const
 {
-    return QSize(unitsX(4 * buttonWidth, m_nBaseX) + 1, unitsY(displayHeight + 6 * buttonHeight, m_nBaseY) + 1);
+    return QSize(unitsX(2 * m_nMarginX + 4 * m_nButtonWidth, m_nBaseX) + 1,
+                 unitsY(m_nDisplayHeight + 2 * m_nMarginY + 6 * m_nButtonHeight, m_nBaseY) + 1);
 }
 
 QPoint CVelCalculator::ClientOrigin() const
@@ -95,11 +92,12 @@ void CVelCalculator::BuildKeypad()
 {
     m_rcButtons.clear();
     for (const CalcButton& b : CalculatorKeypad()) {
-        const int left = b.column * buttonWidth;
-        const int top = m_nDisplayHeight + b.row * buttonHeight;
-        m_rcButtons.emplace_back(unitsX(left, m_nBaseX), unitsY(top, m_nBaseY), unitsX(b.columns * buttonWidth, m_nBaseX),
-                                 unitsY(b.rows * buttonHeight, m_nBaseY));
+        const int left = m_nMarginX + b.column * m_nButtonWidth;
+        const int top = m_nDisplayHeight + m_nMarginY + b.row * m_nButtonHeight;
+        m_rcButtons.emplace_back(unitsX(left, m_nBaseX), unitsY(top, m_nBaseY), unitsX(b.columns * m_nButtonWidth, m_nBaseX),
+                                 unitsY(b.rows * m_nButtonHeight, m_nBaseY));
     }
+    m_nButtons = static_cast<int>(m_rcButtons.size());
 }
 
 void CVelCalculator::ResizeToContent()
@@ -239,6 +237,16 @@ void CVelCalculator::OnPaint()
     QFont bold = w->font();
     bold.setWeight(QFont::Bold);
     p.setFont(bold);
+    DrawDisplay(p, face);
+    p.setFont(w->font());
+    for (int i = 0; i < m_nButtons; ++i)
+        DrawButton(p, i, (i == m_nTracked && m_bTrackedInside) || i == m_nKeyPressed);
+}
+
+void CVelCalculator::DrawDisplay(QPainter& p, const QColor& face)
+{
+    const QWidget* w = GetHwnd();
+    const bool enabled = w->isEnabled();
     QRect strip(0, 0, ContentSize().width() - 1, unitsY(m_nDisplayHeight, m_nBaseY));
     p.fillRect(strip, face);
     if (w->hasFocus()) {
@@ -256,11 +264,7 @@ void CVelCalculator::OnPaint()
     p.drawRect(box);
     p.setPen(enabled ? w->palette().color(QPalette::ButtonText) : w->palette().color(QPalette::Disabled, QPalette::Text));
     p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-               QString::fromStdString(m_engine.DisplayText()));
-
-    p.setFont(w->font());
-    for (int i = 0; i < static_cast<int>(m_rcButtons.size()); ++i)
-        DrawButton(p, i, (i == m_nTracked && m_bTrackedInside) || i == m_nKeyPressed);
+               QString::fromStdString(m_engine.FormatDisplay()));
 }
 
 void CVelCalculator::DrawButton(QPainter& p, int index, bool pressed)
@@ -285,7 +289,7 @@ void CVelCalculator::DrawButton(QPainter& p, int index, bool pressed)
 int CVelCalculator::HitButton(QPoint point) const
 {
     const QPoint client = point - ClientOrigin();
-    for (int i = 0; i < static_cast<int>(m_rcButtons.size()); ++i)
+    for (int i = 0; i < m_nButtons; ++i)
         if (m_rcButtons[i].contains(client))
             return i;
     return -1;
@@ -351,6 +355,20 @@ bool CVelCalculator::OnMouseRelease(QMouseEvent* event)
     return true;
 }
 
+int CVelCalculator::FindButton(int code) const
+{
+    const CalcButton* button = code ? FindCalcButton(code) : nullptr;
+    return button ? static_cast<int>(button - CalculatorKeypad().data()) : -1;
+}
+
+char CVelCalculator::KeyToChar(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.size() != 1 || text[0].unicode() > 0x7F)
+        return 0;
+    return static_cast<char>(text[0].unicode());
+}
+
 int CVelCalculator::KeyCommand(const QKeyEvent* event) const
 {
     switch (event->key()) {
@@ -367,11 +385,8 @@ int CVelCalculator::KeyCommand(const QKeyEvent* event) const
     default:
         break;
     }
-    const QString text = event->text();
-    if (text.size() != 1 || text[0].unicode() > 0x7F)
-        return 0;
-    const char c = static_cast<char>(text[0].unicode());
-    return c == CLocaleInfo::GetCharDec() ? '.' : c;
+    const char c = KeyToChar(event);
+    return c != 0 && c == CLocaleInfo::GetCharDec() ? '.' : c;
 }
 
 bool CVelCalculator::OnKey(QKeyEvent* event)
@@ -406,22 +421,26 @@ bool CVelCalculator::OnKey(QKeyEvent* event)
             return true;
         }
     }
-    if (key == Qt::Key_Shift) {
+    PressKey(event, down);
+    return true;
+}
+
+void CVelCalculator::PressKey(QKeyEvent* event, bool down)
+{
+    if (event->key() == Qt::Key_Shift) {
         // Shift's first press and its release draw the whole keypad anew at once.
         if (!(down && event->isAutoRepeat()))
             GetHwnd()->repaint();
-        return true;
+        return;
     }
     const int code = KeyCommand(event);
-    const CalcButton* button = code ? FindCalcButton(code) : nullptr;
-    if (!button)
-        return true;
-    const int index = static_cast<int>(button - CalculatorKeypad().data());
+    const int index = FindButton(code);
+    if (index < 0)
+        return;
     m_nKeyPressed = down ? index : -1;
     GetHwnd()->update();
     if (down)
         Execute(code);
-    return true;
 }
 
 void CVelCalculator::Execute(int code)

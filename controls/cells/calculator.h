@@ -41,6 +41,11 @@ public:
     QRect ButtonRect(int index) const { return m_rcButtons[index]; }
     // The client size the keypad and display take with the current font.
     QSize ContentSize() const;
+    int ButtonCount() const { return m_nButtons; }
+    // The index of the key whose command is the code; -1 for none.
+    int FindButton(int code) const;
+    // The one character a key types with the keyboard's state; 0 for none.
+    static char KeyToChar(const class QKeyEvent* event);
 
 private:
     bool OnMessage(qx::ui::MessageEvent& message);
@@ -48,6 +53,7 @@ private:
     void BuildKeypad();
     void ResizeToContent();
     void OnPaint();
+    void DrawDisplay(class QPainter& painter, const class QColor& face);
     void DrawButton(class QPainter& painter, int index, bool pressed);
     void RepaintDisplay();
     int HitButton(QPoint point) const;
@@ -55,6 +61,8 @@ private:
     bool OnMouseMove(class QMouseEvent* event);
     bool OnMouseRelease(class QMouseEvent* event);
     bool OnKey(class QKeyEvent* event);
+    // A key's own meaning: it presses the key of its command.
+    void PressKey(class QKeyEvent* event, bool down);
     // The command of a key typed on the keyboard; 0 for none.
     int KeyCommand(const class QKeyEvent* event) const;
     void Execute(int code);
@@ -66,8 +74,14 @@ private:
     CalculatorEngine m_engine;
     int m_nBaseX = 8;
     int m_nBaseY = 16;
+    // The keypad in layout units.
+    int m_nMarginX = 0;
+    int m_nMarginY = 0;
+    int m_nButtonWidth = 16;
+    int m_nButtonHeight = 12;
+    int m_nDisplayHeight = 14;
+    int m_nButtons = 0; // keys in use once the keypad is built
     std::vector<QRect> m_rcButtons;
-    int m_nDisplayHeight = 14; // layout units
     bool m_bDropDown = false;
     bool m_bStandAlone = false;
     int m_nTracked = -1;       // the key held with the mouse

@@ -231,13 +231,17 @@ bool CalculatorEngine::SetText(const std::string& text)
     }
     if (!com::Currency::parse(text).isValid())
         return false;
-    // The locale's negative sign, when it is a single other character, is kept as "-".
+    m_strValue = NormalizeValueText(text);
+    return true;
+}
+
+std::string CalculatorEngine::NormalizeValueText(const std::string& text)
+{
     const std::string negative = CLocaleInfo::GetSymNeg();
     std::string value;
     for (char c : text)
         value += (negative.size() == 1 && c == negative[0]) ? '-' : c;
-    m_strValue = value;
-    return true;
+    return value;
 }
 
 bool CalculatorEngine::PasteText(const std::string& text)
@@ -248,7 +252,7 @@ bool CalculatorEngine::PasteText(const std::string& text)
     return true;
 }
 
-std::string CalculatorEngine::DisplayText() const
+std::string CalculatorEngine::FormatDisplay() const
 {
     com::Currency value = com::Currency::parse(m_strValue);
     if (!value.isValid())

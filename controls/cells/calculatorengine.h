@@ -44,12 +44,15 @@ public:
     // A text set from outside: empty gives "0", "-" gives "-0", an amount is kept with its minus
     // written "-"; anything else is refused (false) and nothing changes.
     bool SetText(const std::string& text);
+    // An amount's text as the value keeps it: the decimal character stays, the locale's negative
+    // sign (when one character) is written "-".
+    static std::string NormalizeValueText(const std::string& text);
     // A pasted text replaces the value only when it is an amount; false otherwise.
     bool PasteText(const std::string& text);
     void ClearValue() { m_strValue = "0"; }
 
     // The value rounded to the decimals, grouped, in the locale's symbols, then the suffix after a blank.
-    std::string DisplayText() const;
+    std::string FormatDisplay() const;
 
     const std::string& Value() const { return m_strValue; }
     int Decimals() const { return m_nDecimals; }

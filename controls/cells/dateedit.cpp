@@ -6,6 +6,7 @@
 #include "controls/core/ctlcolor.h"
 #include "controls/core/themedsubclass.h"
 #include "controls/views/infobtn.h"
+#include "platform/ui/keyhook.h"
 #include "platform/ui/standardprocedure.h"
 #include "platform/ui/window.h"
 
@@ -290,7 +291,12 @@ bool CVelDateEdit::OnKeyDown(QKeyEvent* key)
     }
     if (readOnly)
         return false;
-    if (m_model.KeyDown(dateKeyOf(key))) {
+    const DateKey action = dateKeyOf(key);
+    if (action == DateKey::clear && ui::KeyHeldDown(Qt::Key_NumLock)) {
+        m_model.KeyDown(DateKey::other); // the prefix ends, as with every key but the steps
+        return true;
+    }
+    if (m_model.KeyDown(action)) {
         RefreshText();
         return true;
     }

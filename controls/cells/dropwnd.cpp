@@ -273,8 +273,6 @@ void CVelDropWnd::Unhook()
 
 bool CVelDropWnd::Create(QWidget* owner, DWORD, int id)
 {
-    if (!owner)
-        return false;
     m_hOwner = owner;
     // A tool-tip window does not take the focus or activation and is placed by its parent's screen.
     auto* window = new QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint);
@@ -623,7 +621,6 @@ void CVelListDropWnd::ResetContent()
 {
     if (m_pList)
         m_pList->clear();
-    lastMouse = QPoint(-1, -1);
 }
 
 int CVelListDropWnd::FindStringExact(const std::string& text) const

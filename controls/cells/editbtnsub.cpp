@@ -105,19 +105,7 @@ void CVelEditBtnSub::SetVisible(bool visible)
     }
 }
 
-QRect CVelEditBtnSub::ButtonRect() const
-{
-    const QWidget* edit = GetHwnd();
-    if (!edit || !m_bVisible)
-        return {};
-    int offset = 0; // the strips of the buttons hooked before this one lie further right
-    for (CSubclassWnd* s = GetNextHook(); s; s = s->GetNextHook())
-        if (auto* button = dynamic_cast<CVelEditBtnSub*>(s); button && button->IsVisible())
-            offset += stripWidth;
-    const int fw = frameWidth(edit);
-    const int right = edit->width() - fw - offset;
-    return QRect(right - stripWidth, fw, stripWidth, edit->height() - 2 * fw);
-}
+QRect CVelEditBtnSub::ButtonRect() const { return GetHwnd() && m_bVisible ? m_rcBtn : QRect(); }
 
 bool CVelEditBtnSub::IsActive() const
 {
@@ -129,6 +117,14 @@ void CVelEditBtnSub::Relayout()
     QWidget* edit = GetHwnd();
     if (!edit)
         return;
+    int offset = 0; // the strips of the buttons hooked before this one lie further right
+    for (CSubclassWnd* s = GetNextHook(); s; s = s->GetNextHook())
+        if (auto* button = dynamic_cast<CVelEditBtnSub*>(s); button && button->IsVisible())
+            offset += stripWidth;
+    const int fw = frameWidth(edit);
+    const int right = edit->width() - fw - offset;
+    const int strip = m_nBtnWidth + 4;
+    m_rcBtn = QRect(right - strip, fw, strip, edit->height() - 2 * fw);
     // Renewed only with the strip: a state that gives no tip leaves the one there was.
     if (!edit->isEnabled() || !IsActive() || m_strTip.empty())
         return;
@@ -154,11 +150,7 @@ bool CVelEditBtnSub::windowProc(QEvent* event)
         return handled;
     }
     case QEvent::EnabledChange:
-    case QEvent::ReadOnlyChange: {
-        const bool handled = CSubclassWnd::windowProc(event);
-        GetHwnd()->update();
-        return handled;
-    }
+    case QEvent::ReadOnlyChange: return OnEnable(event);
     case QEvent::Resize: {
         const bool handled = CSubclassWnd::windowProc(event);
         Relayout();
@@ -166,7 +158,7 @@ bool CVelEditBtnSub::windowProc(QEvent* event)
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (OnMousePress(static_cast<QMouseEvent*>(event)))
+        if (OnBtnPress(static_cast<QMouseEvent*>(event)))
             return true;
         break;
     case QEvent::MouseMove:
@@ -194,7 +186,14 @@ bool CVelEditBtnSub::windowProc(QEvent* event)
     return CSubclassWnd::windowProc(event);
 }
 
-bool CVelEditBtnSub::OnMousePress(const QMouseEvent* mouse)
+bool CVelEditBtnSub::OnEnable(QEvent* event)
+{
+    const bool handled = CSubclassWnd::windowProc(event);
+    GetHwnd()->update();
+    return handled;
+}
+
+bool CVelEditBtnSub::OnBtnPress(const QMouseEvent* mouse)
 {
     QWidget* edit = GetHwnd();
     if (mouse->button() != Qt::LeftButton || !m_bVisible || !edit->isEnabled() || !IsActive())

@@ -42,7 +42,8 @@ public:
     bool windowProc(QEvent* event) override;
 
     // The strip every button takes: its inner width and a margin of 4 pixels.
-    static constexpr int stripWidth = 18;
+    static constexpr int btnWidth = 14;
+    static constexpr int stripWidth = btnWidth + 4;
 
 protected:
     bool IsActive() const;
@@ -51,14 +52,18 @@ protected:
 
 private:
     bool OnKeyPress(const QKeyEvent* key);
-    bool OnMousePress(const QMouseEvent* mouse);
+    bool OnBtnPress(const QMouseEvent* mouse);
+    bool OnEnable(QEvent* event);
     bool OnMouseRelease(const QMouseEvent* mouse);
     void OnMouseMove(const QMouseEvent* mouse);
-    // The edit's text stops left of every visible button; the tooltip follows the strip.
+    // Takes the strip anew, right of the edit's text and left of the buttons hooked before; the
+    // tooltip follows it.
     void Relayout();
 
     bool m_bActiveWhenReadOnly = false;
     std::string m_strTip;
+    int m_nBtnWidth = btnWidth;
+    QRect m_rcBtn; // the strip, in the edit's coordinates
     QPixmap m_hBitmap;
     UINT m_nKey = 0;
     bool m_bCtrl = false;

@@ -11,6 +11,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QStyleOptionProgressBar>
+#include <QtWidgets/qdrawutil.h>
 
 #include <cmath>
 #include <limits>
@@ -88,6 +89,8 @@ void paintProgress(QPainter& painter, const QRect& rect, const CellStyle& style,
     option.textVisible = !value.isEmpty() && painter.fontMetrics().horizontalAdvance(value) <= rect.width();
     option.state = QStyle::State_Enabled | QStyle::State_Horizontal;
     QApplication::style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, widget);
+    if (rect.width() > 1 && (style.draw3dFrame == 1 || style.draw3dFrame == 2))
+        qDrawWinPanel(&painter, rect, widget ? widget->palette() : QApplication::palette(), style.draw3dFrame == 2);
 }
 
 } // namespace

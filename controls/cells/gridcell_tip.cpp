@@ -60,7 +60,7 @@ void CVelTextCellTipWnd::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), GetSysColor(COLOR_INFOBK));
     painter.setPen(GetSysColor(COLOR_INFOTEXT));
-    painter.drawText(rect().adjusted(3, 1, -3, -1), Qt::AlignLeft | Qt::AlignVCenter, text_);
+    painter.drawText(rect().adjusted(3, 1, -3, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text_);
     painter.setPen(Qt::black);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

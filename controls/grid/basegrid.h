@@ -199,6 +199,10 @@ public:
     BOOL MoveToID(const com::Variant& id, ROWCOL row, ROWCOL column);
     void SelFirstRow();
     void SelectRowCol(ROWCOL row, ROWCOL column);
+    // Whether the grid's selection settings let whole rows be selected.
+    bool RowsSelectable() const;
+    // Repaints one row without touching the selection.
+    void RedrawRow(ROWCOL row);
     HRESULT GetValueFromRow(ROWCOL row, const com::Variant& field, com::Variant& value);
     HRESULT SetValueToRow(ROWCOL row, const com::Variant& field, const com::Variant& value);
     BOOL GetCurrentRowValue(const com::Variant& field, com::Variant& value);

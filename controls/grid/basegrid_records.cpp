@@ -183,6 +183,19 @@ void CBaseGrid::SelectRowCol(ROWCOL row, ROWCOL column)
     }
 }
 
+bool CBaseGrid::RowsSelectable() const
+{
+    return selectionMode() != QAbstractItemView::NoSelection && selectionBehavior() != QAbstractItemView::SelectColumns;
+}
+
+void CBaseGrid::RedrawRow(ROWCOL row)
+{
+    if (row == 0 || !model_)
+        return;
+    const QModelIndex first = model_->index(static_cast<int>(row) - 1, 0);
+    viewport()->update(QRect(0, visualRect(first).top(), viewport()->width(), rowHeight()));
+}
+
 void CBaseGrid::rememberedCell(ROWCOL& row, ROWCOL& column) const
 {
     if (GetCurrentCell(row, column))

@@ -70,6 +70,8 @@ struct CellStyle {
     std::optional<VelAlign> horizontalAlignment;
     bool verticallyCentred = false;
     bool readOnly = false;
+    // The 3-D edge a progress cell gets: 1 raised, 2 sunken, anything else none.
+    int draw3dFrame = 0;
     // The longest text an edited cell takes, in characters.
     std::optional<int> maxLength;
     // The entries of a combo cell, one a line.

@@ -216,9 +216,12 @@ void CVelSearchEdit::Search()
     ROWCOL found = 0;
     if (GetRowFromText(typed, found)) {
         row = found;
-        m_pGrid->clearSelection();
-        m_pGrid->SetCurrentCell(row, column);
-        m_pGrid->SelectRowCol(row, column);
+        if (m_pGrid->RowsSelectable()) {
+            m_pGrid->SelectRowCol(row, column);
+        } else {
+            m_pGrid->RedrawRow(row);
+            m_pGrid->SetCurrentCell(row, column);
+        }
         m_pGrid->scrollTo(m_pGrid->currentIndex());
     }
     CombineEditWithCell(text(), cellText(row, column));

@@ -219,6 +219,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
     // What idle processing itself sends does not count as activity.
     if (!inIdle_ && endsIdle(event))
         wakeIdle();
+    if (event->type() == QEvent::ApplicationDeactivate)
+        ReleaseHeldKeys();
     try {
         if (isKeyForWidget(receiver, event))
             return dispatchKey(static_cast<QWidget*>(receiver), static_cast<QKeyEvent*>(event));

@@ -3,6 +3,7 @@
 #include <QtGui/QKeyEvent>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace qx::ui {
@@ -19,6 +20,20 @@ std::vector<KeyHook*>& hooks()
 // it is (to a widget's proxy, say) is the same object.
 const QKeyEvent* hookedKey = nullptr;
 
+std::set<int>& heldKeys()
+{
+    static std::set<int> held;
+    return held;
+}
+
+void track(const QKeyEvent& key)
+{
+    if (key.type() == QEvent::KeyPress)
+        heldKeys().insert(key.key());
+    else if (key.type() == QEvent::KeyRelease && !key.isAutoRepeat())
+        heldKeys().erase(key.key());
+}
+
 } // namespace
 
 KeyHook::KeyHook() { hooks().push_back(this); }
@@ -31,6 +46,7 @@ KeyDispatch::KeyDispatch(QWidget* target, QKeyEvent& key)
     if (!hooked_)
         return;
     hookedKey = &key;
+    track(key);
     try {
         // By index, as a hook may remove itself or others while it runs.
         for (std::size_t i = hooks().size(); i-- > 0;) {
@@ -51,5 +67,9 @@ KeyDispatch::~KeyDispatch()
     if (hooked_)
         hookedKey = outer_;
 }
+
+bool KeyHeldDown(int key) { return heldKeys().contains(key); }
+
+void ReleaseHeldKeys() { heldKeys().clear(); }
 
 } // namespace qx::ui

@@ -44,4 +44,10 @@ private:
     KeyHook::Route route_ = KeyHook::Route::onward;
 };
 
+// Whether a key (a Qt::Key) is held down now: pressed and not yet released, as the window system's
+// keys reached the program. Keys the program makes itself do not count; when the application stops
+// being active every key counts as released, as it cannot see a release elsewhere.
+bool KeyHeldDown(int key);
+void ReleaseHeldKeys();
+
 } // namespace qx::ui

@@ -140,7 +140,7 @@ TEST(Calculator, KeySequences)
     for (const Case& c : cases) {
         CalculatorEngine calc;
         EXPECT_EQ(press(calc, c.keys), c.value) << c.keys;
-        EXPECT_EQ(calc.DisplayText(), c.display) << c.keys;
+        EXPECT_EQ(calc.FormatDisplay(), c.display) << c.keys;
     }
 }
 
@@ -179,11 +179,11 @@ TEST(Calculator, TextSettingsAndPaste)
 
     // The suffix is appended as it comes: the amount field hands its bare symbol.
     calc.SetSettings(0, "zł");
-    EXPECT_EQ(calc.DisplayText(), "1 235zł");
+    EXPECT_EQ(calc.FormatDisplay(), "1 235zł");
     calc.SetSettings(0, " zł");
-    EXPECT_EQ(calc.DisplayText(), "1 235 zł");
+    EXPECT_EQ(calc.FormatDisplay(), "1 235 zł");
     calc.SetSettings(3, "");
-    EXPECT_EQ(calc.DisplayText(), "1 234,500");
+    EXPECT_EQ(calc.FormatDisplay(), "1 234,500");
     // One decimal: a zero alone in that place adds nothing and the separator stays pending.
     calc.SetSettings(1, "");
     calc.ExecuteCommand(CALC_CLEAR);

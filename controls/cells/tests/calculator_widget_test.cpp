@@ -4,6 +4,7 @@
 #include "controls/cells/tests/cellstesting.h"
 #include "platform/ui/standardprocedure.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -51,6 +52,33 @@ TEST(CalculatorWindow, KeysAndMouseOfAControl)
     EXPECT_EQ(qx::ui::sendMessage(calc, WM_SETTEXT, 0, qx::ui::toLParam("abc")), 0);
     EXPECT_EQ(qx::ui::sendMessage(calc, WM_SETTEXT, 0, qx::ui::toLParam("-")), 1);
     EXPECT_EQ(valueOf(calc), "-0");
+}
+
+// The keypad: 21 keys under the display in cells of 16 by 12 layout units, "=" two cells high;
+// a key is found by its command, and a key typed stands for the key of its character.
+TEST(CalculatorWindow, TheKeypadAndItsKeys)
+{
+    Host host;
+    QWidget* calc = host.create("vel_calculator", "0", 0, 300, QRect(10, 10, 10, 10));
+    const CVelCalculator* c = calculatorOf(calc);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->ButtonCount(), 21);
+    EXPECT_EQ(c->FindButton('='), 14);
+    EXPECT_EQ(c->FindButton(CALC_CLEAR), 2);
+    EXPECT_EQ(c->FindButton('x'), -1);
+    EXPECT_NEAR(c->ButtonRect(14).bottom(), c->ButtonRect(17).bottom(), 1) << "= is two rows high";
+    EXPECT_NEAR(c->ButtonRect(18).right(), c->ButtonRect(16).right(), 1) << "0 is two columns wide";
+    EXPECT_NEAR(c->ContentSize().width(), c->ButtonRect(20).right() + 2, 1) << "64 units and a pixel";
+    EXPECT_NEAR(c->ContentSize().height(), c->ButtonRect(20).bottom() + 2, 1) << "86 units and a pixel";
+
+    const struct {
+        const char* text;
+        char character;
+    } keys[] = {{"7", '7'}, {"t", 't'}, {"", 0}, {"\xc4\x85", 0}};
+    for (const auto& k : keys) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString::fromUtf8(k.text));
+        EXPECT_EQ(CVelCalculator::KeyToChar(&key), k.character) << k.text;
+    }
 }
 
 // Counts the paintings of a window as they happen.

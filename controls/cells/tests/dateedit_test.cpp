@@ -46,6 +46,10 @@ TEST(DateEdit, TypingStepsAndTheProgramsText)
     EXPECT_EQ(qx::ui::sendMessage(edit, WM_VEL_SETRANGE, 0, qx::ui::toLParam(&range)), 1);
     EXPECT_EQ(shown(edit), "01-01-2024");
 
+    QTest::keyPress(edit, Qt::Key_NumLock);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyRelease(edit, Qt::Key_NumLock);
+    EXPECT_EQ(textOf(edit), "01.01.2024") << "Delete with Num Lock held down keeps the date";
     QTest::keyClick(edit, Qt::Key_Delete); // empty: the format shows as a prompt
     EXPECT_EQ(shown(edit), "");
     EXPECT_EQ(textOf(edit), "");

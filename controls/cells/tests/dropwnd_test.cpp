@@ -97,6 +97,15 @@ TEST(DropDown, SizedToItsItemsUpToTheVisibleCount)
     EXPECT_TRUE(f.owner.codes.empty());
 }
 
+// Without an owner the drop-down is made all the same; it has no one to tell.
+TEST(DropDown, IsMadeWithoutAnOwner)
+{
+    CVelListDropWnd drop;
+    ASSERT_TRUE(drop.Create(nullptr, LBS_NOTIFY, DROP_WND_CTRLID));
+    EXPECT_NE(drop.GetSafeHwnd(), nullptr);
+    EXPECT_NE(drop.GetChildWnd(), nullptr);
+}
+
 TEST(DropDown, TheListWritesInTheDefaultFontNotItsOwners)
 {
     DropOnEdit f;

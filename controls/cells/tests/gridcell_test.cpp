@@ -135,6 +135,30 @@ TEST(GridCells, AProgressCaptionWiderThanItsCellIsLeftOut)
     EXPECT_FALSE(painted("10") == painted("99999999")) << "a caption that fits is drawn";
 }
 
+// A progress cell's 3-D setting: 1 raises its edge (light above, dark below), 2 sinks it, other
+// values draw none; a cell one pixel wide gets no edge.
+TEST(GridCells, AProgressCellsEdgeFollowsItsThreeDSetting)
+{
+    CellStyle style;
+    style.control = kCtrlProgress;
+    style.userAttributes[kAttrProgressMin] = "0";
+    style.userAttributes[kAttrProgressMax] = "10";
+    const auto painted = [&](int setting, int width) {
+        style.draw3dFrame = setting;
+        return paintedOn(QSize(width, 18), [&](QPainter& p) {
+            CGridCellDelegate::PaintCell(p, QRect(0, 0, width, 18), style, "", false, nullptr, nullptr);
+        });
+    };
+    const auto lightness = [](const QImage& image, int x, int y) { return QColor(image.pixel(x, y)).lightness(); };
+    const QImage raised = painted(1, 40);
+    const QImage sunken = painted(2, 40);
+    EXPECT_GT(lightness(raised, 1, 1), lightness(raised, 38, 16)) << "raised";
+    EXPECT_LT(lightness(sunken, 1, 1), lightness(sunken, 38, 16)) << "sunken";
+    EXPECT_TRUE(painted(0, 40) == painted(3, 40)) << "no edge";
+    EXPECT_FALSE(painted(0, 40) == raised);
+    EXPECT_TRUE(painted(0, 1) == painted(1, 1)) << "one pixel wide";
+}
+
 TEST(GridCells, ATextOfMoreLinesThanTheRowHoldsShowsOnOne)
 {
     const std::string failure = "Błąd w poleceniu SQL.\r\nPrzyczyna techniczna: brak tabeli.\n";
@@ -329,6 +353,22 @@ TEST(GridCells, WhereTheyDraw)
     EXPECT_EQ(CellTipRect(QPoint(10, 10), QSize(50, 14), screen), QRect(10, 10, 56, 16));
     EXPECT_EQ(CellTipRect(QPoint(980, 790), QSize(50, 14), screen), QRect(944, 784, 56, 16)) << "kept on the screen";
     EXPECT_EQ(CellTipRect(QPoint(0, 0), QSize(2000, 14), screen).left(), 0) << "never off its left edge";
+}
+
+// The tip's text is not clipped to its text rectangle: made narrower than its text, the tip still
+// shows the text up to its border.
+TEST(GridCells, ATipDrawsItsTextUnclipped)
+{
+    CVelTextCellTipWnd tip(nullptr);
+    tip.ShowTip(QString(40, QChar('W')), QPoint(0, 0), QApplication::font());
+    tip.setFixedSize(tip.width() / 2, tip.height());
+    const QImage image = tip.grab().toImage();
+    const QRgb background = GetSysColor(COLOR_INFOBK).rgb();
+    bool drawn = false;
+    for (int x = tip.width() - 3; x < tip.width() - 1; ++x)
+        for (int y = 1; y < tip.height() - 1; ++y)
+            drawn = drawn || image.pixel(x, y) != background;
+    EXPECT_TRUE(drawn) << "text within the three pixels before the border";
 }
 
 // An amount too wide even as hash marks, or masked, is clipped at its alignment, not cut with an

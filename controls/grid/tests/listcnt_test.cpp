@@ -669,6 +669,25 @@ TEST_F(ListSearch, TheLetterAtTheCaretIsConfirmed)
     EXPECT_TRUE(edit.IsSearchPending());
 }
 
+// A grid whose settings select no rows keeps its selection: the found row only becomes current.
+TEST_F(ListSearch, TheFoundRowIsSelectedOnlyWhereRowsCanBe)
+{
+    for (const bool selectable : {true, false}) {
+        CVelSearchEdit& edit = open();
+        if (!selectable)
+            grid().setSelectionMode(QAbstractItemView::NoSelection);
+        const QModelIndex marked = grid().Model().index(1, 0);
+        grid().selectionModel()->select(marked, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTest::keyClick(&grid(), 'z');
+        wait(501);
+        ASSERT_EQ(shownTitle(), "Zeznanie roczne") << selectable;
+        const QModelIndexList rows = grid().selectionModel()->selectedRows();
+        ASSERT_EQ(rows.size(), 1) << selectable;
+        EXPECT_EQ(rows.front().row() + 1, selectable ? static_cast<int>(currentRow()) : 2) << selectable;
+        QTest::keyClick(&edit, Qt::Key_Escape);
+    }
+}
+
 TEST_F(ListSearch, CharactersTheGridKeeps)
 {
     CVelSearchEdit& edit = open();

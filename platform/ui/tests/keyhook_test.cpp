@@ -184,6 +184,28 @@ TEST(KeyHooks, SeeTheKeysOfAModalLoopThatAKeysCommandRuns)
 }
 
 // Alt with a key is a system key: it types nothing; AltGr (the group switch) types its letter.
+// A key is held from its press to its release; a key the program sends does not move it, and a
+// release while another application is active is never seen.
+TEST(Keys, AKeyIsHeldDownFromItsPressToItsRelease)
+{
+    LoginWindow window;
+    QWidget* user = window.item(IDC_USER);
+    user->setFocus();
+    QTest::keyPress(user, Qt::Key_NumLock);
+    EXPECT_TRUE(KeyHeldDown(Qt::Key_NumLock));
+    EXPECT_FALSE(KeyHeldDown(Qt::Key_Delete));
+    QKeyEvent sent(QEvent::KeyRelease, Qt::Key_NumLock, Qt::NoModifier);
+    QApplication::sendEvent(user, &sent);
+    EXPECT_TRUE(KeyHeldDown(Qt::Key_NumLock)) << "the program's own release";
+    QTest::keyRelease(user, Qt::Key_NumLock);
+    EXPECT_FALSE(KeyHeldDown(Qt::Key_NumLock));
+
+    QTest::keyPress(user, Qt::Key_NumLock);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    EXPECT_FALSE(KeyHeldDown(Qt::Key_NumLock));
+}
+
 TEST(Keys, AKeyUnderAltTypesNothingButAltGrTypes)
 {
     const struct {
