@@ -69,6 +69,8 @@ struct CellStyle {
     std::optional<CellFont> font;
     std::optional<VelAlign> horizontalAlignment;
     bool verticallyCentred = false;
+    // A long text breaks into lines at its words instead of being cut.
+    bool wrapText = false;
     bool readOnly = false;
     // The longest text an edited cell takes, in characters.
     std::optional<int> maxLength;
