@@ -290,9 +290,6 @@ void CEditGrid::Customize()
 long CEditGrid::OnSetReadOnly(int readOnly)
 {
     m_bReadOnly = readOnly ? 1 : 0;
-    if (m_bReadOnly && state() == QAbstractItemView::EditingState)
-        if (QWidget* editor = indexWidget(currentIndex()))
-            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     viewport()->update();
     return TRUE;
 }
@@ -330,7 +327,11 @@ void CEditGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
 {
     CBaseGrid::GetStyleRowCol(row, column, style);
     const CVelColInfoCustImpl* record = row > 0 ? ColumnRecord(column) : nullptr;
-    if (record && record->bReadOnly && record->clrRowBack == kDefaultColor)
+    // A read-only column's grey lies under the rows' own colours: a disabled grid's text and the
+    // column's own text colour win over it.
+    const bool enabled = isEnabled() && (!m_pCnt || m_pCnt->isEnabled());
+    if (record && enabled && record->bReadOnly && record->clrRowBack == kDefaultColor &&
+        record->clrRowText == kDefaultColor)
         style.textColour = sysColour(COLOR_BTNSHADOW);
     if (m_bReadOnly) {
         // A grid that is only shown lies on its parent's background, as the statics around it do.
