@@ -588,9 +588,9 @@ TEST_F(EditContainer, ARefusedDeletionStopsQuietlyAndRollsBack)
     EXPECT_EQ(column, 2u);
 }
 
-// A grid that is only shown: its rows lie on the background its parent gives statics, and every
-// cell, headings too, is written in grey.
-TEST_F(EditContainer, AGridOnlyShownTakesItsParentsBackgroundAndGreyText)
+// A grid that is only shown: its rows lie on the window colour and every cell, headings too, is
+// written in grey; a column's own colours still show on its data cells.
+TEST_F(EditContainer, AGridOnlyShownTakesTheWindowColourAndGreyTextUnderItsColumnsOwnColours)
 {
     open(openItems());
     const auto styleAt = [&](ROWCOL row, ROWCOL column) {
@@ -598,12 +598,24 @@ TEST_F(EditContainer, AGridOnlyShownTakesItsParentsBackgroundAndGreyText)
         grid().GetStyleRowCol(row, column, style);
         return style;
     };
-    const COLORREF face = GetSysColorRef(COLOR_BTNFACE);
-    ASSERT_NE(styleAt(2, 2).interior, face);
+    const COLORREF ownBack = RGB(0xF0, 0xE0, 0x10);
+    const COLORREF ownText = RGB(0x80, 0x10, 0x10);
+    CBaseCustGridCfg& cfg = *edit_->GetCfg();
+    CVelColInfoCustImpl& amount = *cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kItemAmount));
+    amount.clrRowBack = ownBack;
+    amount.clrRowText = ownText;
+    const ROWCOL name = grid().GetColumnFromColumnId(kItemName);
+    const ROWCOL amountColumn = grid().GetColumnFromColumnId(kItemAmount);
     grid().OnSetReadOnly(TRUE);
-    EXPECT_EQ(styleAt(2, 2).interior, face);
+    EXPECT_EQ(styleAt(2, name).interior, GetSysColorRef(COLOR_WINDOW));
     for (const ROWCOL row : {0u, 2u})
-        EXPECT_EQ(styleAt(row, 2).textColour, GetSysColorRef(COLOR_GRAYTEXT)) << row;
+        EXPECT_EQ(styleAt(row, name).textColour, GetSysColorRef(COLOR_GRAYTEXT)) << row;
+    EXPECT_EQ(styleAt(0, amountColumn).textColour, GetSysColorRef(COLOR_GRAYTEXT)) << "a heading stays grey";
+    EXPECT_EQ(styleAt(2, amountColumn).textColour, ownText);
+    cfg.SetShadowMode(1);
+    EXPECT_EQ(styleAt(2, amountColumn).interior, GetSysColorRef(COLOR_WINDOW)) << "shading wins over a column's background";
+    cfg.SetShadowMode(0);
+    EXPECT_EQ(styleAt(2, amountColumn).interior, ownBack);
 }
 
 // A read-only column is written in the button shadow, under the column's own text colour and a
