@@ -25,6 +25,10 @@ constexpr int kTextMargin = 3;
 void paintText(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& text)
 {
     const QRect inner = rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    if (style.wrapText) {
+        painter.drawText(inner, static_cast<int>(cellAlignmentOf(style)) | Qt::TextWordWrap, text);
+        return;
+    }
     const int linesThatFit = inner.height() / std::max(painter.fontMetrics().lineSpacing(), 1);
     const QString shown = QString::fromStdString(CellLinesText(text.toStdString(), linesThatFit));
     painter.drawText(inner, static_cast<int>(cellAlignmentOf(style)),

@@ -69,6 +69,8 @@ struct CellStyle {
     std::optional<CellFont> font;
     std::optional<VelAlign> horizontalAlignment;
     bool verticallyCentred = false;
+    // A long text breaks into lines at its words instead of being cut.
+    bool wrapText = false;
     bool readOnly = false;
     // The 3-D edge a progress cell gets: 1 raised, 2 sunken, anything else none.
     int draw3dFrame = 0;

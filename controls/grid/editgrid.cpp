@@ -1,6 +1,5 @@
 #include "controls/cells/gridcombo.h"
 #include "controls/cells/gridvaluecells.h"
-#include "controls/core/ctlcolor.h"
 #include "controls/grid/cellvalues.h"
 #include "controls/grid/columnstyle.h"
 #include "controls/grid/editcnt.h"
@@ -290,9 +289,6 @@ void CEditGrid::Customize()
 long CEditGrid::OnSetReadOnly(int readOnly)
 {
     m_bReadOnly = readOnly ? 1 : 0;
-    if (m_bReadOnly && state() == QAbstractItemView::EditingState)
-        if (QWidget* editor = indexWidget(currentIndex()))
-            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     viewport()->update();
     return TRUE;
 }
@@ -330,14 +326,24 @@ void CEditGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
 {
     CBaseGrid::GetStyleRowCol(row, column, style);
     const CVelColInfoCustImpl* record = row > 0 ? ColumnRecord(column) : nullptr;
-    if (record && record->bReadOnly && record->clrRowBack == kDefaultColor)
+    // A read-only column's grey lies under the rows' own colours: a disabled grid's text and the
+    // column's own text colour win over it.
+    const bool enabled = isEnabled() && (!m_pCnt || m_pCnt->isEnabled());
+    if (record && enabled && record->bReadOnly && record->clrRowBack == kDefaultColor &&
+        record->clrRowText == kDefaultColor)
         style.textColour = sysColour(COLOR_BTNSHADOW);
     if (m_bReadOnly) {
-        // A grid that is only shown lies on its parent's background, as the statics around it do.
+        // A grid that is only shown: rows in the grid's window colour, every cell in the list's
+        // disabled text; a data cell's column colours are still laid over them, as over any row.
+        const bool columnColours = enabled && record;
+        const CBaseCustGridCfg* cfg = Configuration();
+        const bool shading = cfg && const_cast<CBaseCustGridCfg*>(cfg)->IsShadowMode();
         if (row > 0)
-            style.interior = ToColorRef(QueryCtlColors(this, WM_CTLCOLORSTATIC).background);
+            style.interior = columnColours && !shading && record->clrRowBack != kDefaultColor ? record->clrRowBack
+                                                                                            : sysColour(COLOR_WINDOW);
         const COLORREF own = m_pCnt ? m_pCnt->GetListColours()[lcDisabledText] : kDefaultColor;
-        style.textColour = own == kDefaultColor ? sysColour(COLOR_GRAYTEXT) : own;
+        const COLORREF grey = own == kDefaultColor ? sysColour(COLOR_GRAYTEXT) : own;
+        style.textColour = columnColours && record->clrRowText != kDefaultColor ? record->clrRowText : grey;
     }
 }
 

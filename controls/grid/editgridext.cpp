@@ -234,7 +234,7 @@ void CEditGridExt::OpenRecordset()
         m_pStatusWnd->CreateStatus(m_pCnt);
         m_pCnt->RecalcLayout();
     }
-    if (hadCell && static_cast<int>(row) <= model()->rowCount())
+    if (hadCell)
         SetCurrentCell(row, column);
     else if (m_pMoveController)
         m_pMoveController->SetInitialCell(this);

@@ -141,14 +141,15 @@ std::optional<SectionLook> lookOf(CVelColInfoCustImpl& column, int section)
     }
 }
 
-void loadColour(QWidget* picker, COLORREF colour)
+void DLX_ColorPicker(CFlgDataExchange& dx, int id, COLORREF colour)
 {
-    if (picker)
+    if (QWidget* picker = dx.Control(id))
         qx::ui::sendMessage(picker, CPM_SETCOLOR, IsDefaultColor(colour) ? 1 : 0, static_cast<LPARAM>(colour));
 }
 
-void saveColour(QWidget* picker, COLORREF& colour)
+void DSX_ColorPicker(CFlgDataExchange& dx, int id, COLORREF& colour)
 {
+    QWidget* picker = dx.Control(id);
     if (!picker)
         return;
     int automatic = 0;
@@ -338,13 +339,12 @@ void CGridCfgDlg::OnSaveData(CFlgDataExchange& dx)
     DSX_Check(dx, IDC_CFG_VERLINES, vertical);
     DSX_Check(dx, IDC_CFG_MULTISEL, multi);
     DSX_Check(dx, IDC_CFG_AUTOFIT, autofit);
-    m_Cfg.SetFrozenColCount(std::max(frozen, 0L));
+    m_Cfg.SetFrozenColCount(frozen);
     m_Cfg.SetShadowMode(shadow);
     m_Cfg.SetRowHeaderVisible(headers);
     m_Cfg.SetHorLinesVisible(horizontal);
     m_Cfg.SetVerLinesVisible(vertical);
-    if (m_Cfg.AllowMultiSelMode())
-        m_Cfg.SetMultiSel(multi);
+    m_Cfg.SetMultiSel(multi);
     m_Cfg.SetAutoStretchColumns(autofit);
 }
 
@@ -488,12 +488,12 @@ void CGridCfgDlg::ExchangeColumn(CVelColInfoCustImpl* column, bool saving, int s
     }
     if (const std::optional<SectionLook> look = lookOf(*column, section)) {
         if (!saving) {
-            loadColour(item(IDC_CFG_BACKCOLOR), *look->back);
-            loadColour(item(IDC_CFG_TEXTCOLOR), *look->text);
+            DLX_ColorPicker(dx, IDC_CFG_BACKCOLOR, *look->back);
+            DLX_ColorPicker(dx, IDC_CFG_TEXTCOLOR, *look->text);
             DLX_Radio(dx, IDC_CFG_ALIGNLEFT, *look->align);
         } else {
-            saveColour(item(IDC_CFG_BACKCOLOR), *look->back);
-            saveColour(item(IDC_CFG_TEXTCOLOR), *look->text);
+            DSX_ColorPicker(dx, IDC_CFG_BACKCOLOR, *look->back);
+            DSX_ColorPicker(dx, IDC_CFG_TEXTCOLOR, *look->text);
             int align = *look->align;
             DSX_Radio(dx, IDC_CFG_ALIGNLEFT, align);
             if (align >= 0)

@@ -211,7 +211,7 @@ void CFindTextDlg::FindNext()
     const auto* up = qobject_cast<QAbstractButton*>(item(IDC_FINDTEXT_UP));
     m_nDirection = up && up->isChecked() ? 0 : 1;
     CBaseGrid* grid = m_pCnt ? m_pCnt->Grid() : nullptr;
-    if (!grid || m_strPhrase.empty())
+    if (!grid)
         return;
     // A new search goes on, after its first hit, from the sort column where that hit is: a column
     // left over from an earlier search would skip the hits or find the first one again and again.

@@ -121,7 +121,11 @@ CGridInstynktBar::CGridInstynktBar(const char* templateName, const qx::ui::Dialo
     });
 }
 
-CGridInstynktBar::~CGridInstynktBar() = default;
+// The window goes with the object, and its going saves the history.
+CGridInstynktBar::~CGridInstynktBar()
+{
+    destroyWindow();
+}
 
 bool CGridInstynktBar::LoadCriteria(const std::vector<std::string>& criteria)
 {
@@ -160,8 +164,8 @@ std::string CGridInstynktBar::ComboText() const
 bool CGridInstynktBar::onInitDialog()
 {
     const bool result = CFlgDialog::onInitDialog();
-    // The bar takes the container's width; its height stays the template's.
-    setMinimumWidth(width());
+    // The bar takes the container's full width, narrower than its template too; its height stays the template's.
+    setMinimumWidth(0);
     setMaximumWidth(QWIDGETSIZE_MAX);
     if (auto* picture = qobject_cast<QLabel*>(item(IDC_BAR_PICTURE)))
         picture->setPixmap(style()->standardPixmap(m_picture).scaled(16, 16));
@@ -217,7 +221,7 @@ void CGridInstynktBar::OnSaveData(CFlgDataExchange&)
 {
     const auto* combo = qobject_cast<QComboBox*>(item(IDC_BAR_TEXT));
     base::Profile* settings = instynktProfile();
-    if (!combo || !settings || combo->count() == 0)
+    if (!combo || !settings)
         return;
     std::string history;
     for (int index = combo->count() - 1; index >= 0 && history.size() <= kHistoryLimit; --index)

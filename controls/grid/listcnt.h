@@ -122,11 +122,12 @@ protected:
     bool preTranslateMessage(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void DoLButtonUp(bool onHeading, bool overCell);
 
 private:
     CListCnt* listContainer() const;
     void sortByRequery(ROWCOL column);
-    bool startIncrementalSearch(const QKeyEvent* key);
+    bool ProcessKeys(const QKeyEvent* key);
 
     CVelSearchEdit* m_pSearchEdit;
     BOOL m_bIncrementalSearch = TRUE;

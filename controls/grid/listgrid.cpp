@@ -8,6 +8,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHeaderView>
 
+#include <algorithm>
 #include <array>
 
 namespace qx::controls {
@@ -33,6 +34,7 @@ CListGrid::CListGrid(QWidget* parent) : CBaseGrid(parent), m_pSearchEdit(new CVe
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { DoLButtonUp(true, true); });
 }
 
 CListCnt* CListGrid::listContainer() const
@@ -57,7 +59,7 @@ bool CListGrid::preTranslateMessage(QEvent* event)
         return CBaseGrid::preTranslateMessage(event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (!container || !container->CzyObslugiwacKlawiszeSpecjalne())
-        return startIncrementalSearch(key) || CBaseGrid::preTranslateMessage(event);
+        return ProcessKeys(key) || CBaseGrid::preTranslateMessage(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     if (modifiers & (Qt::ShiftModifier | Qt::AltModifier))
         return CBaseGrid::preTranslateMessage(event);
@@ -71,12 +73,12 @@ bool CListGrid::preTranslateMessage(QEvent* event)
             CmdNotifyWnd(container, view, static_cast<std::uint16_t>(entry.command));
         return true;
     }
-    return startIncrementalSearch(key) || CBaseGrid::preTranslateMessage(event);
+    return ProcessKeys(key) || CBaseGrid::preTranslateMessage(event);
 }
 
 // A printable character in a list sorted by a column that can be searched (not a check mark or an
 // image) goes to the search edit.
-bool CListGrid::startIncrementalSearch(const QKeyEvent* key)
+bool CListGrid::ProcessKeys(const QKeyEvent* key)
 {
     const QString text = key->text();
     if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
@@ -101,6 +103,8 @@ HRESULT CListGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellSt
     const CVelColInfoCustImpl* record = ColumnRecord(column);
     if (!m_pCnt || !Configuration() || !record)
         return E_FAIL;
+    if (record->nCellType == vftText)
+        columnStyle.wrapText = record->strFormat == "M";
     if (record->nCellType == vftImage)
         columnStyle.control = kCtrlImage;
     return base;
@@ -162,17 +166,32 @@ void CListGrid::mousePressEvent(QMouseEvent* event)
         clearSelection();
 }
 
-// A drag ending below the last record selects the current row instead.
 void CListGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     CBaseGrid::mouseReleaseEvent(event);
-    long count = 0;
+    const QPoint at = event->position().toPoint();
+    // A drag that ends above the cells lets the button go on the headings.
+    const bool onHeading = horizontalHeader()->geometry().contains(viewport()->mapTo(this, at));
+    DoLButtonUp(onHeading, onHeading || indexAt(at).isValid());
+}
+
+// After the button went up over a heading or a cell: a selection that begins past the records, or
+// any selection when the button went up on the headings, gives way to the current row.
+void CListGrid::DoLButtonUp(bool onHeading, bool overCell)
+{
     const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList{};
+    long count = 0;
+    if (rows.isEmpty() || !overCell || !GetRecordCountFromRecordset(count) || count <= 0)
+        return;
+    const int first = std::min_element(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) {
+                          return a.row() < b.row();
+                      })->row();
     ROWCOL row = 0;
     ROWCOL column = 0;
-    if (!rows.isEmpty() && GetRecordCountFromRecordset(count) && count > 0 && rows.front().row() >= count &&
-        GetCurrentCell(row, column))
+    if ((first >= count || onHeading) && GetCurrentCell(row, column)) {
+        const CGridLockUpdater lock(this);
         SelectRowCol(row, column);
+    }
 }
 
 } // namespace qx::controls

@@ -619,9 +619,9 @@ TEST_F(EditContainer, ARefusedDeletionStopsQuietlyAndRollsBack)
     EXPECT_EQ(column, 2u);
 }
 
-// A grid that is only shown: its rows lie on the background its parent gives statics, and every
-// cell, headings too, is written in grey.
-TEST_F(EditContainer, AGridOnlyShownTakesItsParentsBackgroundAndGreyText)
+// A grid that is only shown: its rows lie on the window colour and every cell, headings too, is
+// written in grey; a column's own colours still show on its data cells.
+TEST_F(EditContainer, AGridOnlyShownTakesTheWindowColourAndGreyTextUnderItsColumnsOwnColours)
 {
     open(openItems());
     const auto styleAt = [&](ROWCOL row, ROWCOL column) {
@@ -629,12 +629,63 @@ TEST_F(EditContainer, AGridOnlyShownTakesItsParentsBackgroundAndGreyText)
         grid().GetStyleRowCol(row, column, style);
         return style;
     };
-    const COLORREF face = GetSysColorRef(COLOR_BTNFACE);
-    ASSERT_NE(styleAt(2, 2).interior, face);
+    const COLORREF ownBack = RGB(0xF0, 0xE0, 0x10);
+    const COLORREF ownText = RGB(0x80, 0x10, 0x10);
+    CBaseCustGridCfg& cfg = *edit_->GetCfg();
+    CVelColInfoCustImpl& amount = *cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kItemAmount));
+    amount.clrRowBack = ownBack;
+    amount.clrRowText = ownText;
+    const ROWCOL name = grid().GetColumnFromColumnId(kItemName);
+    const ROWCOL amountColumn = grid().GetColumnFromColumnId(kItemAmount);
     grid().OnSetReadOnly(TRUE);
-    EXPECT_EQ(styleAt(2, 2).interior, face);
+    EXPECT_EQ(styleAt(2, name).interior, GetSysColorRef(COLOR_WINDOW));
     for (const ROWCOL row : {0u, 2u})
-        EXPECT_EQ(styleAt(row, 2).textColour, GetSysColorRef(COLOR_GRAYTEXT)) << row;
+        EXPECT_EQ(styleAt(row, name).textColour, GetSysColorRef(COLOR_GRAYTEXT)) << row;
+    EXPECT_EQ(styleAt(0, amountColumn).textColour, GetSysColorRef(COLOR_GRAYTEXT)) << "a heading stays grey";
+    EXPECT_EQ(styleAt(2, amountColumn).textColour, ownText);
+    cfg.SetShadowMode(1);
+    EXPECT_EQ(styleAt(2, amountColumn).interior, GetSysColorRef(COLOR_WINDOW)) << "shading wins over a column's background";
+    cfg.SetShadowMode(0);
+    EXPECT_EQ(styleAt(2, amountColumn).interior, ownBack);
+}
+
+// A read-only column is written in the button shadow, under the column's own text colour and a
+// disabled grid's text.
+TEST_F(EditContainer, AReadOnlyColumnsGreyGivesWayToItsOwnTextColourAndToADisabledGrid)
+{
+    columns_[1].nColOption1 = 1; // the name read-only
+    columns_[2].nColOption1 = 1; // the amount read-only
+    open(openItems());
+    const COLORREF own = RGB(0x80, 0x10, 0x10);
+    CBaseCustGridCfg& cfg = *edit_->GetCfg();
+    cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kItemName))->clrRowText = own;
+    const auto textAt = [&](std::int32_t id) {
+        CellStyle style;
+        grid().GetStyleRowCol(2, grid().GetColumnFromColumnId(id), style);
+        return style.textColour;
+    };
+    const COLORREF shadow = GetSysColorRef(COLOR_BTNSHADOW);
+    ASSERT_NE(shadow, GetSysColorRef(COLOR_GRAYTEXT));
+    EXPECT_EQ(textAt(kItemAmount), shadow);
+    EXPECT_EQ(textAt(kItemName), own);
+    grid().setEnabled(false);
+    EXPECT_EQ(textAt(kItemAmount), GetSysColorRef(COLOR_GRAYTEXT)) << "the disabled rows' text";
+}
+
+// An editor open when the grid becomes read-only stays open; its text cannot be stored then.
+TEST_F(EditContainer, AnEditorOpenWhenTheGridTurnsReadOnlyStaysOpen)
+{
+    open(openItems());
+    const ROWCOL name = grid().GetColumnFromColumnId(kItemName);
+    grid().SetCurrentCell(2, name);
+    grid().setFocus();
+    QTest::keyClick(&grid(), 'Z');
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    grid().OnSetReadOnly(TRUE);
+    EXPECT_EQ(openEditor(), editor);
+    EXPECT_FALSE(grid().StoreText(2, name, "Zmiana"));
+    EXPECT_EQ(names()[1], "Bęben");
 }
 
 // The caller deleted the record from its own recordset: the rows are read from it as it stands,
@@ -1014,6 +1065,33 @@ TEST_F(ExtEditGrid, EnterMovesAsTheControllerSaysAndWrapsToTheFirstRow)
     EXPECT_EQ(status_.geometry().bottom(), edit_->height() - 1);
     EXPECT_EQ(status_.height(), 20);
     EXPECT_LE(ext.geometry().bottom(), status_.geometry().top()) << "the strip takes the bottom of the container";
+}
+
+// A re-open only sets the remembered cell back; the initial cell belongs to the first opening.
+TEST_F(ExtEditGrid, AReopenSetsTheRememberedCellBackAndNothingElse)
+{
+    mover_.m_nInitialField = 2; // the amount
+    CEditGridExt& ext = openExt(false);
+    const ROWCOL amount = ext.GetColumnFromColumnId(kItemAmount);
+    ROWCOL row = 0;
+    ROWCOL column = 0;
+    ASSERT_TRUE(ext.GetCurrentCell(row, column));
+    ASSERT_EQ(column, amount) << "the first opening starts in the initial field";
+    ext.SetCurrentCell(5, 1);
+    auto shorter = ado::Recordset::create();
+    shorter->setCursorLocation(ado::adUseClient);
+    shorter->open("SELECT qps_Id, qps_Nazwa, qps_Kwota, qps_Rodzaj, qps_IdDokumentu FROM qps_Pozycja WHERE qps_Id <= 2 "
+                  "ORDER BY qps_Id",
+                  connection_, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText);
+    ext.SetRecordset(shorter);
+    ext.OpenRecordset();
+    ASSERT_TRUE(ext.GetCurrentCell(row, column));
+    EXPECT_NE(column, amount) << "row 5 is gone, and the initial cell is not sought again";
+    ext.SetCurrentCell(2, 1);
+    ext.OpenRecordset();
+    ASSERT_TRUE(ext.GetCurrentCell(row, column));
+    EXPECT_EQ(row, 2u);
+    EXPECT_EQ(column, 1u);
 }
 
 TEST_F(ExtEditGrid, TheDataControllerWritesAndRefuses)

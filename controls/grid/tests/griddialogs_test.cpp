@@ -176,6 +176,8 @@ TEST_F(GridDialogs, FindTextStepsThroughTheHitsAndSaysWhenThereAreNoMore)
         EXPECT_EQ(lastBalloon(), "Uwaga: Nie znaleziono frazy \"cele'\"") << "a new phrase starts anew";
         phrase->setText("");
         EXPECT_FALSE(findNext->isEnabled());
+        dialog.FindNext();
+        EXPECT_EQ(lastBalloon(), "Uwaga: Nie znaleziono frazy \"\"") << "an empty phrase is a search without a hit";
     });
 }
 

@@ -1,6 +1,7 @@
 // The find and filter bars over the task list: criteria with the typed text bound or quoted, stepping
 // through the records found, the highlighted rows, the list narrowed and cleared, closing the bars.
 
+#include "controls/core/state.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/grid/filterdlg.h"
 #include "controls/grid/finddlg.h"
@@ -12,6 +13,7 @@
 #include "controls/views/stock.h"
 #include "controls/views/sysinfo.h"
 #include "controls/testing/loggedwarnings.h"
+#include "platform/base/profile.h"
 #include "platform/ui/window.h"
 
 #include <QtTest/QTest>
@@ -20,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 #include <map>
 
 namespace qx::controls {
@@ -125,6 +131,24 @@ protected:
     }
     void TearDown() override { SetGridDialogProvider(nullptr); }
 
+    // The history the bar leaves in the profile when its view, with the list, closes.
+    std::string historyAfterClosing(const std::function<void()>& before)
+    {
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("qx-findbar-" + std::to_string(::getpid()) + ".ini");
+        auto profile = std::make_shared<base::Profile>(file);
+        PldGetProcessState()->m_pProfile = profile;
+        const std::string section = list_->GetGridID();
+        profile->writeString(section, "Wyszukaj", "stare");
+        before();
+        view_.reset();
+        list_ = nullptr;
+        bar_ = nullptr;
+        const std::string history = profile->readString(section, "Wyszukaj", "brak");
+        PldGetProcessState()->m_pProfile.reset();
+        std::filesystem::remove(file);
+        return history;
+    }
     // Types the text and presses the bar's button.
     void find(const QString& text)
     {
@@ -329,6 +353,10 @@ void checkBarLayout(Bar& bar, QWidget& list, const std::vector<UINT>& shifted, c
     }
     for (const UINT id : small)
         EXPECT_EQ(bar.item(id)->font(), CVelStock::GetFont(VEL_FONT_ARIAL7)) << id;
+    const int margin = list.width() - bar.width();
+    list.resize(margin + 120, list.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.width(), 120) << "a list narrower than the bar's template narrows the bar too";
 }
 
 TEST_F(FilterBar, WidensItsTextAndLinkAndKeepsItsButtonsRight)
@@ -340,6 +368,16 @@ TEST_F(FindBar, WidensItsTextAndLinkAndKeepsItsButtonsRight)
 {
     checkBarLayout(*bar_, *list_, {IDC_BAR_APPLY, IDCANCEL, IDC_FIND_SCROLL, IDC_FIND_COUNTER},
                    {IDC_BAR_CRITERION, IDC_FIND_COUNTER});
+}
+
+TEST_F(FindBar, ClosingTheListWritesTheHistory)
+{
+    EXPECT_EQ(historyAfterClosing([&] { find("KA"); }), "KA");
+}
+
+TEST_F(FindBar, ClosingTheListWritesAnEmptyHistoryToo)
+{
+    EXPECT_EQ(historyAfterClosing([] {}), "");
 }
 
 TEST_F(FilterBar, NarrowsTheListUntilClearedOrClosed)

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qx::controls {
 namespace {
 
@@ -494,6 +496,57 @@ TEST_F(ListContainer, TheEnumeratorWalksTheGridsSelection)
     while (rows.Next(row))
         walked.push_back(row);
     EXPECT_EQ(walked, (std::vector<DWORD>{2, 3, 5}));
+}
+
+// A text column whose format is exactly "M" breaks its long texts into lines.
+TEST_F(ListContainer, ATextColumnOfFormatMWrapsItsText)
+{
+    open();
+    CBaseCustGridCfg& cfg = *list_->GetCfg();
+    cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kTitle))->strFormat = "M";
+    cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kPerformer))->strFormat = "MM";
+    grid().OpenRecordset();
+    const auto wraps = [&](long id) {
+        return grid().CellStyleAt(0, static_cast<int>(grid().GetColumnFromColumnId(id)) - 1).wrapText;
+    };
+    EXPECT_TRUE(wraps(kTitle));
+    EXPECT_FALSE(wraps(kPerformer));
+    cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kTitle))->strFormat.clear();
+    grid().OpenRecordset();
+    EXPECT_FALSE(wraps(kTitle)) << "the property follows the format";
+}
+
+// A click on a heading, or a drag from a cell that ends on the headings, leaves only the current row selected.
+TEST_F(ListContainer, TheButtonGoingUpOnTheHeadingsLeavesTheCurrentRowSelected)
+{
+    open();
+    list_->GetCfg()->SetAllowMultiSelMode(1);
+    list_->SetMulitSel(1);
+    QHeaderView& header = *grid().horizontalHeader();
+    const QPoint heading(header.sectionViewportPosition(1) + 5, header.height() / 2);
+    const auto selectedAfter = [&](const std::function<void()>& release) {
+        grid().SetCurrentCell(3, 1);
+        grid().selectionModel()->select(QItemSelection(grid().model()->index(1, 0), grid().model()->index(4, 0)),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        release();
+        std::vector<DWORD> walked;
+        CListEnum rows;
+        DWORD row = 0;
+        if (rows.Reset(&grid()))
+            while (rows.Next(row))
+                walked.push_back(row);
+        return walked;
+    };
+    EXPECT_EQ(selectedAfter([&] { QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, heading); }),
+              std::vector<DWORD>{3});
+    EXPECT_EQ(selectedAfter([&] {
+                  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20, -header.height() / 2),
+                                      grid().viewport()->mapToGlobal(QPointF(20, -header.height() / 2)), Qt::LeftButton,
+                                      Qt::NoButton, Qt::NoModifier);
+                  QCoreApplication::sendEvent(grid().viewport(), &release);
+              }),
+              std::vector<DWORD>{3});
+    EXPECT_EQ(selectedAfter([] {}), (std::vector<DWORD>{2, 3, 4, 5})) << "without a release the selection stands";
 }
 
 // Type-to-find on a fake clock: the list is sorted by title in Polish order (cele, Ćwiczenia,
