@@ -119,6 +119,8 @@ private:
     CEditCnt* editContainer() const;
     bool editable(ROWCOL row, ROWCOL column) const;
     std::string editText(ROWCOL row, ROWCOL column) const;
+    // Ticks a clear check-box cell or clears a ticked one, as the user's edit of the cell.
+    void toggleCheckCell(ROWCOL row, ROWCOL column);
     bool storeValue(ROWCOL row, ROWCOL column, const std::string& value);
     void refuse(ROWCOL row, ROWCOL column, const std::string& why);
     void moveAfterDelete(ROWCOL firstDeleted, ROWCOL row, ROWCOL column);

@@ -1,3 +1,4 @@
+#include "controls/cells/gridcell_texts.h"
 #include "controls/cells/gridcombo.h"
 #include "controls/cells/gridvaluecells.h"
 #include "controls/grid/cellvalues.h"
@@ -16,6 +17,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QLineEdit>
 
 #include <algorithm>
@@ -64,11 +66,30 @@ public:
         CGridCellDelegate::paint(painter, option, index);
     }
 
+    // A check-box cell is its own control: a click on it or Space ticks or clears it.
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (!isCheckCell(index))
+            return CGridCellDelegate::editorEvent(event, model, option, index);
+        const auto* mouse = event->type() == QEvent::MouseButtonRelease ? static_cast<QMouseEvent*>(event) : nullptr;
+        const bool click = mouse && mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint());
+        const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+                           !(static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier);
+        if (!click && !space)
+            return false;
+        grid_.toggleCheckCell(static_cast<ROWCOL>(index.row()) + 1, static_cast<ROWCOL>(index.column()) + 1);
+        return true;
+    }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         const ROWCOL row = static_cast<ROWCOL>(index.row()) + 1;
         const ROWCOL column = static_cast<ROWCOL>(index.column()) + 1;
         modified_ = false;
+        // The box takes no typed text: no editor opens over it.
+        if (isCheckCell(index))
+            return nullptr;
         if (CGridCellControl* control = grid_.ControlOf(column); control && control->Window()) {
             QWidget* window = control->Window();
             window->setParent(parent);
@@ -182,6 +203,12 @@ private:
     // before the view installs the delegate's filter, which then sees Enter, Tab, Esc and focus
     // loss first, as it must to store and close the cell.
     static void takeHooksNow(QWidget* editor) { editor->ensurePolished(); }
+
+    bool isCheckCell(const QModelIndex& index) const
+    {
+        const std::optional<std::uint16_t> control = grid_.CellStyleAt(index.row(), index.column()).control;
+        return control == kCtrlCheckBox || control == kCtrlCheckBoxEx;
+    }
 
     void noteModified(ROWCOL row, ROWCOL column) const
     {
@@ -414,6 +441,20 @@ bool CEditGrid::StoreText(ROWCOL row, ROWCOL column, const std::string& text)
         return false;
     }
     return storeValue(row, column, value);
+}
+
+void CEditGrid::toggleCheckCell(ROWCOL row, ROWCOL column)
+{
+    const RecordsetPtr rs = GetRecordset();
+    const long field = FieldOfColumn(column);
+    if (!rs || field < 0 || !editable(row, column))
+        return;
+    const bool ticked = CheckCellValue(editText(row, column));
+    // A Boolean field reads only "TRUE" as true; a number field takes the box's 1 and 0.
+    const bool boolean = rs->fields().item(field).type() == ado::adBoolean;
+    const char* text = boolean ? (ticked ? "FALSE" : "TRUE") : (ticked ? "0" : "1");
+    std::string why; // a refusal is told at the cell by the store itself
+    SetCellText(row, column, text, why);
 }
 
 bool CEditGrid::SetCellText(ROWCOL row, ROWCOL column, const std::string& text, std::string& why)

@@ -765,6 +765,60 @@ TEST_F(EditContainer, ARecordTheDatabaseRefusesIsGivenBack)
     EXPECT_TRUE(edit_->UpdateIfNeeded(&message)) << "nothing is left half-stored";
 }
 
+// A check box ticks and clears by a click and by Space, on a Boolean field and on a number one alike;
+// no text editor opens over it, and each change is one edit the dialog hears of.
+TEST_F(EditContainer, ACheckBoxCellTicksAndClearsByClickAndSpace)
+{
+    database_.exec("ALTER TABLE qps_Pozycja ADD qps_Pilna boolean NOT NULL DEFAULT false, "
+                   "ADD qps_Znak integer NOT NULL DEFAULT 1");
+    CVelColInfo urgent = kItemColumns[1];
+    urgent.nCellType = vftCheck;
+    urgent.szField = "qps_Pilna";
+    urgent.szCaption = "Pilna";
+    urgent.nWidth = 40;
+    urgent.nColumnID = 5;
+    columns_.push_back(urgent);
+    CVelColInfo marked = urgent;
+    marked.szField = "qps_Znak";
+    marked.szCaption = "Znak";
+    marked.nColumnID = 6;
+    columns_.push_back(marked);
+    auto rs = ado::Recordset::create();
+    rs->setCursorLocation(ado::adUseClient);
+    rs->open("SELECT qps_Id, qps_Nazwa, qps_Kwota, qps_Rodzaj, qps_Pilna, qps_Znak FROM qps_Pozycja ORDER BY qps_Id",
+             connection_, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText);
+    open(rs);
+    const ROWCOL urgentColumn = grid().GetColumnFromColumnId(5);
+    const ROWCOL markedColumn = grid().GetColumnFromColumnId(6);
+    const auto click = [&](ROWCOL row, ROWCOL column) {
+        const QRect box = grid().visualRect(grid().model()->index(static_cast<int>(row) - 1, static_cast<int>(column) - 1));
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        QCoreApplication::processEvents();
+    };
+    const auto space = [&](ROWCOL row, ROWCOL column) {
+        grid().SetCurrentCell(row, column);
+        grid().setFocus();
+        QTest::keyClick(&grid(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+    };
+
+    click(2, urgentColumn);
+    EXPECT_EQ(value("SELECT qps_Pilna::text FROM qps_Pozycja WHERE qps_Id = 2"), "true");
+    EXPECT_EQ(openEditor(), nullptr) << "no text over the box";
+    click(2, urgentColumn);
+    EXPECT_EQ(value("SELECT qps_Pilna::text FROM qps_Pozycja WHERE qps_Id = 2"), "false");
+    EXPECT_EQ(openEditor(), nullptr);
+    space(3, urgentColumn);
+    EXPECT_EQ(value("SELECT qps_Pilna::text FROM qps_Pozycja WHERE qps_Id = 3"), "true");
+
+    space(4, markedColumn);
+    EXPECT_EQ(value("SELECT qps_Znak::text FROM qps_Pozycja WHERE qps_Id = 4"), "0");
+    click(4, markedColumn);
+    EXPECT_EQ(value("SELECT qps_Znak::text FROM qps_Pozycja WHERE qps_Id = 4"), "1");
+    EXPECT_EQ(openEditor(), nullptr);
+    EXPECT_EQ(dialog_->modified, 5) << "one notice for each change";
+}
+
 TEST_F(EditContainer, TheChoiceCellStoresTheChosenText)
 {
     open(openItems());

@@ -34,6 +34,9 @@ void restartMainProgram(const LauncherArguments& arguments)
 int main(int argc, char** argv)
 {
     qx::ui::Application application(argc, argv);
+    // Boxes without a caption of their own, the restore dialog's questions among them, bear the
+    // program's name.
+    qx::ui::setProgramTitle(kTitle);
     qx::controls::CHookSupp::InitCtrlsDll();
     qx::controls::CHookSupp::InitVelControls();
     qx::controls::CHookSupp::InitSubclass();
