@@ -15,7 +15,7 @@ namespace qx::app {
 std::filesystem::path errorLogPath()
 {
     // Only the path: the folder is made when a record is written, so that a home nobody can write
-    // in costs the record (it goes to the standard error stream) and never the caller.
+    // in costs the record and never the caller.
     return errorLogPathFor(qx::base::xdgFolder(qx::base::XdgFolder::State) / qx::base::applicationFolderName,
                            qx::base::executablePath());
 }

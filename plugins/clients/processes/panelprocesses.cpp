@@ -310,9 +310,8 @@ void CKlientAtrybutyDlg::ReloadRows()
     try {
         m_rows = m_nClient == kNoneId ? std::vector<ClientProcessRow>{}
                                       : readClientProcesses(m_pConnection, m_nClient, m_nYear, m_nMonth);
-    } catch (const base::Error& e) {
-        // The rows shown stay; the next reload tries again.
-        qWarning("Procesy klienta: %s", e.what());
+    } catch (const base::Error&) {
+        // The rows shown stay, and nothing is said of it; the next reload tries again.
         return;
     }
     if (!m_pList)

@@ -8,6 +8,7 @@
 #include "controls/core/state.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/grid/basegrid.h"
+#include "controls/testing/loggedwarnings.h"
 #include "controls/views/stock.h"
 #include "platform/base/profile.h"
 #include "framework/plugin/service/svcapp.h"
@@ -226,12 +227,15 @@ TEST_F(WizardTest, BulkModeRegistersTheTickedDatabasesAndPassesOverTheOnesItCann
         if (ours.contains(databases.fields()["DBName"].value().toText()))
             wizard.m_baza.m_pChoice->AddId(databases.fields()["Id"].value().converted(VT_I4).get<VT_I4>(), 0);
     shown.clear();
+    const controls::testing::LoggedWarnings logged;
     wizard.Finish();
 
     EXPECT_EQ(db.scalar("SELECT string_agg(qkh_Nazwa || '@' || qkh_BazaPodmiotu, ',' ORDER BY qkh_Nazwa) FROM "
                         "qkh__Kontrahent WHERE qkh_Id <> 1"),
               "@" + Upper(unnamed) + ",Gęś@" + Upper(second) + ",Żuraw@" + Upper(first));
-    EXPECT_TRUE(shown.empty()) << "the databases passed over go to the log only: " << shown.front();
+    EXPECT_TRUE(shown.empty()) << "the database passed over is passed over without a word: " << shown.front();
+    for (const std::string& text : controls::testing::LoggedWarnings::own())
+        EXPECT_EQ(text.find(Upper(broken)), std::string::npos) << "nor a log line: " << text;
     // Each registered client's database took its time point, by the upper-cased name the client keeps.
     EXPECT_EQ(db.scalar("SELECT string_agg(DISTINCT s.qsb_Status::text, ',') FROM qkh_StatusBD s WHERE "
                         "s.qsb_IdKontrahent <> 1"),

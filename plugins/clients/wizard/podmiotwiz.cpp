@@ -394,18 +394,10 @@ void CPodmiotWizPP_Baza::SaveTicked(CFlgDataExchange& dx)
     }
     if (dx.GetCount() > 0)
         return;
-    // A database that cannot be registered is passed over, its cause logged; the others still become
+    // A database that cannot be registered is passed over without a word; the others still become
     // clients.
-    for (long id : ticked) {
-        const HRESULT hr = m_data.RegisterSelectedDatabase(id);
-        if (SUCCEEDED(hr))
-            continue;
-        const std::string cause = CPodmiotWizData::FailureText(hr);
-        const std::string name = m_data.LocateDatabaseRow(id) == S_OK
-                                     ? m_data.m_pDatabases->fields()["DBName"].value().toText()
-                                     : std::to_string(id);
-        qWarning("Nie zarejestrowano bazy danych %s jako klienta: %s", name.c_str(), cause.c_str());
-    }
+    for (long id : ticked)
+        m_data.RegisterSelectedDatabase(id);
 }
 
 void CPodmiotWizPP_Baza::SaveCurrent(CFlgDataExchange& dx)

@@ -186,13 +186,9 @@ bool CComplexDatabasesPage::onInitDialog()
     bool loaded = true;
     try {
         m_selection->Show(LoadList());
-    } catch (const base::Error& e) {
-        // The page says nothing of it: the list stays empty and the cause goes to the error log.
+    } catch (const base::Error&) {
+        // The list stays as it was, and nothing is said of it.
         loaded = false;
-        if (const auto errors = m_session.instance.tryAs<IFlgErrorRepository>())
-            errors->AddError("Nie można odczytać listy podmiotów.", e.hr(), GUID_NULL, e.what());
-        else
-            qWarning("Nie można odczytać listy podmiotów: %s", e.what());
     }
     setChecked(item(IDC_DATABASES_ALL), true);
     return loaded;

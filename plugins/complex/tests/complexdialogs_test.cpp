@@ -5,6 +5,7 @@
 #include "controls/cells/gridcombo.h"
 #include "controls/core/systemfolders.h"
 #include "controls/grid/choicecnt.h"
+#include "controls/testing/loggedwarnings.h"
 #include "controls/views/balloonhelp.h"
 #include "controls/views/infobtn.h"
 #include "controls/views/subclassfind.h"
@@ -359,7 +360,7 @@ std::string text(QWidget& window, int id)
 }
 
 // Without the office's row, "Wybrane podmioty" with nothing ticked is told beside the list and the
-// page stays; a list that cannot be read leaves the page empty and says nothing.
+// page stays; a list that cannot be read leaves the page empty and says nothing, nor logs it.
 TEST_F(OfficeWindows, AnEmptyChoiceIsToldBesideTheListAndAnUnreadListSaysNothing)
 {
     MessageBoxWatch boxes;
@@ -390,12 +391,14 @@ TEST_F(OfficeWindows, AnEmptyChoiceIsToldBesideTheListAndAnUnreadListSaysNothing
     unread.connection = database_.connect();
     unread.connection->close();
     CComplexDatabasesPage failing(unread, "Konwersja - wybór podmiotów", "", false);
+    const controls::testing::LoggedWarnings logged;
     ASSERT_TRUE(failing.CreateModeless());
     QCoreApplication::processEvents();
     ASSERT_NE(failing.Selection(), nullptr);
     EXPECT_EQ(failing.Selection()->Grid(), nullptr) << "no rows were shown";
     failing.DestroyWindow();
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    EXPECT_EQ(controls::testing::LoggedWarnings::own(), std::vector<std::string>{}) << "nor a log line";
 }
 
 TEST_F(OfficeWindows, BackupWizardFirstRunAsksForTheArchiveFolderAndKeepsStoredSizesExactly)

@@ -2,6 +2,7 @@
 // state chosen in place; the per-user configuration with its bounds and the user restriction.
 
 #include "controls/grid/basecustgridcfg.h"
+#include "controls/testing/loggedwarnings.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/stream.h"
 #include "platform/ui/window.h"
@@ -153,6 +154,20 @@ TEST_F(Panel, AStateChosenInPlaceIsStoredForThePeriodOfItsKind)
     office_.host.denyRight(kRightProcessState);
     view.m_wndProcesses.ChooseState(1, 31);
     EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdAtrybut"), "2006|4|1|30|32|\n");
+}
+
+// Processes that cannot be read for the next client leave the rows shown, and nothing is said of
+// it: neither to the user nor in the log.
+TEST_F(Panel, ProcessesThatCannotBeReadLeaveTheRowsShownWithoutAWord)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(1);
+    const std::string shown = processes(view);
+    office_.exec("ALTER TABLE qkh_Atrybut RENAME TO qkh_AtrybutStary");
+    const controls::testing::LoggedWarnings logged;
+    view.m_wndTitle.ChooseClient(2);
+    EXPECT_EQ(processes(view), shown);
+    EXPECT_EQ(controls::testing::LoggedWarnings::own(), std::vector<std::string>{});
 }
 
 TEST_F(Panel, AStatesDropDownOffersTheUnsetEntryAndItsOwnProcessesStates)
