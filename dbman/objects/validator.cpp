@@ -152,8 +152,9 @@ std::optional<std::string> CDbValidator::RestoreFromCopy(std::string_view copy, 
     const auto companyName = properties ? properties->text(kNameProperty) : std::nullopt;
     if (!companyName)
         throw base::Error(E_FAIL, "Podmiot " + base::inQuotes(database) + " nie ma nazwy.");
+    KillSessions(copy, database);
+    // The swap renames from the server's own database, where a drop would run.
     dbsrv::useDatabase(conn, "master");
-    dbsrv::terminateSessions(conn, database);
     // The swap reports the steps of a copy back: each name that changes hands is a step of it.
     events_.percentComplete(20);
     std::optional<std::string> left;
@@ -184,7 +185,11 @@ std::optional<std::string> CDbValidator::RestoreFromCopy(std::string_view copy, 
         events_.percentComplete(100);
         left = dropDamaged(conn, aside);
     }
-    dbsrv::useDatabase(conn, database);
+    try {
+        KillSessions(database, copy);
+    } catch (const std::exception&) {
+        // the copy stands in the database's place all the same: the restore is done
+    }
     return left;
 }
 

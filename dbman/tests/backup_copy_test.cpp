@@ -98,6 +98,33 @@ TEST(BackupCopy, SessionsAreEndedFromTheServersOwnDatabaseAndADropKeepsTheTimeLi
     EXPECT_EQ(server->commandTimeout(), 17);
 }
 
+// Once the copy stands in the database's place the restore is done, even when the connection cannot
+// go on into the restored database.
+TEST(BackupCopy, ARestoreIsDoneOnceTheCopyStandsInThePlace)
+{
+    auto server = serverConnection();
+    const std::string name = uniqueName("Firma");
+    const std::string copy = name + "-kopia";
+    DropAtEnd drop({name, copy});
+    dbsrv::createDatabase(*server, name);
+    dbsrv::setDatabaseComment(*server, name, R"({"velqvpdm":"true","nazwa":"Firma A","dbver":"1.1"})");
+    dbsrv::createDatabase(*server, copy);
+    dbsrv::setDatabaseComment(*server, copy, R"json({"velqvpdm":"true","nazwa":"Firma A (kopia)","dbver":"1.0"})json");
+    dbsrv::setOnline(*server, copy, false);
+    dbsrv::useDatabase(*server, name);
+    RecordingEvents events;
+    CDbValidator validator(events);
+    validator.takeConnection(server);
+
+    EXPECT_NO_THROW(validator.RestoreFromCopy(copy, name));
+    EXPECT_FALSE(dbsrv::databaseExists(*server, copy));
+    const auto restored = readProperties(*server, name);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->text("dbver"), "1.0");
+    EXPECT_EQ(restored->text("nazwa"), "Firma A");
+    dbsrv::setOnline(*server, name, true);
+}
+
 TEST(BackupCopy, AFailedRestoreLosesNeitherDatabase)
 {
     auto server = serverConnection();
