@@ -108,11 +108,8 @@ void CDbValidator::CopyDatabase(std::string_view source, std::string_view target
             throw base::Error(E_FAIL, "Kopia " + base::inQuotes(target) + " nie powstała.");
         events_.percentComplete(80);
     } catch (...) {
-        try {
-            dbsrv::useDatabase(conn, source);
-        } catch (const std::exception&) {
-            // the copy's failure is the one to report
-        }
+        // A move back that fails is the failure to report, in place of the copy's.
+        dbsrv::useDatabase(conn, source);
         throw;
     }
     dbsrv::useDatabase(conn, source);

@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "platform/dbsrv/catalog.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace qx::dbman {
@@ -123,6 +124,21 @@ TEST(BackupCopy, ARestoreIsDoneOnceTheCopyStandsInThePlace)
     EXPECT_EQ(restored->text("dbver"), "1.0");
     EXPECT_EQ(restored->text("nazwa"), "Firma A");
     dbsrv::setOnline(*server, name, true);
+}
+
+TEST(BackupCopy, ACopyThatCannotGoBackToItsSourceReportsTheWayBack)
+{
+    auto server = serverConnection();
+    const std::string missing = uniqueName("Firma") + "-ktorej-nie-ma";
+    RecordingEvents events;
+    CDbValidator validator(events);
+    validator.takeConnection(server);
+    try {
+        validator.CopyDatabase(missing, missing + "-kopia", "Firma (kopia)");
+        ADD_FAILURE() << "no source, no copy";
+    } catch (const std::exception& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("nie istnieje lub jest niedostępna")) << e.what();
+    }
 }
 
 TEST(BackupCopy, AFailedRestoreLosesNeitherDatabase)
