@@ -1,7 +1,7 @@
 // The classes of the database management plug-in, and its application part.
 
 #include "dbman/com/coclasses.h"
-#include "platform/base/tracer.h"
+#include "framework/plugin/service/svcapp.h"
 #include "platform/com/plugin.h"
 
 QX_PLUGIN_CLASSES(qx::com::pluginClass<qx::dbman::CoQvDbCreator>("Korvid.CCoQvDbCreator.1", "Korvid.CCoQvDbCreator"),
@@ -13,21 +13,5 @@ QX_PLUGIN_CLASSES(qx::com::pluginClass<qx::dbman::CoQvDbCreator>("Korvid.CCoQvDb
                                                                     "Korvid.CoQvUsersManager"),
                   qx::com::pluginClass<qx::dbman::CoQvScrambler>("Korvid.CoQvScrambler.1", "Korvid.CoQvScrambler"))
 
-namespace {
-
-// The module's application part, made as the library loads. It keeps no settings of its own and
-// shows no window, so its start-up is the user tracer's alone: the library is handed to the tracer
-// in the program's folder, when there is one.
-class CKorvidApp {
-public:
-    CKorvidApp() { InitInstance(); }
-
-    static void InitInstance()
-    {
-        qx::base::hookLibraryToTracer(reinterpret_cast<const void*>(&CKorvidApp::InitInstance));
-    }
-};
-
-const CKorvidApp theApp;
-
-} // namespace
+// The module keeps no settings of its own; its application part hands it to the user tracer as it loads.
+QX_FLG_APPLICATION()

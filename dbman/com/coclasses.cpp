@@ -33,7 +33,7 @@ HRESULT DbManagerMethods::ConvertPdm2DbName(const char* pdmName, com::Bstr* dbNa
 {
     if (!dbName)
         return E_INVALIDARG;
-    *dbName = makeDbName(textOf(pdmName));
+    *dbName = MakeDbName(textOf(pdmName));
     return S_OK;
 }
 

@@ -25,7 +25,7 @@ bool isAsciiLetterOrDigit(unsigned char c)
 
 } // namespace
 
-std::string makeDbName(std::string_view companyName)
+std::string MakeDbName(std::string_view companyName)
 {
     std::string name;
     std::size_t characters = 0;
@@ -112,7 +112,7 @@ std::filesystem::path CDbManager::GetLogFolder() const
     return logFolder_.empty() ? base::applicationFolder(base::XdgFolder::State) / "Log" : logFolder_;
 }
 
-bool CDbManager::openLog(std::string_view name)
+bool CDbManager::OpenLog(std::string_view name)
 {
     closeLog();
     try {

@@ -19,7 +19,7 @@ namespace qx::dbman {
 // The database name of a company: ASCII letters and digits stay, each other character (a space, a
 // full stop, a Polish letter) becomes "_", a name that begins with a digit gets "_" in front, and
 // the name ends after 50 characters. The same company name always gives the same database name.
-std::string makeDbName(std::string_view companyName);
+std::string MakeDbName(std::string_view companyName);
 
 // The log-in of `connection` on another database of its server: the same server and credentials.
 std::shared_ptr<ado::Connection> openSibling(const ado::Connection& connection, std::string_view database);
@@ -55,7 +55,7 @@ public:
     void setLogFolder(std::filesystem::path folder) { logFolder_ = std::move(folder); }
     std::filesystem::path GetLogFolder() const;
     // Opens "<log folder>/<name>.txt" for appending; false when it cannot.
-    bool openLog(std::string_view name);
+    bool OpenLog(std::string_view name);
     void WriteLog(std::string_view text);
     void closeLog();
     // The open report's path; empty when none is open.

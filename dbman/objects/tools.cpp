@@ -44,7 +44,7 @@ void detachDatabase(ado::Connection& connection, std::string_view database)
 
 void attachDatabase(ado::Connection& connection, std::string_view database)
 {
-    const std::string name = makeDbName(database);
+    const std::string name = MakeDbName(database);
     if (!dbsrv::databaseExists(connection, name))
         throw base::Error(kDatabaseToAttachMissing, "Na serwerze nie ma bazy danych " + base::inQuotes(name) + ".");
     dbsrv::setOnline(connection, name, true);
@@ -88,7 +88,7 @@ bool databaseExistsHere(ado::Connection& connection, std::string_view database)
 
 void renameDatabase(ado::Connection& connection, std::string_view from, std::string_view to)
 {
-    const std::string name = makeDbName(to);
+    const std::string name = MakeDbName(to);
     dbsrv::useDatabase(connection, "master");
     dbsrv::renameDatabase(connection, from, name);
 }

@@ -102,7 +102,7 @@ void CDbValidator::finishUserObjects(std::string_view database)
     if (!hasKeptUserObjects(connection()))
         return;
     const auto work = openSibling(connection(), database);
-    openLog(database);
+    OpenLog(database);
     WriteLog("\n" + std::string(72, '=') + "\n");
     WriteLog("Odtwarzanie obiektów użytkownika po przerwanej aktualizacji podmiotu: " + std::string(database) +
              " dnia: " + today() + "\n");
@@ -215,7 +215,7 @@ HRESULT CDbValidator::updateDb(const UpgradeRequest& request, std::string& error
 HRESULT CDbValidator::runSteps(const UpgradeRequest& request, std::size_t from, const std::string& oldVersion,
                               const std::string& copy, std::string& errorText)
 {
-    openLog(request.dbName);
+    OpenLog(request.dbName);
     WriteLog("\n" + std::string(72, '=') + "\n");
     WriteLog("Aktualizacja podmiotu: " + request.dbName + " z wersji: " + oldVersion + " do wersji: " +
              request.dbVersion + " dnia: " + today() + "\n");

@@ -108,11 +108,8 @@ void CDbValidator::CopyDatabase(std::string_view source, std::string_view target
             throw base::Error(E_FAIL, "Kopia " + base::inQuotes(target) + " nie powstała.");
         events_.percentComplete(80);
     } catch (...) {
-        try {
-            dbsrv::useDatabase(conn, source);
-        } catch (const std::exception&) {
-            // the copy's failure is the one to report
-        }
+        // A move back that fails is the failure to report, in place of the copy's.
+        dbsrv::useDatabase(conn, source);
         throw;
     }
     dbsrv::useDatabase(conn, source);
@@ -152,8 +149,9 @@ std::optional<std::string> CDbValidator::RestoreFromCopy(std::string_view copy, 
     const auto companyName = properties ? properties->text(kNameProperty) : std::nullopt;
     if (!companyName)
         throw base::Error(E_FAIL, "Podmiot " + base::inQuotes(database) + " nie ma nazwy.");
+    KillSessions(copy, database);
+    // The swap renames from the server's own database, where a drop would run.
     dbsrv::useDatabase(conn, "master");
-    dbsrv::terminateSessions(conn, database);
     // The swap reports the steps of a copy back: each name that changes hands is a step of it.
     events_.percentComplete(20);
     std::optional<std::string> left;
@@ -184,7 +182,11 @@ std::optional<std::string> CDbValidator::RestoreFromCopy(std::string_view copy, 
         events_.percentComplete(100);
         left = dropDamaged(conn, aside);
     }
-    dbsrv::useDatabase(conn, database);
+    try {
+        KillSessions(database, copy);
+    } catch (const std::exception&) {
+        // the copy stands in the database's place all the same: the restore is done
+    }
     return left;
 }
 

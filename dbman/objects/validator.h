@@ -69,9 +69,9 @@ public:
     // is back as it was, also after a failure.
     void DropDatabase(std::string_view database);
     // Puts the copy back under the database's own name, keeping the company name of the database; the
-    // copy is used up and the connection ends on the restored database. The damaged database is set
-    // aside, never lost, until the copy stands in its place, then dropped unless someone is on it:
-    // why it stays, when it does.
+    // copy is used up and the connection ends on the restored database when it can enter it. The
+    // damaged database is set aside, never lost, until the copy stands in its place, then dropped
+    // unless someone is on it: why it stays, when it does.
     std::optional<std::string> RestoreFromCopy(std::string_view copy, std::string_view database);
 
 private:

@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "platform/dbsrv/catalog.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace qx::dbman {
@@ -96,6 +97,48 @@ TEST(BackupCopy, SessionsAreEndedFromTheServersOwnDatabaseAndADropKeepsTheTimeLi
     validator.DropDatabase(other);
     EXPECT_FALSE(dbsrv::databaseExists(*server, other));
     EXPECT_EQ(server->commandTimeout(), 17);
+}
+
+// Once the copy stands in the database's place the restore is done, even when the connection cannot
+// go on into the restored database.
+TEST(BackupCopy, ARestoreIsDoneOnceTheCopyStandsInThePlace)
+{
+    auto server = serverConnection();
+    const std::string name = uniqueName("Firma");
+    const std::string copy = name + "-kopia";
+    DropAtEnd drop({name, copy});
+    dbsrv::createDatabase(*server, name);
+    dbsrv::setDatabaseComment(*server, name, R"({"velqvpdm":"true","nazwa":"Firma A","dbver":"1.1"})");
+    dbsrv::createDatabase(*server, copy);
+    dbsrv::setDatabaseComment(*server, copy, R"json({"velqvpdm":"true","nazwa":"Firma A (kopia)","dbver":"1.0"})json");
+    dbsrv::setOnline(*server, copy, false);
+    dbsrv::useDatabase(*server, name);
+    RecordingEvents events;
+    CDbValidator validator(events);
+    validator.takeConnection(server);
+
+    EXPECT_NO_THROW(validator.RestoreFromCopy(copy, name));
+    EXPECT_FALSE(dbsrv::databaseExists(*server, copy));
+    const auto restored = readProperties(*server, name);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->text("dbver"), "1.0");
+    EXPECT_EQ(restored->text("nazwa"), "Firma A");
+    dbsrv::setOnline(*server, name, true);
+}
+
+TEST(BackupCopy, ACopyThatCannotGoBackToItsSourceReportsTheWayBack)
+{
+    auto server = serverConnection();
+    const std::string missing = uniqueName("Firma") + "-ktorej-nie-ma";
+    RecordingEvents events;
+    CDbValidator validator(events);
+    validator.takeConnection(server);
+    try {
+        validator.CopyDatabase(missing, missing + "-kopia", "Firma (kopia)");
+        ADD_FAILURE() << "no source, no copy";
+    } catch (const std::exception& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("nie istnieje lub jest niedostępna")) << e.what();
+    }
 }
 
 TEST(BackupCopy, AFailedRestoreLosesNeitherDatabase)

@@ -22,7 +22,7 @@ TEST(MakeDbName, KeepsAsciiLettersAndDigitsAndNothingElse)
         {"1" + std::string(60, 'b'), "_1" + std::string(48, 'b')},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(makeDbName(c.company), c.database) << c.company;
+        EXPECT_EQ(MakeDbName(c.company), c.database) << c.company;
 }
 
 TEST(CompareVersions, ComparesPartByPartAsNumbers)

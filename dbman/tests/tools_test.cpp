@@ -93,7 +93,7 @@ TEST(DatabaseTools, TakeADatabaseOfflineAndBackRenameDescribeAndDeleteIt)
     EXPECT_EQ(tools->RenamePdm(connection.get(), renamed.c_str(), "Nowa'firma"), S_OK);
     EXPECT_EQ(readProperties(*server, renamed)->text("nazwa"), "Nowa'firma");
     EXPECT_EQ(tools->RenameDb(connection.get(), renamed.c_str(), (name + "-x").c_str()), S_OK);
-    const std::string converted = makeDbName(name + "-x");
+    const std::string converted = MakeDbName(name + "-x");
     DropAtEnd dropConverted({converted});
     EXPECT_TRUE(dbsrv::databaseExists(*server, converted));
     // Whatever database the connection is in, the delete leaves it on the server's own.
