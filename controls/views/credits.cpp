@@ -420,7 +420,9 @@ void CStarWarsCtrl::DrawStar(QPainter& painter, const Star& star, QSize size)
     const int grey = StarGrey(star.z);
     painter.setPen(QColor(grey, grey, grey));
     painter.setBrush(Qt::white);
-    painter.drawEllipse(QRect(StarPoint(star, size), QSize(3, 3)));
+    // The star's box is three pixels each way; a stroked rectangle here covers one pixel more
+    // than its size, so the rectangle given is one smaller.
+    painter.drawEllipse(QRect(StarPoint(star, size), QSize(2, 2)));
 }
 
 void CStarWarsCtrl::DrawCrawl(QImage& image)

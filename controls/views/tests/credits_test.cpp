@@ -145,6 +145,9 @@ TEST(CStarWarsCtrl, AStarIsAGreyRingFilledWhite)
     const QPoint at = CStarWarsCtrl::StarPoint(Star{0, 0, 200}, image.size());
     EXPECT_EQ(image.pixelColor(at + QPoint(1, 1)), QColor(Qt::white)) << "the middle";
     EXPECT_EQ(image.pixelColor(at + QPoint(1, 0)), QColor(55, 55, 55)) << "the ring";
+    // The star's box takes three pixels each way: its right and bottom edges lie outside it.
+    for (const QPoint outside : {QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)})
+        EXPECT_EQ(image.pixelColor(at + outside), QColor(0, 0, 64)) << outside.x() << "," << outside.y();
 }
 
 TEST(CStarWarsCtrl, EmptyTextRestartsTheCrawlAtOnce)
