@@ -751,7 +751,10 @@ TEST_F(WizardTest, EachWizardComesBackWhereAndAsLargeAsTheUserLeftIt)
     }
     EXPECT_EQ(profile.profile->readInt(CAkcjaWizard::LayoutName(WizardKind::ledger), "Width", 0), left.width());
 
+    // The place is the frame's corner: the window stands where it was once it has its frame.
     CAkcjaWizard ledger(WizardKind::ledger, db.host.instance());
+    ledger.show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(ledger.geometry(), left);
     CAkcjaWizard taxes(WizardKind::taxes, db.host.instance());
     EXPECT_NE(taxes.geometry(), left) << "each wizard keeps its own";
