@@ -152,8 +152,9 @@ public:
     virtual void Requery();
     virtual void OpenRecordset();
     // Describes the column of a field: its name, the characters its values take and the base style
-    // of its type; raises CGridNotSupported for a type without one. Clears the handled flag when it
-    // is given; the base grid builds every column itself whatever the flag says.
+    // of its type; raises CGridNotSupported for a type without one. The base grid then builds the
+    // column itself (CustomizeColumn) and sets the handled flag; a column left unhandled gets the
+    // field's name as caption, its characters as width and longest input, and the base style.
     virtual void OnInitColInfo(ROWCOL column, ado::Field& field, std::string& name, long& displaySize,
                                std::uint16_t& baseStyle, int* handled);
     // The look of cell (row, column), heading rows included: column look, row colours, marker.
@@ -363,6 +364,8 @@ protected:
 private:
     friend class CGridLockUpdater;
     void buildColumns(const RecordsetPtr& rs);
+    // CustomizeColumn for a built column; the plain look when it fails.
+    void customizeColumn(ROWCOL column, ado::Field* field);
     // A list just read or put in a new order starts at its first row, so that the keys and the
     // commands of a selected row have one to act on.
     void currentOnFirstRow();

@@ -954,7 +954,7 @@ TEST(GridColumnInfo, TheFieldsTypeChoosesTheBaseStyleOrRefusesTheColumn)
         EXPECT_EQ(style, cases[i].style) << i;
         EXPECT_EQ(name, "pole" + std::to_string(i));
         EXPECT_GT(size, 0) << i;
-        EXPECT_EQ(handled, 0);
+        EXPECT_EQ(handled, 1) << "the base grid builds the column itself";
     }
     std::string name;
     long size = 0;
@@ -981,6 +981,34 @@ TEST(GridColumnInfo, TheFieldsTypeChoosesTheBaseStyleOrRefusesTheColumn)
     ASSERT_EQ(grid.Model().columns().size(), 2u);
     EXPECT_EQ(grid.Model().columns()[0].baseStyle, gbsNumeric) << "the column keeps its base style";
     EXPECT_EQ(grid.Model().columns()[1].baseStyle, gbsText);
+}
+
+// A grid whose description of a field leaves the column unhandled gets the column from it: the
+// name as caption, the characters as width and longest input, and the base style.
+TEST(GridColumnInfo, AnUnhandledColumnIsBuiltFromTheDescription)
+{
+    class DescribingGrid : public CBaseGrid {
+    public:
+        void OnInitColInfo(ROWCOL, ado::Field&, std::string& name, long& displaySize, std::uint16_t& baseStyle, int*) override
+        {
+            name = "Kwota";
+            displaySize = 12;
+            baseStyle = gbsCurrency;
+        }
+    };
+    auto rs = ado::Recordset::create();
+    rs->fields().append("kwota", ado::adVarChar, 40);
+    rs->open();
+    DescribingGrid grid;
+    grid.SetRecordset(rs);
+    grid.OpenRecordset();
+    ASSERT_EQ(grid.Model().columns().size(), 1u);
+    const GridColumn& column = grid.Model().columns()[0];
+    EXPECT_EQ(column.caption, "Kwota");
+    EXPECT_EQ(column.style.maxLength, 12);
+    EXPECT_EQ(column.baseStyle, gbsCurrency);
+    const int w = grid.fontMetrics().averageCharWidth();
+    EXPECT_EQ(grid.columnWidth(0), 12 * 1000 / (1000 / w));
 }
 
 // An image cell's tip is the column's caption and the code's description; a code without one, or a
