@@ -490,12 +490,32 @@ void CBaseGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
     if ((style.control == kCtrlCheckBox || style.control == kCtrlCheckBoxEx) && static_cast<long>(row) > model_->records())
         style.userAttributes.erase(kAttrFieldFormat);
     const bool containerEnabled = !m_pCnt || m_pCnt->isEnabled();
+    style.interior.reset();
+    style.textColour.reset();
+    ComposeStyleRowCol(row, column, style);
     const CellColours look =
-        DataCellColours(colours, cfg && cfg->IsShadowMode(), static_cast<long>(row), containerEnabled, isEnabled(), record);
-    style.interior = look.interior;
-    style.textColour = look.text;
+        DataCellColours(colours, cfg && cfg->IsShadowMode(), static_cast<long>(row), containerEnabled, isEnabled(), nullptr);
+    const bool disabled = !containerEnabled || !isEnabled();
+    if (disabled || !style.interior)
+        style.interior = look.interior;
+    if (disabled || !style.textColour)
+        style.textColour = look.text;
     if (m_pMarker && containerEnabled && isEnabled())
         m_pMarker->Mark(this, style, row, column);
+}
+
+void CBaseGrid::ComposeStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
+{
+    if (row == 0 || column == 0 || !isEnabled())
+        return;
+    const CVelColInfoCustImpl* record = ColumnRecord(column);
+    if (!record)
+        return;
+    if (!IsDefaultColor(record->clrRowText))
+        style.textColour = record->clrRowText;
+    CBaseCustGridCfg* cfg = Configuration();
+    if (!(cfg && cfg->IsShadowMode()) && !IsDefaultColor(record->clrRowBack))
+        style.interior = record->clrRowBack;
 }
 
 CellStyle CBaseGrid::CellStyleAt(int row, int column) const

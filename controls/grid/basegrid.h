@@ -159,6 +159,9 @@ public:
                                std::uint16_t& baseStyle, int* handled);
     // The look of cell (row, column), heading rows included: column look, row colours, marker.
     virtual void GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style);
+    // Lays a data cell's column colours on its style while the grid is enabled: the column's text
+    // colour, and its background unless the list is shaded. The row's colours fill what it leaves.
+    virtual void ComposeStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style);
     // The text of a field of the current record in a column: the container's conversion.
     virtual std::string CellText(ado::Recordset& rs, long field, const CellStyle& style);
 

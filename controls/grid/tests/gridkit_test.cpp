@@ -1182,6 +1182,48 @@ TEST_F(GridKit, TheKeyboardsMenuOpensAThirdIntoTheFirstCellWithoutACurrentOne)
     EXPECT_NEAR(empty.y(), withRows.y(), 1);
 }
 
+// A column's own colours are laid over its data cells while the grid is enabled and win over the
+// row's; the shading keeps the row's background. Heading cells and a disabled grid keep theirs.
+TEST_F(GridKit, AColumnsOwnColoursWinOverTheRowsUnlessShaded)
+{
+    open({}, "Zadanie.qzd_Id < 3");
+    CVelColInfoCustImpl& own = *grid().ColumnRecord(1);
+    own.clrRowText = RGB(0, 0, 255);
+    own.clrRowBack = RGB(255, 255, 0);
+    list_->SetListColour(lcPlainBack, RGB(1, 2, 3));
+    list_->SetListColour(lcOddBack, RGB(10, 200, 30));
+    const struct {
+        bool shaded;
+        bool enabled;
+        ROWCOL row;
+        std::optional<COLORREF> text, interior;
+    } cases[] = {
+        {false, true, 1, RGB(0, 0, 255), RGB(255, 255, 0)},
+        {true, true, 1, RGB(0, 0, 255), std::nullopt},
+        {false, true, 0, std::nullopt, std::nullopt},
+        {false, false, 1, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        list_->GetCfg()->SetShadowMode(c.shaded ? 1 : 0);
+        grid().setEnabled(c.enabled);
+        CellStyle laid;
+        grid().ComposeStyleRowCol(c.row, 1, laid);
+        EXPECT_EQ(laid.textColour, c.text) << c.shaded << c.enabled << c.row;
+        EXPECT_EQ(laid.interior, c.interior) << c.shaded << c.enabled << c.row;
+    }
+    grid().setEnabled(true);
+    list_->GetCfg()->SetShadowMode(1);
+    CellStyle cell;
+    grid().GetStyleRowCol(1, 1, cell);
+    EXPECT_EQ(cell.textColour, RGB(0, 0, 255));
+    EXPECT_EQ(cell.interior, RGB(10, 200, 30)) << "the shading's odd row";
+    list_->GetCfg()->SetShadowMode(0);
+    grid().GetStyleRowCol(1, 1, cell);
+    EXPECT_EQ(cell.interior, RGB(255, 255, 0));
+    grid().GetStyleRowCol(1, 2, cell);
+    EXPECT_EQ(cell.interior, RGB(1, 2, 3)) << "a column without colours takes the row's";
+}
+
 // A short list still fills its window: below the last record empty rows go on in the rows' shading.
 TEST_F(GridKit, BelowTheRecordsEmptyRowsGoOnShaded)
 {
