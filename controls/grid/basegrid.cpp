@@ -277,24 +277,42 @@ void CBaseGrid::buildColumns(const RecordsetPtr& rs)
     model_->reset(rs, std::move(columns));
     pendingRs_.reset();
     for (std::size_t c = 0; c < model_->columns().size(); ++c) {
-        GridColumn& column = model_->columns()[c];
-        ado::Field* field = nullptr;
-        if (rs && column.field >= 0) {
-            field = &rs->fields().item(column.field);
+        const ROWCOL number = static_cast<ROWCOL>(c) + 1;
+        if (rs && model_->columns()[c].field >= 0) {
             std::string name;
             long displaySize = 0;
+            std::uint16_t baseStyle = gbsNone;
             int handled = 0;
-            OnInitColInfo(static_cast<ROWCOL>(c) + 1, *field, name, displaySize, column.baseStyle, &handled);
+            OnInitColInfo(number, rs->fields().item(model_->columns()[c].field), name, displaySize, baseStyle, &handled);
+            if (!handled) {
+                GridColumn& column = model_->columns()[c];
+                column.caption = name;
+                column.baseStyle = baseStyle;
+                column.style.maxLength = static_cast<int>(displaySize);
+                const int characters = static_cast<int>(std::max<long>(displaySize, static_cast<long>(name.size())));
+                const int w = std::max(fontMetrics().averageCharWidth(), 1);
+                const int width = characters * 1000 / std::max(1000 / w, 1);
+                applyingWidths_ = true;
+                setColumnWidth(static_cast<int>(c), std::min(width, horizontalHeader()->maximumSectionSize()));
+                applyingWidths_ = false;
+            }
+        } else {
+            customizeColumn(number, nullptr);
         }
-        if (FAILED(CustomizeColumn(static_cast<ROWCOL>(c) + 1, column.style, column.headerStyle, field))) {
-            ApplyColumnStyle(column.style, kDefaultFont, "", vaLeft, kDefaultColor, kDefaultColor, GetSysColorRef(COLOR_WINDOWTEXT),
-                             GetSysColorRef(COLOR_WINDOW));
-            ApplyColumnStyle(column.headerStyle, kDefaultFont, "", vaLeft, kDefaultColor, kDefaultColor,
-                             GetSysColorRef(COLOR_WINDOWTEXT), GetSysColorRef(COLOR_BTNFACE));
-        }
-        setColumnHidden(static_cast<int>(c), column.hidden);
+        setColumnHidden(static_cast<int>(c), model_->columns()[c].hidden);
     }
     applyWidths();
+}
+
+void CBaseGrid::customizeColumn(ROWCOL number, ado::Field* field)
+{
+    GridColumn& column = model_->columns()[number - 1];
+    if (FAILED(CustomizeColumn(number, column.style, column.headerStyle, field))) {
+        ApplyColumnStyle(column.style, kDefaultFont, "", vaLeft, kDefaultColor, kDefaultColor, GetSysColorRef(COLOR_WINDOWTEXT),
+                         GetSysColorRef(COLOR_WINDOW));
+        ApplyColumnStyle(column.headerStyle, kDefaultFont, "", vaLeft, kDefaultColor, kDefaultColor,
+                         GetSysColorRef(COLOR_WINDOWTEXT), GetSysColorRef(COLOR_BTNFACE));
+    }
 }
 
 namespace {
@@ -354,7 +372,7 @@ long displaySizeOf(const ado::Field& field, std::uint16_t style)
 
 } // namespace
 
-void CBaseGrid::OnInitColInfo(ROWCOL, ado::Field& field, std::string& name, long& displaySize,
+void CBaseGrid::OnInitColInfo(ROWCOL column, ado::Field& field, std::string& name, long& displaySize,
                               std::uint16_t& baseStyle, int* handled)
 {
     const ado::DataTypeEnum type = field.type();
@@ -365,7 +383,11 @@ void CBaseGrid::OnInitColInfo(ROWCOL, ado::Field& field, std::string& name, long
     name = field.name();
     displaySize = displaySizeOf(field, baseStyle);
     if (handled)
-        *handled = 0;
+        *handled = 1;
+    if (column < 1 || column > model_->columns().size())
+        return;
+    customizeColumn(column, &field);
+    model_->columns()[column - 1].baseStyle = baseStyle;
 }
 
 HRESULT CBaseGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellStyle& headerStyle, ado::Field*)
@@ -468,12 +490,32 @@ void CBaseGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
     if ((style.control == kCtrlCheckBox || style.control == kCtrlCheckBoxEx) && static_cast<long>(row) > model_->records())
         style.userAttributes.erase(kAttrFieldFormat);
     const bool containerEnabled = !m_pCnt || m_pCnt->isEnabled();
+    style.interior.reset();
+    style.textColour.reset();
+    ComposeStyleRowCol(row, column, style);
     const CellColours look =
-        DataCellColours(colours, cfg && cfg->IsShadowMode(), static_cast<long>(row), containerEnabled, isEnabled(), record);
-    style.interior = look.interior;
-    style.textColour = look.text;
+        DataCellColours(colours, cfg && cfg->IsShadowMode(), static_cast<long>(row), containerEnabled, isEnabled(), nullptr);
+    const bool disabled = !containerEnabled || !isEnabled();
+    if (disabled || !style.interior)
+        style.interior = look.interior;
+    if (disabled || !style.textColour)
+        style.textColour = look.text;
     if (m_pMarker && containerEnabled && isEnabled())
         m_pMarker->Mark(this, style, row, column);
+}
+
+void CBaseGrid::ComposeStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
+{
+    if (row == 0 || column == 0 || !isEnabled())
+        return;
+    const CVelColInfoCustImpl* record = ColumnRecord(column);
+    if (!record)
+        return;
+    if (!IsDefaultColor(record->clrRowText))
+        style.textColour = record->clrRowText;
+    CBaseCustGridCfg* cfg = Configuration();
+    if (!(cfg && cfg->IsShadowMode()) && !IsDefaultColor(record->clrRowBack))
+        style.interior = record->clrRowBack;
 }
 
 CellStyle CBaseGrid::CellStyleAt(int row, int column) const

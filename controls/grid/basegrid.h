@@ -152,12 +152,16 @@ public:
     virtual void Requery();
     virtual void OpenRecordset();
     // Describes the column of a field: its name, the characters its values take and the base style
-    // of its type; raises CGridNotSupported for a type without one. Clears the handled flag when it
-    // is given; the base grid builds every column itself whatever the flag says.
+    // of its type; raises CGridNotSupported for a type without one. The base grid then builds the
+    // column itself (CustomizeColumn) and sets the handled flag; a column left unhandled gets the
+    // field's name as caption, its characters as width and longest input, and the base style.
     virtual void OnInitColInfo(ROWCOL column, ado::Field& field, std::string& name, long& displaySize,
                                std::uint16_t& baseStyle, int* handled);
     // The look of cell (row, column), heading rows included: column look, row colours, marker.
     virtual void GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style);
+    // Lays a data cell's column colours on its style while the grid is enabled: the column's text
+    // colour, and its background unless the list is shaded. The row's colours fill what it leaves.
+    virtual void ComposeStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style);
     // The text of a field of the current record in a column: the container's conversion.
     virtual std::string CellText(ado::Recordset& rs, long field, const CellStyle& style);
 
@@ -367,6 +371,8 @@ protected:
 private:
     friend class CGridLockUpdater;
     void buildColumns(const RecordsetPtr& rs);
+    // CustomizeColumn for a built column; the plain look when it fails.
+    void customizeColumn(ROWCOL column, ado::Field* field);
     // A list just read or put in a new order starts at its first row, so that the keys and the
     // commands of a selected row have one to act on.
     void currentOnFirstRow();

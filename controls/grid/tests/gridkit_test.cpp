@@ -954,7 +954,7 @@ TEST(GridColumnInfo, TheFieldsTypeChoosesTheBaseStyleOrRefusesTheColumn)
         EXPECT_EQ(style, cases[i].style) << i;
         EXPECT_EQ(name, "pole" + std::to_string(i));
         EXPECT_GT(size, 0) << i;
-        EXPECT_EQ(handled, 0);
+        EXPECT_EQ(handled, 1) << "the base grid builds the column itself";
     }
     std::string name;
     long size = 0;
@@ -981,6 +981,34 @@ TEST(GridColumnInfo, TheFieldsTypeChoosesTheBaseStyleOrRefusesTheColumn)
     ASSERT_EQ(grid.Model().columns().size(), 2u);
     EXPECT_EQ(grid.Model().columns()[0].baseStyle, gbsNumeric) << "the column keeps its base style";
     EXPECT_EQ(grid.Model().columns()[1].baseStyle, gbsText);
+}
+
+// A grid whose description of a field leaves the column unhandled gets the column from it: the
+// name as caption, the characters as width and longest input, and the base style.
+TEST(GridColumnInfo, AnUnhandledColumnIsBuiltFromTheDescription)
+{
+    class DescribingGrid : public CBaseGrid {
+    public:
+        void OnInitColInfo(ROWCOL, ado::Field&, std::string& name, long& displaySize, std::uint16_t& baseStyle, int*) override
+        {
+            name = "Kwota";
+            displaySize = 12;
+            baseStyle = gbsCurrency;
+        }
+    };
+    auto rs = ado::Recordset::create();
+    rs->fields().append("kwota", ado::adVarChar, 40);
+    rs->open();
+    DescribingGrid grid;
+    grid.SetRecordset(rs);
+    grid.OpenRecordset();
+    ASSERT_EQ(grid.Model().columns().size(), 1u);
+    const GridColumn& column = grid.Model().columns()[0];
+    EXPECT_EQ(column.caption, "Kwota");
+    EXPECT_EQ(column.style.maxLength, 12);
+    EXPECT_EQ(column.baseStyle, gbsCurrency);
+    const int w = grid.fontMetrics().averageCharWidth();
+    EXPECT_EQ(grid.columnWidth(0), 12 * 1000 / (1000 / w));
 }
 
 // An image cell's tip is the column's caption and the code's description; a code without one, or a
@@ -1152,6 +1180,48 @@ TEST_F(GridKit, TheKeyboardsMenuOpensAThirdIntoTheFirstCellWithoutACurrentOne)
     ASSERT_EQ(grid().Model().records(), 0);
     EXPECT_NEAR(empty.x(), withRows.x(), 1);
     EXPECT_NEAR(empty.y(), withRows.y(), 1);
+}
+
+// A column's own colours are laid over its data cells while the grid is enabled and win over the
+// row's; the shading keeps the row's background. Heading cells and a disabled grid keep theirs.
+TEST_F(GridKit, AColumnsOwnColoursWinOverTheRowsUnlessShaded)
+{
+    open({}, "Zadanie.qzd_Id < 3");
+    CVelColInfoCustImpl& own = *grid().ColumnRecord(1);
+    own.clrRowText = RGB(0, 0, 255);
+    own.clrRowBack = RGB(255, 255, 0);
+    list_->SetListColour(lcPlainBack, RGB(1, 2, 3));
+    list_->SetListColour(lcOddBack, RGB(10, 200, 30));
+    const struct {
+        bool shaded;
+        bool enabled;
+        ROWCOL row;
+        std::optional<COLORREF> text, interior;
+    } cases[] = {
+        {false, true, 1, RGB(0, 0, 255), RGB(255, 255, 0)},
+        {true, true, 1, RGB(0, 0, 255), std::nullopt},
+        {false, true, 0, std::nullopt, std::nullopt},
+        {false, false, 1, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        list_->GetCfg()->SetShadowMode(c.shaded ? 1 : 0);
+        grid().setEnabled(c.enabled);
+        CellStyle laid;
+        grid().ComposeStyleRowCol(c.row, 1, laid);
+        EXPECT_EQ(laid.textColour, c.text) << c.shaded << c.enabled << c.row;
+        EXPECT_EQ(laid.interior, c.interior) << c.shaded << c.enabled << c.row;
+    }
+    grid().setEnabled(true);
+    list_->GetCfg()->SetShadowMode(1);
+    CellStyle cell;
+    grid().GetStyleRowCol(1, 1, cell);
+    EXPECT_EQ(cell.textColour, RGB(0, 0, 255));
+    EXPECT_EQ(cell.interior, RGB(10, 200, 30)) << "the shading's odd row";
+    list_->GetCfg()->SetShadowMode(0);
+    grid().GetStyleRowCol(1, 1, cell);
+    EXPECT_EQ(cell.interior, RGB(255, 255, 0));
+    grid().GetStyleRowCol(1, 2, cell);
+    EXPECT_EQ(cell.interior, RGB(1, 2, 3)) << "a column without colours takes the row's";
 }
 
 // A short list still fills its window: below the last record empty rows go on in the rows' shading.
