@@ -611,7 +611,7 @@ void CVelListDropWnd::SetCurSel(int index)
     if (m_pList) {
         m_pList->setCurrentRow(index);
         if (index >= 0)
-            m_pList->scrollToItem(m_pList->item(index), QAbstractItemView::PositionAtTop);
+            m_pList->scrollToItem(m_pList->item(index), QAbstractItemView::EnsureVisible);
     }
 }
 

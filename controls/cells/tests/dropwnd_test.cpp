@@ -97,6 +97,22 @@ TEST(DropDown, SizedToItsItemsUpToTheVisibleCount)
     EXPECT_TRUE(f.owner.codes.empty());
 }
 
+// Choosing an item brings it into view as a list box does: an item below the view ends up at its
+// bottom, an item already in view leaves the list where it is.
+TEST(DropDown, AChosenItemIsScrolledIntoView)
+{
+    DropOnEdit f;
+    f.owner.fill(25);
+    f.owner.drop.Show();
+    const auto top = [&] { return f.list()->indexAt(QPoint(1, 1)).row(); };
+    ASSERT_EQ(top(), 0);
+    f.owner.drop.SetCurSel(12);
+    EXPECT_EQ(top(), 3);
+    f.owner.drop.SetCurSel(5);
+    EXPECT_EQ(top(), 3);
+    EXPECT_EQ(f.owner.drop.GetCurSel(), 5);
+}
+
 // Without an owner the drop-down is made all the same; it has no one to tell.
 TEST(DropDown, IsMadeWithoutAnOwner)
 {
