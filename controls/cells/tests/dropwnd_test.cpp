@@ -8,6 +8,7 @@
 #include "platform/ui/windowbase.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -111,6 +112,27 @@ TEST(DropDown, AChosenItemIsScrolledIntoView)
     f.owner.drop.SetCurSel(5);
     EXPECT_EQ(top(), 3);
     EXPECT_EQ(f.owner.drop.GetCurSel(), 5);
+}
+
+// Opening shows the arrow until the pointer next moves; closing before that puts nothing back twice.
+TEST(DropDown, OpeningShowsTheArrowUntilThePointerMoves)
+{
+    DropOnEdit f;
+    f.owner.fill(3);
+    const auto shape = [] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor ? cursor->shape() : Qt::BlankCursor;
+    };
+    f.owner.drop.Show();
+    EXPECT_EQ(shape(), Qt::ArrowCursor);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f.edit, &move);
+    EXPECT_EQ(shape(), Qt::BlankCursor) << "the window under the pointer chooses again";
+    f.owner.drop.Hide();
+    f.owner.drop.Show();
+    EXPECT_EQ(shape(), Qt::ArrowCursor);
+    f.owner.drop.Hide();
+    EXPECT_EQ(shape(), Qt::BlankCursor);
 }
 
 // Without an owner the drop-down is made all the same; it has no one to tell.
