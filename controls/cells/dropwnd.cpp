@@ -137,8 +137,8 @@ public:
     DropDownWatch() { QCoreApplication::instance()->installEventFilter(this); }
     ~DropDownWatch() override { EndArrow(); }
 
-    // The arrow shows from the opening until the pointer next moves; then the window under it
-    // chooses its own cursor again.
+    // The arrow shows from the opening until the pointer next moves or presses; then the window
+    // under it chooses its own cursor again.
     void ShowArrow()
     {
         if (m_bArrow)
@@ -176,7 +176,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseMove)
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress)
             EndArrow();
         CVelDropWnd* drop = Open();
         if (!drop)

@@ -114,7 +114,7 @@ TEST(DropDown, AChosenItemIsScrolledIntoView)
     EXPECT_EQ(f.owner.drop.GetCurSel(), 5);
 }
 
-// Opening shows the arrow until the pointer next moves; closing before that puts nothing back twice.
+// Opening shows the arrow until the pointer next moves or presses; closing before that ends it too.
 TEST(DropDown, OpeningShowsTheArrowUntilThePointerMoves)
 {
     DropOnEdit f;
@@ -131,8 +131,13 @@ TEST(DropDown, OpeningShowsTheArrowUntilThePointerMoves)
     f.owner.drop.Hide();
     f.owner.drop.Show();
     EXPECT_EQ(shape(), Qt::ArrowCursor);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.list()->viewport(), &press);
+    EXPECT_EQ(shape(), Qt::BlankCursor) << "a press in the list";
     f.owner.drop.Hide();
-    EXPECT_EQ(shape(), Qt::BlankCursor);
+    f.owner.drop.Show();
+    f.owner.drop.Hide();
+    EXPECT_EQ(shape(), Qt::BlankCursor) << "closed before any move";
 }
 
 // Without an owner the drop-down is made all the same; it has no one to tell.
