@@ -135,6 +135,17 @@ private:
 class DropDownWatch : public QObject, public qx::ui::KeyHook {
 public:
     DropDownWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DropDownWatch() override { EndArrow(); }
+
+    // The arrow shows from the opening until the pointer next moves or presses; then the window
+    // under it chooses its own cursor again.
+    void ShowArrow()
+    {
+        if (m_bArrow)
+            return;
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        m_bArrow = true;
+    }
 
     Route onKey(QWidget* target, QKeyEvent& key) override
     {
@@ -165,6 +176,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress)
+            EndArrow();
         CVelDropWnd* drop = Open();
         if (!drop)
             return false;
@@ -199,6 +212,14 @@ public:
     }
 
 private:
+    void EndArrow()
+    {
+        if (!m_bArrow)
+            return;
+        m_bArrow = false;
+        QGuiApplication::restoreOverrideCursor();
+    }
+
     // The drop-down open now; a watch left over from one whose window is gone removes itself.
     static CVelDropWnd* Open()
     {
@@ -230,6 +251,8 @@ private:
             return false;
         }
     }
+
+    bool m_bArrow = false;
 };
 
 DropDownWatch*& watch()
@@ -262,6 +285,7 @@ void CVelDropWnd::Hook(CVelDropWnd* dropDown)
     hookedDropDown = dropDown;
     if (!watch())
         watch() = new DropDownWatch;
+    watch()->ShowArrow();
 }
 
 void CVelDropWnd::Unhook()
@@ -613,7 +637,7 @@ void CVelListDropWnd::SetCurSel(int index)
     if (m_pList) {
         m_pList->setCurrentRow(index);
         if (index >= 0)
-            m_pList->scrollToItem(m_pList->item(index), QAbstractItemView::PositionAtTop);
+            m_pList->scrollToItem(m_pList->item(index), QAbstractItemView::EnsureVisible);
     }
 }
 

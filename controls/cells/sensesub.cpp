@@ -380,6 +380,8 @@ void CVelSenseSub::FillList()
         }
     }
     m_listDropWnd.SetCurSel(0);
+    if (QListWidget* list = m_listDropWnd.GetListBox())
+        list->scrollToTop();
 }
 
 void CVelSenseSub::Locate(int index, long id)

@@ -22,14 +22,6 @@ std::string filterText(const com::Variant& filter)
     return filter.vt() == VT_BSTR ? std::string(filter.get<VT_BSTR>().str()) : std::string();
 }
 
-// Whether the filter now is the one kept: only "no filter" matches an empty text among the groups.
-bool sameFilter(const com::Variant& filter, const std::string& kept)
-{
-    if (filter.vt() == VT_BSTR)
-        return filter.get<VT_BSTR>().str() == kept;
-    return kept.empty() && filter.vt() == VT_I4 && filter.get<VT_I4>() == ado::adFilterNone;
-}
-
 } // namespace
 
 CVelRsPosKeeper::CVelRsPosKeeper(RecordsetPtr rs, int filter) : m_rs(std::move(rs)), m_bFilter(filter)
@@ -65,7 +57,7 @@ void CVelRsPosKeeper::Store()
 void CVelRsPosKeeper::Restore()
 {
     ado::Recordset& rs = require(m_rs);
-    if (m_bFilter && !sameFilter(rs.filter(), m_bstrFilter))
+    if (m_bFilter && rs.filter().toText() != m_bstrFilter)
         rs.setFilter(com::Variant(m_bstrFilter));
     if (m_vPos.vt() == VT_I4 && m_vPos.get<VT_I4>() == kBeforeFirst) {
         if (rs.recordCount() > 0) {

@@ -8,6 +8,7 @@
 #include "platform/ui/windowbase.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -95,6 +96,48 @@ TEST(DropDown, SizedToItsItemsUpToTheVisibleCount)
     EXPECT_EQ(wide.GetSafeHwnd()->width(), f.edit->width() + 100);
     EXPECT_FALSE(f.owner.drop.IsWindowVisible()) << "opening a second one closes the first";
     EXPECT_TRUE(f.owner.codes.empty());
+}
+
+// Choosing an item brings it into view as a list box does: an item below the view ends up at its
+// bottom, an item already in view leaves the list where it is.
+TEST(DropDown, AChosenItemIsScrolledIntoView)
+{
+    DropOnEdit f;
+    f.owner.fill(25);
+    f.owner.drop.Show();
+    const auto top = [&] { return f.list()->indexAt(QPoint(1, 1)).row(); };
+    ASSERT_EQ(top(), 0);
+    f.owner.drop.SetCurSel(12);
+    EXPECT_EQ(top(), 3);
+    f.owner.drop.SetCurSel(5);
+    EXPECT_EQ(top(), 3);
+    EXPECT_EQ(f.owner.drop.GetCurSel(), 5);
+}
+
+// Opening shows the arrow until the pointer next moves or presses; closing before that ends it too.
+TEST(DropDown, OpeningShowsTheArrowUntilThePointerMoves)
+{
+    DropOnEdit f;
+    f.owner.fill(3);
+    const auto shape = [] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor ? cursor->shape() : Qt::BlankCursor;
+    };
+    f.owner.drop.Show();
+    EXPECT_EQ(shape(), Qt::ArrowCursor);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f.edit, &move);
+    EXPECT_EQ(shape(), Qt::BlankCursor) << "the window under the pointer chooses again";
+    f.owner.drop.Hide();
+    f.owner.drop.Show();
+    EXPECT_EQ(shape(), Qt::ArrowCursor);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.list()->viewport(), &press);
+    EXPECT_EQ(shape(), Qt::BlankCursor) << "a press in the list";
+    f.owner.drop.Hide();
+    f.owner.drop.Show();
+    f.owner.drop.Hide();
+    EXPECT_EQ(shape(), Qt::BlankCursor) << "closed before any move";
 }
 
 // Without an owner the drop-down is made all the same; it has no one to tell.

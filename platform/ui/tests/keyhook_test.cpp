@@ -183,7 +183,6 @@ TEST(KeyHooks, SeeTheKeysOfAModalLoopThatAKeysCommandRuns)
     EXPECT_EQ(hook.seen, (std::vector<int>{Qt::Key_Return, Qt::Key_Escape}));
 }
 
-// Alt with a key is a system key: it types nothing; AltGr (the group switch) types its letter.
 // A key is held from its press to its release; a key the program sends does not move it, and a
 // release while another application is active is never seen.
 TEST(Keys, AKeyIsHeldDownFromItsPressToItsRelease)
@@ -206,6 +205,7 @@ TEST(Keys, AKeyIsHeldDownFromItsPressToItsRelease)
     EXPECT_FALSE(KeyHeldDown(Qt::Key_NumLock));
 }
 
+// Alt with a key is a system key: it types nothing; AltGr (the group switch) types its letter.
 TEST(Keys, AKeyUnderAltTypesNothingButAltGrTypes)
 {
     const struct {
