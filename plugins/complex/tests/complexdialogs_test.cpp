@@ -10,6 +10,7 @@
 #include "controls/views/subclassfind.h"
 #include "controls/views/sysinfo.h"
 #include "framework/app/tests/test_support.h"
+#include "framework/plugin/service/pumpwaiting.h"
 #include "interfaces/testing/skinstub.h"
 #include "login/archive/scrambler.h"
 #include "platform/ado/testing/test_database.h"
@@ -903,7 +904,7 @@ TEST(PumpWaitingMessages, HandlesWhatWaitsAndPostsAQuitAgain)
         if (quit)
             QCoreApplication::postEvent(app, new QEvent(QEvent::Quit));
         QMetaObject::invokeMethod(app, [&] { ran = true; }, Qt::QueuedConnection);
-        EXPECT_EQ(PumpWaitingMessages(), !quit);
+        EXPECT_EQ(flg::PumpWaitingMessages(), !quit);
         EXPECT_TRUE(ran);
         QuitCounter counter;
         app->installEventFilter(&counter);
