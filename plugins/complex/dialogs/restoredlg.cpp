@@ -449,8 +449,8 @@ bool CDearchiwizacjaDlg::CheckServers()
             all = all && connected;
         }
         return all;
-    } catch (const base::Error& e) {
-        qWarning("Nie można sprawdzić połączeń z serwerami podmiotów: %s", e.what());
+    } catch (const base::Error&) {
+        // Counts as a failed check: the grid says so, nothing more.
         return false;
     }
 }

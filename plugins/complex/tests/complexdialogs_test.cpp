@@ -5,6 +5,7 @@
 #include "controls/cells/gridcombo.h"
 #include "controls/core/systemfolders.h"
 #include "controls/grid/choicecnt.h"
+#include "controls/testing/loggedwarnings.h"
 #include "controls/views/balloonhelp.h"
 #include "controls/views/infobtn.h"
 #include "controls/views/subclassfind.h"
@@ -1140,6 +1141,37 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
     EXPECT_EQ(servers, (std::vector<std::string>{"(local)", "serwer2"}));
     ASSERT_FALSE(missingFile.empty());
     EXPECT_EQ(missingFile.front(), "11068 Podany plik nie istnieje!");
+}
+
+// A check of the servers that fails on its way counts as a failed check, shown on the grid as a refused
+// login is, and nothing more: no error-log line.
+TEST_F(OfficeWindows, RestoreDialogCountsACheckThatFailsAsAFailedOneWithoutALogLine)
+{
+    ArchiveHead head;
+    head.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}};
+    const fs::path entry = folder_ / "wpis";
+    std::ofstream(entry) << "x";
+    writeComplexArchive(folder_ / "klienci", head, {{kOfficeGroupId, {entry}}, {1, {entry}}}, 0);
+    const auto backup = officeBackup();
+    CDearchiwizacjaDlg dialog(*backup, nullptr);
+    dialog.SetProfile(folder_ / "profil.ini");
+    dialog.SetArchivePath((folder_ / "klienci.car").string());
+    dialog.m_checkLogin = [](const DatabaseRow&) -> bool { throw base::Error(E_FAIL, "Serwer nie odpowiada."); };
+    dialog.m_askPassword = [](std::string&) { return false; };
+    std::vector<std::string> shown;
+    const controls::testing::LoggedWarnings warnings;
+    QTimer::singleShot(0, &dialog, [&] {
+        CDearchiwizacjaChoiceGrid* grid = dialog.Grid();
+        EXPECT_TRUE(grid->StoreText(2, grid->GetColumnFromColumnId(2), "TRUE")) << grid->LastStoreError();
+        dialog.HandleOK();
+        shown = texts(dialog);
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(shown, std::vector<std::string>{"1282 Nie można nawiązać połączenia z niektórymi serwerami wybranych "
+                                              "podmiotów.\nSprawdź czy serwery są uruchomione i parametry logowania "
+                                              "są poprawne. "});
+    EXPECT_EQ(warnings.own(), std::vector<std::string>{});
 }
 
 // A restore that fails says so in the balloon in the words of the dialog; why it failed is the
