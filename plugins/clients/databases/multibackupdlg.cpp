@@ -1,6 +1,7 @@
 #include "plugins/clients/databases/multibackupdlg.h"
 
 #include "controls/dialogs/dialogtemplates.h"
+#include "framework/plugin/service/pumpwaiting.h"
 #include "platform/base/error.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/com_error.h"
@@ -9,7 +10,6 @@
 #include "platform/com/variant.h"
 #include "platform/ui/window.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QTimer>
 #include <QtWidgets/QProgressBar>
@@ -105,7 +105,7 @@ private:
     HRESULT shown(Show show)
     {
         show(m_dialog.m_step);
-        m_dialog.Pump();
+        flg::PumpWaitingMessages();
         return S_OK;
     }
 
@@ -175,11 +175,6 @@ void CMultiBackupDlg::AddFlexConstraints()
         m_FlexPlugin->AddFlexConstraint(id, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
     m_FlexPlugin->AddFlexConstraint(IDC_ABORT, controls::FLX_SHIFTRIGHT, controls::FLX_SHIFTDOWN);
-}
-
-void CMultiBackupDlg::Pump()
-{
-    QCoreApplication::processEvents();
 }
 
 void CMultiBackupDlg::OnAbort()

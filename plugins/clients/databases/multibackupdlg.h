@@ -72,7 +72,6 @@ private:
     // One database; its failure's cause, or empty when it was backed up.
     std::string BackUp(ado::Fields& row, const std::string& archivePath);
     HRESULT Advised(const std::function<HRESULT()>& call);
-    void Pump();
 
     controls::CSummaryListBox m_list;
     controls::CStepProgress m_step;

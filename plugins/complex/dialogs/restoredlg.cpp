@@ -159,40 +159,6 @@ long ListServerDatabases(const std::string& server, const std::string& user, con
 
 // ---- the progress of the restore
 
-namespace {
-
-// Holds back the requests to quit the application that the pump meets.
-class QuitCatcher : public QObject {
-public:
-    bool met = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
-            return false;
-        met = true;
-        return true;
-    }
-};
-
-} // namespace
-
-bool PumpWaitingMessages()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return true;
-    QuitCatcher catcher;
-    app->installEventFilter(&catcher);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    app->removeEventFilter(&catcher);
-    if (!catcher.met)
-        return true;
-    QCoreApplication::postEvent(app, new QEvent(QEvent::Quit));
-    return false;
-}
-
 // The restore's events, queued to the dialog, except the abort request, which the worker takes at the
 // next progress event itself: the second bar's event answers for it at once.
 class CComplexRestoreDlg::AbortingSink : public com::Implements<IComplexTaskEvents> {
@@ -483,8 +449,8 @@ bool CDearchiwizacjaDlg::CheckServers()
             all = all && connected;
         }
         return all;
-    } catch (const base::Error& e) {
-        qWarning("Nie można sprawdzić połączeń z serwerami podmiotów: %s", e.what());
+    } catch (const base::Error&) {
+        // Counts as a failed check: the grid says so, nothing more.
         return false;
     }
 }

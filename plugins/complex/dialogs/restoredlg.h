@@ -24,10 +24,6 @@ namespace qx::complex {
 
 class CoComplexBackup;
 
-// Handles the events waiting for this thread. True when they were all handled; false when a request
-// to quit the application was met: it is posted again, so the application still ends afterwards.
-bool PumpWaitingMessages();
-
 // The progress of one restore: it starts as the dialog shows and ends the dialog with 0 when the
 // restore succeeded, IDCANCEL when it did not start, else the restore's HRESULT. "Przerwij" records
 // an abort request that the restore's next progress event takes: a main one asks the restore to

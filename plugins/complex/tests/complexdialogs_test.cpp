@@ -11,6 +11,7 @@
 #include "controls/views/subclassfind.h"
 #include "controls/views/sysinfo.h"
 #include "framework/app/tests/test_support.h"
+#include "framework/plugin/service/pumpwaiting.h"
 #include "interfaces/testing/skinstub.h"
 #include "login/archive/scrambler.h"
 #include "platform/ado/testing/test_database.h"
@@ -906,7 +907,7 @@ TEST(PumpWaitingMessages, HandlesWhatWaitsAndPostsAQuitAgain)
         if (quit)
             QCoreApplication::postEvent(app, new QEvent(QEvent::Quit));
         QMetaObject::invokeMethod(app, [&] { ran = true; }, Qt::QueuedConnection);
-        EXPECT_EQ(PumpWaitingMessages(), !quit);
+        EXPECT_EQ(flg::PumpWaitingMessages(), !quit);
         EXPECT_TRUE(ran);
         QuitCounter counter;
         app->installEventFilter(&counter);
@@ -1142,6 +1143,37 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
     EXPECT_EQ(servers, (std::vector<std::string>{"(local)", "serwer2"}));
     ASSERT_FALSE(missingFile.empty());
     EXPECT_EQ(missingFile.front(), "11068 Podany plik nie istnieje!");
+}
+
+// A check of the servers that fails on its way counts as a failed check, shown on the grid as a refused
+// login is, and nothing more: no error-log line.
+TEST_F(OfficeWindows, RestoreDialogCountsACheckThatFailsAsAFailedOneWithoutALogLine)
+{
+    ArchiveHead head;
+    head.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}};
+    const fs::path entry = folder_ / "wpis";
+    std::ofstream(entry) << "x";
+    writeComplexArchive(folder_ / "klienci", head, {{kOfficeGroupId, {entry}}, {1, {entry}}}, 0);
+    const auto backup = officeBackup();
+    CDearchiwizacjaDlg dialog(*backup, nullptr);
+    dialog.SetProfile(folder_ / "profil.ini");
+    dialog.SetArchivePath((folder_ / "klienci.car").string());
+    dialog.m_checkLogin = [](const DatabaseRow&) -> bool { throw base::Error(E_FAIL, "Serwer nie odpowiada."); };
+    dialog.m_askPassword = [](std::string&) { return false; };
+    std::vector<std::string> shown;
+    const controls::testing::LoggedWarnings warnings;
+    QTimer::singleShot(0, &dialog, [&] {
+        CDearchiwizacjaChoiceGrid* grid = dialog.Grid();
+        EXPECT_TRUE(grid->StoreText(2, grid->GetColumnFromColumnId(2), "TRUE")) << grid->LastStoreError();
+        dialog.HandleOK();
+        shown = texts(dialog);
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(shown, std::vector<std::string>{"1282 Nie można nawiązać połączenia z niektórymi serwerami wybranych "
+                                              "podmiotów.\nSprawdź czy serwery są uruchomione i parametry logowania "
+                                              "są poprawne. "});
+    EXPECT_EQ(warnings.own(), std::vector<std::string>{});
 }
 
 // A restore that fails says so in the balloon in the words of the dialog; why it failed is the
