@@ -61,8 +61,9 @@ bool CListGrid::preTranslateMessage(QEvent* event)
     if (!container || !container->CzyObslugiwacKlawiszeSpecjalne())
         return ProcessKeys(key) || CBaseGrid::preTranslateMessage(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    // Shift and Alt keep the keys from the commands, not the characters they type from the search.
     if (modifiers & (Qt::ShiftModifier | Qt::AltModifier))
-        return CBaseGrid::preTranslateMessage(event);
+        return ProcessKeys(key) || CBaseGrid::preTranslateMessage(event);
     const bool ctrl = modifiers & Qt::ControlModifier;
     for (const ListKey& entry : kListKeys) {
         if (entry.key != key->key() || entry.ctrl != ctrl)

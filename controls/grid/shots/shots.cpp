@@ -412,6 +412,12 @@ int main(int argc, char** argv)
             pressKey(field, Qt::Key_F4);
             pressKey(field, Qt::Key_Escape);
         }
+        settle();
+
+        // The same grid only shown: its rows on the window colour, its text grey.
+        grid->OnSetReadOnly(TRUE);
+        settle();
+        session.save(dialog, "grid_edit_readonly_style" + QString::number(style) + ".png");
     }
 
     // A type-ahead cell open: "pi" typed, the rest of the name completed from the table.

@@ -741,6 +741,16 @@ TEST_F(ListSearch, TheFoundRowIsSelectedOnlyWhereRowsCanBe)
     }
 }
 
+// A capital is typed with Shift held: it starts the search like any other letter.
+TEST_F(ListSearch, ALetterTypedWithShiftStartsTheSearchToo)
+{
+    CVelSearchEdit& edit = open();
+    QTest::keyClick(&grid(), 'Z', Qt::ShiftModifier);
+    ASSERT_TRUE(edit.isVisible());
+    wait(501);
+    EXPECT_EQ(shownTitle(), "Zeznanie roczne");
+}
+
 TEST_F(ListSearch, CharactersTheGridKeeps)
 {
     CVelSearchEdit& edit = open();
