@@ -19,7 +19,6 @@
 #include "plugins/complex/dialogs/complexdialogs.h"
 #include "plugins/complex/schedule/taskparameters.h"
 
-#include <QtCore/QtGlobal>
 
 namespace qx::complex {
 
@@ -268,8 +267,7 @@ HRESULT CoComplexBackup::LoadArchiveList(const std::string& carFile)
     try {
         head = ReadArchiveHead(carFile);
     } catch (const ArchiveFileError& e) {
-        // The restore dialog shows nothing for this answer; the log keeps why.
-        qWarning("Nie można odczytać archiwum zbiorczego: %s", e.what());
+        // The restore dialog's own check on OK tells the user of a file it cannot read.
         return com::reportError(kArchiveFileError, e.what(), IComplexBackup::iid);
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);

@@ -774,7 +774,7 @@ TEST_F(ComplexBackups, ThePasswordIsCheckedAgainstTheHeadReadLastAndAnUnreadable
         EXPECT_EQ(check(c.path, "Inne hasło"), c.hr);
         const bool logged = std::any_of(warnings.collected().begin(), warnings.collected().end(),
                                         [&](const std::string& text) { return text.find(c.path) != std::string::npos; });
-        EXPECT_EQ(logged, c.hr == kArchiveFileError);
+        EXPECT_FALSE(logged) << "the dialog's check on OK speaks of it, the log does not";
     }
 }
 
