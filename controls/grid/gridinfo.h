@@ -20,6 +20,8 @@ namespace qx::controls {
 inline constexpr COLORREF kDefaultColor = 0xFF000000u;
 // The number format of a column record's amounts: two decimal places.
 inline constexpr const char* szFormatCy2Dec = "2";
+// The date format of a column record: the whole year first.
+inline constexpr const char* szFormatDateLongYear = "%Y-%m-%d";
 constexpr bool IsDefaultColor(COLORREF colour) { return (colour & 0xFF000000u) == 0xFF000000u; }
 
 // Kinds of cells; they also choose the operators of a filter on the column.

@@ -10,6 +10,7 @@
 #include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/com/activation.h"
+#include "platform/com/com_error.h"
 #include "platform/ui/accelerator.h"
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/menu.h"
@@ -73,7 +74,7 @@ std::vector<CVelColInfo> commentsColumns()
 {
     CVelColInfo date = textColumn(4, "qkk_Data", "Data", 20, true);
     date.nCellType = controls::vftDate;
-    date.szValueText = "%Y-%m-%d";
+    date.szValueText = controls::szFormatDateLongYear;
     date.nCellAlign = date.nSumAlign = controls::vaCenter;
     CVelColInfo user = textColumn(6, "UZYTKOWNIK.quz_Nazwisko || ' ' || UZYTKOWNIK.quz_Imie AS qkk_Uzytkownik",
                                   "Użytkownik", 30, true, 1);
@@ -178,11 +179,11 @@ void CKlientKomentarzeDlg::SubclassControls()
     // Insert and Delete are the page's keys (a comment of the shown client), not the view's.
     m_pList->UstawObslugeKlawiszySpecjalnych(FALSE);
     m_pList->SetTitle("Komentarze");
-    m_pList->SetIDDefaultAction(ID_COMMENT_EDIT);
     // Without a client (kNoneId) the condition selects nothing.
     m_pList->SetUserWhere(("qkk_IdKontrahent=" + std::to_string(std::int32_t(m_nClient))).c_str());
-    if (auto menu = LoadEntaraMenu(kMenuContext); menu && ui::menuItemAt(menu.get(), kContextKomentarze))
-        m_pList->SetViewAppendMenu(ui::menuItemAt(menu.get(), kContextKomentarze)->menu(), ID_COMMENT_EDIT);
+    const auto menu = LoadEntaraMenu(kMenuContext);
+    const QAction* comments = menu ? ui::menuItemAt(menu.get(), kContextKomentarze) : nullptr;
+    m_pList->SetViewAppendMenu(comments ? comments->menu() : nullptr, ID_COMMENT_EDIT);
     m_pList->Init(ui::dialogItem(this, kCommentsList));
 }
 
@@ -193,9 +194,7 @@ void CKlientKomentarzeDlg::AddFlexConstraints()
 
 bool CKlientKomentarzeDlg::onCmdMsg(ui::CommandMessage& message)
 {
-    // The commands of the rows are the page's; the list answers its own first.
-    if (message.id != ID_COMMENT_ADD && message.id != ID_COMMENT_EDIT && message.id != ID_COMMENT_DELETE &&
-        m_pList && m_pList->onCmdMsg(message))
+    if (m_pList && m_pList->onCmdMsg(message))
         return true;
     return CFlgPropGridDlg::onCmdMsg(message);
 }
@@ -333,10 +332,8 @@ void CKlientLinkiDlg::OnLinkClicked(UINT control)
     // An object without the operations' interface: nothing to start.
     if (created == E_NOINTERFACE)
         return;
-    if (FAILED(created)) {
-        flg::FlgShowComError(m_pInstance.get(), this, created, nullptr, IOperacjeQv::iid);
-        return;
-    }
+    // Any other failure goes up to the program's handler of errors no one caught.
+    com::check(created);
     (operations.get()->*found->operation)(m_pInstance.get(), this);
 }
 

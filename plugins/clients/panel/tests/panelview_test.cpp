@@ -3,7 +3,9 @@
 
 #include "controls/grid/basecustgridcfg.h"
 #include "controls/testing/loggedwarnings.h"
+#include "interfaces/office.h"
 #include "platform/com/class_registry.h"
+#include "platform/com/com_error.h"
 #include "platform/com/stream.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
@@ -321,6 +323,96 @@ TEST_F(Panel, TheOperationLinksStandInAColumnBelowThePanesTop)
         QWidget* link = view.m_wndLinks.item(int(id));
         ASSERT_TRUE(link);
         EXPECT_EQ(link->pos(), units.toPixels(QRect(14, top, 126, 10)).topLeft()) << ui::windowText(link);
+    }
+}
+
+// The bulk operations' object in place of the real one: notes which operation a link started, for
+// which host and over which window.
+class NotedOperations : public com::Implements<IOperacjeQv> {
+public:
+    static constexpr CLSID clsid = CLSID_CoOperacjeQv;
+    static inline std::string started;
+    static inline IFlgInstance* host = nullptr;
+    static inline QWidget* owner = nullptr;
+
+    HRESULT DeklaracjeSkarbowe(IFlgInstance* i, QWidget* p) override { return note("DeklaracjeSkarbowe", i, p); }
+    HRESULT DeklaracjeZUS(IFlgInstance* i, QWidget* p) override { return note("DeklaracjeZUS", i, p); }
+    HRESULT WydrukKPiR(IFlgInstance* i, QWidget* p) override { return note("WydrukKPiR", i, p); }
+    HRESULT ParametrySlowniki(IFlgInstance* i, QWidget* p) override { return note("ParametrySlowniki", i, p); }
+    HRESULT ZbiorczaAktualizacjaDanych(IFlgInstance*, VARIANT_BOOL, VARIANT_BOOL, VARIANT_BOOL) override
+    {
+        return note("ZbiorczaAktualizacjaDanych", nullptr, nullptr);
+    }
+    HRESULT AktualizacjaDanychKlienta(IFlgInstance*, const Variant&) override
+    {
+        return note("AktualizacjaDanychKlienta", nullptr, nullptr);
+    }
+
+private:
+    // The result is the wizard's; the link looks no further.
+    static HRESULT note(const char* operation, IFlgInstance* i, QWidget* p)
+    {
+        started = operation;
+        host = i;
+        owner = p;
+        return E_FAIL;
+    }
+};
+
+// A bulk operations' object that cannot be made.
+class RefusedOperations : public com::Implements<IClassFactory> {
+public:
+    explicit RefusedOperations(HRESULT hr) : hr_(hr) {}
+    HRESULT CreateInstance(IUnknown*, REFIID, void** object) override
+    {
+        *object = nullptr;
+        return hr_;
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+
+private:
+    HRESULT hr_;
+};
+
+// Each link starts its own bulk operation for the panel's host over the links' page, whatever client is
+// chosen; an object without the operations does nothing, and one that cannot be made raises its error.
+TEST_F(Panel, EachOperationLinkStartsItsWizardAndAnObjectThatCannotBeMadeRaises)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(2);
+    {
+        const com::ClassRegistration noted = com::registerClass<NotedOperations>();
+        const struct {
+            UINT link;
+            const char* operation;
+        } links[] = {{kLinkTaxDeclarations, "DeklaracjeSkarbowe"},
+                     {kLinkSocialDeclarations, "DeklaracjeZUS"},
+                     {kLinkLedgerPrintout, "WydrukKPiR"},
+                     {kLinkParameters, "ParametrySlowniki"}};
+        for (const auto& c : links) {
+            NotedOperations::started.clear();
+            NotedOperations::host = nullptr;
+            NotedOperations::owner = nullptr;
+            EXPECT_NO_THROW(view.m_wndLinks.OnLinkClicked(c.link)) << c.operation;
+            EXPECT_EQ(NotedOperations::started, c.operation);
+            EXPECT_EQ(NotedOperations::host, office_.host.instance());
+            EXPECT_EQ(NotedOperations::owner, &view.m_wndLinks);
+        }
+    }
+    const struct {
+        HRESULT refused;
+        bool raised;
+    } refusals[] = {{E_NOINTERFACE, false}, {E_OUTOFMEMORY, true}, {REGDB_E_CLASSNOTREG, true}};
+    for (const auto& c : refusals) {
+        const com::ClassRegistration refused =
+            com::registerClass(CLSID_CoOperacjeQv, {}, com::makeObject<RefusedOperations>(c.refused));
+        HRESULT raised = S_OK;
+        try {
+            view.m_wndLinks.OnLinkClicked(kLinkSocialDeclarations);
+        } catch (const com::ComError& e) {
+            raised = e.error();
+        }
+        EXPECT_EQ(raised, c.raised ? c.refused : S_OK) << std::hex << c.refused;
     }
 }
 
