@@ -178,6 +178,23 @@ TEST_F(DatabaseList, EachRowIsReadWithItsOwnLoginAndKeepsNoPassword)
                         "3|-|-|-|-|-\n");
 }
 
+// A stored password that cannot be decoded ends the build, even on a row without a database; the
+// administration objects go with it.
+TEST_F(DatabaseList, APasswordThatCannotBeDecodedEndsTheBuild)
+{
+    CAdminMap admins;
+    const auto refuse = [](const std::string& stored) -> std::string {
+        if (stored == "zle")
+            throw base::Error(E_FAIL, "Nie można odszyfrować hasła.");
+        return stored;
+    };
+    EXPECT_THROW(OpenListRecordset(office_.office.connect(), "", refuse, admins), base::Error);
+    EXPECT_EQ(admins.Count(), 0u);
+    office_.exec("UPDATE qkh__Kontrahent SET qkh_SQLHaslo = 'zle' WHERE qkh_Id = 3; "
+                 "UPDATE qkh__Kontrahent SET qkh_SQLHaslo = '' WHERE qkh_Id = 2");
+    EXPECT_THROW(OpenListRecordset(office_.office.connect(), "qkh_Id = 3", refuse, admins), base::Error);
+}
+
 TEST_F(DatabaseList, TheLinkStatusNarrowsTheClientsBeforeAnyDatabaseIsOpened)
 {
     const struct {
