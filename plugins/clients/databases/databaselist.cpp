@@ -134,8 +134,9 @@ void FillListRecordset(ado::Recordset& source, ado::Recordset& target, const Pas
         for (const char* field : kCopiedFields)
             to[field].setValue(from[field].value());
         const std::string database = textOrEmpty(from["qkh_BazaPodmiotu"].value());
-        // A password that cannot be decoded ends the whole build. The plain text serves the log-in
-        // only: the list reaches print templates whole, so its qkh_SQLHaslo stays empty.
+        // A decoding that fails (no scrambler to be had) ends the whole build, not only its row. The
+        // plain text serves the log-in only: the list reaches print templates whole, so its
+        // qkh_SQLHaslo stays empty.
         const DatabaseLogin login{textOrEmpty(from["qkh_Serwer"].value()),
                                   textOrEmpty(from["qkh_SQLUzytkownik"].value()),
                                   decode(textOrEmpty(from["qkh_SQLHaslo"].value())),

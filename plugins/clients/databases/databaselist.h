@@ -55,8 +55,8 @@ using PasswordDecoder = std::function<std::string(const std::string& stored)>;
 // A disconnected recordset with vwBazy's fields: the client's columns copied, and NAZWA_PODMIOTU,
 // DATA_ARCH, WERSJA_BD, QUILLON from the client's database (empty when it cannot be reached). The
 // password stays out of the copy: print templates get the list whole. `where` is the filter's
-// condition (empty: every client). Throws base::Error when vwBazy cannot be read or a stored password
-// cannot be decoded.
+// condition (empty: every client). Throws base::Error when vwBazy cannot be read or the decoding of a
+// stored password fails.
 std::shared_ptr<ado::Recordset> OpenListRecordset(const std::shared_ptr<ado::Connection>& connection,
                                                   const std::string& where, const PasswordDecoder& decode,
                                                   CAdminMap& admins);

@@ -562,5 +562,32 @@ TEST_F(Panel, EscapeClosesNoPartOfThePanel)
     }
 }
 
+// Tab and Shift+Tab take the focus through the panel's parts, the operation links among them in their
+// column's order.
+TEST_F(Panel, TabAndShiftTabReachEveryOperationLink)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(1);
+    QApplication::setActiveWindow(&frame_->window);
+    const std::vector<UINT> column{kLinkTaxDeclarations, kLinkSocialDeclarations, kLinkLedgerPrintout,
+                                   kLinkParameters};
+    for (const bool forward : {true, false}) {
+        view.m_wndTitle.item(kPanelClientField)->setFocus();
+        std::vector<UINT> reached;
+        for (int press = 0; press < 40; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QWidget* focused = QApplication::focusWidget();
+            if (focused && focused->parentWidget() == &view.m_wndLinks &&
+                (reached.empty() || reached.back() != UINT(ui::controlId(focused))))
+                reached.push_back(UINT(ui::controlId(focused)));
+            if (reached.size() == column.size())
+                break;
+        }
+        EXPECT_EQ(reached, forward ? column : std::vector<UINT>(column.rbegin(), column.rend()))
+            << (forward ? "Tab" : "Shift+Tab");
+    }
+}
+
 } // namespace
 } // namespace qx::entara
