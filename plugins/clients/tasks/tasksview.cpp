@@ -27,8 +27,6 @@
 #include "plugins/clients/tasks/occurrences.h"
 #include "plugins/clients/tasks/taskrecord.h"
 
-#include <QtCore/QDebug>
-
 #include <array>
 
 namespace qx::entara {
@@ -424,8 +422,7 @@ HRESULT CKlientZadaniaDlg::BuildList()
             m_pList->moveFirst();
         return S_OK;
     } catch (const base::Error& e) {
-        // The build ends where it failed, unshown; the cause goes to the error log.
-        qWarning("Lista zadań nie została zbudowana: %s", e.what());
+        // The build ends where it failed, without a word; the rows built so far stay.
         return e.hr();
     }
 }

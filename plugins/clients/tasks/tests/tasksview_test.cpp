@@ -244,8 +244,8 @@ TEST_F(TasksView, AChosenSpanShowsOnTheLinkAndTheEntriesKeepTheirWords)
     }
 }
 
-// A list whose done flags cannot be read is not built; the user is not told, the error log is.
-TEST_F(TasksView, AListThatCannotBeBuiltShowsNothingAndLogsWhy)
+// A list whose done flags cannot be read ends where it failed: neither the user nor the error log is told.
+TEST_F(TasksView, AListThatCannotBeBuiltShowsNothingAndLogsNothing)
 {
     auto recording = std::make_unique<app::testing::RecordingProgress>();
     const auto& tips = recording->tips;
@@ -257,8 +257,8 @@ TEST_F(TasksView, AListThatCannotBeBuiltShowsNothingAndLogsWhy)
     const controls::testing::LoggedWarnings warnings;
     view_->m_wndPage.ApplyFilter();
     EXPECT_TRUE(tips.empty());
-    ASSERT_FALSE(warnings.collected().empty());
-    EXPECT_NE(warnings.collected().back().find("qzd_zadaniestan"), std::string::npos) << warnings.collected().back();
+    EXPECT_TRUE(warnings.collected().empty()) << warnings.collected().front();
+    EXPECT_EQ(rows({"Id"}), "");
 }
 
 // A saved performer who is no longer a user is shown as none chosen and filters nothing.
