@@ -460,39 +460,29 @@ void CKlientZadaniaDlg::OnDone()
 
 void CKlientZadaniaDlg::OnAdd()
 {
-    auto task = com::makeObject<CCoZadanie>();
-    IFlgItem* item = task.get();
-    const auto factory = m_pInstance.tryAs<IFlgDataFactory>();
-    HRESULT hr = item->New(factory.get(), Variant());
-    if (FAILED(hr)) {
-        flg::FlgShowComError(m_pInstance.get(), this, hr, item, IFlgItem::iid);
-        return;
-    }
-    IFlgItemView* view = task.get();
-    hr = view->Edit(m_pItemOwner, m_pInstance.get());
-    if (FAILED(hr))
-        flg::FlgShowComError(m_pInstance.get(), this, hr, view, IFlgItemView::iid);
+    OpenTask(std::nullopt, false);
 }
 
 void CKlientZadaniaDlg::OnEdit()
 {
-    OpenTask(false);
+    Variant id;
+    if (SUCCEEDED(m_wndList.GetValueFromCurrentRow(Variant("Id"), id)) && wholeNumber(id))
+        OpenTask(*wholeNumber(id), false);
 }
 
 void CKlientZadaniaDlg::OnShow()
 {
-    OpenTask(true);
+    Variant id;
+    if (SUCCEEDED(m_wndList.GetValueFromCurrentRow(Variant("Id"), id)) && wholeNumber(id))
+        OpenTask(*wholeNumber(id), true);
 }
 
-void CKlientZadaniaDlg::OpenTask(bool show)
+void CKlientZadaniaDlg::OpenTask(std::optional<std::int32_t> id, bool show)
 {
-    Variant id;
-    if (FAILED(m_wndList.GetValueFromCurrentRow(Variant("Id"), id)) || !wholeNumber(id))
-        return;
     auto task = com::makeObject<CCoZadanie>();
     IFlgItem* item = task.get();
     const auto factory = m_pInstance.tryAs<IFlgDataFactory>();
-    HRESULT hr = item->Load(factory.get(), Variant(*wholeNumber(id)));
+    HRESULT hr = id ? item->Load(factory.get(), Variant(*id)) : item->New(factory.get(), Variant());
     if (FAILED(hr)) {
         flg::FlgShowComError(m_pInstance.get(), this, hr, item, IFlgItem::iid);
         return;

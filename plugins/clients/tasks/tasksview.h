@@ -94,8 +94,8 @@ public:
 private:
     // The occurrences of the filter; S_OK, or the failure that ended it with the rows built so far.
     HRESULT BuildList();
-    // The row's task opened for editing, or shown.
-    void OpenTask(bool show);
+    // The task `id` (none: a new one) opened for editing, or shown.
+    void OpenTask(std::optional<std::int32_t> id, bool show);
 
     std::shared_ptr<ado::Recordset> m_pList;
     std::shared_ptr<ado::Connection> m_pConnection;
