@@ -96,7 +96,7 @@ std::vector<CVelColInfo> tasksColumns()
         identifierColumn(1, "Id"),
         textColumn(2, "Tytul", "Tytuł", 100, true),
         centredColumn(typedColumn(textColumn(3, "Termin", "Termin wykonania", 60, true), controls::vftDate,
-                                  "%Y-%m-%d %H:%M")),
+                                  controls::szFormatDateLongYearHour)),
         centredColumn(done),
         identifierColumn(5, "IdKontrahent"),
         textColumn(6, "Kontrahent", "Klient", 80, true),
