@@ -393,14 +393,13 @@ HRESULT CKlientZadaniaDlg::BuildList()
         auto state = com::makeObject<CCoZadanieStan>();
         IZadanieStan* states = state.get();
         com::check(states->Init(m_pInstance.get()), states, IZadanieStan::iid);
-        const auto occurrences = taskOccurrences(rows, filter.from, filter.to, filter.state,
-                                                 [&](std::int32_t task, std::int32_t client, int year, int month) {
-                                                     VARIANT_BOOL done = VARIANT_FALSE;
-                                                     com::check(states->Podaj(task, client, year, month, &done),
-                                                                states, IZadanieStan::iid);
-                                                     return done != VARIANT_FALSE;
-                                                 });
-        for (const TaskOccurrence& occurrence : occurrences) {
+        const auto isDone = [&](std::int32_t task, std::int32_t client, int year, int month) {
+            VARIANT_BOOL done = VARIANT_FALSE;
+            com::check(states->Podaj(task, client, year, month, &done), states, IZadanieStan::iid);
+            return done != VARIANT_FALSE;
+        };
+        // Each row is appended as soon as its flag is known: a failure keeps those before it.
+        forEachTaskOccurrence(rows, filter.from, filter.to, filter.state, isDone, [&](const TaskOccurrence& occurrence) {
             const TaskRow& task = *occurrence.task;
             m_pList->addNew();
             auto& f = m_pList->fields();
@@ -417,7 +416,7 @@ HRESULT CKlientZadaniaDlg::BuildList()
             f["Atrybut"].setValue(Variant(task.process));
             f["AtrybutStan"].setValue(Variant(task.processState));
             m_pList->update();
-        }
+        });
         if (m_pList->recordCount() > 0)
             m_pList->moveFirst();
         return S_OK;

@@ -261,6 +261,26 @@ TEST_F(TasksView, AListThatCannotBeBuiltShowsNothingAndLogsNothing)
     EXPECT_EQ(rows({"Id"}), "");
 }
 
+// A failure while the done flags are read ends the build; the rows appended before it stay.
+TEST_F(TasksView, AFailureMidwayKeepsTheRowsAppendedBeforeIt)
+{
+    // The third question of the done flags fails.
+    office_.exec("ALTER TABLE qzd_ZadanieStan RENAME TO qzd_ZadanieStanDane;"
+                 "CREATE SEQUENCE pytania_o_stan;"
+                 "CREATE FUNCTION pytanie_o_stan() RETURNS boolean LANGUAGE plpgsql VOLATILE AS $$ BEGIN "
+                 "IF nextval('pytania_o_stan') > 2 THEN RAISE EXCEPTION 'trzecie pytanie'; END IF; RETURN true; END $$;"
+                 "CREATE VIEW qzd_ZadanieStan AS SELECT s.* FROM (SELECT pytanie_o_stan() AS g) AS pytanie "
+                 "LEFT JOIN qzd_ZadanieStanDane AS s ON pytanie.g");
+    auto& filter = view_->m_wndPage.m_wndFilter;
+    filter.m_now = [] { return OleDateTime(2024, 3, 10); };
+    ASSERT_TRUE(filter.ChoosePeriod(tpMonth));
+    filter.LoadData();
+    view_->m_wndPage.ApplyFilter();
+    auto* rs = listOf(*view_).GetRS();
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->recordCount(), 2);
+}
+
 // A saved performer who is no longer a user is shown as none chosen and filters nothing.
 TEST_F(TasksView, APerformerTheListLacksIsNotChosenAndFiltersNothing)
 {
