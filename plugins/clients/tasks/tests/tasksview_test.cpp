@@ -281,6 +281,29 @@ TEST_F(TasksView, AFailureMidwayKeepsTheRowsAppendedBeforeIt)
     EXPECT_EQ(rs->recordCount(), 2);
 }
 
+// The filter is the view's kept configuration: the next opening shows the same span, and the list
+// built for it.
+TEST_F(TasksView, TheFilterIsKeptForTheNextOpening)
+{
+    TaskFilterState& state = view_->m_wndPage.m_wndFilter.m_state;
+    state.periodCode = tpAnyPeriod;
+    state.from = OleDateTime(2024, 3, 1);
+    state.to = OleDateTime(2024, 3, 31, 23, 59, 59);
+    view_->m_wndPage.m_wndFilter.LoadData();
+    view_->m_wndPage.ApplyFilter();
+    service_->Destroy();
+
+    service_ = com::makeObject<ViewService<CZadaniaSvcView>>();
+    ASSERT_EQ(service_->Init(office_.host.factory(), Variant()), S_OK);
+    ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
+    view_ = service_->view();
+    view_->show();
+    view_->GetBodyWnd();
+    const std::string shown = ui::windowText(ui::dialogItem(&view_->m_wndPage.m_wndFilter, kTasksPeriodCombo));
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), "od 2024-03-01 do 2024-03-31");
+    EXPECT_EQ(rows({"Id", "IdKontrahent"}), "100|1| 100|3| 200|2| ");
+}
+
 // A saved performer who is no longer a user is shown as none chosen and filters nothing.
 TEST_F(TasksView, APerformerTheListLacksIsNotChosenAndFiltersNothing)
 {
