@@ -503,6 +503,9 @@ CZadaniaSvcView::CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame,
       m_wndPage(instance, true, nullptr)
 {
     m_strSection = "Tarvik.Zadania";
+    // The keys of the commands are the list's own (its notifications reach the page); a key pressed
+    // on the title or on the filter adds, opens or shows nothing.
+    m_bNoStandardAccelerators = true;
     m_wndPage.m_pItemOwner = service ? static_cast<IFlgServiceView*>(service) : nullptr;
     AddCommandTarget(&m_wndPage);
     LoadAssocServices(instance, kZadaniaSvc.progId);

@@ -12,6 +12,7 @@
 #include "plugins/clients/tasks/tasksview.h"
 #include "plugins/clients/tasks/templatesview.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QListWidget>
 
 #include <gtest/gtest.h>
@@ -143,6 +144,17 @@ TEST_F(TasksView, TheBodyIsThePageWithTheFilterAboveTheList)
     EXPECT_EQ(list->width(), body->width());
     // The list grows down with the page, keeping the few pixels below it the page's design leaves.
     EXPECT_LT(body->height() - 1 - list->geometry().bottom(), 8);
+}
+
+// Insert, Ctrl+N, Enter and F3 are the list's keys: pressed on the view's title or filter they
+// reach no command of the view.
+TEST_F(TasksView, TheViewItselfTranslatesNoKeyOfTheList)
+{
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Insert), Qt::CTRL | Qt::Key_N,
+                                      QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_F3)}) {
+        const QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(view_->StandardAccelerators().match(press), 0u) << key.toCombined();
+    }
 }
 
 // A choice made in the filter panel rebuilds the list at once.
