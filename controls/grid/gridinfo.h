@@ -18,6 +18,8 @@ namespace qx::controls {
 
 // A colour whose high byte is 0xFF stands for the system colour of that place.
 inline constexpr COLORREF kDefaultColor = 0xFF000000u;
+// The date format of a column record with the whole year and the hour and minute.
+inline constexpr const char* szFormatDateLongYearHour = "%Y-%m-%d %H:%M";
 // The number format of a column record's amounts: two decimal places.
 inline constexpr const char* szFormatCy2Dec = "2";
 // The date format of a column record: the whole year first.

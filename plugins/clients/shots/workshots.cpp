@@ -298,10 +298,12 @@ int main(int argc, char** argv)
         shootService<TasksService>(session, app, look, QString("zadania_look%1.png").arg(look),
                                    [](qx::flg::CFlgServiceView& view) {
                                        auto& tasks = static_cast<CZadaniaSvcView&>(view);
-                                       tasks.m_wndFilter.m_now = [] { return qx::com::OleDateTime(2026, 2, 10); };
-                                       tasks.m_wndFilter.ChoosePeriod(tpQuarter);
-                                       tasks.m_wndFilter.LoadData();
-                                       tasks.RefreshData();
+                                       auto& filter = tasks.m_wndPage.m_wndFilter;
+                                       tasks.GetBodyWnd();
+                                       filter.m_now = [] { return qx::com::OleDateTime(2026, 2, 10); };
+                                       filter.ChoosePeriod(tpQuarter);
+                                       filter.LoadData();
+                                       tasks.m_wndPage.ApplyFilter();
                                    });
     }
     return session.status();

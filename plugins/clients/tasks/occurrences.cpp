@@ -27,7 +27,7 @@ Variant dateParameter(const OleDateTime& date)
 }
 
 void appendMonthly(const TaskRow& task, const OleDateTime& from, const OleDateTime& to, long stateChoice,
-                   const TaskDoneLookup& isDone, std::vector<TaskOccurrence>& out)
+                   const TaskDoneLookup& isDone, const TaskOccurrenceSink& out)
 {
     const OleDateTime first = !task.validFrom.isValid() || task.validFrom < from ? from : task.validFrom;
     const OleDateTime last = !task.validTo.isValid() || task.validTo > to ? to : task.validTo;
@@ -47,8 +47,7 @@ void appendMonthly(const TaskRow& task, const OleDateTime& from, const OleDateTi
             return;
         const bool done = isDone(task.taskId, task.clientId, year, month);
         if (wanted(stateChoice, done))
-            out.push_back({&task, OleDateTime(year, month, occurrence.day(), task.deadline.hour(), task.deadline.minute()),
-                           done});
+            out({&task, OleDateTime(year, month, occurrence.day(), task.deadline.hour(), task.deadline.minute()), done});
         if (++month > 12) {
             month = 1;
             ++year;
@@ -58,20 +57,27 @@ void appendMonthly(const TaskRow& task, const OleDateTime& from, const OleDateTi
 
 } // namespace
 
-std::vector<TaskOccurrence> taskOccurrences(const std::vector<TaskRow>& rows, const OleDateTime& from,
-                                            const OleDateTime& to, long stateChoice, const TaskDoneLookup& isDone)
+void forEachTaskOccurrence(const std::vector<TaskRow>& rows, const OleDateTime& from, const OleDateTime& to,
+                           long stateChoice, const TaskDoneLookup& isDone, const TaskOccurrenceSink& out)
 {
-    std::vector<TaskOccurrence> occurrences;
     for (const TaskRow& task : rows) {
         if (task.type == ttMonthly) {
-            appendMonthly(task, from, to, stateChoice, isDone, occurrences);
+            appendMonthly(task, from, to, stateChoice, isDone, out);
         } else if (task.deadline.isValid() && from.isValid() && to.isValid() && task.deadline >= from &&
                    task.deadline <= to) {
             const bool done = isDone(task.taskId, task.clientId, task.deadline.year(), task.deadline.month());
             if (wanted(stateChoice, done))
-                occurrences.push_back({&task, task.deadline, done});
+                out({&task, task.deadline, done});
         }
     }
+}
+
+std::vector<TaskOccurrence> taskOccurrences(const std::vector<TaskRow>& rows, const OleDateTime& from,
+                                            const OleDateTime& to, long stateChoice, const TaskDoneLookup& isDone)
+{
+    std::vector<TaskOccurrence> occurrences;
+    forEachTaskOccurrence(rows, from, to, stateChoice, isDone,
+                          [&](const TaskOccurrence& occurrence) { occurrences.push_back(occurrence); });
     return occurrences;
 }
 

@@ -37,7 +37,14 @@ struct TaskOccurrence {
 // Whether the occurrence of (task, client, year, month) is done.
 using TaskDoneLookup = std::function<bool(std::int32_t task, std::int32_t client, int year, int month)>;
 
+using TaskOccurrenceSink = std::function<void(const TaskOccurrence&)>;
+
 // `stateChoice`: kAnyId every occurrence, 1 the done ones, anything else those not done.
+// Each occurrence goes to `out` as soon as its done flag is known, so a lookup that throws leaves
+// those before it given.
+void forEachTaskOccurrence(const std::vector<TaskRow>& rows, const com::OleDateTime& from,
+                           const com::OleDateTime& to, long stateChoice, const TaskDoneLookup& isDone,
+                           const TaskOccurrenceSink& out);
 std::vector<TaskOccurrence> taskOccurrences(const std::vector<TaskRow>& rows, const com::OleDateTime& from,
                                             const com::OleDateTime& to, long stateChoice,
                                             const TaskDoneLookup& isDone);

@@ -9,6 +9,7 @@
 #include "controls/views/combohyperlink.h"
 #include "controls/views/hyperlink.h"
 #include "interfaces/office.h"
+#include "framework/plugin/service/barlayout.h"
 #include "framework/plugin/service/flgutil.h"
 #include "interfaces/officeconnection.h"
 #include "platform/com/com_error.h"
@@ -25,8 +26,6 @@
 #include "plugins/clients/services/services.h"
 #include "plugins/clients/tasks/occurrences.h"
 #include "plugins/clients/tasks/taskrecord.h"
-
-#include <QtCore/QDebug>
 
 #include <array>
 
@@ -55,6 +54,12 @@ void registerTasksTemplates()
                                            {"vel_combohyperlink", "", kTasksClientCombo, {312, 3, 80, 9}, link},
                                            {"Static", ", status:", 1272, {394, 3, 30, 9}, label},
                                            {"vel_combohyperlink", "", kTasksStateCombo, {426, 3, 50, 9}, link}}});
+        // The page: the filter panel takes the place of the first control, the list of the second.
+        controls::RegisterDialogTemplate(controls::TemplateKey(kTasksPageTemplate),
+                                         {"", {200, 80}, WS_CHILD, 8,
+                                          {{"vel_combohyperlink", "", kTasksPageFilter, {0, 0, 199, 11},
+                                            WS_CHILD | WS_VISIBLE},
+                                           {"Static", "", kTasksPageList, {0, 12, 200, 65}, WS_CHILD | WS_VISIBLE}}});
         return true;
     }();
     (void)registered;
@@ -91,7 +96,7 @@ std::vector<CVelColInfo> tasksColumns()
         identifierColumn(1, "Id"),
         textColumn(2, "Tytul", "Tytuł", 100, true),
         centredColumn(typedColumn(textColumn(3, "Termin", "Termin wykonania", 60, true), controls::vftDate,
-                                  "%Y-%m-%d %H:%M")),
+                                  controls::szFormatDateLongYearHour)),
         centredColumn(done),
         identifierColumn(5, "IdKontrahent"),
         textColumn(6, "Kontrahent", "Klient", 80, true),
@@ -269,29 +274,240 @@ bool CZadaniaFilterDlg::SaveState(IStream* stream)
     return SUCCEEDED(stream->Write(bytes.data(), ULONG(bytes.size()), nullptr));
 }
 
-CZadaniaSvcView::CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    // "Zrealizuj" (its own), "Dodaj", "Popraw" and "Pokaż": a task is deleted among the task templates,
-    // never from one of its occurrences. The title's "Drukuj" reaches no handler here and does nothing.
-    : CFlgGridView(service, frame, instance,
-                   {flg::RecordCommand::Add, flg::RecordCommand::Edit, flg::RecordCommand::Show}),
-      m_wndFilter(instance, true, nullptr), m_pList(ado::Recordset::create()),
-      m_pConnection(interfaces::OfficeConnectionIfAny(instance)), m_nUserRestriction(GetUserRestriction(instance))
+// ---- the occurrence list page
+
+CKlientZadaniaDlg::CKlientZadaniaDlg(IFlgInstance* instance, bool clientShown, QWidget* parent)
+    : CFlgDialog(kTasksPageTemplate, parent), m_pInstance(instance), m_wndFilter(instance, clientShown, nullptr),
+      m_pList(ado::Recordset::create()), m_pConnection(interfaces::OfficeConnectionIfAny(instance)),
+      m_nUserRestriction(GetUserRestriction(instance))
 {
-    m_aItem[0].clsid = kZadanie.clsid;
-    m_strSection = "Tarvik.Zadania";
-    static const std::vector<CVelColInfo> columns = tasksColumns();
-    m_wndList.SetConfig(&kTasksList, columns.data(), int(columns.size()), kTasksTables.data(), int(kTasksTables.size()),
-                        instance, m_strSection.c_str());
+    registerTasksTemplates();
+    BuildList();
     m_wndList.SetMainRecordset(m_pList);
+    if (clientShown) {
+        static const std::vector<CVelColInfo> columns = tasksColumns();
+        m_wndList.SetConfig(&kTasksList, columns.data(), int(columns.size()), kTasksTables.data(),
+                            int(kTasksTables.size()), instance, "Tarvik.Zadania");
+    }
     if (auto menu = LoadEntaraMenu(kMenuContext); menu && ui::menuItemAt(menu.get(), kContextZadania))
         m_wndList.SetViewAppendMenu(ui::menuItemAt(menu.get(), kContextZadania)->menu(), ID_ZADANIE_POPRAW);
+    SetColorWindowBkgnd(UINT(-1));
+
     onCommand(ID_ZADANIE_ZREALIZUJ, [this] { OnDone(); });
-    // The pop-up's own words for the task record's commands.
-    onCommand(ID_ZADANIE_DODAJ, [this] { OnObjectCommand(flg::ID_OBJECT_ADD); });
-    onCommand(ID_ZADANIE_POPRAW, [this] { OnObjectCommand(flg::ID_OBJECT_EDIT); });
-    onCommand(ID_ZADANIE_POKAZ, [this] { OnObjectCommand(flg::ID_OBJECT_SHOW); });
+    onCommand(ID_ZADANIE_DODAJ, [this] { OnAdd(); });
+    onCommand(ID_ZADANIE_POPRAW, [this] { OnEdit(); });
+    onCommand(ID_ZADANIE_POKAZ, [this] { OnShow(); });
     for (UINT id : {ID_ZADANIE_ZREALIZUJ, ID_ZADANIE_POPRAW, ID_ZADANIE_POKAZ})
-        onUpdate(id, [this](ui::CommandUpdate& update) { m_wndList.OnUpdateSvcCmds(update, TRUE); });
+        onUpdate(id, [this](ui::CommandUpdate& update) { OnUpdateItemCmd(update); });
+    onControl(kTasksPageList, int(controls::ID_LIST_ADD), [this] { OnAdd(); });
+    onControl(kTasksPageList, int(controls::ID_LIST_EDIT), [this] { OnEdit(); });
+    onControl(kTasksPageList, int(controls::ID_LIST_SHOW), [this] { OnShow(); });
+    onMessage(controls::WM_FLG_SETMODIFIED, [this](WPARAM state, LPARAM window) -> LRESULT {
+        if (state == 1 && reinterpret_cast<QWidget*>(window) == &m_wndFilter)
+            ApplyFilter();
+        return 0;
+    });
+}
+
+void CKlientZadaniaDlg::AddFlexConstraints()
+{
+    m_FlexPlugin->AddFlexConstraint(kTasksPageFilter, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(kTasksPageList, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
+}
+
+void CKlientZadaniaDlg::SubclassControls()
+{
+    m_wndList.Init(item(kTasksPageList));
+    CZadaniaFilterDlg* filter = GetFilterDlg();
+    QWidget* placeholder = item(kTasksPageFilter);
+    if (!filter->isCreated() || !placeholder)
+        return;
+    // The panel made from its own template keeps that size as its least; here it takes the placeholder's.
+    flg::freeBandSize(filter);
+    filter->setGeometry(placeholder->geometry());
+    filter->stackUnder(placeholder);
+    filter->show();
+    delete placeholder;
+    ui::setControlId(filter, kTasksPageFilter);
+}
+
+bool CKlientZadaniaDlg::LoadDlgCfg(com::ComPtr<IStream> stream, long)
+{
+    return m_wndFilter.LoadState(stream.get());
+}
+
+bool CKlientZadaniaDlg::SaveDlgCfg(com::ComPtr<IStream> stream)
+{
+    return m_wndFilter.SaveState(stream.get());
+}
+
+CZadaniaFilterDlg* CKlientZadaniaDlg::GetFilterDlg()
+{
+    if (!m_wndFilter.isCreated())
+        m_wndFilter.Create(this);
+    return &m_wndFilter;
+}
+
+void CKlientZadaniaDlg::ApplyFilter()
+{
+    m_wndFilter.SaveData();
+    Rebuild();
+    m_wndList.SetSubTitle(controls::VelGetWindowText(&m_wndFilter).c_str());
+}
+
+void CKlientZadaniaDlg::OnUpdateItemCmd(ui::CommandUpdate& update)
+{
+    m_wndList.OnUpdateSvcCmds(update, TRUE);
+}
+
+HRESULT CKlientZadaniaDlg::BuildList()
+{
+    try {
+        if (m_pList->state() == ado::adStateOpen)
+            m_pList->close();
+        while (m_pList->fields().count() > 0)
+            m_pList->fields().remove(0);
+        constexpr long attributes = ado::adFldUpdatable | ado::adFldMayBeNull;
+        const struct {
+            const char* name;
+            ado::DataTypeEnum type;
+            long size;
+        } fields[] = {{"Id", ado::adInteger, 4},          {"Tytul", ado::adVarChar, 255},
+                      {"Termin", ado::adDate, 8},         {"Zrealizowane", ado::adInteger, 4},
+                      {"IdKontrahent", ado::adInteger, 4}, {"Kontrahent", ado::adVarChar, 255},
+                      {"Tworca", ado::adVarChar, 255},     {"Wykonawca", ado::adVarChar, 255},
+                      {"Typ", ado::adInteger, 4},          {"Atrybut", ado::adVarChar, 255},
+                      {"AtrybutStan", ado::adVarChar, 255}};
+        for (const auto& field : fields)
+            m_pList->fields().append(field.name, field.type, field.size, attributes);
+        m_pList->open();
+        if (!m_pConnection)
+            return S_OK;
+
+        const TaskFilterState& filter = m_wndFilter.m_state;
+        const auto rows = readTaskRows(m_pConnection, {filter.from, filter.to, filter.performer, filter.client,
+                                                       m_nUserRestriction});
+        if (rows.empty())
+            return S_OK;
+        // Each occurrence's done flag is the state object's answer.
+        auto state = com::makeObject<CCoZadanieStan>();
+        IZadanieStan* states = state.get();
+        com::check(states->Init(m_pInstance.get()), states, IZadanieStan::iid);
+        const auto isDone = [&](std::int32_t task, std::int32_t client, int year, int month) {
+            VARIANT_BOOL done = VARIANT_FALSE;
+            com::check(states->Podaj(task, client, year, month, &done), states, IZadanieStan::iid);
+            return done != VARIANT_FALSE;
+        };
+        // Each row is appended as soon as its flag is known: a failure keeps those before it.
+        forEachTaskOccurrence(rows, filter.from, filter.to, filter.state, isDone, [&](const TaskOccurrence& occurrence) {
+            const TaskRow& task = *occurrence.task;
+            m_pList->addNew();
+            auto& f = m_pList->fields();
+            f["Id"].setValue(Variant(task.taskId));
+            f["Tytul"].setValue(Variant(task.title));
+            f["Termin"].setValue(Variant(occurrence.due));
+            // The image column picks its picture by the code 0 or 1.
+            f["Zrealizowane"].setValue(Variant(std::int32_t(occurrence.done ? 1 : 0)));
+            f["IdKontrahent"].setValue(task.clientId == kNoneId ? Variant::null() : Variant(task.clientId));
+            f["Kontrahent"].setValue(Variant(task.client));
+            f["Tworca"].setValue(Variant(task.author));
+            f["Wykonawca"].setValue(Variant(task.performer));
+            f["Typ"].setValue(Variant(std::int32_t(task.type)));
+            f["Atrybut"].setValue(Variant(task.process));
+            f["AtrybutStan"].setValue(Variant(task.processState));
+            m_pList->update();
+        });
+        if (m_pList->recordCount() > 0)
+            m_pList->moveFirst();
+        return S_OK;
+    } catch (const base::Error& e) {
+        // The build ends where it failed, without a word; the rows built so far stay.
+        return e.hr();
+    }
+}
+
+void CKlientZadaniaDlg::Rebuild()
+{
+    BuildList();
+    m_wndList.ReplaceMainRecordset(m_pList, 1);
+}
+
+void CKlientZadaniaDlg::OnStateChanged(long client)
+{
+    if (m_wndFilter.m_state.client == client || m_wndFilter.m_state.client == kNoneId)
+        Rebuild();
+}
+
+void CKlientZadaniaDlg::OnDone()
+{
+    Variant task, client, due;
+    if (FAILED(m_wndList.GetValueFromCurrentRow(Variant("Id"), task)) || !wholeNumber(task))
+        return;
+    if (FAILED(m_wndList.GetValueFromCurrentRow(Variant("IdKontrahent"), client)))
+        return;
+    if (FAILED(m_wndList.GetValueFromCurrentRow(Variant("Termin"), due)) || due.vt() != VT_DATE)
+        return;
+    const OleDateTime date(due.get<VT_DATE>());
+    auto state = com::makeObject<CCoZadanieStan>();
+    HRESULT hr = state->Init(m_pInstance.get());
+    if (SUCCEEDED(hr))
+        hr = state->Ustaw(*wholeNumber(task), wholeNumber(client).value_or(kNoneId), date.year(), date.month(),
+                          VARIANT_TRUE);
+    if (FAILED(hr))
+        flg::FlgShowComError(m_pInstance.get(), this, hr, static_cast<IZadanieStan*>(state.get()), IZadanieStan::iid);
+}
+
+void CKlientZadaniaDlg::OnAdd()
+{
+    OpenTask(std::nullopt, false);
+}
+
+void CKlientZadaniaDlg::OnEdit()
+{
+    Variant id;
+    if (SUCCEEDED(m_wndList.GetValueFromCurrentRow(Variant("Id"), id)) && wholeNumber(id))
+        OpenTask(*wholeNumber(id), false);
+}
+
+void CKlientZadaniaDlg::OnShow()
+{
+    Variant id;
+    if (SUCCEEDED(m_wndList.GetValueFromCurrentRow(Variant("Id"), id)) && wholeNumber(id))
+        OpenTask(*wholeNumber(id), true);
+}
+
+void CKlientZadaniaDlg::OpenTask(std::optional<std::int32_t> id, bool show)
+{
+    auto task = com::makeObject<CCoZadanie>();
+    IFlgItem* item = task.get();
+    const auto factory = m_pInstance.tryAs<IFlgDataFactory>();
+    HRESULT hr = id ? item->Load(factory.get(), Variant(*id)) : item->New(factory.get(), Variant());
+    if (FAILED(hr)) {
+        flg::FlgShowComError(m_pInstance.get(), this, hr, item, IFlgItem::iid);
+        return;
+    }
+    IFlgItemView* view = task.get();
+    hr = show ? view->Show(m_pItemOwner, m_pInstance.get()) : view->Edit(m_pItemOwner, m_pInstance.get());
+    if (FAILED(hr))
+        flg::FlgShowComError(m_pInstance.get(), this, hr, view, IFlgItemView::iid);
+}
+
+// ---- the view
+
+CZadaniaSvcView::CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
+    // "Dodaj", "Popraw" and "Pokaż" are the page's; the list's keys reach the view as the record commands.
+    // A task is deleted among the task templates, never from one of its occurrences. The title's
+    // "Drukuj" reaches no handler here and does nothing.
+    : CFlgServiceView(service, frame, instance,
+                      {flg::RecordCommand::Add, flg::RecordCommand::Edit, flg::RecordCommand::Show}),
+      m_wndPage(instance, true, nullptr)
+{
+    m_strSection = "Tarvik.Zadania";
+    // The keys of the commands are the list's own (its notifications reach the page); a key pressed
+    // on the title or on the filter adds, opens or shows nothing.
+    m_bNoStandardAccelerators = true;
+    m_wndPage.m_pItemOwner = service ? static_cast<IFlgServiceView*>(service) : nullptr;
+    AddCommandTarget(&m_wndPage);
     LoadAssocServices(instance, kZadaniaSvc.progId);
 }
 
@@ -304,152 +520,48 @@ QWidget* CZadaniaSvcView::GetTitleWnd()
     return &m_wndTitle;
 }
 
-QWidget* CZadaniaSvcView::GetFilterWnd()
+QWidget* CZadaniaSvcView::GetBodyWnd()
 {
-    if (!m_bFilterCreated) {
-        m_bFilterCreated = true;
-        m_wndFilter.Create(this);
+    if (!m_wndPage.isCreated()) {
+        m_wndPage.Create(this);
+        constexpr DWORD frameBits = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_BORDER | WS_DLGFRAME;
+        ui::setWindowStyle(&m_wndPage, (ui::windowStyle(&m_wndPage) & ~frameBits) | WS_CHILD | WS_VISIBLE |
+                                           WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+        ui::setWindowExStyle(&m_wndPage, WS_EX_CONTROLPARENT);
+        ui::setControlId(&m_wndPage, flg::kMainPaneId);
+        // A dialog without a sizing frame is made at its template's fixed size; the view sizes its body.
+        flg::freeBandSize(&m_wndPage);
+        m_wndPage.show();
     }
-    return &m_wndFilter;
+    return &m_wndPage;
 }
 
-bool CZadaniaSvcView::LoadViewConfig(IStream* stream, long)
+void CZadaniaSvcView::RecalcLayout()
 {
-    return m_wndFilter.LoadState(stream);
+    GetTitleWnd();
+    GetBodyWnd();
+    CFlgServiceView::RecalcLayout();
+}
+
+bool CZadaniaSvcView::LoadViewConfig(IStream* stream, long version)
+{
+    return m_wndPage.LoadDlgCfg(com::ComPtr<IStream>(stream), version);
 }
 
 bool CZadaniaSvcView::SaveViewConfig(IStream* stream)
 {
-    return m_wndFilter.SaveState(stream);
-}
-
-void CZadaniaSvcView::BuildList()
-{
-    if (m_pList->state() == ado::adStateOpen)
-        m_pList->close();
-    while (m_pList->fields().count() > 0)
-        m_pList->fields().remove(0);
-    constexpr long attributes = ado::adFldUpdatable | ado::adFldMayBeNull;
-    const struct {
-        const char* name;
-        ado::DataTypeEnum type;
-        long size;
-    } fields[] = {{"Id", ado::adInteger, 4},          {"Tytul", ado::adVarChar, 255},
-                  {"Termin", ado::adDate, 8},         {"Zrealizowane", ado::adInteger, 4},
-                  {"IdKontrahent", ado::adInteger, 4}, {"Kontrahent", ado::adVarChar, 255},
-                  {"Tworca", ado::adVarChar, 255},     {"Wykonawca", ado::adVarChar, 255},
-                  {"Typ", ado::adInteger, 4},          {"Atrybut", ado::adVarChar, 255},
-                  {"AtrybutStan", ado::adVarChar, 255}};
-    for (const auto& field : fields)
-        m_pList->fields().append(field.name, field.type, field.size, attributes);
-    m_pList->open();
-    if (!m_pConnection)
-        return;
-
-    const TaskFilterState& filter = m_wndFilter.m_state;
-    const auto rows = readTaskRows(m_pConnection, {filter.from, filter.to, filter.performer, filter.client,
-                                                   m_nUserRestriction});
-    if (rows.empty())
-        return;
-    // Each occurrence's done flag is the state object's answer.
-    auto state = com::makeObject<CCoZadanieStan>();
-    IZadanieStan* states = state.get();
-    com::check(states->Init(Instance()), states, IZadanieStan::iid);
-    const auto occurrences = taskOccurrences(rows, filter.from, filter.to, filter.state,
-                                             [&](std::int32_t task, std::int32_t client, int year, int month) {
-                                                 VARIANT_BOOL done = VARIANT_FALSE;
-                                                 com::check(states->Podaj(task, client, year, month, &done), states,
-                                                            IZadanieStan::iid);
-                                                 return done != VARIANT_FALSE;
-                                             });
-    for (const TaskOccurrence& occurrence : occurrences) {
-        const TaskRow& task = *occurrence.task;
-        m_pList->addNew();
-        auto& f = m_pList->fields();
-        f["Id"].setValue(Variant(task.taskId));
-        f["Tytul"].setValue(Variant(task.title));
-        f["Termin"].setValue(Variant(occurrence.due));
-        // The image column picks its picture by the code 0 or 1.
-        f["Zrealizowane"].setValue(Variant(std::int32_t(occurrence.done ? 1 : 0)));
-        f["IdKontrahent"].setValue(task.clientId == kNoneId ? Variant::null() : Variant(task.clientId));
-        f["Kontrahent"].setValue(Variant(task.client));
-        f["Tworca"].setValue(Variant(task.author));
-        f["Wykonawca"].setValue(Variant(task.performer));
-        f["Typ"].setValue(Variant(std::int32_t(task.type)));
-        f["Atrybut"].setValue(Variant(task.process));
-        f["AtrybutStan"].setValue(Variant(task.processState));
-        m_pList->update();
-    }
-    if (m_pList->recordCount() > 0)
-        m_pList->moveFirst();
-}
-
-void CZadaniaSvcView::BuildListLoggingError()
-{
-    try {
-        BuildList();
-    } catch (const base::Error& e) {
-        // The build ends where it failed, unshown; the cause goes to the error log.
-        qWarning("Lista zadań nie została zbudowana: %s", e.what());
-    }
-}
-
-void CZadaniaSvcView::Rebuild()
-{
-    BuildListLoggingError();
-    m_wndList.ReplaceMainRecordset(m_pList, 1);
-}
-
-bool CZadaniaSvcView::CreateBars()
-{
-    if (!CFlgServiceView::CreateBars())
-        return false;
-    BuildListLoggingError();
-    if (!CreateGridContainer())
-        return false;
-    m_wndList.ReplaceMainRecordset(m_pList, 1);
-    return true;
-}
-
-void CZadaniaSvcView::RefreshData()
-{
-    if (m_wndFilter.isCreated())
-        m_wndFilter.SaveData();
-    Rebuild();
-    m_wndList.SetSubTitle(controls::VelGetWindowText(&m_wndFilter).c_str());
-}
-
-void CZadaniaSvcView::OnDone()
-{
-    Variant task, client, due;
-    if (FAILED(m_wndList.GetValueFromCurrentRow(Variant("Id"), task)) || !wholeNumber(task))
-        return;
-    if (FAILED(m_wndList.GetValueFromCurrentRow(Variant("IdKontrahent"), client)))
-        return;
-    if (FAILED(m_wndList.GetValueFromCurrentRow(Variant("Termin"), due)) || due.vt() != VT_DATE)
-        return;
-    const OleDateTime date(due.get<VT_DATE>());
-    auto state = com::makeObject<CCoZadanieStan>();
-    HRESULT hr = state->Init(Instance());
-    if (SUCCEEDED(hr))
-        hr = state->Ustaw(*wholeNumber(task), wholeNumber(client).value_or(kNoneId), date.year(), date.month(),
-                          VARIANT_TRUE);
-    if (FAILED(hr))
-        flg::FlgShowComError(Instance(), this, hr, static_cast<IZadanieStan*>(state.get()), IZadanieStan::iid);
+    return m_wndPage.SaveDlgCfg(com::ComPtr<IStream>(stream));
 }
 
 HRESULT CZadaniaSvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data)
 {
-    if (id == IQvOkres::iid && kind == 0 && data.vt() == VT_DATE) {
-        m_wndFilter.SetWorkingYear(OleDateTime(data.get<VT_DATE>()).year());
-    } else if (id == IZadanieStan::iid && kind == 2 && data.vt() == VT_I8) {
-        const auto client = std::int32_t(std::uint64_t(data.get<VT_I8>()) >> 32);
-        if (m_wndFilter.m_state.client == kNoneId || m_wndFilter.m_state.client == client)
-            Rebuild();
-    } else if (id == kZadanie.clsid) {
-        Rebuild();
-    }
-    return CFlgGridView::OnFrameEvent(id, kind, data);
+    if (id == IQvOkres::iid && kind == 0 && data.vt() == VT_DATE)
+        m_wndPage.m_wndFilter.SetWorkingYear(OleDateTime(data.get<VT_DATE>()).year());
+    else if (id == IZadanieStan::iid && kind == 2 && data.vt() == VT_I8)
+        m_wndPage.OnStateChanged(long(std::int32_t(std::uint64_t(data.get<VT_I8>()) >> 32)));
+    else if (id == kZadanie.clsid)
+        m_wndPage.Rebuild();
+    return CFlgServiceView::OnFrameEvent(id, kind, data);
 }
 
 template <>

@@ -4,7 +4,8 @@
 // per user; an occurrence is marked done from the list.
 
 #include "framework/plugin/service/filterdlg.h"
-#include "framework/plugin/service/gridview.h"
+#include "controls/grid/listcnt.h"
+#include "framework/plugin/service/serviceview.h"
 #include "plugins/clients/tasks/taskperiod.h"
 #include "plugins/clients/tasks/tasktitles.h"
 
@@ -47,36 +48,80 @@ private:
     std::int32_t m_nUserRestriction;
 };
 
-class CZadaniaSvcView : public flg::CFlgGridView {
+enum TasksPageIds : UINT {
+    kTasksPageTemplate = 1046,
+    kTasksPageFilter = 1263,
+    kTasksPageList = 1151,
+};
+
+// The occurrence list of the tasks view: the filter panel above the list, which is computed into a
+// recordset of its own; from it an occurrence is marked done and its task added, changed or shown.
+class CKlientZadaniaDlg : public controls::CFlgDialog {
 public:
-    CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance);
+    // `clientShown`: whether the filter offers the client choice; only then is the list configured.
+    CKlientZadaniaDlg(IFlgInstance* instance, bool clientShown, QWidget* parent);
 
-    std::string GetTitle(long) override { return "Zadania"; }
-    QWidget* GetTitleWnd() override;
-    QWidget* GetFilterWnd() override;
-    bool LoadViewConfig(IStream* stream, long version) override;
-    bool SaveViewConfig(IStream* stream) override;
-    void RefreshData() override;
-    bool CreateBars() override;
-    HRESULT OnFrameEvent(REFGUID id, long kind, const com::Variant& data) override;
-
-    // Rebuilds the occurrences for the filter.
     void Rebuild();
+    // A task state of the client changed.
+    void OnStateChanged(long client);
     // Marks the current row's occurrence done.
     void OnDone();
+    void OnAdd();
+    void OnEdit();
+    void OnShow();
 
-    CZadaniaTitleWnd m_wndTitle;
+    void AddFlexConstraints() override;
+    void SubclassControls() override;
+    void OnLoadData(controls::CFlgDataExchange&) override { Rebuild(); }
+    using CFlgDialog::LoadDlgCfg;
+    using CFlgDialog::SaveDlgCfg;
+    bool LoadDlgCfg(com::ComPtr<IStream> stream, long version) override;
+    bool SaveDlgCfg(com::ComPtr<IStream> stream) override;
+    void OnRefreshDlg() override { Rebuild(); }
+
+    // The filter panel; its window is made on first use, a child of the page.
+    virtual CZadaniaFilterDlg* GetFilterDlg();
+    virtual void ApplyFilter();
+    virtual void OnUpdateItemCmd(ui::CommandUpdate& update);
+
+    // What the task dialogs open over (the view's service); none: no owner.
+    IUnknown* m_pItemOwner = nullptr;
+
+    com::ComPtr<IFlgInstance> m_pInstance;
+    controls::CListCnt m_wndList;
     CZadaniaFilterDlg m_wndFilter;
 
 private:
-    void BuildList();
-    // BuildList; a failure ends it unshown, with its cause in the error log, and the rows built so far stay.
-    void BuildListLoggingError();
+    // The occurrences of the filter; S_OK, or the failure that ended it with the rows built so far.
+    HRESULT BuildList();
+    // The task `id` (none: a new one) opened for editing, or shown.
+    void OpenTask(std::optional<std::int32_t> id, bool show);
 
     std::shared_ptr<ado::Recordset> m_pList;
     std::shared_ptr<ado::Connection> m_pConnection;
     std::int32_t m_nUserRestriction;
-    bool m_bFilterCreated = false;
+};
+
+class CZadaniaSvcView : public flg::CFlgServiceView {
+public:
+    CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance);
+
+    HRESULT OnFrameEvent(REFGUID id, long kind, const com::Variant& data) override;
+    std::string GetTitle(long) override { return "Zadania"; }
+    QWidget* GetTitleWnd() override;
+    bool LoadViewConfig(IStream* stream, long version) override;
+    bool SaveViewConfig(IStream* stream) override;
+    void RecalcLayout() override;
+    // The list's keys reach the view as the record commands; the page answers them.
+    void OnObjectAdd(UINT) override { m_wndPage.OnAdd(); }
+    void OnObjectEdit(UINT) override { m_wndPage.OnEdit(); }
+    void OnObjectShow(UINT) override { m_wndPage.OnShow(); }
+
+    // The page, made on first use a plain child filling the view below the title.
+    virtual QWidget* GetBodyWnd();
+
+    CZadaniaTitleWnd m_wndTitle;
+    CKlientZadaniaDlg m_wndPage;
 };
 
 } // namespace qx::entara

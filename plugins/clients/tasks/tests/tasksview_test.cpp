@@ -12,6 +12,7 @@
 #include "plugins/clients/tasks/tasksview.h"
 #include "plugins/clients/tasks/templatesview.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QListWidget>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,10 @@ public:
     flg::CFlgServiceView* CreateViewObject() override { return new ViewT(this, Frame(), Instance()); }
     ViewT* view() const { return static_cast<ViewT*>(View()); }
 };
+
+// The grid container of each view: the tasks view's is on its page.
+controls::CListCnt& listOf(CZadaniaSvcView& view) { return view.m_wndPage.m_wndList; }
+controls::CListCnt& listOf(CZadaniaWzorceSvcView& view) { return view.m_wndList; }
 
 template <class ViewT>
 class TaskViews : public testing::Test {
@@ -52,7 +57,7 @@ protected:
     std::string rows(const std::vector<const char*>& fields)
     {
         std::vector<std::string> lines;
-        auto* rs = view_->m_wndList.GetRS();
+        auto* rs = listOf(*view_).GetRS();
         if (!rs || rs->recordCount() <= 0)
             return {};
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
@@ -82,7 +87,7 @@ using TemplatesView = TaskViews<CZadaniaWzorceSvcView>;
 template <class ViewT>
 void ExpectNoIdentifierOffered(ViewT& view, const std::vector<std::string>& identifiers)
 {
-    controls::CBaseCustGridCfg* columns = view.m_wndList.GetCfg();
+    controls::CBaseCustGridCfg* columns = listOf(view).GetCfg();
     ASSERT_TRUE(columns);
     QListWidget offered;
     columns->FillAwaiableColumnsCheckListBox(&offered);
@@ -103,7 +108,7 @@ TEST_F(TemplatesView, TheColumnChoiceOffersNoIdentifier)
 // the status are centred in their cells and sums; the type and the process are offered, not shown at first.
 TEST_F(TasksView, TheColumnsCarryTheValuesOfTheirDesign)
 {
-    controls::CBaseCustGridCfg* cfg = view_->m_wndList.GetCfg();
+    controls::CBaseCustGridCfg* cfg = view_->m_wndPage.m_wndList.GetCfg();
     ASSERT_NE(cfg, nullptr);
     const struct {
         std::int32_t id, offered, shown, centred;
@@ -120,17 +125,64 @@ TEST_F(TasksView, TheColumnsCarryTheValuesOfTheirDesign)
     }
 }
 
-TEST_F(TasksView, ListsTheMonthsOccurrencesAndMarksOneDone)
+// The view's body is the occurrence page, a plain child below the title; the filter panel stands above
+// the list inside the page.
+TEST_F(TasksView, TheBodyIsThePageWithTheFilterAboveTheList)
 {
-    auto& filter = view_->m_wndFilter;
+    QWidget* body = ui::dialogItem(view_, flg::kMainPaneId);
+    ASSERT_EQ(body, &view_->m_wndPage);
+    EXPECT_EQ(view_->GetBodyWnd(), body);
+    EXPECT_EQ(ui::windowStyle(body) & (WS_CHILD | WS_POPUP | WS_CAPTION), DWORD(WS_CHILD));
+    EXPECT_TRUE(ui::windowExStyle(body) & WS_EX_CONTROLPARENT);
+    EXPECT_GE(body->y(), view_->m_wndTitle.geometry().bottom());
+    QWidget* filter = ui::dialogItem(body, kTasksPageFilter);
+    QWidget* list = ui::dialogItem(body, kTasksPageList);
+    ASSERT_EQ(filter, &view_->m_wndPage.m_wndFilter);
+    ASSERT_EQ(list, &view_->m_wndPage.m_wndList);
+    EXPECT_LE(filter->geometry().bottom(), list->y());
+    EXPECT_EQ(body->height(), view_->height() - body->y() - view_->m_nBorder);
+    EXPECT_EQ(list->width(), body->width());
+    // The list grows down with the page, keeping the few pixels below it the page's design leaves.
+    EXPECT_LT(body->height() - 1 - list->geometry().bottom(), 8);
+}
+
+// Insert, Ctrl+N, Enter and F3 are the list's keys: pressed on the view's title or filter they
+// reach no command of the view.
+TEST_F(TasksView, TheViewItselfTranslatesNoKeyOfTheList)
+{
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Insert), Qt::CTRL | Qt::Key_N,
+                                      QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_F3)}) {
+        const QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(view_->StandardAccelerators().match(press), 0u) << key.toCombined();
+    }
+}
+
+// A choice made in the filter panel rebuilds the list at once.
+TEST_F(TasksView, AChoiceInTheFilterRebuildsTheList)
+{
+    auto& filter = view_->m_wndPage.m_wndFilter;
     filter.m_now = [] { return OleDateTime(2024, 3, 10); };
     ASSERT_TRUE(filter.ChoosePeriod(tpMonth));
     filter.LoadData();
-    view_->RefreshData();
+    view_->m_wndPage.ApplyFilter();
+    EXPECT_EQ(rows({"Id", "IdKontrahent"}), "100|1| 100|3| 200|2| ");
+    selectLinkEntry(ui::dialogItem(&filter, kTasksStateCombo), 1);
+    filter.SetModified(true);
+    EXPECT_EQ(filter.m_state.state, 1);
+    EXPECT_EQ(rows({"Id", "IdKontrahent"}), "");
+}
+
+TEST_F(TasksView, ListsTheMonthsOccurrencesAndMarksOneDone)
+{
+    auto& filter = view_->m_wndPage.m_wndFilter;
+    filter.m_now = [] { return OleDateTime(2024, 3, 10); };
+    ASSERT_TRUE(filter.ChoosePeriod(tpMonth));
+    filter.LoadData();
+    view_->m_wndPage.ApplyFilter();
     EXPECT_EQ(rows({"Id", "IdKontrahent", "Zrealizowane"}), "100|1|0| 100|3|0| 200|2|0| ");
 
-    ASSERT_TRUE(view_->m_wndList.Grid()->MoveToID(Variant(std::int32_t(100)), 1, 1));
-    view_->OnDone();
+    ASSERT_TRUE(view_->m_wndPage.m_wndList.Grid()->MoveToID(Variant(std::int32_t(100)), 1, 1));
+    view_->m_wndPage.OnDone();
     ASSERT_EQ(office_.host.app.notifications.size(), 1u);
     const auto& sent = office_.host.app.notifications[0];
     view_->OnFrameEvent(sent.clsid, sent.kind, sent.id);
@@ -146,10 +198,11 @@ TEST_F(TasksView, AUserWithoutTheRightSeesOnlyHisAndNobodysClients)
     ASSERT_EQ(service_->Init(office_.host.factory(), Variant()), S_OK);
     ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
     view_ = service_->view();
-    view_->m_wndFilter.m_now = [] { return OleDateTime(2024, 3, 10); };
-    ASSERT_TRUE(view_->m_wndFilter.ChoosePeriod(tpMonth));
-    view_->m_wndFilter.LoadData();
-    view_->RefreshData();
+    view_->GetBodyWnd();
+    view_->m_wndPage.m_wndFilter.m_now = [] { return OleDateTime(2024, 3, 10); };
+    ASSERT_TRUE(view_->m_wndPage.m_wndFilter.ChoosePeriod(tpMonth));
+    view_->m_wndPage.m_wndFilter.LoadData();
+    view_->m_wndPage.ApplyFilter();
     // Client 2 is the head user's own.
     EXPECT_EQ(rows({"Id", "IdKontrahent"}), "100|1| 100|3| ");
 }
@@ -164,9 +217,10 @@ TEST_F(TasksView, TheClientFilterOffersAUserWithoutTheRightHisOwnAndNobodysClien
     ASSERT_EQ(service_->Init(office_.host.factory(), Variant()), S_OK);
     ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
     view_ = service_->view();
-    view_->m_wndFilter.LoadData();
+    view_->GetBodyWnd();
+    view_->m_wndPage.m_wndFilter.LoadData();
     std::string offered;
-    for (const long id : linkEntryIds(ui::dialogItem(&view_->m_wndFilter, kTasksClientCombo)))
+    for (const long id : linkEntryIds(ui::dialogItem(&view_->m_wndPage.m_wndFilter, kTasksClientCombo)))
         offered += std::to_string(id) + " ";
     EXPECT_EQ(offered, std::to_string(kNoneId) + " " +
                            office_.column("SELECT qkh_Id FROM qkh__Kontrahent WHERE qkh_IdUzytkownik IS NULL "
@@ -177,8 +231,8 @@ TEST_F(TasksView, TheClientFilterOffersAUserWithoutTheRightHisOwnAndNobodysClien
 // A month or span of the user's own shows on the link; the entries of the list keep their words.
 TEST_F(TasksView, AChosenSpanShowsOnTheLinkAndTheEntriesKeepTheirWords)
 {
-    TaskFilterState& state = view_->m_wndFilter.m_state;
-    QWidget* link = ui::dialogItem(&view_->m_wndFilter, kTasksPeriodCombo);
+    TaskFilterState& state = view_->m_wndPage.m_wndFilter.m_state;
+    QWidget* link = ui::dialogItem(&view_->m_wndPage.m_wndFilter, kTasksPeriodCombo);
     const struct {
         long code;
         OleDateTime from, to;
@@ -192,7 +246,7 @@ TEST_F(TasksView, AChosenSpanShowsOnTheLinkAndTheEntriesKeepTheirWords)
         state.periodCode = c.code;
         state.from = c.from;
         state.to = c.to;
-        view_->m_wndFilter.LoadData();
+        view_->m_wndPage.m_wndFilter.LoadData();
         const std::string text = ui::windowText(link);
         EXPECT_EQ(text.substr(0, text.find('\n')), c.shown);
         const auto codes = linkEntryIds(link);
@@ -202,33 +256,76 @@ TEST_F(TasksView, AChosenSpanShowsOnTheLinkAndTheEntriesKeepTheirWords)
     }
 }
 
-// A list whose done flags cannot be read is not built; the user is not told, the error log is.
-TEST_F(TasksView, AListThatCannotBeBuiltShowsNothingAndLogsWhy)
+// A list whose done flags cannot be read ends where it failed: neither the user nor the error log is told.
+TEST_F(TasksView, AListThatCannotBeBuiltShowsNothingAndLogsNothing)
 {
     auto recording = std::make_unique<app::testing::RecordingProgress>();
     const auto& tips = recording->tips;
     office_.host.app.m_pProgress = std::move(recording);
     office_.exec("DROP TABLE qzd_ZadanieStan");
-    view_->m_wndFilter.m_now = [] { return OleDateTime(2024, 3, 10); };
-    ASSERT_TRUE(view_->m_wndFilter.ChoosePeriod(tpMonth));
-    view_->m_wndFilter.LoadData();
+    view_->m_wndPage.m_wndFilter.m_now = [] { return OleDateTime(2024, 3, 10); };
+    ASSERT_TRUE(view_->m_wndPage.m_wndFilter.ChoosePeriod(tpMonth));
+    view_->m_wndPage.m_wndFilter.LoadData();
     const controls::testing::LoggedWarnings warnings;
-    view_->RefreshData();
+    view_->m_wndPage.ApplyFilter();
     EXPECT_TRUE(tips.empty());
-    ASSERT_FALSE(warnings.collected().empty());
-    EXPECT_NE(warnings.collected().back().find("qzd_zadaniestan"), std::string::npos) << warnings.collected().back();
+    EXPECT_TRUE(warnings.collected().empty()) << warnings.collected().front();
+    EXPECT_EQ(rows({"Id"}), "");
+}
+
+// A failure while the done flags are read ends the build; the rows appended before it stay.
+TEST_F(TasksView, AFailureMidwayKeepsTheRowsAppendedBeforeIt)
+{
+    // The third question of the done flags fails.
+    office_.exec("ALTER TABLE qzd_ZadanieStan RENAME TO qzd_ZadanieStanDane;"
+                 "CREATE SEQUENCE pytania_o_stan;"
+                 "CREATE FUNCTION pytanie_o_stan() RETURNS boolean LANGUAGE plpgsql VOLATILE AS $$ BEGIN "
+                 "IF nextval('pytania_o_stan') > 2 THEN RAISE EXCEPTION 'trzecie pytanie'; END IF; RETURN true; END $$;"
+                 "CREATE VIEW qzd_ZadanieStan AS SELECT s.* FROM (SELECT pytanie_o_stan() AS g) AS pytanie "
+                 "LEFT JOIN qzd_ZadanieStanDane AS s ON pytanie.g");
+    auto& filter = view_->m_wndPage.m_wndFilter;
+    filter.m_now = [] { return OleDateTime(2024, 3, 10); };
+    ASSERT_TRUE(filter.ChoosePeriod(tpMonth));
+    filter.LoadData();
+    view_->m_wndPage.ApplyFilter();
+    auto* rs = listOf(*view_).GetRS();
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->recordCount(), 2);
+}
+
+// The filter is the view's kept configuration: the next opening shows the same span, and the list
+// built for it.
+TEST_F(TasksView, TheFilterIsKeptForTheNextOpening)
+{
+    TaskFilterState& state = view_->m_wndPage.m_wndFilter.m_state;
+    state.periodCode = tpAnyPeriod;
+    state.from = OleDateTime(2024, 3, 1);
+    state.to = OleDateTime(2024, 3, 31, 23, 59, 59);
+    view_->m_wndPage.m_wndFilter.LoadData();
+    view_->m_wndPage.ApplyFilter();
+    service_->Destroy();
+
+    service_ = com::makeObject<ViewService<CZadaniaSvcView>>();
+    ASSERT_EQ(service_->Init(office_.host.factory(), Variant()), S_OK);
+    ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
+    view_ = service_->view();
+    view_->show();
+    view_->GetBodyWnd();
+    const std::string shown = ui::windowText(ui::dialogItem(&view_->m_wndPage.m_wndFilter, kTasksPeriodCombo));
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), "od 2024-03-01 do 2024-03-31");
+    EXPECT_EQ(rows({"Id", "IdKontrahent"}), "100|1| 100|3| 200|2| ");
 }
 
 // A saved performer who is no longer a user is shown as none chosen and filters nothing.
 TEST_F(TasksView, APerformerTheListLacksIsNotChosenAndFiltersNothing)
 {
-    auto& filter = view_->m_wndFilter;
+    auto& filter = view_->m_wndPage.m_wndFilter;
     filter.m_now = [] { return OleDateTime(2024, 3, 10); };
     ASSERT_TRUE(filter.ChoosePeriod(tpMonth));
     filter.m_state.performer = 999;
     filter.LoadData();
     EXPECT_EQ(chosenLinkEntry(ui::dialogItem(&filter, kTasksPerformerCombo), kNoneId), kNoneId);
-    view_->RefreshData();
+    view_->m_wndPage.ApplyFilter();
     EXPECT_EQ(filter.m_state.performer, kNoneId);
     EXPECT_EQ(rows({"Id", "IdKontrahent"}), "100|1| 100|3| 200|2| ");
 }
