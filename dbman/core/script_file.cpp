@@ -76,4 +76,25 @@ sql::SchemaScript loadScriptFile(const std::filesystem::path& path)
     return {name, std::move(*text)};
 }
 
+void EventsProgress::scriptProgress(long percent)
+{
+    if (events_)
+        events_->percentComplete(percent);
+}
+
+HRESULT RunScript(const std::filesystem::path& path, CDbEvents* events, ado::Connection& connection)
+{
+    sql::SchemaScript script;
+    try {
+        script = loadScriptFile(path);
+    } catch (const base::Error& e) {
+        if (e.hr() != kScriptNotFound)
+            throw;
+        return kScriptNotFound;
+    }
+    EventsProgress progress(events);
+    sql::runScript(connection, script, &progress);
+    return S_OK;
+}
+
 } // namespace qx::dbman

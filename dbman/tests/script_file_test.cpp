@@ -74,5 +74,24 @@ TEST(ScriptFiles, ReadPlainAndEncipheredAndTellWhatIsWrong)
     }
 }
 
+TEST(ScriptFiles, RunScriptRunsAFileBatchByBatchAndAnswersAMissingOneWithNothingRun)
+{
+    testing::TempFolder folder;
+    const std::string text = "CREATE TEMP TABLE r (x integer);\ngo\nINSERT INTO r VALUES (1);\nGO\n";
+    base::writeFileAtomically(folder.path() / "skrypt.enc", encipher(text));
+    auto connection = testing::serverConnection();
+    testing::RecordingEvents events;
+
+    EXPECT_EQ(RunScript(folder.path() / "skrypt.enc", &events, *connection), S_OK);
+    EXPECT_EQ(testing::scalar(*connection, "SELECT count(*) FROM r"), "1");
+    ASSERT_EQ(events.percents.size(), 2u);
+    EXPECT_EQ(events.percents.back(), 100);
+
+    EXPECT_EQ(RunScript(folder.path() / "brak.enc", &events, *connection), kScriptNotFound);
+    base::writeFileAtomically(folder.path() / "zly.sql", "INSERT INTO r VALUES (2);\ngo\nINSERT INTO brak VALUES (1);\n");
+    EXPECT_THROW(RunScript(folder.path() / "zly.sql", nullptr, *connection), base::Error);
+    EXPECT_EQ(testing::scalar(*connection, "SELECT count(*) FROM r"), "2") << "the batch before the failing one ran";
+}
+
 } // namespace
 } // namespace qx::dbman
