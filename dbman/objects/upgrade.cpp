@@ -233,13 +233,11 @@ HRESULT CDbValidator::runSteps(const UpgradeRequest& request, std::size_t from, 
                 WriteLog("Zastosowano do podmiotu skrypt: " + script.name + "\n");
                 sql::runAndRecord(*work, script, &percent);
             }
-            WriteLog("Modyfikacja wartości wersji: " + target.dbVersion + "\n");
-            changeProperties(*work, request.dbName, [&](DatabaseProperties& properties) {
-                properties.set(kProgramVersionProperty, target.programVersion);
-                properties.set(kDbVersionProperty, target.dbVersion);
-            });
             work->commitTrans();
-            WriteLog("Wartość wersji została zmodyfikowana\n");
+            // The scripts a step ran are kept with it: a version left behind here makes the next
+            // upgrade write it again without running them twice.
+            WriteLog("Modyfikacja wartości wersji: " + target.dbVersion + "\n");
+            SetVersions(target.programVersion, target.dbVersion);
             events_.processCompleted();
         }
         if (request.afterSteps)
