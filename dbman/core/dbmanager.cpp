@@ -156,9 +156,12 @@ bool CDbManager::OpenLog(std::string_view name)
 
 bool CDbManager::EnsureFolder(const std::filesystem::path& folder)
 {
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    if (error)
+        return false;
     try {
-        // Reports name the office's databases and objects: only the user reads them. The folders
-        // above belong to the program's state, which may not be there yet on a first run.
+        // Reports name the office's databases and objects: only the user reads them.
         base::createPrivateFolders(folder);
         return true;
     } catch (const std::exception&) {

@@ -68,7 +68,8 @@ public:
     std::filesystem::path GetLogFolder() const;
     // Opens "<log folder>/<name>.txt" for appending; false when it cannot.
     bool OpenLog(std::string_view name);
-    // Makes the folder when it is missing (only the user may read it); false when it cannot.
+    // Makes the folder when it is missing (only the user may read it), not the folders above it;
+    // false when it cannot.
     static bool EnsureFolder(const std::filesystem::path& folder);
     void WriteLog(std::string_view text);
     void closeLog();

@@ -4,6 +4,10 @@
 #include "platform/base/files.h"
 #include "platform/dbsrv/catalog.h"
 
+#include <QtCore/QScopeGuard>
+
+#include <cstdlib>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -62,14 +66,17 @@ TEST(DbManager, EnsureFolderMakesAMissingFolderAndAReportOpenedTwiceGrows)
     CDbManager manager(events);
     TempFolder folder;
     base::writeFileAtomically(folder.path() / "plik", "x");
-    EXPECT_FALSE(CDbManager::EnsureFolder(folder.path() / "plik" / "Log"));
+    // One level only: a folder whose parent is missing, or is a file, is not made.
+    for (const auto& unmade : {folder.path() / "plik" / "Log", folder.path() / "brak" / "Log"}) {
+        EXPECT_FALSE(CDbManager::EnsureFolder(unmade)) << unmade;
+        manager.setLogFolder(unmade);
+        EXPECT_FALSE(manager.OpenLog("a")) << unmade;
+        manager.WriteLog("nic\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "brak"));
     EXPECT_TRUE(CDbManager::EnsureFolder(folder.path() / "Log"));
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "Log"));
     EXPECT_TRUE(CDbManager::EnsureFolder(folder.path() / "Log")) << "one that is there";
-
-    manager.setLogFolder(folder.path() / "plik" / "Log");
-    EXPECT_FALSE(manager.OpenLog("a"));
-    manager.WriteLog("nic\n");
 
     manager.setLogFolder(folder.path() / "Log");
     ASSERT_TRUE(manager.OpenLog("a"));
@@ -78,6 +85,15 @@ TEST(DbManager, EnsureFolderMakesAMissingFolderAndAReportOpenedTwiceGrows)
     manager.WriteLog("dwa\n");
     manager.closeLog();
     EXPECT_EQ(base::readFileIfExists(folder.path() / "Log" / "a.txt"), "raz\ndwa\n");
+
+    // A first run: the program's state folder is not there yet, and its report folder is made.
+    const std::string stateBefore = std::getenv("XDG_STATE_HOME");
+    const auto restore = qScopeGuard([&] { ::setenv("XDG_STATE_HOME", stateBefore.c_str(), 1); });
+    ::setenv("XDG_STATE_HOME", (folder.path() / "nowy" / "stan").c_str(), 1);
+    CDbManager firstRun(events);
+    ASSERT_TRUE(firstRun.OpenLog("a"));
+    EXPECT_TRUE(std::filesystem::exists(firstRun.GetLogPath()));
+    EXPECT_EQ(firstRun.GetLogPath().parent_path().parent_path().parent_path(), folder.path() / "nowy" / "stan");
 }
 
 } // namespace
