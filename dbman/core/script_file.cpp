@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 namespace qx::dbman {
 
@@ -84,6 +87,10 @@ void EventsProgress::scriptProgress(long percent)
 
 HRESULT RunScript(const std::filesystem::path& path, CDbEvents* events, ado::Connection& connection)
 {
+    // A file that cannot be opened for reading (missing, a folder, not ours to read) is not found.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error) || ::access(path.c_str(), R_OK) != 0)
+        return kScriptNotFound;
     sql::SchemaScript script;
     try {
         script = loadScriptFile(path);

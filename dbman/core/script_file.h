@@ -29,7 +29,7 @@ private:
 };
 
 // Runs a script file on the connection batch by batch, its progress to the events. Answers
-// kScriptNotFound when the file cannot be read, nothing run; a failing batch, or an enciphered file
+// kScriptNotFound when the file cannot be opened, nothing run; a failing batch, or an enciphered file
 // that does not decode, throws as loadScriptFile and sql::runScript do.
 HRESULT RunScript(const std::filesystem::path& path, CDbEvents* events, ado::Connection& connection);
 

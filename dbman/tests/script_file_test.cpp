@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace qx::dbman {
 namespace {
 
@@ -87,7 +89,14 @@ TEST(ScriptFiles, RunScriptRunsAFileBatchByBatchAndAnswersAMissingOneWithNothing
     ASSERT_EQ(events.percents.size(), 2u);
     EXPECT_EQ(events.percents.back(), 100);
 
-    EXPECT_EQ(RunScript(folder.path() / "brak.enc", &events, *connection), kScriptNotFound);
+    // Whatever keeps the file from being opened answers "not found".
+    std::vector<std::filesystem::path> unopenable{folder.path() / "brak.enc", folder.path()};
+    if (::geteuid() != 0) {
+        base::writeFileAtomically(folder.path() / "cudzy.sql", "INSERT INTO r VALUES (5);\ngo\n", 0);
+        unopenable.push_back(folder.path() / "cudzy.sql");
+    }
+    for (const auto& path : unopenable)
+        EXPECT_EQ(RunScript(path, &events, *connection), kScriptNotFound) << path;
     base::writeFileAtomically(folder.path() / "zly.sql", "INSERT INTO r VALUES (2);\ngo\nINSERT INTO brak VALUES (1);\n");
     EXPECT_THROW(RunScript(folder.path() / "zly.sql", nullptr, *connection), base::Error);
     EXPECT_EQ(testing::scalar(*connection, "SELECT count(*) FROM r"), "2") << "the batch before the failing one ran";
