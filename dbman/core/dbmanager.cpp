@@ -90,9 +90,8 @@ ado::Connection& CDbManager::connection() const
 
 std::optional<std::string> CDbManager::pdmName() const
 {
-    auto& conn = connection();
-    const auto properties = readProperties(conn, conn.defaultDatabase());
-    return properties ? properties->text(kNameProperty) : std::nullopt;
+    const auto name = GetExtendedProperty(kNameProperty);
+    return name.isString() ? std::optional(name.toString().toStdString()) : std::nullopt;
 }
 
 void CDbManager::SetPdmName(std::string_view database, std::string_view companyName) const
@@ -102,9 +101,33 @@ void CDbManager::SetPdmName(std::string_view database, std::string_view companyN
 
 std::string CDbManager::GetDbVersion() const
 {
+    const auto version = GetExtendedProperty(kDbVersionProperty);
+    return version.isString() ? version.toString().toStdString() : std::string();
+}
+
+QJsonValue CDbManager::GetExtendedProperty(std::string_view name) const
+{
     auto& conn = connection();
     const auto properties = readProperties(conn, conn.defaultDatabase());
-    return properties ? properties->text(kDbVersionProperty).value_or("") : "";
+    return properties ? properties->value(name) : QJsonValue(QJsonValue::Undefined);
+}
+
+bool CDbManager::SetExtendedProperty(std::string_view name, std::string_view value) const
+{
+    auto& conn = connection();
+    changeProperties(conn, conn.defaultDatabase(), [&](DatabaseProperties& properties) { properties.set(name, value); });
+    return true;
+}
+
+void CDbManager::SetVersions(std::string_view programVersion, std::string_view dbVersion)
+{
+    try {
+        SetExtendedProperty(kProgramVersionProperty, programVersion);
+        SetExtendedProperty(kDbVersionProperty, dbVersion);
+        WriteLog("Wartość wersji została zmodyfikowana\n");
+    } catch (const base::Error& e) {
+        WriteLog(base::format("Błąd modyfikacji wartości wersji: %x: %s\n", static_cast<unsigned>(e.hr()), e.what()));
+    }
 }
 
 std::filesystem::path CDbManager::GetLogFolder() const
@@ -117,14 +140,29 @@ bool CDbManager::OpenLog(std::string_view name)
     closeLog();
     try {
         const auto folder = GetLogFolder();
-        // Reports name the office's databases and objects: only the user reads them.
-        base::createPrivateFolders(folder);
+        if (!EnsureFolder(folder))
+            return false;
         const auto path = folder / (fileNameOf(name) + ".txt");
         base::makePrivateFile(path);
         log_.open(path, std::ios::app);
         if (!log_)
             return false;
         logPath_ = path;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool CDbManager::EnsureFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    if (error)
+        return false;
+    try {
+        // Reports name the office's databases and objects: only the user reads them.
+        base::createPrivateFolders(folder);
         return true;
     } catch (const std::exception&) {
         return false;

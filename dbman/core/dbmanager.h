@@ -7,6 +7,8 @@
 #include "platform/ado/connection.h"
 #include "platform/dbsrv/server.h"
 
+#include <QtCore/QJsonValue>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -51,11 +53,24 @@ public:
     // The structure version of the connection's current database; empty when it has none.
     std::string GetDbVersion() const;
 
+    // A property of the connection's current database; undefined when it has none (or its comment
+    // is not ours). Throws the database's error.
+    QJsonValue GetExtendedProperty(std::string_view name) const;
+    // Adds the property to the connection's current database or changes it. Throws the database's
+    // error, and qx::base::Error (E_FAIL) for a comment that is not ours.
+    bool SetExtendedProperty(std::string_view name, std::string_view value) const;
+    // Sets "wer" and "dbver" of the connection's current database and tells the report how it went;
+    // a failure goes no further than the report.
+    void SetVersions(std::string_view programVersion, std::string_view dbVersion);
+
     // Where reports are written: the program's state folder, "Log", unless set otherwise.
     void setLogFolder(std::filesystem::path folder) { logFolder_ = std::move(folder); }
     std::filesystem::path GetLogFolder() const;
     // Opens "<log folder>/<name>.txt" for appending; false when it cannot.
     bool OpenLog(std::string_view name);
+    // Makes the folder when it is missing (only the user may read it), not the folders above it;
+    // false when it cannot.
+    static bool EnsureFolder(const std::filesystem::path& folder);
     void WriteLog(std::string_view text);
     void closeLog();
     // The open report's path; empty when none is open.

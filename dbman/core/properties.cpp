@@ -44,6 +44,11 @@ std::optional<std::string> DatabaseProperties::text(std::string_view name) const
     return value.toString().toStdString();
 }
 
+QJsonValue DatabaseProperties::value(std::string_view name) const
+{
+    return values_.value(key(name));
+}
+
 void DatabaseProperties::set(std::string_view name, std::string_view value)
 {
     values_.insert(key(name), key(value));

@@ -35,6 +35,8 @@ public:
     bool has(std::string_view name) const;
     // Nothing when the property is missing or is not a text.
     std::optional<std::string> text(std::string_view name) const;
+    // Undefined when the property is missing.
+    QJsonValue value(std::string_view name) const;
     void set(std::string_view name, std::string_view value);
     std::string serialize() const;
 

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 namespace qx::dbman {
 
@@ -74,6 +77,31 @@ sql::SchemaScript loadScriptFile(const std::filesystem::path& path)
     if (!text)
         throw base::Error(E_FAIL, "Zaszyfrowany skrypt " + base::quotedPath(path) + " jest uszkodzony.");
     return {name, std::move(*text)};
+}
+
+void EventsProgress::scriptProgress(long percent)
+{
+    if (events_)
+        events_->percentComplete(percent);
+}
+
+HRESULT RunScript(const std::filesystem::path& path, CDbEvents* events, ado::Connection& connection)
+{
+    // A file that cannot be opened for reading (missing, a folder, not ours to read) is not found.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error) || ::access(path.c_str(), R_OK) != 0)
+        return kScriptNotFound;
+    sql::SchemaScript script;
+    try {
+        script = loadScriptFile(path);
+    } catch (const base::Error& e) {
+        if (e.hr() != kScriptNotFound)
+            throw;
+        return kScriptNotFound;
+    }
+    EventsProgress progress(events);
+    sql::runScript(connection, script, &progress);
+    return S_OK;
 }
 
 } // namespace qx::dbman

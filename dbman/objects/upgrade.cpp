@@ -1,5 +1,6 @@
 #include "dbman/core/properties.h"
 #include "dbman/core/results.h"
+#include "dbman/core/script_file.h"
 #include "dbman/objects/server_checks.h"
 #include "dbman/objects/validator.h"
 #include "platform/base/error.h"
@@ -32,15 +33,6 @@ std::string today()
     std::strftime(text, sizeof text, "%Y-%m-%d", &local);
     return text;
 }
-
-class Percent : public sql::ScriptProgress {
-public:
-    explicit Percent(CDbEvents& events) : events_(events) {}
-    void scriptProgress(long percent) override { events_.percentComplete(percent); }
-
-private:
-    CDbEvents& events_;
-};
 
 bool anyNew(const std::vector<MissingUserObject>& missing)
 {
@@ -224,7 +216,7 @@ HRESULT CDbValidator::runSteps(const UpgradeRequest& request, std::size_t from, 
         work = openSibling(connection(), request.dbName);
         work->setCommandTimeout(0);
         events_.message("Przygotowywanie podmiotu do aktualizacji...");
-        Percent percent(events_);
+        EventsProgress percent(&events_);
         for (const std::size_t step : stepsFrom(from, *work)) {
             const auto& target = schema_.versions()[step];
             events_.processStarted();
@@ -241,13 +233,11 @@ HRESULT CDbValidator::runSteps(const UpgradeRequest& request, std::size_t from, 
                 WriteLog("Zastosowano do podmiotu skrypt: " + script.name + "\n");
                 sql::runAndRecord(*work, script, &percent);
             }
-            WriteLog("Modyfikacja wartości wersji: " + target.dbVersion + "\n");
-            changeProperties(*work, request.dbName, [&](DatabaseProperties& properties) {
-                properties.set(kProgramVersionProperty, target.programVersion);
-                properties.set(kDbVersionProperty, target.dbVersion);
-            });
             work->commitTrans();
-            WriteLog("Wartość wersji została zmodyfikowana\n");
+            // The scripts a step ran are kept with it: a version left behind here makes the next
+            // upgrade write it again without running them twice.
+            WriteLog("Modyfikacja wartości wersji: " + target.dbVersion + "\n");
+            SetVersions(target.programVersion, target.dbVersion);
             events_.processCompleted();
         }
         if (request.afterSteps)

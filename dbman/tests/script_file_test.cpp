@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace qx::dbman {
 namespace {
 
@@ -72,6 +74,32 @@ TEST(ScriptFiles, ReadPlainAndEncipheredAndTellWhatIsWrong)
             EXPECT_NE(std::string(e.what()).find(failure.file), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(ScriptFiles, RunScriptRunsAFileBatchByBatchAndAnswersAMissingOneWithNothingRun)
+{
+    testing::TempFolder folder;
+    const std::string text = "CREATE TEMP TABLE r (x integer);\ngo\nINSERT INTO r VALUES (1);\nGO\n";
+    base::writeFileAtomically(folder.path() / "skrypt.enc", encipher(text));
+    auto connection = testing::serverConnection();
+    testing::RecordingEvents events;
+
+    EXPECT_EQ(RunScript(folder.path() / "skrypt.enc", &events, *connection), S_OK);
+    EXPECT_EQ(testing::scalar(*connection, "SELECT count(*) FROM r"), "1");
+    ASSERT_EQ(events.percents.size(), 2u);
+    EXPECT_EQ(events.percents.back(), 100);
+
+    // Whatever keeps the file from being opened answers "not found".
+    std::vector<std::filesystem::path> unopenable{folder.path() / "brak.enc", folder.path()};
+    if (::geteuid() != 0) {
+        base::writeFileAtomically(folder.path() / "cudzy.sql", "INSERT INTO r VALUES (5);\ngo\n", 0);
+        unopenable.push_back(folder.path() / "cudzy.sql");
+    }
+    for (const auto& path : unopenable)
+        EXPECT_EQ(RunScript(path, &events, *connection), kScriptNotFound) << path;
+    base::writeFileAtomically(folder.path() / "zly.sql", "INSERT INTO r VALUES (2);\ngo\nINSERT INTO brak VALUES (1);\n");
+    EXPECT_THROW(RunScript(folder.path() / "zly.sql", nullptr, *connection), base::Error);
+    EXPECT_EQ(testing::scalar(*connection, "SELECT count(*) FROM r"), "2") << "the batch before the failing one ran";
 }
 
 } // namespace

@@ -143,6 +143,29 @@ TEST_F(Upgrade, AFailedStepPutsTheDatabaseBackAsItWas)
     EXPECT_THAT(*report, HasSubstr("Przywrócenie podmiotu powiodło się.\n"));
 }
 
+// The last step leaves the database with a description that is not the program's, so its versions
+// cannot be written: the report says so and the upgrade goes on; the next one writes them.
+TEST_F(Upgrade, AVersionThatCannotBeWrittenIsReportedAndTheNextUpgradeWritesIt)
+{
+    const VersionedSchema spoiling(
+        {kScripts[0], kScripts[1],
+         {"003_c.sql", kScripts[2].text + "\ngo\nDO $$ BEGIN EXECUTE format('COMMENT ON DATABASE %I IS %L', "
+                                          "current_database(), 'obcy'); END $$;"}},
+        kVersions);
+    EXPECT_EQ(upgrade(spoiling), S_OK) << errorText_;
+    EXPECT_EQ(inCompany("SELECT wersja()"), "C") << "the step stays";
+    EXPECT_EQ(dbsrv::databaseComment(*server_, name_), "obcy");
+    EXPECT_THAT(*report(), HasSubstr("Modyfikacja wartości wersji: 1.1\nWartość wersji została zmodyfikowana\n"));
+    EXPECT_THAT(*report(), HasSubstr("Modyfikacja wartości wersji: 1.2\nBłąd modyfikacji wartości wersji: 80004005: "
+                                     "Opis bazy danych „" + name_ + "” nie pochodzi z programu"));
+    EXPECT_EQ(events_.log.back(), "Aktualizacja struktury podmiotu zakończona sukcesem");
+
+    dbsrv::setDatabaseComment(*server_, name_, R"({"velqvpdm":"true","nazwa":"Firma Nowak","wer":"1.1.0","dbver":"1.1"})");
+    EXPECT_EQ(upgrade(spoiling), S_OK) << "no script runs twice: " << errorText_;
+    EXPECT_EQ(property(name_, "dbver"), "1.2");
+    EXPECT_EQ(property(name_, "wer"), "1.2.0");
+}
+
 TEST_F(Upgrade, TheWorkHookedAfterTheStepsRunsOnceThenAndItsFailurePutsTheCopyBack)
 {
     EXPECT_EQ(upgrade(current_, {}, [] { throw base::Error(E_ACCESSDENIED, "Praca po aktualizacji odmówiona."); }),
