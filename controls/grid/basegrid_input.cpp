@@ -459,7 +459,7 @@ QModelIndex CBaseGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     const QModelIndex current = currentIndex();
     const QModelIndex next = WindowT<QTableView>::moveCursor(action, modifiers);
     const QModelIndex shown = shownCell(next, current.isValid() && next.column() < current.column() ? -1 : 1);
-    // A move that finds only columns of width 0 beyond the current cell stays where it is.
+    // In a row where no column shows the move stays where it is.
     return shown.isValid() && columnWidth(shown.column()) == 0 ? current : shown;
 }
 
