@@ -235,7 +235,25 @@ void CBaseGrid::OpenRecordset()
 void CBaseGrid::currentOnFirstRow()
 {
     if (model_->records() > 0 && model_->columnCount() > 0)
-        setCurrentIndex(model_->index(0, 0));
+        setCurrentIndex(shownCell(model_->index(0, 0), 1));
+}
+
+QModelIndex CBaseGrid::shownCell(const QModelIndex& index, int step) const
+{
+    if (!index.isValid() || columnWidth(index.column()) > 0)
+        return index;
+    for (const int way : {step, -step})
+        for (int column = index.column() + way; column >= 0 && column < model_->columnCount(); column += way)
+            if (columnWidth(column) > 0)
+                return index.siblingAtColumn(column);
+    return index;
+}
+
+void CBaseGrid::keepCurrentShown(int step)
+{
+    const QModelIndex current = currentIndex();
+    if (const QModelIndex shown = shownCell(current, step); shown != current)
+        selectionModel()->setCurrentIndex(shown, QItemSelectionModel::NoUpdate);
 }
 
 void CBaseGrid::buildColumns(const RecordsetPtr& rs)
@@ -611,6 +629,7 @@ void CBaseGrid::applyWidths()
             setColumnWidth(static_cast<int>(c), width);
     }
     applyingWidths_ = false;
+    keepCurrentShown(1);
 }
 
 std::vector<int> CBaseGrid::currentWidths() const

@@ -352,6 +352,7 @@ protected:
     bool preTranslateMessage(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
     CanSumRowFn m_pfnCanSumRow = nullptr;
     UserCalcColumnFn m_pfnUserCalcColumn = nullptr;
@@ -377,6 +378,10 @@ private:
     // commands of a selected row have one to act on.
     void currentOnFirstRow();
     void applyWidths();
+    // A column of width 0 (a key, a hidden one) shows nothing: the current cell never rests there but
+    // on the nearest column that shows in the same row, looked for by step first, then the other way.
+    QModelIndex shownCell(const QModelIndex& index, int step) const;
+    void keepCurrentShown(int step);
     void sectionResized(int logical, int oldSize, int newSize);
     // A data row's border dragged: the height becomes every data row's.
     void rowResized(int row, int oldSize, int newSize);

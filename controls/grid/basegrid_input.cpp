@@ -454,6 +454,15 @@ bool CBaseGrid::preTranslateMessage(QEvent* event)
     return key->key() == Qt::Key_A && modifiers == Qt::ControlModifier && SelectAllRows();
 }
 
+QModelIndex CBaseGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    const QModelIndex next = WindowT<QTableView>::moveCursor(action, modifiers);
+    const QModelIndex shown = shownCell(next, current.isValid() && next.column() < current.column() ? -1 : 1);
+    // In a row where no column shows the move stays where it is.
+    return shown.isValid() && columnWidth(shown.column()) == 0 ? current : shown;
+}
+
 void CBaseGrid::keyPressEvent(QKeyEvent* event)
 {
     if (preTranslateMessage(event))

@@ -447,6 +447,13 @@ int CBaseGrid::CalculateColumn(ROWCOL column, com::Variant& result)
 
 void CBaseGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
+    if (const QModelIndex shown = shownCell(current, previous.isValid() && current.column() < previous.column() ? -1 : 1);
+        shown != current && !applyingWidths_) {
+        // Moved on at once: the cell put current here is one nobody sees.
+        updateRowFrame(previous);
+        selectionModel()->setCurrentIndex(shown, QItemSelectionModel::NoUpdate);
+        return;
+    }
     WindowT<QTableView>::currentChanged(current, previous);
     // The current row's frame spans the whole row and the line above it; the view repaints only the
     // two cells, which would leave the old frame standing.

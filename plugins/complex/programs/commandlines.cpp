@@ -23,29 +23,40 @@ std::optional<std::string_view> switchOf(const std::string& argument)
     return std::string_view(argument).substr(1);
 }
 
-// Walks the arguments: a known switch points the next value at its field.
+// The field a switch name points at, or null.
+template <class Fields>
+std::string* fieldOf(std::string_view name, const Fields& fields)
+{
+    for (const auto& [known, field] : fields)
+        if (base::equalNoCase(name, known))
+            return field;
+    return nullptr;
+}
+
+// Walks the arguments: a known switch points the next plain argument at its field and empties it;
+// another switch leaves a pending field pending (and emptied).
 template <class Fields>
 void parseSwitches(std::span<const std::string> arguments, const Fields& fields,
                    const std::function<void(std::string_view)>& other = {})
 {
     std::string* pending = nullptr;
     for (const std::string& argument : arguments) {
-        // A value switch takes the next argument whatever it begins with: paths begin with "/".
-        if (pending) {
-            *pending = argument;
+        auto name = switchOf(argument);
+        // Paths begin with "/" here: a pending field takes one, unless it names one of the switches.
+        if (pending && name && argument[0] == '/' && !fieldOf(*name, fields))
+            name.reset();
+        if (!name) {
+            if (pending)
+                *pending = argument;
             pending = nullptr;
             continue;
         }
-        const auto name = switchOf(argument);
-        if (!name)
-            continue;
-        for (const auto& [known, field] : fields)
-            if (base::equalNoCase(*name, known))
-                pending = field;
-        if (pending)
-            pending->clear();
+        if (std::string* field = fieldOf(*name, fields))
+            pending = field;
         else if (other)
             other(*name);
+        if (pending)
+            pending->clear();
     }
 }
 

@@ -2,7 +2,8 @@
 // The command lines of the two backup programs: the backup runner started by a scheduled task
 // ("-fp <parameter file>"), and the restore launcher started by the main program, which starts the
 // main program again afterwards. Switches begin with "-" or "/" and compare without letter case; a
-// switch takes the next argument as its value, and a switch given again empties the value first.
+// switch takes the next plain argument as its value (a path, which begins with "/", is one unless it
+// names a switch), and a switch given again empties the value first.
 // Passwords never travel on a command line: with "/hasla" they come on standard input.
 
 #include "platform/base/hresult.h"

@@ -1,5 +1,5 @@
 // The backup programs' command lines: switches in any case after "-" or "/", a switch given again,
-// values that look like switches, the restart of the main program with its passwords kept off it.
+// paths that begin as a switch does, the restart of the main program with its passwords kept off it.
 
 #include "plugins/complex/backup/complexbackup.h"
 #include "plugins/complex/programs/commandlines.h"
@@ -23,7 +23,9 @@ TEST(RunnerCommandLine, ParameterFileTable)
         {{"/Fp", "x.cti"}, "x.cti"},
         {{"pierwszy.cti", "-fp"}, ""},        // a path before the switch is no path; the switch last has none
         {{"-fp", "a.cti", "-fp"}, ""},        // the switch again empties the value
-        {{"-fp", "-x.cti"}, "-x.cti"},         // the value is the next argument, whatever it begins with
+        {{"-fp", "-x.cti"}, ""},               // "-" begins a switch, never a path
+        {{"-fp", "-x", "a.cti"}, "a.cti"},     // another switch leaves the path pending
+        {{"-fp", "/fp", "b.cti"}, "b.cti"},    // a path pending, "/" still begins the switches it knows
         {{"-fp", "a.cti", "-x", "b.cti"}, "a.cti"},
     };
     for (const auto& c : cases)
@@ -55,7 +57,7 @@ TEST(LauncherCommandLine, SwitchesAsTheMainProgramWritesThem)
     EXPECT_EQ(a.server, "(local)");
     EXPECT_EQ(a.database, "Biuro 1");
     EXPECT_EQ(a.companyName, "Biuro „Łąka”");
-    EXPECT_EQ(a.sqlLogin, "-nazwa") << "a value may begin as a switch does";
+    EXPECT_EQ(a.sqlLogin, "") << "\"-nazwa\" is a switch, which leaves the value empty";
     EXPECT_EQ(a.authentication, "mix");
     EXPECT_EQ(a.programPath, "/opt/qx/bin/quillon");
     EXPECT_TRUE(a.secretsOnInput);

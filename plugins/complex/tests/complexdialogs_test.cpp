@@ -1021,6 +1021,62 @@ TEST_F(OfficeWindows, RestoreDialogListsTheArchiveInItsGrid)
         EXPECT_NEAR(widths[i] / widths[2], proportions[i] / 50, 0.03) << i;
 }
 
+// The keyboard never rests in a column of width 0 (the key "Id", the database's name): the grid is
+// entered in its append row on the first column that shows, Space ticks a row, and Tab goes on to the
+// next control.
+TEST_F(OfficeWindows, RestoreDialogKeysStayInTheColumnsThatShow)
+{
+    const auto backup = officeBackup();
+    CDearchiwizacjaDlg dialog(*backup, nullptr);
+    openOn(dialog, oneClientArchive());
+    std::string entered, afterTab;
+    std::vector<std::string> ids, moves;
+    bool ticked = false, leftTheGrid = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        QApplication::setActiveWindow(&dialog);
+        if (!QTest::qWaitForWindowActive(&dialog))
+            return dialog.EndDialog(IDABORT);
+        CDearchiwizacjaChoiceGrid* grid = dialog.Grid();
+        const auto caption = [grid] {
+            const QModelIndex current = grid->currentIndex();
+            const auto* record = current.isValid() ? grid->ColumnRecord(controls::ROWCOL(current.column()) + 1) : nullptr;
+            return record ? std::to_string(current.row() + 1) + " " + record->strDefCaption : std::string("-");
+        };
+        grid->setFocus(Qt::TabFocusReason);
+        entered = caption();
+        QTest::keyClick(grid, Qt::Key_Up);
+        QTest::keyClick(grid, Qt::Key_Up);
+        const auto firstRestore = [&] {
+            const auto list = backup->GetDatabaseList();
+            list->moveFirst();
+            return fieldText(*list, "Restore");
+        };
+        const std::string before = firstRestore();
+        QTest::keyClick(grid, Qt::Key_Space);
+        ticked = firstRestore() != before;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        leftTheGrid = QApplication::focusWidget() != grid && !grid->isAncestorOf(QApplication::focusWidget());
+        afterTab = caption();
+        // Home, End and the arrows at either end of the row keep to the columns that show.
+        grid->setFocus(Qt::TabFocusReason);
+        for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Left, Qt::Key_End, Qt::Key_Right, Qt::Key_Down}) {
+            QTest::keyClick(grid, key);
+            moves.push_back(caption());
+        }
+        for (int row = 0; row < grid->Model().records(); ++row)
+            ids.push_back(grid->model()->index(row, int(grid->GetColumnFromColumnId(1)) - 1).data().toString().toStdString());
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(entered, "3 Zaznaczenie");
+    EXPECT_TRUE(ticked) << "Space on the first row";
+    EXPECT_TRUE(leftTheGrid) << "Tab goes on to the next control";
+    EXPECT_EQ(afterTab, "1 Zaznaczenie");
+    EXPECT_EQ(moves, (std::vector<std::string>{"1 Zaznaczenie", "1 Zaznaczenie", "1 Autentykacja systemu",
+                                               "1 Autentykacja systemu", "2 Autentykacja systemu"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"-1", "1"}));
+}
+
 // The archive and working folder come from the profile's "Parametry" and go back there as they stand; the
 // working folder defaults to the temporary one, and a path the caller gave wins over the remembered one.
 TEST_F(OfficeWindows, RestoreDialogRemembersItsArchiveAndWorkingFolder)
