@@ -53,16 +53,16 @@ void CVelRpGridView::CopyRecordset()
         return;
     const int locked = m_grid->LockUpdate(1);
     try {
-        const RecordsetPtr shown = m_grid->Recordset();
-        if (shown && shown->state() == ado::adStateOpen) {
+        if (const RecordsetPtr shown = m_grid->Recordset()) {
             controls::CRecordsetBookmark place(shown);
             m_recordset = shown->clone(ado::adLockReadOnly);
             m_recordset->setFilter(shown->filter());
+            // A clone comes unsorted: row n of the copy must be the grid's row n, whose cells and
+            // fields the printout reads by position.
             m_recordset->setSort(shown->sort());
         }
     } catch (const base::Error&) {
-        // Without a copy the printout has no rows; nothing is said of it here.
-        m_recordset.reset();
+        // The view keeps whatever copy it has, possibly none; nothing is said of it here.
     }
     m_grid->LockUpdate(locked);
 }
