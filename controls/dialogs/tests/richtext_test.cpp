@@ -186,6 +186,27 @@ TEST_F(RichEditDialog, TheFieldsRtfIsEditedAndWrittenBack)
     again.DoModal();
 }
 
+// A field that cannot take the text keeps OK from closing the dialog: the typed text stays in the
+// control and the field keeps what it held.
+TEST_F(RichEditDialog, ATextTheFieldCannotTakeKeepsTheDialogOpen)
+{
+    auto readOnly = ado::Recordset::create();
+    readOnly->setCursorLocation(ado::adUseClient);
+    readOnly->open("SELECT * FROM opis", connection_, ado::adOpenStatic, ado::adLockReadOnly);
+    CRichEditDlg dialog("IDD_TEST_RTF", 500, readOnly, "tresc", nullptr);
+    QTimer::singleShot(0, [&] {
+        dialog.RichEdit()->insertPlainText("Ala ma kota");
+        static_cast<QPushButton*>(dialog.item(IDOK))->click();
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_TRUE(dialog.HasErrors());
+        EXPECT_EQ(dialog.GetErrorsArray()->front().strMessage, "Nie można zapisać tekstu.");
+        EXPECT_EQ(dialog.RichEdit()->toPlainText(), "Ala ma kota");
+        dialog.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(readOnly->fields().item("tresc").value().isNull());
+}
+
 TEST_F(RichEditDialog, TheToolBarSpansTheDialogWhenItIsResized)
 {
     CRichEditDlg dialog("IDD_TEST_RTF", 500, rows_, "tresc", nullptr);
