@@ -701,8 +701,14 @@ TEST(GridPrintout, PrintsTheListAndKeepsTheGridsPlace)
 TEST(GridPrintout, ARecordsetThatCannotBeCopiedStillOpensTheDialog)
 {
     auto grid = std::make_shared<FakeGrid>(ClientColumns(), nullptr);
+    const auto closed = ClientRows(2);
+    closed->close();
+    for (const auto& rows : {RecordsetPtr(), closed}) {
+        grid->rs = rows;
+        EXPECT_NO_THROW(EXPECT_EQ(CVelRpGridView(grid).RecordsetCopy(), nullptr)) << (rows ? "closed" : "none");
+        EXPECT_EQ(grid->locked, 0) << "the grid's updates are given back";
+    }
     CVelRpGridView view(grid);
-    EXPECT_EQ(view.RecordsetCopy(), nullptr);
     auto report = view.CreateReport(nullptr, "Klienci", "", 1, 1, 0);
     ASSERT_TRUE(report);
     base::TempFile file(".hdr");
