@@ -204,8 +204,9 @@ TEST_F(RichEditDialog, ATextTheFieldCannotTakeKeepsTheDialogOpen)
         ASSERT_TRUE(dialog.HasErrors());
         EXPECT_EQ(dialog.GetErrorsArray()->front().strMessage, "Nie można zapisać tekstu.");
         const auto balloons = CBalloonHelp::OpenBalloons();
-        const bool seen = std::any_of(balloons.begin(), balloons.end(), [](CBalloonHelp* balloon) {
-            return balloon->Content() == "Nie można zapisać tekstu.";
+        const bool seen = std::any_of(balloons.begin(), balloons.end(), [&](CBalloonHelp* balloon) {
+            return balloon->Content() == "Nie można zapisać tekstu." && balloon->isVisible() &&
+                   dialog.frameGeometry().contains(balloon->Anchor());
         });
         EXPECT_TRUE(seen) << "the user is told the text was not written";
         for (CBalloonHelp* balloon : balloons)
