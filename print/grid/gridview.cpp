@@ -84,8 +84,10 @@ void SetFirmVariables(CVelRpReport& report, const std::shared_ptr<ado::Connectio
         const std::string town = FieldText(fields, "adr_Miejscowosc");
         const std::string taxNumber = FieldText(fields, "adr_NIP");
         report.SetVariable("strPdm1", name.c_str(), 10);
-        report.SetVariable("strPdm2", base::format("%s, %s %s", address.c_str(), code.c_str(), town.c_str()).c_str(), 10);
-        report.SetVariable("strPdm3", base::format("Tel: %s, NIP:  %s", telephone.c_str(), taxNumber.c_str()).c_str(), 10);
+        const std::string addressLine = base::format("%s, %s %s", address.c_str(), code.c_str(), town.c_str());
+        report.SetVariable("strPdm2", addressLine.c_str(), 10);
+        const std::string telephoneLine = base::format("Tel: %s, NIP:  %s", telephone.c_str(), taxNumber.c_str());
+        report.SetVariable("strPdm3", telephoneLine.c_str(), 10);
     } catch (const base::Error&) {
         // The heading goes without the firm's data, without a word.
     }

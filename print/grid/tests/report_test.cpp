@@ -756,9 +756,9 @@ TEST(GridPrintout, TheFirmsHeadingComesFromItsAddress)
     for (const auto& c : cases) {
         ado::testing::TestDatabase database;
         const auto connection = database.connect();
-        connection->executeNoRecords(std::string("CREATE TABLE adr__Ewid (adr_Id int, adr_TypAdresu int, adr_NazwaPelna text, "
-                                                 "adr_Adres text, ") + c.columns +
-                                     " adr_Kod text, adr_Miejscowosc text, adr_NIP text)");
+        connection->executeNoRecords(std::string("CREATE TABLE adr__Ewid (adr_Id int, adr_TypAdresu int, "
+                                                 "adr_NazwaPelna text, adr_Adres text, ") +
+                                     c.columns + " adr_Kod text, adr_Miejscowosc text, adr_NIP text)");
         connection->executeNoRecords(
             std::string("INSERT INTO adr__Ewid (adr_Id, adr_TypAdresu, adr_NazwaPelna, adr_Adres, ") +
             (c.phone ? "adr_Telefon, " : "") +
