@@ -177,8 +177,9 @@ void CRichEditDlg::OnLoadData(CFlgDataExchange&)
 
 void CRichEditDlg::OnSaveData(CFlgDataExchange& dx)
 {
+    // Said by the dialog itself: the rich edit has no error mark or tip to carry it.
     if (!SaveToDB())
-        dx.AddError(m_nRichEditID, "Nie można zapisać tekstu.");
+        dx.AddError(0u, "Nie można zapisać tekstu.");
 }
 
 void CRichEditDlg::LoadFromDB(int prepare)

@@ -399,6 +399,8 @@ private:
     void rememberedCell(ROWCOL& row, ROWCOL& column) const;
     // Reads the rows again: the list's query, or the caller's recordset.
     void refreshRows();
+    // ClearBrowseParams; a recordset that cannot go to its first record is logged only when asked.
+    void readRowsFromFirst(bool logFailedMove);
     BOOL postChange(const com::Variant& id, bool added);
     bool requireRecordset() const;
 

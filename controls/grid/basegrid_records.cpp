@@ -335,6 +335,11 @@ void CBaseGrid::Requery()
 
 void CBaseGrid::ClearBrowseParams()
 {
+    readRowsFromFirst(true);
+}
+
+void CBaseGrid::readRowsFromFirst(bool logFailedMove)
+{
     ROWCOL row = 0;
     ROWCOL column = 0;
     const bool hadCell = GetCurrentCell(row, column);
@@ -346,7 +351,8 @@ void CBaseGrid::ClearBrowseParams()
                 rs->moveFirst();
         } catch (const ado::DbException& error) {
             // An unreadable recordset shows no rows; the cause goes to the log.
-            qWarning("Nie można przejść na początek listy: %s", error.what());
+            if (logFailedMove)
+                qWarning("Nie można przejść na początek listy: %s", error.what());
         }
         model_->reload();
         if (m_pMarker)
@@ -387,7 +393,8 @@ void CBaseGrid::RequeryDisconnected()
             }
         }
     }
-    ClearBrowseParams();
+    // A caller's recordset that cannot go back to its first record shows no rows, without a word.
+    readRowsFromFirst(false);
 }
 
 void CBaseGrid::UpdateSum()

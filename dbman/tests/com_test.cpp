@@ -9,6 +9,7 @@
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
 #include "platform/base/paths.h"
+#include "platform/base/testing/hooked_modules.h"
 #include "platform/base/tracer.h"
 #include "platform/dbsrv/catalog.h"
 
@@ -93,14 +94,9 @@ TEST(KorvidClasses, TheTracerGetsTheModuleAsItLoads)
     const auto modulePath = std::filesystem::path(binary) / "plugins" / "korvid.so";
     void* module = ::dlopen(modulePath.c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(module, nullptr) << modulePath;
-    void* tracer = ::dlopen(tracerPath.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(tracer, nullptr) << "the tracer was never loaded";
-    const auto hookedModules = reinterpret_cast<int (*)(void**, int)>(::dlsym(tracer, "HookedModules"));
-    ASSERT_NE(hookedModules, nullptr);
-    std::vector<void*> hooked(static_cast<std::size_t>(hookedModules(nullptr, 0)));
-    hookedModules(hooked.data(), static_cast<int>(hooked.size()));
-    EXPECT_NE(std::find(hooked.begin(), hooked.end(), module), hooked.end());
-    ::dlclose(tracer);
+    const auto hooked = base::testing::TracerHookedModules();
+    ASSERT_TRUE(hooked) << "the tracer was never loaded";
+    EXPECT_NE(std::find(hooked->begin(), hooked->end(), module), hooked->end());
     ::dlclose(module);
 }
 

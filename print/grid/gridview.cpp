@@ -23,11 +23,8 @@ namespace {
 
 std::string FieldText(ado::Fields& fields, const char* name)
 {
-    ado::Field* field = fields.find(name);
-    if (!field)
-        return {};
-    const com::Variant value = field->value();
-    // An empty field is empty text, not a failure that would lose the whole firm block.
+    const com::Variant value = fields.item(name).value();
+    // A field without a value is empty text, not a failure that would lose the whole firm block.
     if (value.isNull() || value.isEmpty())
         return {};
     return value.converted(VT_BSTR).get<VT_BSTR>().str();
@@ -53,16 +50,16 @@ void CVelRpGridView::CopyRecordset()
         return;
     const int locked = m_grid->LockUpdate(1);
     try {
-        const RecordsetPtr shown = m_grid->Recordset();
-        if (shown && shown->state() == ado::adStateOpen) {
+        if (const RecordsetPtr shown = m_grid->Recordset()) {
             controls::CRecordsetBookmark place(shown);
             m_recordset = shown->clone(ado::adLockReadOnly);
             m_recordset->setFilter(shown->filter());
+            // A clone comes unsorted: row n of the copy must be the grid's row n, whose cells and
+            // fields the printout reads by position.
             m_recordset->setSort(shown->sort());
         }
     } catch (const base::Error&) {
-        // Without a copy the printout has no rows; nothing is said of it here.
-        m_recordset.reset();
+        // The view keeps whatever copy it has, possibly none; nothing is said of it here.
     }
     m_grid->LockUpdate(locked);
 }
@@ -74,23 +71,23 @@ void SetFirmVariables(CVelRpReport& report, const std::shared_ptr<ado::Connectio
     try {
         auto rows = ado::Recordset::create();
         rows->setCursorLocation(ado::adUseClient);
-        // Ordered, so that of two firm addresses the same one heads every printout.
-        rows->open("SELECT * FROM adr__Ewid WHERE adr_TypAdresu = 8 ORDER BY adr_Id", connection, ado::adOpenStatic,
+        rows->open("SELECT * FROM adr__Ewid WHERE adr_TypAdresu = 8", connection, ado::adOpenStatic,
                    ado::adLockBatchOptimistic);
         if (rows->eof())
             return;
+        // Every field is read before any line is set: a record that cannot be read leaves all three.
         ado::Fields& fields = rows->fields();
-        report.SetVariable("strPdm1", FieldText(fields, "adr_NazwaPelna").c_str(), 10);
-        report.SetVariable("strPdm2",
-                           base::format("%s, %s %s", FieldText(fields, "adr_Adres").c_str(),
-                                        FieldText(fields, "adr_Kod").c_str(), FieldText(fields, "adr_Miejscowosc").c_str())
-                               .c_str(),
-                           10);
-        report.SetVariable("strPdm3",
-                           base::format("Tel: %s, NIP:  %s", FieldText(fields, "adr_Telefon").c_str(),
-                                        FieldText(fields, "adr_NIP").c_str())
-                               .c_str(),
-                           10);
+        const std::string name = FieldText(fields, "adr_NazwaPelna");
+        const std::string address = FieldText(fields, "adr_Adres");
+        const std::string telephone = FieldText(fields, "adr_Telefon");
+        const std::string code = FieldText(fields, "adr_Kod");
+        const std::string town = FieldText(fields, "adr_Miejscowosc");
+        const std::string taxNumber = FieldText(fields, "adr_NIP");
+        report.SetVariable("strPdm1", name.c_str(), 10);
+        const std::string addressLine = base::format("%s, %s %s", address.c_str(), code.c_str(), town.c_str());
+        report.SetVariable("strPdm2", addressLine.c_str(), 10);
+        const std::string telephoneLine = base::format("Tel: %s, NIP:  %s", telephone.c_str(), taxNumber.c_str());
+        report.SetVariable("strPdm3", telephoneLine.c_str(), 10);
     } catch (const base::Error&) {
         // The heading goes without the firm's data, without a word.
     }

@@ -3,6 +3,7 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/richeditdlg.h"
 #include "controls/dialogs/rtfconvert.h"
+#include "controls/views/balloonhelp.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ui/menu.h"
 #include "platform/ado/testing/test_database.h"
@@ -20,6 +21,8 @@
 #include <QtWidgets/QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qx::controls {
 namespace {
@@ -184,6 +187,35 @@ TEST_F(RichEditDialog, TheFieldsRtfIsEditedAndWrittenBack)
         again.EndDialog(IDCANCEL);
     });
     again.DoModal();
+}
+
+// A field that cannot take the text keeps OK from closing the dialog and says so in a balloon: the
+// typed text stays in the control and the field keeps what it held.
+TEST_F(RichEditDialog, ATextTheFieldCannotTakeKeepsTheDialogOpen)
+{
+    auto readOnly = ado::Recordset::create();
+    readOnly->setCursorLocation(ado::adUseClient);
+    readOnly->open("SELECT * FROM opis", connection_, ado::adOpenStatic, ado::adLockReadOnly);
+    CRichEditDlg dialog("IDD_TEST_RTF", 500, readOnly, "tresc", nullptr);
+    QTimer::singleShot(0, [&] {
+        dialog.RichEdit()->insertPlainText("Ala ma kota");
+        static_cast<QPushButton*>(dialog.item(IDOK))->click();
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_TRUE(dialog.HasErrors());
+        EXPECT_EQ(dialog.GetErrorsArray()->front().strMessage, "Nie można zapisać tekstu.");
+        const auto balloons = CBalloonHelp::OpenBalloons();
+        const bool seen = std::any_of(balloons.begin(), balloons.end(), [&](CBalloonHelp* balloon) {
+            return balloon->Content() == "Nie można zapisać tekstu." && balloon->isVisible() &&
+                   dialog.frameGeometry().contains(balloon->Anchor());
+        });
+        EXPECT_TRUE(seen) << "the user is told the text was not written";
+        for (CBalloonHelp* balloon : balloons)
+            balloon->close();
+        EXPECT_EQ(dialog.RichEdit()->toPlainText(), "Ala ma kota");
+        dialog.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(readOnly->fields().item("tresc").value().isNull());
 }
 
 TEST_F(RichEditDialog, TheToolBarSpansTheDialogWhenItIsResized)

@@ -201,6 +201,17 @@ protected:
         rs->open("SELECT qzd_Id, qzd_Tytul FROM qzd__Zadanie", connection_, cursor, ado::adLockReadOnly);
         return rs;
     }
+    // A list over a caller's forward-only recordset that has left its first record.
+    std::unique_ptr<TestListCnt> listPastTheFirstRecord()
+    {
+        const RecordsetPtr rs = taskRows(ado::adOpenForwardOnly);
+        auto list = std::make_unique<TestListCnt>();
+        list->SetMainRecordset(rs);
+        list->resize(600, 300);
+        EXPECT_EQ(list->Init(), S_OK);
+        rs->moveNext();
+        return list;
+    }
     CBaseGrid& grid() { return *list_->Grid(); }
     QString text(int row, int column) { return grid().Model().index(row - 1, column - 1).data().toString(); }
     long currentId()
@@ -1903,17 +1914,24 @@ TEST_F(GridKit, TheListAndItsConfigurationOutliveASessionTheServerEnded)
 // A recordset that cannot go back to its first row shows no rows, and the log says why.
 TEST_F(GridKit, ARecordsetThatCannotGoBackIsLoggedWithItsCause)
 {
-    const RecordsetPtr rs = taskRows(ado::adOpenForwardOnly);
-    TestListCnt list;
-    list.SetMainRecordset(rs);
-    list.resize(600, 300);
-    ASSERT_EQ(list.Init(), S_OK);
-    rs->moveNext();
+    const auto list = listPastTheFirstRecord();
     const LoggedWarnings warnings;
-    list.Grid()->ClearBrowseParams();
+    list->Grid()->ClearBrowseParams();
     ASSERT_EQ(LoggedWarnings::collected().size(), 1u);
     EXPECT_NE(LoggedWarnings::collected().front().find("Kursor tylko do przodu"), std::string::npos)
         << LoggedWarnings::collected().front();
+}
+
+// Re-reading a caller's recordset that cannot go back to its first record leaves no log line; the
+// grid's own reset of the same recordset still logs its cause.
+TEST_F(GridKit, ReReadingACallersRecordsetThatCannotGoBackLeavesNoLogLine)
+{
+    const auto list = listPastTheFirstRecord();
+    const LoggedWarnings warnings;
+    EXPECT_NO_THROW(list->Grid()->RequeryDisconnected());
+    EXPECT_EQ(LoggedWarnings::own(), std::vector<std::string>{});
+    list->Grid()->ClearBrowseParams();
+    EXPECT_EQ(LoggedWarnings::own().size(), 1u) << "the grid's own reset still says why";
 }
 
 // A refresh reads the rows again from the first record: a current cell stays on its row, and a

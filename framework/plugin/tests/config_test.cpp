@@ -11,6 +11,7 @@
 #include "framework/plugin/service/instynkt.h"
 #include "framework/plugin/service/svcapp.h"
 #include "platform/base/paths.h"
+#include "platform/base/testing/hooked_modules.h"
 #include "platform/base/tracer.h"
 #include "platform/ui/messagebox.h"
 
@@ -357,17 +358,12 @@ TEST(PluginApplication, TheTracerGetsTheLibraryOfThePlugin)
     void* library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << ::dlerror();
     FlgApp();
-    void* tracer = ::dlopen(tracerPath.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(tracer, nullptr) << "the tracer was never loaded";
-    const auto hookedModules = reinterpret_cast<int (*)(void**, int)>(::dlsym(tracer, "HookedModules"));
-    ASSERT_NE(hookedModules, nullptr);
-    std::vector<void*> hooked(static_cast<std::size_t>(hookedModules(nullptr, 0)));
-    hookedModules(hooked.data(), static_cast<int>(hooked.size()));
+    const auto hooked = qx::base::testing::TracerHookedModules();
+    ASSERT_TRUE(hooked) << "the tracer was never loaded";
     void* self = ::dlopen(nullptr, RTLD_NOW);
-    EXPECT_NE(std::find(hooked.begin(), hooked.end(), library), hooked.end()) << "the plug-in library";
-    EXPECT_NE(std::find(hooked.begin(), hooked.end(), self), hooked.end()) << "the program";
+    EXPECT_NE(std::find(hooked->begin(), hooked->end(), library), hooked->end()) << "the plug-in library";
+    EXPECT_NE(std::find(hooked->begin(), hooked->end(), self), hooked->end()) << "the program";
     ::dlclose(self);
-    ::dlclose(tracer);
     ::dlclose(library);
 }
 

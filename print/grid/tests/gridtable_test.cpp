@@ -34,6 +34,7 @@ std::string Shown(const ov_variant& value)
 {
     switch (value.GetType()) {
     case ov_variant::vtEmpty: return "empty";
+    case ov_variant::vtLong: return "integer " + std::to_string(static_cast<long>(value));
     case ov_variant::vtString: return "text " + std::string(static_cast<report::ov_string>(value).View());
     case ov_variant::vtNumber: return "number " + std::to_string(static_cast<report::ov_number>(value).GetNumber());
     case ov_variant::vtDate: {
@@ -101,6 +102,27 @@ TEST(GridTable, ColumnsOutsideOneToFortyReadEmpty)
         EXPECT_EQ(Shown(table.GetFieldValue(name)), "empty") << name;
     EXPECT_EQ(Shown(table.GetFieldNoValue(41)), "empty");
     EXPECT_EQ(Shown(table.GetFieldNoValue(0)), "empty");
+}
+
+// A list sorted by its recordset prints in the grid's order: each row's cells and its record's
+// fields come from the same record the grid shows on that row.
+TEST(GridTable, RowsOfASortedListComeInTheGridsOrder)
+{
+    auto grid = std::make_shared<FakeGrid>(ClientColumns(), ClientRows(4));
+    grid->rs->setSort("kh_Ilosc DESC");
+    CVelRpGridView view(grid);
+    std::vector<PRINT_GRID_COL_INFO> columns(5);
+    columns[2].m_nDataType = ado::adInteger;
+    CVelRpGridTable table;
+    table.SetGrid(grid.get(), view.RecordsetCopy(), 1, &columns);
+    std::vector<std::string> shown;
+    std::vector<std::string> fields;
+    for (int code = table.GoTop(); code == 0; code = table.Skip(1)) {
+        shown.push_back(Shown(table.GetFieldValue("p2")));
+        fields.push_back(Shown(table.GetFieldValue("kh_Ilosc")));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"text 4", "text 3", "text 2", "text 1"}));
+    EXPECT_EQ(fields, (std::vector<std::string>{"integer 4", "integer 3", "integer 2", "integer 1"}));
 }
 
 namespace {

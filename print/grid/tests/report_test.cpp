@@ -701,8 +701,14 @@ TEST(GridPrintout, PrintsTheListAndKeepsTheGridsPlace)
 TEST(GridPrintout, ARecordsetThatCannotBeCopiedStillOpensTheDialog)
 {
     auto grid = std::make_shared<FakeGrid>(ClientColumns(), nullptr);
+    const auto closed = ClientRows(2);
+    closed->close();
+    for (const auto& rows : {RecordsetPtr(), closed}) {
+        grid->rs = rows;
+        EXPECT_NO_THROW(EXPECT_EQ(CVelRpGridView(grid).RecordsetCopy(), nullptr)) << (rows ? "closed" : "none");
+        EXPECT_EQ(grid->locked, 0) << "the grid's updates are given back";
+    }
     CVelRpGridView view(grid);
-    EXPECT_EQ(view.RecordsetCopy(), nullptr);
     auto report = view.CreateReport(nullptr, "Klienci", "", 1, 1, 0);
     ASSERT_TRUE(report);
     base::TempFile file(".hdr");
@@ -729,6 +735,47 @@ TEST(GridPrintout, FirmDataThatCannotBeReadIsPassedOver)
     const controls::testing::LoggedWarnings logged;
     EXPECT_NO_THROW(SetFirmVariables(*report, connection));
     EXPECT_EQ(controls::testing::LoggedWarnings::own(), std::vector<std::string>{});
+}
+
+// The firm's heading from its address record: a field without a value prints as nothing; a record
+// that cannot be read as a whole leaves all three lines to the template.
+TEST(GridPrintout, TheFirmsHeadingComesFromItsAddress)
+{
+    const struct {
+        const char* name;
+        const char* columns;
+        const char* phone;
+        std::vector<std::string> heading;
+    } cases[] = {
+        {"whole", "adr_Telefon text,", "'22 628 11 05'",
+         {"Biuro Rachunkowe Kowalski", "ul. Długa 5, 00-950 Warszawa", "Tel: 22 628 11 05, NIP:  5260001246"}},
+        {"no phone", "adr_Telefon text,", "NULL",
+         {"Biuro Rachunkowe Kowalski", "ul. Długa 5, 00-950 Warszawa", "Tel: , NIP:  5260001246"}},
+        {"no phone column", "", nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        ado::testing::TestDatabase database;
+        const auto connection = database.connect();
+        connection->executeNoRecords(std::string("CREATE TABLE adr__Ewid (adr_Id int, adr_TypAdresu int, "
+                                                 "adr_NazwaPelna text, adr_Adres text, ") +
+                                     c.columns + " adr_Kod text, adr_Miejscowosc text, adr_NIP text)");
+        connection->executeNoRecords(
+            std::string("INSERT INTO adr__Ewid (adr_Id, adr_TypAdresu, adr_NazwaPelna, adr_Adres, ") +
+            (c.phone ? "adr_Telefon, " : "") +
+            "adr_Kod, adr_Miejscowosc, adr_NIP) VALUES (1, 8, 'Biuro Rachunkowe Kowalski', 'ul. Długa 5', " +
+            (c.phone ? std::string(c.phone) + ", " : "") + "'00-950', 'Warszawa', '5260001246')");
+        auto grid = std::make_shared<FakeGrid>(ClientColumns(), ClientRows(1));
+        CVelRpGridView view(grid);
+        auto report = view.CreateReport(nullptr, "Klienci", "", 1, 1, 0);
+        ASSERT_TRUE(report);
+        SetFirmVariables(*report, connection);
+        std::vector<std::string> heading;
+        for (const char* name : {"strPdm1", "strPdm2", "strPdm3"})
+            for (const CVelRpReport::CustomVariable& variable : report->GetVariables())
+                if (variable.strName == name)
+                    heading.push_back(variable.varValue.toText());
+        EXPECT_EQ(heading, c.heading) << c.name;
+    }
 }
 
 // A cache folder that cannot take the built-in template leaves the printout to the dialog, which
