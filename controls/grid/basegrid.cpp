@@ -479,9 +479,14 @@ void CBaseGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
     if (row == 0) {
         if (hasColumn)
             style = model_->columns()[index].headerStyle;
+        style.interior.reset();
+        style.textColour.reset();
+        ComposeStyleRowCol(row, column, style);
         const CellColours look = HeaderCellColours(colours, isEnabled(), record);
-        style.interior = look.interior;
-        style.textColour = look.text;
+        if (!isEnabled() || !style.interior)
+            style.interior = look.interior;
+        if (!isEnabled() || !style.textColour)
+            style.textColour = look.text;
         return;
     }
     if (hasColumn)

@@ -83,7 +83,9 @@ public:
     HRESULT CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellStyle& headerStyle, ado::Field* field) override;
     void RegisterUserControls() override;
     void OpenRecordset() override;
-    void GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
+    // A read-only column is written in the button shadow, a grid only shown on the window colour in
+    // grey; a column's own colours still win.
+    void ComposeStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
     std::string CellText(ado::Recordset& rs, long field, const CellStyle& style) override;
 
     // Cell controls by id; the grid owns them.

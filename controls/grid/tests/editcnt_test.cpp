@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace qx::controls {
@@ -670,6 +671,70 @@ TEST_F(EditContainer, AReadOnlyColumnsGreyGivesWayToItsOwnTextColourAndToADisabl
     EXPECT_EQ(textAt(kItemName), own);
     grid().setEnabled(false);
     EXPECT_EQ(textAt(kItemAmount), GetSysColorRef(COLOR_GRAYTEXT)) << "the disabled rows' text";
+}
+
+class TextMarker : public CBaseGridMarker {
+protected:
+    bool CheckRow(CBaseGrid*) override { return true; }
+    bool ModifyStyleRow(CBaseGrid*, CellStyle& style, ROWCOL, ROWCOL) override
+    {
+        style.textColour = RGB(0x10, 0x20, 0xC0);
+        return true;
+    }
+};
+
+// The read-only colours come first and a column's own colours are laid over them: a read-only
+// column with a background of its own is not greyed, its own text colour wins over the grey, and
+// the rows' colours and a marker come after all of them.
+TEST_F(EditContainer, ReadOnlyColoursLieUnderAColumnsOwnColours)
+{
+    columns_[1].nColOption1 = 1; // the name read-only
+    columns_[2].nColOption1 = 1; // the amount read-only
+    open(openItems());
+    CBaseCustGridCfg& cfg = *edit_->GetCfg();
+    CVelColInfoCustImpl& name = *cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kItemName));
+    const ROWCOL nameColumn = grid().GetColumnFromColumnId(kItemName);
+    const COLORREF ownBack = RGB(0xF0, 0xE0, 0x10);
+    const COLORREF ownText = RGB(0x80, 0x10, 0x10);
+    const COLORREF shadow = GetSysColorRef(COLOR_BTNSHADOW);
+    const COLORREF grey = GetSysColorRef(COLOR_GRAYTEXT);
+    const COLORREF window = GetSysColorRef(COLOR_WINDOW);
+    using Colour = std::optional<COLORREF>;
+    const struct {
+        const char* what;
+        COLORREF back, text;
+        bool gridReadOnly, shaded;
+        ROWCOL row;
+        Colour interior, textColour;
+    } cases[] = {
+        {"plain read-only column", kDefaultColor, kDefaultColor, false, false, 2, {}, shadow},
+        {"its own text", kDefaultColor, ownText, false, false, 2, {}, ownText},
+        {"its own background", ownBack, kDefaultColor, false, false, 2, ownBack, {}},
+        {"its own background, shaded", ownBack, kDefaultColor, false, true, 2, {}, {}},
+        {"grid only shown", kDefaultColor, kDefaultColor, true, false, 2, window, grey},
+        {"grid only shown, own colours", ownBack, ownText, true, false, 2, ownBack, ownText},
+        {"grid only shown, own colours, shaded", ownBack, ownText, true, true, 2, window, ownText},
+        {"heading of a grid only shown", ownBack, ownText, true, false, 0, {}, grey},
+    };
+    for (const auto& c : cases) {
+        name.clrRowBack = c.back;
+        name.clrRowText = c.text;
+        grid().OnSetReadOnly(c.gridReadOnly);
+        cfg.SetShadowMode(c.shaded ? 1 : 0);
+        CellStyle style;
+        grid().ComposeStyleRowCol(c.row, nameColumn, style);
+        EXPECT_EQ(style.interior, c.interior) << c.what;
+        EXPECT_EQ(style.textColour, c.textColour) << c.what;
+    }
+    grid().OnSetReadOnly(FALSE);
+    name.clrRowBack = kDefaultColor;
+    name.clrRowText = kDefaultColor;
+    TextMarker marker;
+    grid().SetMarker(&marker);
+    CellStyle marked;
+    grid().GetStyleRowCol(2, nameColumn, marked);
+    grid().SetMarker(nullptr);
+    EXPECT_EQ(marked.textColour, RGB(0x10, 0x20, 0xC0)) << "a marked row shows the marker's colour";
 }
 
 // An editor open when the grid becomes read-only stays open; its text cannot be stored then.
