@@ -370,16 +370,14 @@ void CChoiceGrid::IncludeRangeList()
     redrawChecks();
 }
 
-bool CChoiceGrid::preTranslateMessage(QEvent* event)
+bool CChoiceGrid::ProcessKeys(const QKeyEvent* key)
 {
-    if (event->type() == QEvent::KeyPress && !m_bSingleChoice) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            ToggleRangeList();
-            return true;
-        }
+    // Alt+Space types no character: it is the window's menu.
+    if (key->key() == Qt::Key_Space && !(key->modifiers() & Qt::AltModifier)) {
+        ToggleRangeList();
+        return true;
     }
-    return CListGrid::preTranslateMessage(event);
+    return CListGrid::ProcessKeys(key);
 }
 
 void CChoiceGrid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -70,7 +70,8 @@ public:
 
 protected:
     BOOL DoGetNextCheckedID(long& id, BYTE subset);
-    bool preTranslateMessage(QEvent* event) override;
+    // A space ticks the selected rows (or unticks them); other keys are the list's.
+    bool ProcessKeys(const QKeyEvent* key) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // A press on a row already selected starts no new selection, so that a double click
     // toggles all the selected rows rather than the one clicked.

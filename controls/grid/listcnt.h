@@ -123,11 +123,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void DoLButtonUp(bool onHeading, bool overCell);
+    // A key the list's own keys left: a typed character may start the search. True when taken.
+    virtual bool ProcessKeys(const QKeyEvent* key);
 
 private:
     CListCnt* listContainer() const;
     void sortByRequery(ROWCOL column);
-    bool ProcessKeys(const QKeyEvent* key);
 
     CVelSearchEdit* m_pSearchEdit;
     BOOL m_bIncrementalSearch = TRUE;
