@@ -372,8 +372,8 @@ void CChoiceGrid::IncludeRangeList()
 
 bool CChoiceGrid::ProcessKeys(const QKeyEvent* key)
 {
-    // Alt+Space types no character: it is the window's menu.
-    if (key->key() == Qt::Key_Space && !(key->modifiers() & Qt::AltModifier)) {
+    // Alt+Space types no character: it is the window's menu. A grid of one choice has no ticks.
+    if (!m_bSingleChoice && key->key() == Qt::Key_Space && !(key->modifiers() & Qt::AltModifier)) {
         ToggleRangeList();
         return true;
     }

@@ -142,8 +142,8 @@ private:
     int singleChoice_;
 };
 
-// A space typed into the grid ticks its selected rows, with Ctrl too and in a grid of one choice as
-// well; a derived grid's own keys stay its own.
+// A space typed into the grid ticks its selected rows, with Ctrl too, but not in a grid of one
+// choice, which has no ticks; a derived grid's own keys stay its own.
 TEST_F(ChoiceList, ASpaceReachesTheChoiceGridThroughADerivedGridsKeys)
 {
     const struct {
@@ -155,7 +155,7 @@ TEST_F(ChoiceList, ASpaceReachesTheChoiceGridThroughADerivedGridsKeys)
     } cases[] = {
         {Qt::Key_Space, {}, 0, 2, 0},
         {Qt::Key_Space, Qt::ControlModifier, 0, 2, 0},
-        {Qt::Key_Space, {}, 1, 2, 0},
+        {Qt::Key_Space, {}, 1, 0, 0},
         {Qt::Key_F6, {}, 0, 0, 1},
     };
     for (const auto& c : cases) {
