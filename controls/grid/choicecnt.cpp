@@ -142,7 +142,7 @@ void CChoiceGrid::Customize()
 {
     CListGrid::Customize();
     // The row headings carry the check boxes.
-    if (m_pCnt && m_pCnt->RequireHeaderCol() && !m_bSingleChoice) {
+    if (m_pCnt && m_pCnt->RequireHeaderCol()) {
         verticalHeader()->setFixedWidth(std::max(verticalHeader()->width(), kCheckColumnWidth));
         verticalHeader()->show();
     }
@@ -305,7 +305,7 @@ long CChoiceGrid::OnSetReadOnly(int readOnly)
 
 void CChoiceGrid::OnCheckClicked(ROWCOL row)
 {
-    if (m_bSingleChoice || m_bReadOnly || row < 1 || static_cast<long>(row) > Model().records())
+    if (m_bReadOnly || row < 1 || static_cast<long>(row) > Model().records())
         return;
     const long id = ROW2ID(static_cast<DWORD>(row));
     if (ticked(id, m_nSubSet))
@@ -372,8 +372,8 @@ void CChoiceGrid::IncludeRangeList()
 
 bool CChoiceGrid::ProcessKeys(const QKeyEvent* key)
 {
-    // Alt+Space types no character: it is the window's menu. A grid of one choice has no ticks.
-    if (!m_bSingleChoice && key->key() == Qt::Key_Space && !(key->modifiers() & Qt::AltModifier)) {
+    // Alt+Space types no character: it is the window's menu.
+    if (key->key() == Qt::Key_Space && !(key->modifiers() & Qt::AltModifier)) {
         ToggleRangeList();
         return true;
     }
@@ -383,7 +383,7 @@ bool CChoiceGrid::ProcessKeys(const QKeyEvent* key)
 void CChoiceGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->pos());
-    if (!m_bSingleChoice && index.isValid() && index.row() < Model().records())
+    if (index.isValid() && index.row() < Model().records())
         ui::guarded(this, [this] { ToggleRangeList(); });
     CListGrid::mouseDoubleClickEvent(event);
 }

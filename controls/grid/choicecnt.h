@@ -36,7 +36,7 @@ private:
 
 class QV_EXPORT CChoiceGrid : public CListGrid {
 public:
-    // With `singleChoice` the current row is the choice and nothing is ticked.
+    // With `singleChoice` the current row is the choice the iteration gives; ticks are still kept.
     explicit CChoiceGrid(int singleChoice = 0, QWidget* parent = nullptr);
 
     // Entries of the set, every subset counted; a pair added twice counts twice.

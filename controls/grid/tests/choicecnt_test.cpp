@@ -142,8 +142,8 @@ private:
     int singleChoice_;
 };
 
-// A space typed into the grid ticks its selected rows, with Ctrl too, but not in a grid of one
-// choice, which has no ticks; a derived grid's own keys stay its own.
+// A space typed into the grid ticks its selected rows, with Ctrl too and in a grid of one choice;
+// a derived grid's own keys stay its own.
 TEST_F(ChoiceList, ASpaceReachesTheChoiceGridThroughADerivedGridsKeys)
 {
     const struct {
@@ -155,7 +155,7 @@ TEST_F(ChoiceList, ASpaceReachesTheChoiceGridThroughADerivedGridsKeys)
     } cases[] = {
         {Qt::Key_Space, {}, 0, 2, 0},
         {Qt::Key_Space, Qt::ControlModifier, 0, 2, 0},
-        {Qt::Key_Space, {}, 1, 0, 0},
+        {Qt::Key_Space, {}, 1, 2, 0},
         {Qt::Key_F6, {}, 0, 0, 1},
     };
     for (const auto& c : cases) {
@@ -176,6 +176,31 @@ TEST_F(ChoiceList, ASpaceReachesTheChoiceGridThroughADerivedGridsKeys)
         EXPECT_EQ(choice->GetCheckedCount(), c.ticked) << c.key << " " << c.modifiers << " " << c.singleChoice;
         EXPECT_EQ(own.ownKeys, c.own) << c.key;
     }
+}
+
+// A grid of one choice shows the check column and ticks by a click on it and by a double click as
+// the ticking grid does; its iteration still gives the current row.
+TEST_F(ChoiceList, AGridOfOneChoiceTicksByClicksToo)
+{
+    QWidget view;
+    view.resize(600, 300);
+    auto* choice = new OwnKeysChoice(1, &view);
+    ASSERT_EQ(openTaskList(*choice, host_.get(), "Tarvik.Wybor"), S_OK);
+    view.show();
+    QCoreApplication::processEvents();
+    auto& one = *static_cast<OwnKeysGrid*>(choice->Grid());
+    QHeaderView* checks = one.verticalHeader();
+    ASSERT_TRUE(checks->isVisible()) << "the row headings carry the check boxes";
+    QTest::mouseClick(checks->viewport(), Qt::LeftButton, {}, QPoint(checks->width() / 2, checks->sectionViewportPosition(2) + 4));
+    EXPECT_EQ(choice->GetCheckedCount(), 1) << "a click on the check of row 3";
+    const QRect cell = one.visualRect(one.model()->index(4, 0));
+    QTest::mouseClick(one.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(one.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(choice->GetCheckedCount(), 2) << "a double click on row 5";
+    long id = 0;
+    EXPECT_TRUE(one.GetFirstCheckedID(id, 0));
+    EXPECT_EQ(id, 1) << "the current row's record, not the ticks";
+    EXPECT_FALSE(one.GetNextCheckedID(id, 0));
 }
 
 // The first click of a double click on a row of the selection keeps the selection, so the double
