@@ -1969,12 +1969,24 @@ TEST_F(GridKit, AMoveSelectsTheRowOnlyWhereRowsCanBeSelected)
         {"MoveToNearestPos", [&] { CMoveToNearestPos::MoveToNearestPos(&grid()); }, 3, {}},
         {"SelectRowCol", [&] { grid().SelectRowCol(3, 1); }, 3, {}},
     };
-    grid().setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (const auto mode : {QAbstractItemView::ExtendedSelection, QAbstractItemView::NoSelection}) {
+    // A grid of cells (as the edit grid) selects no whole row: at most its current cell.
+    enum Expect { TheRow, Kept, NoRow };
+    const struct {
+        QAbstractItemView::SelectionBehavior behavior;
+        QAbstractItemView::SelectionMode mode;
+        Expect expect;
+    } grids[] = {
+        {QAbstractItemView::SelectRows, QAbstractItemView::ExtendedSelection, TheRow},
+        {QAbstractItemView::SelectRows, QAbstractItemView::NoSelection, Kept},
+        {QAbstractItemView::SelectItems, QAbstractItemView::ExtendedSelection, NoRow},
+    };
+    for (const auto& g : grids) {
         for (const auto& c : cases) {
+            grid().setSelectionBehavior(QAbstractItemView::SelectRows);
             grid().setSelectionMode(QAbstractItemView::ExtendedSelection);
             ASSERT_TRUE(grid().SetCurrentCell(3, 1));
-            grid().setSelectionMode(mode);
+            grid().setSelectionBehavior(g.behavior);
+            grid().setSelectionMode(g.mode);
             grid().selectionModel()->select(grid().Model().index(1, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             c.run();
@@ -1982,9 +1994,10 @@ TEST_F(GridKit, AMoveSelectsTheRowOnlyWhereRowsCanBeSelected)
             for (int row = 1; row <= grid().Model().rowCount(); ++row)
                 if (grid().selectionModel()->isRowSelected(row - 1, {}))
                     selected.push_back(row);
-            const bool rows = mode != QAbstractItemView::NoSelection;
-            EXPECT_EQ(selected, rows ? std::vector<int>{c.row} : c.keptWithoutRows) << c.move << " " << rows;
-            EXPECT_EQ(grid().currentIndex().row() + 1, c.row) << c.move << " " << rows;
+            const std::vector<int> expected =
+                g.expect == TheRow ? std::vector<int>{c.row} : g.expect == Kept ? c.keptWithoutRows : std::vector<int>{};
+            EXPECT_EQ(selected, expected) << c.move << " " << g.expect;
+            EXPECT_EQ(grid().currentIndex().row() + 1, c.row) << c.move << " " << g.expect;
         }
     }
 }
