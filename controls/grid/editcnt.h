@@ -82,6 +82,9 @@ public:
     void Customize() override;
     HRESULT CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellStyle& headerStyle, ado::Field* field) override;
     void RegisterUserControls() override;
+    // The base's, then cell selection; a grid that may add starts in its append row, one that may
+    // not on its first record.
+    void OnGridInitialUpdate() override;
     void OpenRecordset() override;
     void GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
     std::string CellText(ado::Recordset& rs, long field, const CellStyle& style) override;
