@@ -198,6 +198,16 @@ void CBaseGrid::SyncToRs()
         model_->positionOn(static_cast<int>(row) - 1);
 }
 
+void CBaseGrid::OnGridInitialUpdate()
+{
+    // The image lists are sized as the columns are built (buildColumns).
+    OpenRecordset();
+    Customize();
+    if (m_pCnt && m_pCnt->IsColsWidthsFitToGrid())
+        StretchCols();
+    DoSortDisconnected();
+}
+
 // Opening: the pending recordset (or the one the grid has) with the configuration's shown columns.
 void CBaseGrid::OpenRecordset()
 {
@@ -234,7 +244,8 @@ void CBaseGrid::OpenRecordset()
 
 void CBaseGrid::currentOnFirstRow()
 {
-    if (model_->records() > 0 && model_->columnCount() > 0)
+    // The append row counts: an empty grid that may add starts there.
+    if (model_->rowCount() > 0 && model_->columnCount() > 0)
         setCurrentIndex(model_->index(0, 0));
 }
 

@@ -119,7 +119,6 @@ void CChoiceCnt::RemoveId(long id, BYTE subset)
 
 CChoiceGrid::CChoiceGrid(int singleChoice, QWidget* parent) : CListGrid(parent), m_bSingleChoice(singleChoice)
 {
-    SetIncrementalSearch(FALSE);
     auto* header = new CheckHeaderView(
         [this](int section) {
             // A box drawn while its record cannot be read shows no tick: an error thrown out of
@@ -136,6 +135,14 @@ CChoiceGrid::CChoiceGrid(int singleChoice, QWidget* parent) : CListGrid(parent),
     header->setSectionResizeMode(QHeaderView::Fixed);
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int section) { ui::guarded(this, [&] { OnCheckClicked(static_cast<ROWCOL>(section) + 1); }); });
+}
+
+void CChoiceGrid::OnGridInitialUpdate()
+{
+    CListGrid::OnGridInitialUpdate();
+    // Through the virtual: the check column's width is this grid's part of the look.
+    Customize();
+    SetIncrementalSearch(FALSE);
 }
 
 void CChoiceGrid::Customize()

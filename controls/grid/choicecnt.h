@@ -53,6 +53,8 @@ public:
     BOOL GetFirstCheckedID(long& id, BYTE subset);
     BOOL GetNextCheckedID(long& id, BYTE subset);
 
+    // The list grid's, the look again, then no type-to-find: typed characters are not searched.
+    void OnGridInitialUpdate() override;
     void Customize() override;
     void DoSortVel(ROWCOL column) override;
     // A dialog only shown keeps the list to scroll and read, but the user's ticks no longer change.

@@ -82,6 +82,9 @@ public:
     void Customize() override;
     HRESULT CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellStyle& headerStyle, ado::Field* field) override;
     void RegisterUserControls() override;
+    // The base's, then cell selection; a grid that may add starts in its append row, one that may
+    // not on its first record.
+    void OnGridInitialUpdate() override;
     void OpenRecordset() override;
     // A read-only column is written in the button shadow, a grid only shown on the window colour in
     // grey; a column's own colours still win.

@@ -225,8 +225,6 @@ private:
 CEditGrid::CEditGrid(QWidget* parent) : CBaseGrid(parent), editDelegate_(std::make_unique<CEditCellDelegate>(*this))
 {
     setItemDelegate(editDelegate_.get());
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
 }
@@ -299,11 +297,17 @@ void CEditGrid::OpenRecordset()
     editing.appendRow = AllowsAppendRow();
     Model().setEditing(std::move(editing));
     CBaseGrid::OpenRecordset();
-    // A grid that may add starts in its append row.
+}
+
+void CEditGrid::OnGridInitialUpdate()
+{
+    CBaseGrid::OnGridInitialUpdate();
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (const ROWCOL append = AppendRow(); append && GetColCount() > 0)
         SetCurrentCell(append, 1);
-    else if (Model().records() == 0)
-        setCurrentIndex({});
+    else if (Model().records() > 0 && GetColCount() > 0)
+        SetCurrentCell(1, 1);
 }
 
 void CEditGrid::Customize()

@@ -107,6 +107,8 @@ class QV_EXPORT CListGrid : public CBaseGrid {
 public:
     explicit CListGrid(QWidget* parent = nullptr);
 
+    // The base's, then a read-only grid of whole rows with the first row current and selected.
+    void OnGridInitialUpdate() override;
     void Customize() override;
     void GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
     void DoSortVel(ROWCOL column) override;

@@ -263,6 +263,25 @@ TEST_F(EditContainer, StartsInTheAppendRowOnlyWhenAddingIsAllowed)
     EXPECT_FALSE(edit_->IsPrintListAvaliable());
 }
 
+// The append row is where a grid that may add starts; a later opening stands on the first row, as
+// every grid does, and an empty grid's first row is its append row.
+TEST_F(EditContainer, OnlyTheFirstOpeningGoesToTheAppendRow)
+{
+    open(openItems());
+    ASSERT_EQ(currentRow(), 7u);
+    grid().UpdateWindowCfg();
+    EXPECT_EQ(currentRow(), 1u) << "the columns built again";
+
+    auto empty = ado::Recordset::create();
+    empty->setCursorLocation(ado::adUseClient);
+    empty->open("SELECT qps_Id, qps_Nazwa, qps_Kwota, qps_Rodzaj, qps_IdDokumentu FROM qps_Pozycja WHERE false",
+                connection_, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText);
+    open(empty);
+    ASSERT_EQ(grid().AppendRow(), 1u);
+    grid().UpdateWindowCfg();
+    EXPECT_EQ(currentRow(), 1u) << "the append row of an empty grid is its first row";
+}
+
 TEST_F(EditContainer, TypedTextsAreStoredAndEachEditIsAnnouncedOnce)
 {
     open(openItems());
@@ -1211,6 +1230,9 @@ TEST_F(ExtEditGrid, AReopenSetsTheRememberedCellBackAndNothingElse)
     ASSERT_TRUE(ext.GetCurrentCell(row, column));
     EXPECT_EQ(row, 2u);
     EXPECT_EQ(column, 1u);
+    ext.UpdateWindowCfg();
+    ASSERT_TRUE(ext.GetCurrentCell(row, column));
+    EXPECT_NE(column, amount) << "the columns built again without a current cell";
 }
 
 TEST_F(ExtEditGrid, TheDataControllerWritesAndRefuses)
@@ -1229,14 +1251,17 @@ TEST_F(ExtEditGrid, TheDataControllerWritesAndRefuses)
     QTest::keyClick(&ext, Qt::Key_F2);
     EXPECT_EQ(data.edits.back(), "F2 4:2");
 
+    // Whether the grid may be edited is settled when it is first opened.
     data.allowEdit = FALSE;
     ext.OpenRecordset();
-    EXPECT_EQ(ext.AppendRow(), 0u) << "no append row without editing";
-    EXPECT_TRUE(ext.IsReadOnly());
-    ext.SetCurrentCell(1, 1);
-    QTest::keyClick(&ext, Qt::Key_Delete);
+    EXPECT_FALSE(ext.IsReadOnly()) << "a later opening";
+    CEditGridExt& shown = openExt(true);
+    EXPECT_EQ(shown.AppendRow(), 0u) << "no append row without editing";
+    EXPECT_TRUE(shown.IsReadOnly());
+    shown.SetCurrentCell(1, 1);
+    QTest::keyClick(&shown, Qt::Key_Delete);
     EXPECT_EQ(names().size(), 6u);
-    EXPECT_FALSE(ext.StoreText(1, 1, "Nowa"));
+    EXPECT_FALSE(shown.StoreText(1, 1, "Nowa"));
     EXPECT_EQ(data.edits.size(), 3u);
     dialog_.reset(); // the grid tells its controller it is done
 }
