@@ -422,19 +422,12 @@ long CBaseCnt::InitGridWindow()
             HtmlPreview(id, 1);
     });
     m_pGrid->SetRecordset(open ? rs->shared_from_this() : nullptr);
-    m_pGrid->OpenRecordset();
-    if (!open) {
+    m_pGrid->OnGridInitialUpdate();
+    if (!open)
         m_pGrid->SetErrorText(m_strOpenError);
-        m_pGrid->Customize();
-        m_pGrid->show();
-        setFocusProxy(m_pGrid);
-        return E_FAIL;
-    }
-    m_pGrid->Customize();
-    m_pGrid->DoSortDisconnected();
     m_pGrid->show();
     setFocusProxy(m_pGrid);
-    return S_OK;
+    return open ? S_OK : E_FAIL;
 }
 
 CBaseSumGrid* CBaseCnt::CreateSumWnd()

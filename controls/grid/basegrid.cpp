@@ -198,6 +198,16 @@ void CBaseGrid::SyncToRs()
         model_->positionOn(static_cast<int>(row) - 1);
 }
 
+void CBaseGrid::OnGridInitialUpdate()
+{
+    // The image lists are sized as the columns are built (buildColumns).
+    OpenRecordset();
+    Customize();
+    if (m_pCnt && m_pCnt->IsColsWidthsFitToGrid())
+        StretchCols();
+    DoSortDisconnected();
+}
+
 // Opening: the pending recordset (or the one the grid has) with the configuration's shown columns.
 void CBaseGrid::OpenRecordset()
 {
@@ -234,7 +244,8 @@ void CBaseGrid::OpenRecordset()
 
 void CBaseGrid::currentOnFirstRow()
 {
-    if (model_->records() > 0 && model_->columnCount() > 0)
+    // The append row counts: an empty grid that may add starts there.
+    if (model_->rowCount() > 0 && model_->columnCount() > 0)
         setCurrentIndex(shownCell(model_->index(0, 0), 1));
 }
 
@@ -497,9 +508,14 @@ void CBaseGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
     if (row == 0) {
         if (hasColumn)
             style = model_->columns()[index].headerStyle;
+        style.interior.reset();
+        style.textColour.reset();
+        ComposeStyleRowCol(row, column, style);
         const CellColours look = HeaderCellColours(colours, isEnabled(), record);
-        style.interior = look.interior;
-        style.textColour = look.text;
+        if (!isEnabled() || !style.interior)
+            style.interior = look.interior;
+        if (!isEnabled() || !style.textColour)
+            style.textColour = look.text;
         return;
     }
     if (hasColumn)

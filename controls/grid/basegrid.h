@@ -150,6 +150,10 @@ public:
 
     // What the view does where a grid kit calls its overridables.
     virtual void Requery();
+    // Once, when the container has made the grid and given it its recordset: the recordset opened
+    // with its columns, the look, the columns fitted to the window and, for a recordset handed in
+    // by a caller, the configured sort. Derived grids run this first, then their own settings.
+    virtual void OnGridInitialUpdate();
     virtual void OpenRecordset();
     // Describes the column of a field: its name, the characters its values take and the base style
     // of its type; raises CGridNotSupported for a type without one. The base grid then builds the

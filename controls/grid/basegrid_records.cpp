@@ -159,7 +159,11 @@ BOOL CBaseGrid::MoveToID(const com::Variant& id, ROWCOL, ROWCOL column)
     ROWCOL row = 0;
     if (!GetRowFromID(id, row) || !SetCurrentCell(row, column))
         return FALSE;
-    selectRow(row);
+    // A grid that selects no rows keeps its selection; the found row is only repainted.
+    if (RowsSelectable())
+        selectRow(row);
+    else
+        RedrawRow(row);
     return TRUE;
 }
 
@@ -168,7 +172,8 @@ void CBaseGrid::SelFirstRow()
     if (model_->records() < 1 || model_->columnCount() < 1)
         return;
     SetCurrentCell(1, 1);
-    selectRow(1);
+    if (RowsSelectable())
+        selectRow(1);
 }
 
 void CBaseGrid::SelectRowCol(ROWCOL row, ROWCOL column)
@@ -177,7 +182,8 @@ void CBaseGrid::SelectRowCol(ROWCOL row, ROWCOL column)
     if (row > 0) {
         model_->positionOn(static_cast<int>(row) - 1);
         SetCurrentCell(row, column);
-        selectRow(row);
+        if (RowsSelectable())
+            selectRow(row);
     } else {
         SetCurrentCell(0, column);
     }
@@ -185,7 +191,8 @@ void CBaseGrid::SelectRowCol(ROWCOL row, ROWCOL column)
 
 bool CBaseGrid::RowsSelectable() const
 {
-    return selectionMode() != QAbstractItemView::NoSelection && selectionBehavior() != QAbstractItemView::SelectColumns;
+    // A grid of cells (the edit grid's cell ranges) selects no whole rows.
+    return selectionMode() != QAbstractItemView::NoSelection && selectionBehavior() == QAbstractItemView::SelectRows;
 }
 
 void CBaseGrid::RedrawRow(ROWCOL row)
@@ -770,15 +777,7 @@ void CMoveToNearestPos::MoveToNearestPos(CBaseGrid* grid)
     if (grid->GetCurrentCell(row, column))
         current = GridCell{static_cast<long>(row), static_cast<long>(column)};
     const GridCell cell = NearestCell(current, 0, count, static_cast<long>(grid->GetColCount()));
-    // Only a grid of whole rows gets its row selected; one of cells keeps just the current cell.
-    if (grid->selectionBehavior() == QAbstractItemView::SelectRows) {
-        grid->SelectRowCol(static_cast<ROWCOL>(cell.row), static_cast<ROWCOL>(cell.column));
-        return;
-    }
-    grid->clearSelection();
-    if (cell.row > 0)
-        grid->Model().positionOn(static_cast<int>(cell.row) - 1);
-    grid->SetCurrentCell(static_cast<ROWCOL>(cell.row), static_cast<ROWCOL>(cell.column));
+    grid->SelectRowCol(static_cast<ROWCOL>(cell.row), static_cast<ROWCOL>(cell.column));
 }
 
 BOOL Scroller(CBaseGrid* grid)

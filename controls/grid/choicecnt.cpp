@@ -119,7 +119,6 @@ void CChoiceCnt::RemoveId(long id, BYTE subset)
 
 CChoiceGrid::CChoiceGrid(int singleChoice, QWidget* parent) : CListGrid(parent), m_bSingleChoice(singleChoice)
 {
-    SetIncrementalSearch(FALSE);
     auto* header = new CheckHeaderView(
         [this](int section) {
             // A box drawn while its record cannot be read shows no tick: an error thrown out of
@@ -138,11 +137,19 @@ CChoiceGrid::CChoiceGrid(int singleChoice, QWidget* parent) : CListGrid(parent),
             [this](int section) { ui::guarded(this, [&] { OnCheckClicked(static_cast<ROWCOL>(section) + 1); }); });
 }
 
+void CChoiceGrid::OnGridInitialUpdate()
+{
+    CListGrid::OnGridInitialUpdate();
+    // Through the virtual: the check column's width is this grid's part of the look.
+    Customize();
+    SetIncrementalSearch(FALSE);
+}
+
 void CChoiceGrid::Customize()
 {
     CListGrid::Customize();
     // The row headings carry the check boxes.
-    if (m_pCnt && m_pCnt->RequireHeaderCol() && !m_bSingleChoice) {
+    if (m_pCnt && m_pCnt->RequireHeaderCol()) {
         verticalHeader()->setFixedWidth(std::max(verticalHeader()->width(), kCheckColumnWidth));
         verticalHeader()->show();
     }
@@ -305,7 +312,7 @@ long CChoiceGrid::OnSetReadOnly(int readOnly)
 
 void CChoiceGrid::OnCheckClicked(ROWCOL row)
 {
-    if (m_bSingleChoice || m_bReadOnly || row < 1 || static_cast<long>(row) > Model().records())
+    if (m_bReadOnly || row < 1 || static_cast<long>(row) > Model().records())
         return;
     const long id = ROW2ID(static_cast<DWORD>(row));
     if (ticked(id, m_nSubSet))
@@ -370,22 +377,20 @@ void CChoiceGrid::IncludeRangeList()
     redrawChecks();
 }
 
-bool CChoiceGrid::preTranslateMessage(QEvent* event)
+bool CChoiceGrid::ProcessKeys(const QKeyEvent* key)
 {
-    if (event->type() == QEvent::KeyPress && !m_bSingleChoice) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            ToggleRangeList();
-            return true;
-        }
+    // Alt+Space types no character: it is the window's menu.
+    if (key->key() == Qt::Key_Space && !(key->modifiers() & Qt::AltModifier)) {
+        ToggleRangeList();
+        return true;
     }
-    return CListGrid::preTranslateMessage(event);
+    return CListGrid::ProcessKeys(key);
 }
 
 void CChoiceGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->pos());
-    if (!m_bSingleChoice && index.isValid() && index.row() < Model().records())
+    if (index.isValid() && index.row() < Model().records())
         ui::guarded(this, [this] { ToggleRangeList(); });
     CListGrid::mouseDoubleClickEvent(event);
 }

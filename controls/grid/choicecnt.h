@@ -36,7 +36,7 @@ private:
 
 class QV_EXPORT CChoiceGrid : public CListGrid {
 public:
-    // With `singleChoice` the current row is the choice and nothing is ticked.
+    // With `singleChoice` the current row is the choice the iteration gives; ticks are still kept.
     explicit CChoiceGrid(int singleChoice = 0, QWidget* parent = nullptr);
 
     // Entries of the set, every subset counted; a pair added twice counts twice.
@@ -53,6 +53,8 @@ public:
     BOOL GetFirstCheckedID(long& id, BYTE subset);
     BOOL GetNextCheckedID(long& id, BYTE subset);
 
+    // The list grid's, the look again, then no type-to-find: typed characters are not searched.
+    void OnGridInitialUpdate() override;
     void Customize() override;
     void DoSortVel(ROWCOL column) override;
     // A dialog only shown keeps the list to scroll and read, but the user's ticks no longer change.
@@ -70,7 +72,8 @@ public:
 
 protected:
     BOOL DoGetNextCheckedID(long& id, BYTE subset);
-    bool preTranslateMessage(QEvent* event) override;
+    // A space ticks the selected rows (or unticks them); other keys are the list's.
+    bool ProcessKeys(const QKeyEvent* key) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // A press on a row already selected starts no new selection, so that a double click
     // toggles all the selected rows rather than the one clicked.

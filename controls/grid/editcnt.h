@@ -82,8 +82,13 @@ public:
     void Customize() override;
     HRESULT CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellStyle& headerStyle, ado::Field* field) override;
     void RegisterUserControls() override;
+    // The base's, then cell selection; a grid that may add starts in its append row, one that may
+    // not on its first record.
+    void OnGridInitialUpdate() override;
     void OpenRecordset() override;
-    void GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
+    // A read-only column is written in the button shadow, a grid only shown on the window colour in
+    // grey; a column's own colours still win.
+    void ComposeStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
     std::string CellText(ado::Recordset& rs, long field, const CellStyle& style) override;
 
     // Cell controls by id; the grid owns them.

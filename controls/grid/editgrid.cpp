@@ -225,8 +225,6 @@ private:
 CEditGrid::CEditGrid(QWidget* parent) : CBaseGrid(parent), editDelegate_(std::make_unique<CEditCellDelegate>(*this))
 {
     setItemDelegate(editDelegate_.get());
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
 }
@@ -299,11 +297,17 @@ void CEditGrid::OpenRecordset()
     editing.appendRow = AllowsAppendRow();
     Model().setEditing(std::move(editing));
     CBaseGrid::OpenRecordset();
-    // A grid that may add starts in its append row.
+}
+
+void CEditGrid::OnGridInitialUpdate()
+{
+    CBaseGrid::OnGridInitialUpdate();
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (const ROWCOL append = AppendRow(); append && GetColCount() > 0)
         SetCurrentCell(append, 1);
-    else if (Model().records() == 0)
-        setCurrentIndex({});
+    else if (Model().records() > 0 && GetColCount() > 0)
+        SetCurrentCell(1, 1);
 }
 
 void CEditGrid::Customize()
@@ -349,29 +353,19 @@ HRESULT CEditGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellSt
     return base;
 }
 
-void CEditGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
+void CEditGrid::ComposeStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
 {
-    CBaseGrid::GetStyleRowCol(row, column, style);
-    const CVelColInfoCustImpl* record = row > 0 ? ColumnRecord(column) : nullptr;
-    // A read-only column's grey lies under the rows' own colours: a disabled grid's text and the
-    // column's own text colour win over it.
-    const bool enabled = isEnabled() && (!m_pCnt || m_pCnt->isEnabled());
-    if (record && enabled && record->bReadOnly && record->clrRowBack == kDefaultColor &&
-        record->clrRowText == kDefaultColor)
+    const CVelColInfoCustImpl* record = row > 0 && column > 0 ? ColumnRecord(column) : nullptr;
+    if (record && !style.interior && record->bReadOnly && record->clrRowBack == kDefaultColor)
         style.textColour = sysColour(COLOR_BTNSHADOW);
     if (m_bReadOnly) {
-        // A grid that is only shown: rows in the grid's window colour, every cell in the list's
-        // disabled text; a data cell's column colours are still laid over them, as over any row.
-        const bool columnColours = enabled && record;
-        const CBaseCustGridCfg* cfg = Configuration();
-        const bool shading = cfg && const_cast<CBaseCustGridCfg*>(cfg)->IsShadowMode();
         if (row > 0)
-            style.interior = columnColours && !shading && record->clrRowBack != kDefaultColor ? record->clrRowBack
-                                                                                            : sysColour(COLOR_WINDOW);
+            style.interior = sysColour(COLOR_WINDOW);
         const COLORREF own = m_pCnt ? m_pCnt->GetListColours()[lcDisabledText] : kDefaultColor;
-        const COLORREF grey = own == kDefaultColor ? sysColour(COLOR_GRAYTEXT) : own;
-        style.textColour = columnColours && record->clrRowText != kDefaultColor ? record->clrRowText : grey;
+        style.textColour = own == kDefaultColor ? sysColour(COLOR_GRAYTEXT) : own;
     }
+    // The column's own colours are laid over these.
+    CBaseGrid::ComposeStyleRowCol(row, column, style);
 }
 
 std::string CEditGrid::CellText(ado::Recordset& rs, long field, const CellStyle& style)

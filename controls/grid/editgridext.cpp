@@ -228,15 +228,20 @@ void CEditGridExt::OpenRecordset()
         m_pDataController->OnOpenRecordset(this);
     if (m_pMarker)
         m_pMarker->OnOpenRecordset(this);
-    if (m_pDataController && !m_pDataController->AllowEdit())
-        OnSetReadOnly(TRUE);
     if (m_pStatusWnd && m_pCnt && m_pStatusWnd->parentWidget() != m_pCnt) {
         m_pStatusWnd->CreateStatus(m_pCnt);
         m_pCnt->RecalcLayout();
     }
     if (hadCell)
         SetCurrentCell(row, column);
-    else if (m_pMoveController)
+}
+
+void CEditGridExt::OnGridInitialUpdate()
+{
+    CEditGrid::OnGridInitialUpdate();
+    if (m_pDataController && !m_pDataController->AllowEdit())
+        OnSetReadOnly(TRUE);
+    if (m_pMoveController)
         m_pMoveController->SetInitialCell(this);
 }
 

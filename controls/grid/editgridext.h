@@ -113,6 +113,9 @@ public:
     void RegisterUserControls() override;
     void OnRowChanged(ROWCOL previousRow, ROWCOL row) override;
     void OnDelete() override;
+    // The edit grid's; a controller that forbids editing makes the grid read-only; the move
+    // controller places the first cell.
+    void OnGridInitialUpdate() override;
     void OpenRecordset() override;
     bool StoreText(ROWCOL row, ROWCOL column, const std::string& text) override;
     // A command for the data controller; true when it took it.

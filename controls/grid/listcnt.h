@@ -107,6 +107,8 @@ class QV_EXPORT CListGrid : public CBaseGrid {
 public:
     explicit CListGrid(QWidget* parent = nullptr);
 
+    // The base's, then a read-only grid of whole rows with the first row current and selected.
+    void OnGridInitialUpdate() override;
     void Customize() override;
     void GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
     void DoSortVel(ROWCOL column) override;
@@ -123,11 +125,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void DoLButtonUp(bool onHeading, bool overCell);
+    // A key the list's own keys left: a typed character may start the search. True when taken.
+    virtual bool ProcessKeys(const QKeyEvent* key);
 
 private:
     CListCnt* listContainer() const;
     void sortByRequery(ROWCOL column);
-    bool ProcessKeys(const QKeyEvent* key);
 
     CVelSearchEdit* m_pSearchEdit;
     BOOL m_bIncrementalSearch = TRUE;

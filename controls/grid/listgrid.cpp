@@ -32,9 +32,15 @@ constexpr std::array kListKeys{
 
 CListGrid::CListGrid(QWidget* parent) : CBaseGrid(parent), m_pSearchEdit(new CVelSearchEdit(this))
 {
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { DoLButtonUp(true, true); });
+}
+
+void CListGrid::OnGridInitialUpdate()
+{
+    CBaseGrid::OnGridInitialUpdate();
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SelFirstRow();
 }
 
 CListCnt* CListGrid::listContainer() const

@@ -113,6 +113,96 @@ TEST_F(ChoiceList, ClicksSpaceAndDoubleClicksTickTheRows)
     EXPECT_EQ(walk(0), (std::vector<long>{1}));
 }
 
+// A plug-in's grid that takes keys of its own and hands the others to the choice grid's.
+class OwnKeysGrid : public CChoiceGrid {
+public:
+    using CChoiceGrid::CChoiceGrid;
+    int ownKeys = 0;
+
+protected:
+    bool ProcessKeys(const QKeyEvent* key) override
+    {
+        if (key->key() != Qt::Key_F6)
+            return CChoiceGrid::ProcessKeys(key);
+        ++ownKeys;
+        return true;
+    }
+};
+
+class OwnKeysChoice : public CChoiceCnt {
+public:
+    OwnKeysChoice(int singleChoice, QWidget* parent) : CChoiceCnt(parent), singleChoice_(singleChoice) {}
+    CBaseGrid* CreateGridWnd() override
+    {
+        m_bOwnGrid = 1;
+        return new OwnKeysGrid(singleChoice_, this);
+    }
+
+private:
+    int singleChoice_;
+};
+
+// A space typed into the grid ticks its selected rows, with Ctrl too and in a grid of one choice;
+// a derived grid's own keys stay its own.
+TEST_F(ChoiceList, ASpaceReachesTheChoiceGridThroughADerivedGridsKeys)
+{
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int singleChoice;
+        long ticked;
+        int own;
+    } cases[] = {
+        {Qt::Key_Space, {}, 0, 2, 0},
+        {Qt::Key_Space, Qt::ControlModifier, 0, 2, 0},
+        {Qt::Key_Space, {}, 1, 2, 0},
+        {Qt::Key_F6, {}, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        QWidget view;
+        view.resize(600, 300);
+        auto* choice = new OwnKeysChoice(c.singleChoice, &view);
+        ASSERT_EQ(openTaskList(*choice, host_.get(), "Tarvik.Wybor"), S_OK);
+        choice->GetCfg()->SetAllowMultiSelMode(1);
+        choice->SetMulitSel(1);
+        view.show();
+        auto& own = *static_cast<OwnKeysGrid*>(choice->Grid());
+        own.clearSelection();
+        for (const int row : {1, 2})
+            own.selectionModel()->select(own.model()->index(row - 1, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        own.setFocus();
+        QTest::keyClick(&own, static_cast<Qt::Key>(c.key), c.modifiers);
+        EXPECT_EQ(choice->GetCheckedCount(), c.ticked) << c.key << " " << c.modifiers << " " << c.singleChoice;
+        EXPECT_EQ(own.ownKeys, c.own) << c.key;
+    }
+}
+
+// A grid of one choice shows the check column and ticks by a click on it and by a double click as
+// the ticking grid does; its iteration still gives the current row.
+TEST_F(ChoiceList, AGridOfOneChoiceTicksByClicksToo)
+{
+    QWidget view;
+    view.resize(600, 300);
+    auto* choice = new OwnKeysChoice(1, &view);
+    ASSERT_EQ(openTaskList(*choice, host_.get(), "Tarvik.Wybor"), S_OK);
+    view.show();
+    QCoreApplication::processEvents();
+    auto& one = *static_cast<OwnKeysGrid*>(choice->Grid());
+    QHeaderView* checks = one.verticalHeader();
+    ASSERT_TRUE(checks->isVisible()) << "the row headings carry the check boxes";
+    QTest::mouseClick(checks->viewport(), Qt::LeftButton, {}, QPoint(checks->width() / 2, checks->sectionViewportPosition(2) + 4));
+    EXPECT_EQ(choice->GetCheckedCount(), 1) << "a click on the check of row 3";
+    const QRect cell = one.visualRect(one.model()->index(4, 0));
+    QTest::mouseClick(one.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(one.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(choice->GetCheckedCount(), 2) << "a double click on row 5";
+    long id = 0;
+    EXPECT_TRUE(one.GetFirstCheckedID(id, 0));
+    EXPECT_EQ(id, 1) << "the current row's record, not the ticks";
+    EXPECT_FALSE(one.GetNextCheckedID(id, 0));
+}
+
 // The first click of a double click on a row of the selection keeps the selection, so the double
 // click ticks every selected row, not only the one under the mouse.
 TEST_F(ChoiceList, ADoubleClickOnTheSelectionTicksAllItsRows)

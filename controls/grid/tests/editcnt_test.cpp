@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace qx::controls {
@@ -260,6 +261,25 @@ TEST_F(EditContainer, StartsInTheAppendRowOnlyWhenAddingIsAllowed)
     EXPECT_EQ(grid().AppendRow(), 0u);
     EXPECT_EQ(currentRow(), 0u) << "nothing to stand on";
     EXPECT_FALSE(edit_->IsPrintListAvaliable());
+}
+
+// The append row is where a grid that may add starts; a later opening stands on the first row, as
+// every grid does, and an empty grid's first row is its append row.
+TEST_F(EditContainer, OnlyTheFirstOpeningGoesToTheAppendRow)
+{
+    open(openItems());
+    ASSERT_EQ(currentRow(), 7u);
+    grid().UpdateWindowCfg();
+    EXPECT_EQ(currentRow(), 1u) << "the columns built again";
+
+    auto empty = ado::Recordset::create();
+    empty->setCursorLocation(ado::adUseClient);
+    empty->open("SELECT qps_Id, qps_Nazwa, qps_Kwota, qps_Rodzaj, qps_IdDokumentu FROM qps_Pozycja WHERE false",
+                connection_, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText);
+    open(empty);
+    ASSERT_EQ(grid().AppendRow(), 1u);
+    grid().UpdateWindowCfg();
+    EXPECT_EQ(currentRow(), 1u) << "the append row of an empty grid is its first row";
 }
 
 TEST_F(EditContainer, TypedTextsAreStoredAndEachEditIsAnnouncedOnce)
@@ -670,6 +690,70 @@ TEST_F(EditContainer, AReadOnlyColumnsGreyGivesWayToItsOwnTextColourAndToADisabl
     EXPECT_EQ(textAt(kItemName), own);
     grid().setEnabled(false);
     EXPECT_EQ(textAt(kItemAmount), GetSysColorRef(COLOR_GRAYTEXT)) << "the disabled rows' text";
+}
+
+class TextMarker : public CBaseGridMarker {
+protected:
+    bool CheckRow(CBaseGrid*) override { return true; }
+    bool ModifyStyleRow(CBaseGrid*, CellStyle& style, ROWCOL, ROWCOL) override
+    {
+        style.textColour = RGB(0x10, 0x20, 0xC0);
+        return true;
+    }
+};
+
+// The read-only colours come first and a column's own colours are laid over them: a read-only
+// column with a background of its own is not greyed, its own text colour wins over the grey, and
+// the rows' colours and a marker come after all of them.
+TEST_F(EditContainer, ReadOnlyColoursLieUnderAColumnsOwnColours)
+{
+    columns_[1].nColOption1 = 1; // the name read-only
+    columns_[2].nColOption1 = 1; // the amount read-only
+    open(openItems());
+    CBaseCustGridCfg& cfg = *edit_->GetCfg();
+    CVelColInfoCustImpl& name = *cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kItemName));
+    const ROWCOL nameColumn = grid().GetColumnFromColumnId(kItemName);
+    const COLORREF ownBack = RGB(0xF0, 0xE0, 0x10);
+    const COLORREF ownText = RGB(0x80, 0x10, 0x10);
+    const COLORREF shadow = GetSysColorRef(COLOR_BTNSHADOW);
+    const COLORREF grey = GetSysColorRef(COLOR_GRAYTEXT);
+    const COLORREF window = GetSysColorRef(COLOR_WINDOW);
+    using Colour = std::optional<COLORREF>;
+    const struct {
+        const char* what;
+        COLORREF back, text;
+        bool gridReadOnly, shaded;
+        ROWCOL row;
+        Colour interior, textColour;
+    } cases[] = {
+        {"plain read-only column", kDefaultColor, kDefaultColor, false, false, 2, {}, shadow},
+        {"its own text", kDefaultColor, ownText, false, false, 2, {}, ownText},
+        {"its own background", ownBack, kDefaultColor, false, false, 2, ownBack, {}},
+        {"its own background, shaded", ownBack, kDefaultColor, false, true, 2, {}, {}},
+        {"grid only shown", kDefaultColor, kDefaultColor, true, false, 2, window, grey},
+        {"grid only shown, own colours", ownBack, ownText, true, false, 2, ownBack, ownText},
+        {"grid only shown, own colours, shaded", ownBack, ownText, true, true, 2, window, ownText},
+        {"heading of a grid only shown", ownBack, ownText, true, false, 0, {}, grey},
+    };
+    for (const auto& c : cases) {
+        name.clrRowBack = c.back;
+        name.clrRowText = c.text;
+        grid().OnSetReadOnly(c.gridReadOnly);
+        cfg.SetShadowMode(c.shaded ? 1 : 0);
+        CellStyle style;
+        grid().ComposeStyleRowCol(c.row, nameColumn, style);
+        EXPECT_EQ(style.interior, c.interior) << c.what;
+        EXPECT_EQ(style.textColour, c.textColour) << c.what;
+    }
+    grid().OnSetReadOnly(FALSE);
+    name.clrRowBack = kDefaultColor;
+    name.clrRowText = kDefaultColor;
+    TextMarker marker;
+    grid().SetMarker(&marker);
+    CellStyle marked;
+    grid().GetStyleRowCol(2, nameColumn, marked);
+    grid().SetMarker(nullptr);
+    EXPECT_EQ(marked.textColour, RGB(0x10, 0x20, 0xC0)) << "a marked row shows the marker's colour";
 }
 
 // An editor open when the grid becomes read-only stays open; its text cannot be stored then.
@@ -1146,6 +1230,9 @@ TEST_F(ExtEditGrid, AReopenSetsTheRememberedCellBackAndNothingElse)
     ASSERT_TRUE(ext.GetCurrentCell(row, column));
     EXPECT_EQ(row, 2u);
     EXPECT_EQ(column, 1u);
+    ext.UpdateWindowCfg();
+    ASSERT_TRUE(ext.GetCurrentCell(row, column));
+    EXPECT_NE(column, amount) << "the columns built again without a current cell";
 }
 
 TEST_F(ExtEditGrid, TheDataControllerWritesAndRefuses)
@@ -1164,14 +1251,17 @@ TEST_F(ExtEditGrid, TheDataControllerWritesAndRefuses)
     QTest::keyClick(&ext, Qt::Key_F2);
     EXPECT_EQ(data.edits.back(), "F2 4:2");
 
+    // Whether the grid may be edited is settled when it is first opened.
     data.allowEdit = FALSE;
     ext.OpenRecordset();
-    EXPECT_EQ(ext.AppendRow(), 0u) << "no append row without editing";
-    EXPECT_TRUE(ext.IsReadOnly());
-    ext.SetCurrentCell(1, 1);
-    QTest::keyClick(&ext, Qt::Key_Delete);
+    EXPECT_FALSE(ext.IsReadOnly()) << "a later opening";
+    CEditGridExt& shown = openExt(true);
+    EXPECT_EQ(shown.AppendRow(), 0u) << "no append row without editing";
+    EXPECT_TRUE(shown.IsReadOnly());
+    shown.SetCurrentCell(1, 1);
+    QTest::keyClick(&shown, Qt::Key_Delete);
     EXPECT_EQ(names().size(), 6u);
-    EXPECT_FALSE(ext.StoreText(1, 1, "Nowa"));
+    EXPECT_FALSE(shown.StoreText(1, 1, "Nowa"));
     EXPECT_EQ(data.edits.size(), 3u);
     dialog_.reset(); // the grid tells its controller it is done
 }

@@ -1967,6 +1967,59 @@ TEST_F(GridKit, TheNearestPositionSelectsTheRowOnlyInAGridOfRows)
     }
 }
 
+// Moving to a record selects its row only where the grid's settings select rows; elsewhere the
+// record only becomes current: a move to an identifier or to the first row leaves the selection as
+// it was, a move that puts the grid back on a row (or on a given row) clears it.
+TEST_F(GridKit, AMoveSelectsTheRowOnlyWhereRowsCanBeSelected)
+{
+    open();
+    ASSERT_GT(grid().Model().records(), 3);
+    com::Variant third;
+    ASSERT_EQ(grid().GetIdFromRow(3, third), S_OK);
+    const struct {
+        const char* move;
+        std::function<void()> run;
+        int row;
+        std::vector<int> keptWithoutRows;
+    } cases[] = {
+        {"MoveToID", [&] { ASSERT_TRUE(grid().MoveToID(third, 1, 1)); }, 3, {2}},
+        {"SelFirstRow", [&] { grid().SelFirstRow(); }, 1, {2}},
+        {"MoveToNearestPos", [&] { CMoveToNearestPos::MoveToNearestPos(&grid()); }, 3, {}},
+        {"SelectRowCol", [&] { grid().SelectRowCol(3, 1); }, 3, {}},
+    };
+    // A grid of cells (as the edit grid) selects no whole row: at most its current cell.
+    enum Expect { TheRow, Kept, NoRow };
+    const struct {
+        QAbstractItemView::SelectionBehavior behavior;
+        QAbstractItemView::SelectionMode mode;
+        Expect expect;
+    } grids[] = {
+        {QAbstractItemView::SelectRows, QAbstractItemView::ExtendedSelection, TheRow},
+        {QAbstractItemView::SelectRows, QAbstractItemView::NoSelection, Kept},
+        {QAbstractItemView::SelectItems, QAbstractItemView::ExtendedSelection, NoRow},
+    };
+    for (const auto& g : grids) {
+        for (const auto& c : cases) {
+            grid().setSelectionBehavior(QAbstractItemView::SelectRows);
+            grid().setSelectionMode(QAbstractItemView::ExtendedSelection);
+            ASSERT_TRUE(grid().SetCurrentCell(3, 1));
+            grid().setSelectionBehavior(g.behavior);
+            grid().setSelectionMode(g.mode);
+            grid().selectionModel()->select(grid().Model().index(1, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            c.run();
+            std::vector<int> selected;
+            for (int row = 1; row <= grid().Model().rowCount(); ++row)
+                if (grid().selectionModel()->isRowSelected(row - 1, {}))
+                    selected.push_back(row);
+            const std::vector<int> expected =
+                g.expect == TheRow ? std::vector<int>{c.row} : g.expect == Kept ? c.keptWithoutRows : std::vector<int>{};
+            EXPECT_EQ(selected, expected) << c.move << " " << g.expect;
+            EXPECT_EQ(grid().currentIndex().row() + 1, c.row) << c.move << " " << g.expect;
+        }
+    }
+}
+
 // A grid scrolls when its records do not all fit under the heading.
 TEST_F(GridKit, AGridScrollsWhenItsRowsDoNotFit)
 {

@@ -108,7 +108,7 @@ protected:
     {
         view_ = std::make_unique<CommandView>();
         view_->resize(600, 300);
-        list_ = new CListCnt(view_.get());
+        list_ = makeList_ ? makeList_(view_.get()) : new CListCnt(view_.get());
         list_->SetTickSource([this] { return now_; });
         list_->SetIDDefaultAction(0x7777);
         list_->SetConfig(&kTaskList, kTaskColumns.data(), static_cast<int>(kTaskColumns.size()), kTaskTables.data(),
@@ -149,8 +149,54 @@ protected:
     com::ComPtr<com::ComObject<ListHost>> host_;
     std::unique_ptr<CommandView> view_;
     CListCnt* list_ = nullptr;
+    // Makes the container in place of a plain list; none: a plain list.
+    std::function<CListCnt*(QWidget*)> makeList_;
     std::uint32_t now_ = 0xFFFF0000u; // the tick count wraps during the tests
 };
+
+// A module's own list grid: what the list had when its own settings came, and how often.
+class SettlingGrid : public CListGrid {
+public:
+    using CListGrid::CListGrid;
+    void OnGridInitialUpdate() override
+    {
+        CListGrid::OnGridInitialUpdate();
+        ++updates;
+        columns = GetColCount();
+        ROWCOL column = 0;
+        if (!GetCurrentCell(row, column))
+            row = 0;
+        selected = GetSelectedRowCount();
+    }
+    int updates = 0;
+    ROWCOL columns = 0;
+    ROWCOL row = 0;
+    int selected = 0;
+};
+
+class SettlingList : public CListCnt {
+public:
+    using CListCnt::CListCnt;
+    CBaseGrid* CreateGridWnd() override
+    {
+        m_bOwnGrid = 1;
+        return new SettlingGrid(this);
+    }
+};
+
+TEST_F(ListContainer, AModulesGridSettlesItselfOnceAfterTheListHasOpened)
+{
+    makeList_ = [](QWidget* parent) { return new SettlingList(parent); };
+    open();
+    auto& settled = static_cast<SettlingGrid&>(grid());
+    EXPECT_EQ(settled.updates, 1);
+    EXPECT_GT(settled.columns, 0u);
+    EXPECT_EQ(settled.columns, grid().GetColCount()) << "the columns were built before";
+    EXPECT_EQ(settled.row, 1u);
+    EXPECT_EQ(settled.selected, 1) << "the first row current and selected";
+    grid().UpdateWindowCfg();
+    EXPECT_EQ(settled.updates, 1) << "columns built again are no new opening";
+}
 
 TEST_F(ListContainer, TheRefreshLineShowsOnceTheListIsOld)
 {

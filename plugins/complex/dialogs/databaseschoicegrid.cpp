@@ -38,15 +38,15 @@ bool CDatabasesChoiceGrid::IsOfficeRowSelected() const
     return !selection.isEmpty() && selection.front().top() == 0 && selection.front().bottom() == 0;
 }
 
-bool CDatabasesChoiceGrid::preTranslateMessage(QEvent* event)
+bool CDatabasesChoiceGrid::ProcessKeys(const QKeyEvent* key)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-            IsOfficeRowSelected())
-            return true;
+    // Alt+Space types no character: it is the window's menu.
+    if (key->key() == Qt::Key_Space && !(key->modifiers() & Qt::AltModifier)) {
+        if (!IsOfficeRowSelected())
+            ToggleRangeList();
+        return true;
     }
-    return CChoiceGrid::preTranslateMessage(event);
+    return CListGrid::ProcessKeys(key);
 }
 
 void CDatabasesChoiceGrid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -17,7 +17,7 @@ public:
     bool IsOfficeRowSelected() const;
 
 protected:
-    bool preTranslateMessage(QEvent* event) override;
+    bool ProcessKeys(const QKeyEvent* key) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 

@@ -292,6 +292,9 @@ TEST_F(OfficeWindows, SpaceAndADoubleClickTickTheWholeSelectionButNotTheOfficeRo
     select(0, 0);
     QTest::keyClick(&grid, Qt::Key_Space);
     EXPECT_EQ(chosen(), (std::vector<std::int32_t>{kOfficeGroupId})) << "the office row alone is left as it is";
+    QTest::keyClick(&grid, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(chosen(), (std::vector<std::int32_t>{kOfficeGroupId})) << "with Ctrl too";
+    EXPECT_EQ(grid.selectionModel()->selectedRows().size(), 1) << "the space is taken, the selection stays";
 
     select(0, 2);
     QTest::keyClick(&grid, Qt::Key_Space);
