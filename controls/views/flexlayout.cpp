@@ -215,10 +215,14 @@ bool CVelFlexPlugin::windowProc(QEvent* event)
     case QEvent::Resize: {
         const bool handled = CSubclassWnd::windowProc(event);
         const QSize size = static_cast<QResizeEvent*>(event)->size();
+        NoteFrameOffset();
         if (!window()->isMinimized())
             OnSize(size.width(), size.height());
         return handled;
     }
+    case QEvent::Move:
+        NoteFrameOffset();
+        return CSubclassWnd::windowProc(event);
     case QEvent::Hide:
         // The window's life ends hidden; what it showed last is what the next run restores.
         if (window()->isWindow() && !event->spontaneous())
@@ -227,6 +231,18 @@ bool CVelFlexPlugin::windowProc(QEvent* event)
     default:
         return CSubclassWnd::windowProc(event);
     }
+}
+
+void CVelFlexPlugin::NoteFrameOffset()
+{
+    // A window not yet framed by the window manager shows no offset; it is not its frame.
+    QWidget* w = window();
+    if (!w || !w->isWindow() || !w->isVisible() ||
+        (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QPoint offset = w->geometry().topLeft() - w->frameGeometry().topLeft();
+    if (!offset.isNull())
+        m_frameOffset = offset;
 }
 
 void CVelFlexPlugin::OnSize(int width, int height)
@@ -294,7 +310,8 @@ void CVelFlexPlugin::SaveToReg()
     if (m_strSection.empty() || !profile || !w)
         return;
     // The frame's top left and the client's size: what LoadFromReg gives back to move and resize.
-    const QPoint frameOffset = w->geometry().topLeft() - w->frameGeometry().topLeft();
+    NoteFrameOffset();
+    const QPoint frameOffset = m_frameOffset.value_or(w->geometry().topLeft() - w->frameGeometry().topLeft());
     const QRect normal = w->isMaximized() ? w->normalGeometry().translated(-frameOffset)
                                           : QRect(w->frameGeometry().topLeft(), w->size());
     qx::base::Profile::Batch batch(*profile);
