@@ -241,8 +241,10 @@ void CVelFlexPlugin::NoteFrameOffset()
         (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
         return;
     const QPoint offset = w->geometry().topLeft() - w->frameGeometry().topLeft();
-    if (!offset.isNull())
+    if (!offset.isNull()) {
         m_frameOffset = offset;
+        m_loadedCorner.reset();
+    }
 }
 
 void CVelFlexPlugin::OnSize(int width, int height)
@@ -297,6 +299,7 @@ void CVelFlexPlugin::LoadFromReg()
         return;
     // Left and Top place the outer frame; the size is the client's, as Qt sizes a window.
     w->move(left, top);
+    m_loadedCorner = QPoint(left, top);
     if (qx::ui::windowStyle(w) & WS_THICKFRAME)
         w->resize(width, height);
     if (maximized > 0)
@@ -312,8 +315,10 @@ void CVelFlexPlugin::SaveToReg()
     // The frame's top left and the client's size: what LoadFromReg gives back to move and resize.
     NoteFrameOffset();
     const QPoint frameOffset = m_frameOffset.value_or(w->geometry().topLeft() - w->frameGeometry().topLeft());
-    const QRect normal = w->isMaximized() ? w->normalGeometry().translated(-frameOffset)
-                                          : QRect(w->frameGeometry().topLeft(), w->size());
+    // A window never shown normal since it was placed still has the corner it was placed at.
+    const QRect normal = !w->isMaximized() ? QRect(w->frameGeometry().topLeft(), w->size())
+                         : m_loadedCorner  ? QRect(*m_loadedCorner, w->normalGeometry().size())
+                                           : w->normalGeometry().translated(-frameOffset);
     qx::base::Profile::Batch batch(*profile);
     profile->writeInt(m_strSection, "Maximized", w->isMaximized() ? 1 : 0);
     profile->writeInt(m_strSection, "Width", normal.width());

@@ -190,6 +190,8 @@ private:
     // The client's offset in the frame, last seen while the window was normal: a maximised
     // window may have lost its border, and the normal rectangle is stored with the normal frame.
     std::optional<QPoint> m_frameOffset;
+    // The frame corner the stored placement gave, until the window is seen normal and framed.
+    std::optional<QPoint> m_loadedCorner;
 };
 
 } // namespace qx::controls
