@@ -4,12 +4,25 @@
 #include "platform/com/com_error.h"
 #include "platform/com/object.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/application.h"
 
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
 using namespace qx::controls;
+
+namespace {
+
+// The program's main window for the test's length: the tips at a point belong to it.
+struct MainWindowScope {
+    QWidget window;
+    QWidget* previous = qx::ui::Application::instance()->mainWindow();
+    MainWindowScope() { qx::ui::Application::instance()->setMainWindow(&window); }
+    ~MainWindowScope() { qx::ui::Application::instance()->setMainWindow(previous); }
+};
+
+} // namespace
 
 TEST(ErrorInformator, TheSystemsOwnErrors)
 {
@@ -79,6 +92,7 @@ TEST(GetErrorInfo, AnObjectsOwnDescriptionWins)
 
 TEST(TipMsgBox, IconsFollowTheFlagsAndTheBalloonPointsAtTheWindow)
 {
+    const MainWindowScope main;
     const struct {
         UINT flags;
         UINT icon;
@@ -120,6 +134,7 @@ TEST(TipMsgBox, IconsFollowTheFlagsAndTheBalloonPointsAtTheWindow)
 
 TEST(TipMsgBox, TheTextOfAStringResource)
 {
+    const MainWindowScope main;
     constexpr UINT known = 0xBE01;
     constexpr UINT unknown = 0xBE02;
     RegisterStringResource(known, "Nie wybrano żadnej pozycji.");

@@ -2,7 +2,7 @@
 
 #include "controls/views/shellopen.h"
 #include "controls/views/stock.h"
-#include "platform/ui/application.h"
+#include "controls/core/windowhelpers.h"
 #include "platform/ui/guard.h"
 
 #include <QtCore/QCoreApplication>
@@ -249,7 +249,6 @@ CBalloonHelp::CBalloonHelp()
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
-    liveBalloons().push_back(this);
     const auto every = [this](QTimer& timer, int ms, void (CBalloonHelp::*step)()) {
         timer.setInterval(ms);
         connect(&timer, &QTimer::timeout, this, [this, step] { qx::ui::guarded(this, [&] { (this->*step)(); }); });
@@ -282,13 +281,12 @@ bool CBalloonHelp::Create(const std::string& title, const std::string& content, 
     m_nQuadrant = quadrant;
     if (!icon.isNull())
         m_icon = icon;
-    // The parent only ties the balloon's life to a window; without one (or the main window) the
-    // balloon stands alone, so a message is never lost for want of a window.
+    // Without a parent the balloon belongs to the main window; without that either there is none.
     if (!parent)
-        if (auto* app = qx::ui::Application::instance())
-            parent = app->mainWindow();
-    if (parent)
-        setParent(parent, windowFlags());
+        parent = ApplicationMainWindow();
+    if (!parent)
+        return false;
+    setParent(parent, windowFlags());
     // Fonts the caller set before keep; the title font is otherwise the content font in bold.
     if (!m_bContentFontSet)
         m_contentFont = QApplication::font();
@@ -301,6 +299,9 @@ bool CBalloonHelp::Create(const std::string& title, const std::string& content, 
     m_strTitle = title;
     setWindowTitle(QString::fromStdString(title));
     m_bCreated = true;
+    // Only a balloon that came to be is one: an object whose Create failed is never handed out.
+    if (std::find(liveBalloons().begin(), liveBalloons().end(), this) == liveBalloons().end())
+        liveBalloons().push_back(this);
     PositionWindow();
     ShowBalloon();
     if (m_unOptions & unCLOSE_ON_MOUSE_MOVE) {

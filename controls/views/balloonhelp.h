@@ -80,6 +80,7 @@ public:
     CBalloonHelp();
     ~CBalloonHelp() override;
 
+    // Without a parent the balloon takes the main window; false when there is none either.
     bool Create(const std::string& title, const std::string& content, QPoint anchor, QWidget* focusWindow,
                 UINT options, QWidget* parent, const std::string& url, int timeoutMs, const QPixmap& icon,
                 int fixedQuadrant, int quadrant);

@@ -215,10 +215,14 @@ bool CVelFlexPlugin::windowProc(QEvent* event)
     case QEvent::Resize: {
         const bool handled = CSubclassWnd::windowProc(event);
         const QSize size = static_cast<QResizeEvent*>(event)->size();
+        NoteFrameOffset();
         if (!window()->isMinimized())
             OnSize(size.width(), size.height());
         return handled;
     }
+    case QEvent::Move:
+        NoteFrameOffset();
+        return CSubclassWnd::windowProc(event);
     case QEvent::Hide:
         // The window's life ends hidden; what it showed last is what the next run restores.
         if (window()->isWindow() && !event->spontaneous())
@@ -226,6 +230,20 @@ bool CVelFlexPlugin::windowProc(QEvent* event)
         return CSubclassWnd::windowProc(event);
     default:
         return CSubclassWnd::windowProc(event);
+    }
+}
+
+void CVelFlexPlugin::NoteFrameOffset()
+{
+    // A window not yet framed by the window manager shows no offset; it is not its frame.
+    QWidget* w = window();
+    if (!w || !w->isWindow() || !w->isVisible() ||
+        (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QPoint offset = w->geometry().topLeft() - w->frameGeometry().topLeft();
+    if (!offset.isNull()) {
+        m_frameOffset = offset;
+        m_loadedCorner.reset();
     }
 }
 
@@ -281,6 +299,7 @@ void CVelFlexPlugin::LoadFromReg()
         return;
     // Left and Top place the outer frame; the size is the client's, as Qt sizes a window.
     w->move(left, top);
+    m_loadedCorner = QPoint(left, top);
     if (qx::ui::windowStyle(w) & WS_THICKFRAME)
         w->resize(width, height);
     if (maximized > 0)
@@ -294,9 +313,12 @@ void CVelFlexPlugin::SaveToReg()
     if (m_strSection.empty() || !profile || !w)
         return;
     // The frame's top left and the client's size: what LoadFromReg gives back to move and resize.
-    const QPoint frameOffset = w->geometry().topLeft() - w->frameGeometry().topLeft();
-    const QRect normal = w->isMaximized() ? w->normalGeometry().translated(-frameOffset)
-                                          : QRect(w->frameGeometry().topLeft(), w->size());
+    NoteFrameOffset();
+    const QPoint frameOffset = m_frameOffset.value_or(w->geometry().topLeft() - w->frameGeometry().topLeft());
+    // A window never shown normal since it was placed still has the corner it was placed at.
+    const QRect normal = !w->isMaximized() ? QRect(w->frameGeometry().topLeft(), w->size())
+                         : m_loadedCorner  ? QRect(*m_loadedCorner, w->normalGeometry().size())
+                                           : w->normalGeometry().translated(-frameOffset);
     qx::base::Profile::Batch batch(*profile);
     profile->writeInt(m_strSection, "Maximized", w->isMaximized() ? 1 : 0);
     profile->writeInt(m_strSection, "Width", normal.width());

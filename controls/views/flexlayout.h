@@ -13,6 +13,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QSizeGrip;
@@ -178,6 +179,7 @@ private:
     void InitialSetup();
     void OnSize(int width, int height);
     void ApplyMinTracking();
+    void NoteFrameOffset();
 
     QPointer<QWidget> m_container;
     QPointer<QSizeGrip> m_grip;
@@ -185,6 +187,11 @@ private:
     int m_nMinTrackWidth = 0;
     int m_nMinTrackHeight = 0;
     std::string m_strSection;
+    // The client's offset in the frame, last seen while the window was normal: a maximised
+    // window may have lost its border, and the normal rectangle is stored with the normal frame.
+    std::optional<QPoint> m_frameOffset;
+    // The frame corner the stored placement gave, until the window is seen normal and framed.
+    std::optional<QPoint> m_loadedCorner;
 };
 
 } // namespace qx::controls

@@ -28,7 +28,7 @@ namespace qx::controls {
 
 namespace {
 
-constexpr UINT kScrollTimer = 1;
+constexpr UINT kScrollTimer = 0;
 constexpr int kScrollRest = 3;
 constexpr int kFixedRowHeight = 18;
 
@@ -317,6 +317,14 @@ void CVelPlanner::InvalidateCell(unsigned col, unsigned row)
 {
     if (window())
         window()->update(CellRect(col, row).translated(FrameSize()));
+}
+
+void CVelPlanner::InvalidateCell(double date)
+{
+    unsigned col = 0;
+    unsigned row = 0;
+    if (DateToCoords(date, col, row))
+        InvalidateCell(col, row);
 }
 
 void CVelPlanner::InvalidateAll()

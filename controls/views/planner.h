@@ -165,6 +165,10 @@ public:
     void OnVScroll(int code, int position);
     void OnTimer();
 
+protected:
+    // The cell of the date, when it is shown.
+    void InvalidateCell(double date);
+
 private:
     friend void PlannerSubclassProc(QWidget* window, void* createStruct);
 

@@ -5,6 +5,8 @@
 #include "controls/views/planner.h"
 #include "platform/ui/messagebox.h"
 
+#include <QtGui/QKeyEvent>
+
 #include <mutex>
 
 namespace qx::controls {
@@ -70,6 +72,18 @@ void CVelPlannerSelectionDlg::Choose(int action)
 {
     m_nAction = action;
     HandleOK();
+}
+
+bool CVelPlannerSelectionDlg::preTranslateMessage(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Choose(PSA_REPLACE);
+            return true;
+        }
+    }
+    return CFlgDialog::preTranslateMessage(event);
 }
 
 void CVelPlannerSelectionDlg::OnLoadData(CFlgDataExchange& dx)

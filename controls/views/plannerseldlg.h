@@ -28,6 +28,8 @@ public:
 protected:
     void OnLoadData(CFlgDataExchange& dx) override;
     void OnSaveData(CFlgDataExchange& dx) override;
+    // Enter anywhere in the dialog replaces the selection, whichever control has the focus.
+    bool preTranslateMessage(QEvent* event) override;
 
 private:
     void Choose(int action);

@@ -15,6 +15,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/window.h"
+#include "platform/ui/application.h"
 
 #include <QtCore/QItemSelectionModel>
 #include <QtGui/QClipboard>
@@ -135,6 +136,13 @@ public:
 
 class EditContainer : public ::testing::Test {
 protected:
+    // The program's main window, which the tips at a point belong to.
+    struct MainWindow {
+        QWidget window;
+        QWidget* previous = qx::ui::Application::instance()->mainWindow();
+        MainWindow() { qx::ui::Application::instance()->setMainWindow(&window); }
+        ~MainWindow() { qx::ui::Application::instance()->setMainWindow(previous); }
+    } mainWindow_;
     void SetUp() override
     {
         database_.exec(R"(

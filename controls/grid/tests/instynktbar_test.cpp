@@ -15,6 +15,7 @@
 #include "controls/testing/loggedwarnings.h"
 #include "platform/base/profile.h"
 #include "platform/ui/window.h"
+#include "platform/ui/application.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -101,6 +102,13 @@ public:
 template <class Bar>
 class TaskListBar : public ::testing::Test {
 protected:
+    // The program's main window, which the tips at a point belong to.
+    struct MainWindow {
+        QWidget window;
+        QWidget* previous = qx::ui::Application::instance()->mainWindow();
+        MainWindow() { qx::ui::Application::instance()->setMainWindow(&window); }
+        ~MainWindow() { qx::ui::Application::instance()->setMainWindow(previous); }
+    } mainWindow_;
     void SetUp() override
     {
         createTaskTables(database_);

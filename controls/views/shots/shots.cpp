@@ -24,6 +24,7 @@
 #include "controls/views/subclassfind.h"
 #include "controls/views/todaypanel.h"
 #include "controls/views/tooltip.h"
+#include "platform/ui/application.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
@@ -144,6 +145,9 @@ void balloonQuadrants(ScreenShots& shots)
                               {screen.width() / 4, screen.height() * 3 / 4}};
     const char* titles[] = {"Ćwiartka 0: prawa górna", "Ćwiartka 1: lewa górna", "Ćwiartka 2: prawa dolna",
                             "Ćwiartka 3: lewa dolna"};
+    // A balloon given no parent belongs to the program's main window, as in the program.
+    QWidget mainWindow;
+    Application::instance()->setMainWindow(&mainWindow);
     std::vector<QPointer<QWidget>> balloons;
     for (int q = 0; q < 4; ++q) {
         const UINT options = unDISABLE_FADE | (q == 0 ? unSHOW_CLOSE_BUTTON : 0) | (q == 2 ? unSHOW_INNER_SHADOW : 0);
@@ -159,6 +163,7 @@ void balloonQuadrants(ScreenShots& shots)
     shots.save(screen, "balloons-quadrants.png");
     for (const auto& balloon : balloons)
         delete balloon.data();
+    Application::instance()->setMainWindow(nullptr);
 }
 
 void colourPicker(ScreenShots& shots)

@@ -1,5 +1,6 @@
 #include "controls/views/balloonhelp.h"
 #include "controls/views/shellopen.h"
+#include "platform/ui/application.h"
 
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
@@ -39,6 +40,14 @@ public:
 
 private:
     ShellOpenFunction previous_;
+};
+
+// The program's main window for the test's length: a balloon given no parent belongs to it.
+struct MainWindowScope {
+    QWidget window;
+    QWidget* previous = qx::ui::Application::instance()->mainWindow();
+    MainWindowScope() { qx::ui::Application::instance()->setMainWindow(&window); }
+    ~MainWindowScope() { qx::ui::Application::instance()->setMainWindow(previous); }
 };
 
 QMouseEvent press(QEvent::Type type, QPoint at, Qt::MouseButton button)
@@ -97,6 +106,7 @@ TEST(BalloonGeometry, NearTheLeftEdgeTheBalloonShiftsAndTheTipStillTouches)
 
 TEST(CBalloonHelp, LongTextWrapsAtHalfTheScreen)
 {
+    MainWindowScope main;
     const std::string paragraph(600, 'x');
     std::string words;
     for (int i = 0; i < 80; ++i)
@@ -146,6 +156,7 @@ TEST(CBalloonHelp, AnIconThatCannotBeHadLeavesNone)
 // A derived balloon measures and draws its own header and content.
 TEST(CBalloonHelp, ADerivedBalloonDrawsItsOwnHeaderAndContent)
 {
+    MainWindowScope main;
     struct Framed : CBalloonHelp {
         mutable int drawn = 0;
         QSize DrawHeader(QPainter* painter) const override
@@ -165,6 +176,7 @@ TEST(CBalloonHelp, ADerivedBalloonDrawsItsOwnHeaderAndContent)
 
 TEST(CBalloonHelp, FontsSetBeforeCreateAreKept)
 {
+    MainWindowScope main;
     const std::string title = "Uwaga";
     const auto headerWidth = [&](const QFont& font) { return QFontMetrics(font).horizontalAdvance(QString::fromStdString(title)); };
     QFont large = QApplication::font();
@@ -196,6 +208,7 @@ TEST(CBalloonHelp, FontsSetBeforeCreateAreKept)
 
 TEST(CBalloonHelp, FadesInThenCountsItsTimeoutThenFadesOut)
 {
+    MainWindowScope main;
     const Qt::UIEffect effects[] = {Qt::UI_General, Qt::UI_AnimateTooltip, Qt::UI_FadeTooltip};
     bool before[3];
     for (int i = 0; i < 3; ++i) {
@@ -228,6 +241,7 @@ TEST(CBalloonHelp, FadesInThenCountsItsTimeoutThenFadesOut)
 
 TEST(CBalloonHelp, OneKeyPressClosesAllAndTheSharedHookGoesWithTheLast)
 {
+    MainWindowScope main;
     QPointer<QWidget> first = CBalloonHelp::LaunchBalloon("A", "jeden", QPoint(100, 100), nullptr, 0,
                                                           unCLOSE_ON_KEYPRESS | unDISABLE_FADE, nullptr, "", 0, 0, 0);
     QPointer<QWidget> second = CBalloonHelp::LaunchBalloon("B", "dwa", QPoint(300, 100), nullptr, 0,
@@ -271,6 +285,7 @@ TEST(CBalloonHelp, EscapeInTheWindowABalloonSpeaksOfClosesOnlyTheBalloon)
 
 TEST(CBalloonHelp, ClickOpensTheUrlAndTheCloseButtonNeedsARelease)
 {
+    MainWindowScope main;
     OpenedUrls opened;
     QPointer<QWidget> link = CBalloonHelp::LaunchBalloon("Aktualizacja", "Nowa wersja programu.", QPoint(100, 100),
                                                          nullptr, 0, unDISABLE_FADE, nullptr,
@@ -307,6 +322,7 @@ TEST(CBalloonHelp, ClickOpensTheUrlAndTheCloseButtonNeedsARelease)
 
 TEST(CBalloonHelp, ALocalPathIsNeverOpened)
 {
+    MainWindowScope main;
     OpenedUrls opened;
     QPointer<QWidget> link = CBalloonHelp::LaunchBalloon("Plik", "Kliknij", QPoint(100, 100), nullptr, 0,
                                                          unDISABLE_FADE, nullptr, "/usr/bin/xterm", 0, 0, 0);
@@ -317,4 +333,31 @@ TEST(CBalloonHelp, ALocalPathIsNeverOpened)
     QApplication::sendEvent(balloon, &down);
     QApplication::sendEvent(balloon, &up);
     EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+TEST(CBalloonHelp, WithoutAParentTheMainWindowOwnsItAndWithoutThatThereIsNone)
+{
+    QWidget* const previous = qx::ui::Application::instance()->mainWindow();
+    qx::ui::Application::instance()->setMainWindow(nullptr);
+    {
+        CBalloonHelp balloon;
+        EXPECT_FALSE(balloon.Create("Uwaga", "Tekst", QPoint(200, 200), nullptr, unDISABLE_FADE, nullptr, "", 0,
+                                    QPixmap(), 0, 0));
+        EXPECT_FALSE(balloon.isVisible());
+    }
+    qx::ui::Application::instance()->setMainWindow(previous);
+
+    MainWindowScope main;
+    QPointer<QWidget> owned = CBalloonHelp::LaunchBalloon("Uwaga", "Tekst", QPoint(200, 200), nullptr, 0,
+                                                          unDISABLE_FADE, nullptr, "", 0, 0, 0);
+    ASSERT_FALSE(owned.isNull());
+    EXPECT_EQ(owned->parentWidget(), &main.window);
+    EXPECT_TRUE(owned->isVisible());
+    QDialog dialog;
+    QPointer<QWidget> given = CBalloonHelp::LaunchBalloon("Uwaga", "Tekst", QPoint(200, 200), nullptr, 0,
+                                                          unDISABLE_FADE, &dialog, "", 0, 0, 0);
+    ASSERT_FALSE(given.isNull());
+    EXPECT_EQ(given->parentWidget(), &dialog) << "a parent given is kept";
+    delete given.data();
+    delete owned.data();
 }

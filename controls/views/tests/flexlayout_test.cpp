@@ -100,6 +100,29 @@ TEST(FlexibleLayout, ValidityOfStoredRectangles)
     EXPECT_FALSE(CVelFlexPlugin::IsValidWindowPos(-1, 0));
 }
 
+// A window manager may take the border off a maximised window (here: full screen, which the test
+// platform draws without one); what is stored is the corner of the frame the dialog had when normal.
+TEST(FlexibleLayout, ADialogClosedMaximisedStoresTheCornerOfItsNormalFrame)
+{
+    TemporaryProfile temporary;
+    const std::string section = "Dialogi\\Maks";
+    QPoint corner;
+    {
+        ResizableForm form(section);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form.window));
+        form.window.move(130, 100);
+        corner = form.window.frameGeometry().topLeft();
+        ASSERT_NE(form.window.geometry().topLeft(), corner) << "a framed window";
+        form.window.setWindowState(Qt::WindowMaximized | Qt::WindowFullScreen);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form.window.geometry().topLeft(), form.window.frameGeometry().topLeft()) << "the border is gone";
+        form.window.hide();
+    }
+    EXPECT_EQ(temporary.profile.readInt(section, "Maximized", -1), 1);
+    EXPECT_EQ(temporary.profile.readInt(section, "Left", -1), corner.x());
+    EXPECT_EQ(temporary.profile.readInt(section, "Top", -1), corner.y());
+}
+
 TEST(FlexibleLayout, PlacementRoundTripsThroughTheProfile)
 {
     TemporaryProfile temporary;

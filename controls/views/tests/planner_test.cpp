@@ -304,7 +304,7 @@ TEST(CVelPlanner, ScrollBarWheelAndMessagesMoveTheWeeks)
     f.planner->SetCaretDate(day(2006, 5, 3).value());
     f.planner->OnVScroll(SB_THUMBTRACK, 5);
     EXPECT_TRUE(f.planner->StartDate() == day(2006, 5, 29)) << "1 June back to its Monday";
-    f.planner->OnTimer();
+    sendMessage(f.window, WM_TIMER, 0); // the scroll timer is timer 0
     EXPECT_TRUE(f.planner->StartDate() == day(2006, 6, 26));
     f.planner->OnVScroll(SB_ENDSCROLL, 3);
     f.planner->OnTimer();
@@ -650,6 +650,11 @@ TEST(CVelPlannerSelectionDlg, ChangesTheSelectionByTheTypedRange)
             auto* dialog = dynamic_cast<CFlgDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             act(*dialog);
+            // A key the dialog did not take leaves it open: cancel it so that the check below fails.
+            QTimer::singleShot(0, dialog, [dialog] {
+                if (dialog->isVisible())
+                    static_cast<QDialog*>(dialog)->reject();
+            });
         });
         f.planner->ZmienZaznaczenie();
     };
@@ -687,4 +692,50 @@ TEST(CVelPlannerSelectionDlg, ChangesTheSelectionByTheTypedRange)
         QTest::keyClick(d.item(CVelPlannerSelectionDlg::IDC_TO), Qt::Key_Return);
     });
     EXPECT_EQ(f.selectedMayDays(), range(11, 12)) << "Enter in a date field replaces too";
+
+    run([&](CFlgDialog& d) {
+        setText(d, CVelPlannerSelectionDlg::IDC_FROM, "2006-05-14");
+        setText(d, CVelPlannerSelectionDlg::IDC_TO, "2006-05-15");
+        QWidget* cancel = d.item(IDCANCEL);
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Return, Qt::ShiftModifier);
+    });
+    EXPECT_EQ(f.selectedMayDays(), range(14, 15)) << "Enter, also with Shift and on the cancel button, replaces";
+}
+
+// Records the rectangles the window is asked to repaint.
+struct PaintRecorder : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST(CVelPlanner, InvalidatingADateRepaintsItsCellOnlyWhenItIsShown)
+{
+    struct Planner : CVelPlanner {
+        using CVelPlanner::InvalidateCell;
+    };
+    PlannerFixture f;
+    f.planner->SetCaretDate(day(2006, 5, 10).value());
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    f.window->installEventFilter(&recorder);
+    void (CVelPlanner::*invalidate)(double) = &Planner::InvalidateCell;
+
+    (f.planner->*invalidate)(day(2006, 5, 17).value() + 0.75);
+    QApplication::processEvents();
+    unsigned col = 0;
+    unsigned row = 0;
+    ASSERT_TRUE(f.planner->DateToCoords(day(2006, 5, 17).value(), col, row));
+    EXPECT_EQ(recorder.painted, QRegion(f.planner->CellRect(col, row).translated(f.planner->FrameSize())));
+
+    recorder.painted = QRegion();
+    (f.planner->*invalidate)(day(2006, 5, 7).value()); // the Sunday before the first shown Monday
+    (f.planner->*invalidate)(day(2006, 6, 19).value()); // the Monday after the sixth row
+    QApplication::processEvents();
+    EXPECT_TRUE(recorder.painted.isEmpty());
 }
