@@ -567,8 +567,14 @@ void CBaseCnt::ReplaceMainRecordset(RecordsetPtr rs, int redraw)
     if (!m_pGrid)
         return;
     if (m_pGrid->GetRecordset() != rs) {
+        // Binding the new rows moves no current cell: the user stays where they were.
+        ROWCOL row = 0;
+        ROWCOL column = 0;
+        const bool hadCell = m_pGrid->GetCurrentCell(row, column);
         m_pGrid->SetRecordset(rs);
         m_pGrid->OpenRecordset();
+        if (hadCell)
+            m_pGrid->SetCurrentCell(row, column);
     }
     {
         const CGridLockUpdater lock(m_pGrid);

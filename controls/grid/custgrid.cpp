@@ -212,7 +212,7 @@ CCustGrid::CCustGrid(QWidget* parent) : QTableWidget(parent), delegate_(std::mak
 
 CCustGrid::~CCustGrid() = default;
 
-void CCustGrid::Init()
+void CCustGrid::OnGridInitialUpdate()
 {
     images_ = sampleImages();
     m_strImages = "0";

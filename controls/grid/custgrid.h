@@ -58,13 +58,13 @@ public:
     explicit CCustGrid(QWidget* parent = nullptr);
     ~CCustGrid() override;
 
-    // Set by the dialog before Init; not owned.
+    // Set by the dialog before OnGridInitialUpdate; not owned.
     QWidget* m_pDlg = nullptr;
     CBaseCnt* m_pCnt = nullptr;
     CBaseCustGridCfg* m_pCfg = nullptr;
 
     // The first build; the number of rows and whether the last one is the sum row are fixed here.
-    void Init();
+    void OnGridInitialUpdate();
 
     int GetCfgIndexFromCol(int column) const;
     int GetColFromColumnID(long columnId) const;

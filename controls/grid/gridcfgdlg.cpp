@@ -256,7 +256,7 @@ bool CGridCfgDlg::onInitDialog()
         qx::ui::setControlId(placeholder, 0);
     }
     qx::ui::setControlId(m_pGrid, IDC_CFG_PREVIEW);
-    m_pGrid->Init();
+    m_pGrid->OnGridInitialUpdate();
     m_pGrid->show();
     m_nCurSection = kSectionData;
     m_bInitializing = false;

@@ -290,6 +290,28 @@ TEST_F(EditContainer, OnlyTheFirstOpeningGoesToTheAppendRow)
     EXPECT_EQ(currentRow(), 1u) << "the append row of an empty grid is its first row";
 }
 
+// Rows handed over again (a page reading its rows anew after a change) leave the user on their
+// cell; a cell the new rows no longer have gives way to the first.
+TEST_F(EditContainer, RowsHandedOverAgainKeepTheCurrentCell)
+{
+    open(openItems(), false);
+    ASSERT_TRUE(grid().SetCurrentCell(4, 2));
+    edit_->ReplaceMainRecordset(openItems(), TRUE);
+    ROWCOL row = 0;
+    ROWCOL column = 0;
+    ASSERT_TRUE(grid().GetCurrentCell(row, column));
+    EXPECT_EQ(row, 4u);
+    EXPECT_EQ(column, 2u);
+
+    auto two = ado::Recordset::create();
+    two->setCursorLocation(ado::adUseClient);
+    two->open("SELECT qps_Id, qps_Nazwa, qps_Kwota, qps_Rodzaj, qps_IdDokumentu FROM qps_Pozycja WHERE qps_Id <= 2",
+              connection_, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText);
+    edit_->ReplaceMainRecordset(two, TRUE);
+    ASSERT_TRUE(grid().GetCurrentCell(row, column));
+    EXPECT_EQ(row, 1u);
+}
+
 TEST_F(EditContainer, TypedTextsAreStoredAndEachEditIsAnnouncedOnce)
 {
     open(openItems());

@@ -234,7 +234,7 @@ protected:
         grid.m_pCnt = list_;
         grid.m_pCfg = &cfg;
         grid.resize(width, 200);
-        grid.Init();
+        grid.OnGridInitialUpdate();
         grid.show();
         QCoreApplication::processEvents();
     }
@@ -298,7 +298,7 @@ TEST_F(ListConfiguration, TheSampleReportsTheCellsOfItsColumnsByTheirSection)
     grid.m_pDlg = &dialog;
     grid.m_pCnt = list_;
     grid.m_pCfg = &cfg;
-    grid.Init();
+    grid.OnGridInitialUpdate();
     EXPECT_EQ(grid.columnCount(), 3);
     int row = 0;
     int column = 0;
@@ -331,7 +331,7 @@ TEST_F(ListConfiguration, TheScrollTipNamesTheSectionAtTheBoxAndTheCurrentColumn
         grid.m_pCnt = list_;
         grid.m_pCfg = &cfg;
         grid.resize(600, 80);
-        grid.Init();
+        grid.OnGridInitialUpdate();
         grid.show();
         QCoreApplication::processEvents();
         grid.SetCurrentCell(3, grid.GetColFromColumnID(kAmount));
