@@ -1015,8 +1015,10 @@ void CBaseGrid::paintOneKindOfLines(QPainter& painter, GridLineKinds lines) cons
 
 void CBaseGrid::paintCurrentRowFrame(QPainter& painter) const
 {
-    if (!hasFocus() || selectionBehavior() != QAbstractItemView::SelectRows || model_->columnCount() == 0)
+    if (!hasFocus() || model_->columnCount() == 0)
         return;
+    if (selectionBehavior() != QAbstractItemView::SelectRows)
+        return paintCurrentCellFrame(painter);
     painter.save();
     if (model_->records() > 0) {
         const QModelIndex current = currentIndex();
@@ -1035,6 +1037,22 @@ void CBaseGrid::paintCurrentRowFrame(QPainter& painter) const
         focus.rect = row;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
+    painter.restore();
+}
+
+// A grid of cells draws its current cell unselected, as the one being edited, with no editor open
+// until a key is typed: the frame shows where the keys go.
+void CBaseGrid::paintCurrentCellFrame(QPainter& painter) const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || QWidget::mouseGrabber() == viewport())
+        return;
+    const QRect cell = visualRect(current);
+    if (cell.isEmpty())
+        return;
+    painter.save();
+    painter.setPen(QPen(ToQColor(GetSysColorRef(COLOR_WINDOWTEXT)), 2));
+    painter.drawRect(cell.adjusted(1, 1, -1, -1));
     painter.restore();
 }
 

@@ -434,6 +434,7 @@ private:
     // The frame of the current row of a focused list; a focus rectangle where the first row of an
     // empty list would be.
     void paintCurrentRowFrame(QPainter& painter) const;
+    void paintCurrentCellFrame(QPainter& painter) const;
     void updateRowFrame(const QModelIndex& index);
 
     CFrozenColumns frozen_{*this};

@@ -786,6 +786,25 @@ TEST_F(EditContainer, ReadOnlyColoursLieUnderAColumnsOwnColours)
     EXPECT_EQ(marked.textColour, RGB(0x10, 0x20, 0xC0)) << "a marked row shows the marker's colour";
 }
 
+// The current cell is drawn unselected while the grid has the keys: a frame shows where they go.
+TEST_F(EditContainer, TheCurrentCellOfAFocusedGridIsFramed)
+{
+    open(openItems());
+    const ROWCOL name = grid().GetColumnFromColumnId(kItemName);
+    grid().SetCurrentCell(2, name);
+    const QRect cell = grid().visualRect(grid().currentIndex());
+    ASSERT_FALSE(cell.isEmpty());
+    edit_->activateWindow();
+    grid().setFocus();
+    ASSERT_TRUE(grid().hasFocus());
+    const QImage focused = grid().viewport()->grab().toImage();
+    grid().clearFocus();
+    const QImage unfocused = grid().viewport()->grab().toImage();
+    const QPoint edge(cell.center().x(), cell.top() + 1);
+    EXPECT_EQ(focused.pixelColor(edge), ToQColor(GetSysColorRef(COLOR_WINDOWTEXT))) << "the frame's top edge";
+    EXPECT_NE(focused.pixel(edge), unfocused.pixel(edge));
+}
+
 // An editor open when the grid becomes read-only stays open; its text cannot be stored then.
 TEST_F(EditContainer, AnEditorOpenWhenTheGridTurnsReadOnlyStaysOpen)
 {
