@@ -1,4 +1,5 @@
 #include "controls/core/errorinfo.h"
+#include "controls/testing/mainwindowscope.h"
 #include "controls/views/balloonhelp.h"
 #include "controls/views/resources.h"
 #include "platform/com/com_error.h"
@@ -14,13 +15,7 @@ using namespace qx::controls;
 
 namespace {
 
-// The program's main window for the test's length: the tips at a point belong to it.
-struct MainWindowScope {
-    QWidget window;
-    QWidget* previous = qx::ui::Application::instance()->mainWindow();
-    MainWindowScope() { qx::ui::Application::instance()->setMainWindow(&window); }
-    ~MainWindowScope() { qx::ui::Application::instance()->setMainWindow(previous); }
-};
+using qx::controls::testing::MainWindowScope;
 
 } // namespace
 

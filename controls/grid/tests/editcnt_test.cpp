@@ -8,6 +8,7 @@
 #include "controls/grid/editgridext.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/testing/loggedwarnings.h"
+#include "controls/testing/mainwindowscope.h"
 #include "controls/views/balloonhelp.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ui/messagebox.h"
@@ -137,12 +138,7 @@ public:
 class EditContainer : public ::testing::Test {
 protected:
     // The program's main window, which the tips at a point belong to.
-    struct MainWindow {
-        QWidget window;
-        QWidget* previous = qx::ui::Application::instance()->mainWindow();
-        MainWindow() { qx::ui::Application::instance()->setMainWindow(&window); }
-        ~MainWindow() { qx::ui::Application::instance()->setMainWindow(previous); }
-    } mainWindow_;
+    qx::controls::testing::MainWindowScope mainWindow_;
     void SetUp() override
     {
         database_.exec(R"(

@@ -7,6 +7,7 @@
 #include "controls/grid/tests/tasklist.h"
 #include "controls/views/balloonhelp.h"
 #include "platform/ui/application.h"
+#include "controls/testing/mainwindowscope.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -27,12 +28,7 @@ using namespace testing;
 class GridDialogs : public ::testing::Test {
 protected:
     // The program's main window, which the tips at a point belong to.
-    struct MainWindow {
-        QWidget window;
-        QWidget* previous = qx::ui::Application::instance()->mainWindow();
-        MainWindow() { qx::ui::Application::instance()->setMainWindow(&window); }
-        ~MainWindow() { qx::ui::Application::instance()->setMainWindow(previous); }
-    } mainWindow_;
+    qx::controls::testing::MainWindowScope mainWindow_;
     void SetUp() override
     {
         createTaskTables(database_);

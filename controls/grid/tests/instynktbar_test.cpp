@@ -13,6 +13,7 @@
 #include "controls/views/stock.h"
 #include "controls/views/sysinfo.h"
 #include "controls/testing/loggedwarnings.h"
+#include "controls/testing/mainwindowscope.h"
 #include "platform/base/profile.h"
 #include "platform/ui/window.h"
 #include "platform/ui/application.h"
@@ -103,12 +104,7 @@ template <class Bar>
 class TaskListBar : public ::testing::Test {
 protected:
     // The program's main window, which the tips at a point belong to.
-    struct MainWindow {
-        QWidget window;
-        QWidget* previous = qx::ui::Application::instance()->mainWindow();
-        MainWindow() { qx::ui::Application::instance()->setMainWindow(&window); }
-        ~MainWindow() { qx::ui::Application::instance()->setMainWindow(previous); }
-    } mainWindow_;
+    qx::controls::testing::MainWindowScope mainWindow_;
     void SetUp() override
     {
         createTaskTables(database_);

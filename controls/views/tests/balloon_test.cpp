@@ -1,6 +1,7 @@
 #include "controls/views/balloonhelp.h"
 #include "controls/views/shellopen.h"
 #include "platform/ui/application.h"
+#include "controls/testing/mainwindowscope.h"
 
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
@@ -42,13 +43,7 @@ private:
     ShellOpenFunction previous_;
 };
 
-// The program's main window for the test's length: a balloon given no parent belongs to it.
-struct MainWindowScope {
-    QWidget window;
-    QWidget* previous = qx::ui::Application::instance()->mainWindow();
-    MainWindowScope() { qx::ui::Application::instance()->setMainWindow(&window); }
-    ~MainWindowScope() { qx::ui::Application::instance()->setMainWindow(previous); }
-};
+using qx::controls::testing::MainWindowScope;
 
 QMouseEvent press(QEvent::Type type, QPoint at, Qt::MouseButton button)
 {
