@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace qx::frame {
 namespace {
 
@@ -259,6 +261,23 @@ TEST(ModuleTree, APointerLeavingTheTreeClearsTheCaretEvenWithTheFocus)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&tree, &leave);
     EXPECT_EQ(tree.currentItem(), nullptr);
+}
+
+// The window goes while the tree holds the focus: the focus leaves the tree only when the bar's
+// own destruction is under way, and must reach nothing of the bar then (the sanitizers see it).
+TEST(ModuleTree, AWindowClosedWithTheTreeFocusedCallsNothingOfItsBar)
+{
+    FrameTestApp app;
+    auto bar = std::make_unique<CRtServiceBar>();
+    bar->resize(230, 300);
+    bar->show();
+    bar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bar.get()));
+    bar->Tree().setFocus();
+    ASSERT_TRUE(bar->Tree().hasFocus());
+    ASSERT_TRUE(bar->Mode() & CRtServiceBar::kOpen) << "the focused tree slid the bar open";
+    bar.reset();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
 }
 
 // A ninth group is no fault of the configuration: its button gets the next command, which lies

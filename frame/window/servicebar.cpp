@@ -91,14 +91,14 @@ void CRtServiceTreeCtrl::keyPressEvent(QKeyEvent* event)
 void CRtServiceTreeCtrl::focusInEvent(QFocusEvent* event)
 {
     QTreeWidget::focusInEvent(event);
-    m_bar.OnTreeFocus(true);
+    if (!m_bBarGone) m_bar.OnTreeFocus(true);
 }
 
 void CRtServiceTreeCtrl::focusOutEvent(QFocusEvent* event)
 {
     QTreeWidget::focusOutEvent(event);
     setCurrentItem(nullptr);
-    m_bar.OnTreeFocus(false);
+    if (!m_bBarGone) m_bar.OnTreeFocus(false);
 }
 
 void CRtServiceTreeCtrl::leaveEvent(QEvent* event)
@@ -128,6 +128,7 @@ CRtServiceBar::CRtServiceBar() : CRtOutlineBar(kServiceBarSection), m_pTree(new 
 
 CRtServiceBar::~CRtServiceBar()
 {
+    m_pTree->ForgetBar();
     WatchMouse(false);
     if (auto* app = qx::app::CRtWinApp::GetApp()) {
         try {

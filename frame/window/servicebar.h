@@ -25,6 +25,9 @@ public:
     explicit CRtServiceTreeCtrl(CRtServiceBar& bar);
 
     void SetImages(std::vector<QPixmap> images) { m_images = std::move(images); }
+    // The bar's destruction has begun: the focus leaving the tree as its window goes must not
+    // call into what is left of the bar.
+    void ForgetBar() { m_bBarGone = true; }
 
 protected:
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
@@ -39,6 +42,7 @@ protected:
 
 private:
     CRtServiceBar& m_bar;
+    bool m_bBarGone = false;
     std::vector<QPixmap> m_images;
 };
 
