@@ -6,7 +6,6 @@
 #include "platform/base/error.h"
 #include "platform/base/format.h"
 #include "platform/base/paths.h"
-#include "platform/base/textcase.h"
 #include "platform/com/com_error.h"
 
 #include <QtCore/QJsonDocument>
@@ -154,14 +153,6 @@ bool archiveStands(const QJsonObject& head)
            written.time_since_epoch().count() >= head.value(kBegun).toInteger();
 }
 
-bool sameServer(const std::string& one, const std::string& other)
-{
-    ado::ConnectionString a, b;
-    a.dataSource = one;
-    b.dataSource = other;
-    return (a.namesLocalServer() && b.namesLocalServer()) || base::equalNoCase(one, other);
-}
-
 // A connection to `database` with the log-in of `server`.
 std::shared_ptr<ado::Connection> openOnServer(const ado::Connection& server, const std::string& database)
 {
@@ -202,7 +193,7 @@ HRESULT failRows(const std::shared_ptr<ado::Connection>& office, long operation)
 bool isOffice(const QJsonObject& head, const std::shared_ptr<ado::Connection>& office)
 {
     return office &&
-           sameServer(text(head, kServer), ado::ConnectionString::parse(office->connectionString()).dataSource) &&
+           ado::namesSameServer(text(head, kServer), ado::ConnectionString::parse(office->connectionString()).dataSource) &&
            text(head, kOffice) == office->defaultDatabase();
 }
 
@@ -248,7 +239,7 @@ void undo(Journal& journal, const std::shared_ptr<ado::Connection>& server,
     std::vector<QJsonObject> left;
     for (const QJsonObject& stamp : journal.stamps) {
         const std::string database = base::inQuotes(text(stamp, kDatabase));
-        if (!server || !sameServer(text(stamp, kServer), serverName)) {
+        if (!server || !ado::namesSameServer(text(stamp, kServer), serverName)) {
             left.push_back(stamp);
             continue;
         }

@@ -1,11 +1,13 @@
 #include "platform/ado/connection_string.h"
 
 #include "platform/ado/error.h"
+#include "platform/ado/local_server.h"
 #include "platform/base/ascii.h"
 #include "platform/base/machine.h"
 #include "platform/base/textcase.h"
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <random>
@@ -302,6 +304,36 @@ bool ConnectionString::namesLocalServer() const
 {
     return dataSource.empty() || dataSource == "." || base::equalNoCase(dataSource, "(local)") ||
            base::equalNoCase(dataSource, base::computerName());
+}
+
+namespace {
+
+// A socket folder as written, without the separators that end it.
+std::filesystem::path socketFolder(std::string_view server)
+{
+    while (server.size() > 1 && server.back() == '/')
+        server.remove_suffix(1);
+    return std::filesystem::path(server).lexically_normal();
+}
+
+} // namespace
+
+bool isLocalServer(std::string_view server)
+{
+    ConnectionString named;
+    named.dataSource = server;
+    if (named.namesLocalServer())
+        return true;
+    return server.starts_with('/') && socketFolder(server) == socketFolder(LocalServer::current().socketDir.string());
+}
+
+bool namesSameServer(std::string_view one, std::string_view other)
+{
+    if (isLocalServer(one) && isLocalServer(other))
+        return true;
+    if (one.starts_with('/') || other.starts_with('/'))
+        return socketFolder(one) == socketFolder(other);
+    return base::equalNoCase(one, other);
 }
 
 std::string ConnectionString::format() const

@@ -25,7 +25,7 @@ struct ConnectionString {
     static ConnectionString parse(std::string_view text);
 
     // "(local)", ".", empty and this computer's own name (what the log-in makes of "(local)") all
-    // mean the local server.
+    // mean the local server, reached through its socket with the operating-system user's log-in.
     bool namesLocalServer() const;
 
     // The string as the connection shows it: the password replaced by its handle.
@@ -33,5 +33,14 @@ struct ConnectionString {
     // The same with the password masked, for logs and messages.
     std::string formatForDisplay() const;
 };
+
+// Whether a server name is the local server: a name namesLocalServer() takes, or the socket folder of
+// the cluster "(local)" resolves to (the same server, reached with the log-in given rather than the
+// operating-system user's). "localhost" is not: it is reached over TCP, where the local cluster never
+// listens.
+bool isLocalServer(std::string_view server);
+// Whether two server names reach one server: both the local server, or one name but for letter case
+// (a socket folder is a path, compared exactly).
+bool namesSameServer(std::string_view one, std::string_view other);
 
 } // namespace qx::ado

@@ -1,5 +1,6 @@
 #include "platform/ado/connection_string.h"
 #include "platform/ado/error.h"
+#include "platform/ado/local_server.h"
 #include "platform/base/machine.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +25,49 @@ TEST(ConnectionString, ReadsTheSystemsTwoForms)
     EXPECT_EQ(trusted.dataSource, "(local)");
 }
 
+// The local server by any of its names; its socket folder is the same server, but reached with the
+// log-in given, so a connection to it is no peer log-in to "(local)". A server of another name is
+// not the local server, "localhost" (TCP, where the cluster never listens) included.
 TEST(ConnectionString, LocalServerNames)
 {
+    const ClusterLocation before = LocalServer::current();
+    ClusterLocation cluster = before;
+    cluster.socketDir = "/tmp/qx-gniazdo-testu";
+    LocalServer::replaceCurrent(cluster);
     for (const std::string& local : {std::string(), std::string("."), std::string("(LOCAL)"), base::computerName()}) {
         ConnectionString cs;
         cs.dataSource = local;
         EXPECT_TRUE(cs.namesLocalServer()) << local;
+        EXPECT_TRUE(isLocalServer(local)) << local;
     }
-    for (const char* remote : {"serwer:5433", "127.0.0.1", "/tmp/gniazdo"}) {
+    for (const char* socket : {"/tmp/qx-gniazdo-testu", "/tmp//qx-gniazdo-testu/"}) {
+        ConnectionString cs;
+        cs.dataSource = socket;
+        EXPECT_FALSE(cs.namesLocalServer()) << socket;
+        EXPECT_TRUE(isLocalServer(socket)) << socket;
+    }
+    for (const char* remote : {"serwer:5433", "127.0.0.1", "localhost", "/tmp/gniazdo", "/TMP/qx-gniazdo-testu"}) {
         ConnectionString cs;
         cs.dataSource = remote;
         EXPECT_FALSE(cs.namesLocalServer()) << remote;
+        EXPECT_FALSE(isLocalServer(remote)) << remote;
     }
+
+    const struct {
+        const char* one;
+        const char* other;
+        bool same;
+    } pairs[] = {
+        {"(local)", "/tmp/qx-gniazdo-testu", true}, {"", ".", true},
+        {"SERWER:5433", "serwer:5433", true},       {"/tmp/gniazdo/", "/tmp/gniazdo", true},
+        {"/tmp/Gniazdo", "/tmp/gniazdo", false},    {"(local)", "localhost", false},
+        {"serwer", "serwer:5433", false},           {"(local)", "/tmp/gniazdo", false},
+    };
+    for (const auto& p : pairs) {
+        EXPECT_EQ(namesSameServer(p.one, p.other), p.same) << p.one << " / " << p.other;
+        EXPECT_EQ(namesSameServer(p.other, p.one), p.same) << p.other << " / " << p.one;
+    }
+    LocalServer::replaceCurrent(before);
 }
 
 TEST(ConnectionString, KeysIgnoreCaseAndValuesMayBeQuoted)

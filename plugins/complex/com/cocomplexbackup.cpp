@@ -4,6 +4,7 @@
 #include "interfaces/officeconnection.h"
 #include "login/backup/leftovers.h"
 #include "platform/ado/com_objects.h"
+#include "platform/ado/connection_string.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/textcase.h"
@@ -340,7 +341,7 @@ void CoComplexBackup::CompleteCredentials(RestoreTarget& target)
     if (row.loginSecure || !row.sqlPassword.empty())
         return;
     if (target.groupId == kOfficeGroupId) {
-        if (base::equalNoCase(row.server, office_.server) && base::equalNoCase(row.sqlUser, office_.sqlUser))
+        if (ado::namesSameServer(row.server, office_.server) && base::equalNoCase(row.sqlUser, office_.sqlUser))
             row.sqlPassword = office_.sqlPassword;
         return;
     }

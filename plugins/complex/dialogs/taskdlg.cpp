@@ -8,6 +8,7 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "login/wizard/controlstate.h"
 #include "platform/ado/com_objects.h"
+#include "platform/ado/connection_string.h"
 #include "platform/base/error.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pagekeys.h"
@@ -213,7 +214,7 @@ void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
     try {
         m_parameters = readTaskParameters(m_task.parameters);
         // A database login saved without its password was never set: it is asked for again.
-        ownLogin = m_parameters.office.server == m_session.office.server &&
+        ownLogin = ado::namesSameServer(m_parameters.office.server, m_session.office.server) &&
                    m_parameters.office.database == m_session.office.database &&
                    (m_parameters.office.loginSecure || !m_parameters.office.sqlPassword.empty());
     } catch (const base::Error&) {

@@ -216,7 +216,7 @@ std::string storedClientPassword(ado::Connection& office, const DatabaseRow& row
     if (rs->eof())
         return {};
     auto& f = rs->fields();
-    if (!base::equalNoCase(f["Server"].value().toText(), row.server) ||
+    if (!ado::namesSameServer(f["Server"].value().toText(), row.server) ||
         !base::equalNoCase(f["SQLUser"].value().toText(), row.sqlUser))
         return {};
     return archive::DecodeStoredText(f["SQLPass"].value().toText());

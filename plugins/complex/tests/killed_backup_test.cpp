@@ -42,9 +42,11 @@ protected:
     }
 
     // `step` as the worker takes it.
-    base::testing::WorkerRun backUp(const std::string& step, const std::function<bool()>& killWhen = {}) const
+    // `mode` "archiwizacja-gniazdo" names the server by its socket folder rather than "(local)".
+    base::testing::WorkerRun backUp(const std::string& step, const std::function<bool()>& killWhen = {},
+                                    const std::string& mode = "archiwizacja") const
     {
-        std::vector<std::string> arguments{"archiwizacja", step, office_.name(), (folder_ / "archiwa").string(),
+        std::vector<std::string> arguments{mode, step, office_.name(), (folder_ / "archiwa").string(),
                                            "zbiorcze", (folder_ / "praca").string()};
         for (const auto& client : clients_)
             arguments.push_back(client.name());
@@ -128,6 +130,20 @@ TEST_F(KilledComplexBackup, KilledBeforeItsArchiveTheRunLeavesTheEarlierStampsAn
     const auto again = backUp("0");
     ASSERT_EQ(again.exitCode, 0) << again.output;
     EXPECT_NE(stamps(), before);
+}
+
+// The run names the server by the socket folder of its cluster, the next start logs in to "(local)":
+// one server by two names, whose sweep puts the earlier stamps back and marks the entry interrupted.
+TEST_F(KilledComplexBackup, ASweepAsLocalUndoesARunThatNamedTheServerByItsSocketFolder)
+{
+    const std::string before = stamps();
+    const auto killed = backUp("archiwum", {}, "archiwizacja-gniazdo");
+    ASSERT_TRUE(killed.killed) << killed.output;
+    ASSERT_NE(stamps(), before) << "stamped before the dumps";
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_EQ(stamps(), before);
+    EXPECT_EQ(backups(0), "Archiwizacja zbiorcza (przerwana): -1 OPERACJA NIEUDANA, 10 OPERACJA NIEUDANA, "
+                          "20 OPERACJA NIEUDANA");
 }
 
 // Killed once its archive stands under its name, before its entry is closed: the sweep closes the

@@ -2,6 +2,7 @@
 //   qx_complex_worker <office database> <archive folder> <archive name> <working folder> <step> [biuro]
 //   qx_complex_worker archiwizacja <step> <office database> <archive folder> <archive name> <working folder>
 //                     <client>...
+//   qx_complex_worker archiwizacja-gniazdo … as archiwizacja, the server named by its socket folder
 // The backup archives the office database and the clients' databases named (clients 10, 20, …) with
 // the password "Hasło 1", overwriting the archive, its run written into the office's log as user 1.
 // Its step "archiwum" writes "KROK" and waits as the complex archive is begun, every database dumped,
@@ -19,6 +20,7 @@
 //                when there is no such database).
 
 #include "login/backup/leftovers.h"
+#include "platform/ado/local_server.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/object.h"
@@ -128,15 +130,14 @@ private:
     bool archive_ = false;
 };
 
-int backUp(int argc, char** argv)
+int backUp(int argc, char** argv, const std::string& server)
 {
     auto backup = qx::com::makeObject<qx::complex::CoComplexBackup>();
-    backup->InitDirect(nullptr, 1, "(local)", "", "", TRUE, argv[3], "Biuro rachunkowe");
+    backup->InitDirect(nullptr, 1, server.c_str(), "", "", TRUE, argv[3], "Biuro rachunkowe");
     backup->EnableReport(TRUE);
-    std::vector<qx::complex::DatabaseRow> rows{{-1, "(local)", "", "", argv[3], "Biuro rachunkowe", true}};
+    std::vector<qx::complex::DatabaseRow> rows{{-1, server, "", "", argv[3], "Biuro rachunkowe", true}};
     for (int i = 7; i < argc; ++i)
-        rows.push_back(
-            {std::int32_t(10 * (i - 6)), "(local)", "", "", argv[i], "Klient " + std::to_string(i - 6), true});
+        rows.push_back({std::int32_t(10 * (i - 6)), server, "", "", argv[i], "Klient " + std::to_string(i - 6), true});
     auto sink = qx::com::makeObject<BackupPoint>(argv[2]);
     DWORD cookie = 0;
     qx::com::advise(static_cast<IComplexBackup*>(backup.get()), sink.get(), IComplexTaskEvents::iid, &cookie);
@@ -150,10 +151,11 @@ int backUp(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 7 && std::string(argv[1]) == "archiwizacja") {
+    if (const std::string mode = argc >= 7 ? argv[1] : ""; mode == "archiwizacja" || mode == "archiwizacja-gniazdo") {
         std::cout << "PID " << ::getpid() << std::endl;
         qx::ado::testing::useTestCluster();
-        return backUp(argc, argv);
+        return backUp(argc, argv,
+                      mode == "archiwizacja" ? "(local)" : qx::ado::LocalServer::current().socketDir.string());
     }
     if (argc < 6) {
         std::cerr << "qx_complex_worker: za mało argumentów\n";
