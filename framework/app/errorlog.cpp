@@ -1,9 +1,13 @@
 #include "framework/app/errorlog.h"
 
+#include "interfaces/host.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "platform/base/format.h"
+#include "platform/base/machine.h"
 #include "platform/base/paths.h"
 #include "platform/base/utf8.h"
+#include "platform/com/com_ptr.h"
 
 #include <cerrno>
 
@@ -56,6 +60,21 @@ bool appendToErrorLog(const std::filesystem::path& file, std::string_view record
         ::close(fd);
     }
     return written;
+}
+
+std::string errorEntry(std::string_view text, HRESULT error, REFGUID source, std::string_view detail)
+{
+    return std::string(text) + qx::base::format("\n0x%X - %s\n", static_cast<unsigned>(error),
+                                                qx::base::formatGuid(source).c_str()) + std::string(detail);
+}
+
+void logError(IUnknown* host, std::string_view text, HRESULT error, std::string_view cause)
+{
+    const auto errors = qx::com::ComPtr<IUnknown>(host).tryAs<IFlgErrorRepository>();
+    if (errors && SUCCEEDED(errors->AddError(std::string(text).c_str(), error, GUID{}, std::string(cause).c_str())))
+        return;
+    appendToErrorLog(errorLogPath(), errorLogRecord(qx::base::computerName(), qx::base::executablePath().stem().string(),
+                                                    errorEntry(text, error, GUID{}, cause)));
 }
 
 } // namespace qx::app

@@ -119,8 +119,7 @@ CRtErrorRepository::CRtErrorRepository(std::filesystem::path logFile, std::strin
 
 HRESULT CRtErrorRepository::AddError(const char* errorText, HRESULT error, REFGUID source, const char* detail)
 {
-    std::string entry = qx::base::format("%s\n0x%X - %s\n%s", text(errorText).c_str(), static_cast<unsigned>(error),
-                                         qx::base::formatGuid(source).c_str(), text(detail).c_str());
+    std::string entry = errorEntry(text(errorText), error, source, text(detail));
     appendToErrorLog(m_logFile, errorLogRecord(qx::base::computerName(), m_strApplication, entry));
     SetLatestEntry(std::move(entry));
     return S_OK;

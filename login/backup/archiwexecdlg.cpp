@@ -419,9 +419,10 @@ HRESULT CArchiwExecDlg::OnUpdate()
     if (m_mode == Mode::Parameters)
         return S_OK;
     m_strFailure.clear();
-    if (Execute() == IDOK)
+    const int result = Execute();
+    if (result == IDOK)
         return S_OK;
-    ShowJobFailure(this, m_pInstance.get(), "Podmiot nie został zarchiwizowany", m_strFailure);
+    ShowJobFailure(this, m_pInstance.get(), "Podmiot nie został zarchiwizowany", m_strFailure, result);
     return E_FAIL;
 }
 

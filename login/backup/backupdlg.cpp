@@ -3,6 +3,7 @@
 #include "controls/core/errorinfo.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
+#include "framework/app/errorlog.h"
 #include "login/backup/archivecontrols.h"
 #include "platform/com/com_error.h"
 #include "platform/com/connection_point.h"
@@ -214,8 +215,12 @@ int CArchiveJobDlg::modalResultForException(std::exception_ptr error)
     }
 }
 
-void ShowJobFailure(QWidget* dialog, IUnknown* instance, const std::string& heading, const std::string& cause)
+void ShowJobFailure(QWidget* dialog, IUnknown* instance, const std::string& heading, const std::string& cause,
+                    HRESULT failure)
 {
+    // Without a cause the user ended the job himself.
+    if (!cause.empty())
+        app::logError(instance, heading + ".", failure, cause);
     const std::string text = heading + (cause.empty() ? std::string() : "\n" + cause);
     if (const auto host = com::ComPtr<IUnknown>(instance).tryAs<IFlgInstance>())
         host->ShowTip("Błąd", text.c_str(), dialog);

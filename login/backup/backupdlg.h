@@ -99,7 +99,9 @@ protected:
 };
 
 // A job that failed, told at `dialog` under `heading` with the manager's words for the cause: as the
-// host's tip when there is a host, else as the control library's balloon.
-void ShowJobFailure(QWidget* dialog, IUnknown* instance, const std::string& heading, const std::string& cause);
+// host's tip when there is a host, else as the control library's balloon; the cause also goes to the
+// error log, where the tip's words stay.
+void ShowJobFailure(QWidget* dialog, IUnknown* instance, const std::string& heading, const std::string& cause,
+                    HRESULT failure);
 
 } // namespace qx::login

@@ -159,7 +159,7 @@ HRESULT CDearchiwExecDlg::OnUpdate()
     m_bLastTryFailed = result != E_ABORT;
     if (!m_bLastTryFailed)
         return E_ABORT;
-    ShowJobFailure(this, m_pInstance.get(), kNotRestored, m_strFailure);
+    ShowJobFailure(this, m_pInstance.get(), kNotRestored, m_strFailure, result);
     return E_FAIL;
 }
 

@@ -1,6 +1,7 @@
 // The restore of one database in its dialog: the archive it offers, the archives it refuses before
 // anything is unpacked, and the archive dialogs' help.
 
+#include "framework/app/errorlog.h"
 #include "login/archive/compression_job.h"
 #include "login/backup/archivecontrols.h"
 #include "login/backup/archivesettings.h"
@@ -123,6 +124,33 @@ TEST_F(RestoreDialog, RefusesWhatCannotBeRestoredBeforeAnythingIsUnpacked)
             EXPECT_EQ(dialog.GetErrorsArray()->front().strMessage, c.error);
         });
     }
+}
+
+// A restore that fails is told in a balloon, which goes; its cause stays in the error log, here the
+// program's own, as the dialog has no host.
+TEST_F(RestoreDialog, AFailedRestoreLeavesItsCauseInTheErrorLog)
+{
+    const auto logged = [] {
+        std::ifstream in(app::errorLogPath());
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::size_t before = logged().size();
+    // An archive of a text file holds no copy of a database.
+    const fs::path file = archive("firma");
+    const auto manager = com::makeObject<CoDbBackupMan>();
+    CDearchiwExecDlg dialog(nullptr);
+    dialog.SetProfile(profile_);
+    dialog.SetConnection({"(local)", "", "", true}, "qx_nieodtworzona", "Firma „Zając”");
+    dialog.SetBackupManager(manager.get());
+    QTimer::singleShot(0, &dialog, [&] {
+        ui::setWindowText(dialog.item(IDC_ARCHIVE_FILE), file.string());
+        qobject_cast<QPushButton*>(dialog.item(IDOK))->click();
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    const std::string entry = logged().substr(before);
+    EXPECT_NE(entry.find("Baza danych nie została odtworzona.\n0x"), std::string::npos) << entry;
+    EXPECT_NE(entry.find(file.string()), std::string::npos) << entry;
 }
 
 // The restore dialog opens whatever names it is given; cancelled, it restored nothing.

@@ -543,10 +543,10 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
     std::vector<BackupStamp> stamped;
     std::size_t next = 0;
     try {
-        com::check(manager_->PutWorkingFolder(request.workingFolder.c_str()));
-        com::check(manager_->PutOverwrite(1));
+        com::check(manager_->PutWorkingFolder(request.workingFolder.c_str()), manager_.get(), IDbBackupMan::iid);
+        com::check(manager_->PutOverwrite(1), manager_.get(), IDbBackupMan::iid);
         com::Bstr folder;
-        com::check(manager_->GenerateTmpDir(request.workingFolder.c_str(), &folder));
+        com::check(manager_->GenerateTmpDir(request.workingFolder.c_str(), &folder), manager_.get(), IDbBackupMan::iid);
         temporary = folder.str();
         const fs::path singles = temporary / "archiwa";
         base::createFolders(singles);
@@ -762,9 +762,9 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
         if (restoresOffice && !office)
             throw base::Error(E_POINTER, "Odtworzenie bazy danych biura wymaga połączenia z nią.");
 
-        com::check(manager_->PutOverwrite(1));
+        com::check(manager_->PutOverwrite(1), manager_.get(), IDbBackupMan::iid);
         com::Bstr folder;
-        com::check(manager_->GenerateTmpDir(request.workingFolder.c_str(), &folder));
+        com::check(manager_->GenerateTmpDir(request.workingFolder.c_str(), &folder), manager_.get(), IDbBackupMan::iid);
         temporary = folder.str();
         const fs::path unpacked = temporary / "zbiorcze";
         base::createFolders(unpacked);

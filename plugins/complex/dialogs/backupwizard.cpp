@@ -4,6 +4,7 @@
 #include "plugins/complex/dialogs/complexdialogs.h"
 
 #include "controls/dialogs/dialogtemplates.h"
+#include "framework/app/errorlog.h"
 #include "interfaces/login.h"
 #include "login/backup/archivecontrols.h"
 #include "login/wizard/controlstate.h"
@@ -535,6 +536,11 @@ void CComplexBackupDlg::OnAbortRequested()
 {
     if (m_pBackup)
         m_pBackup->Abort();
+}
+
+void CComplexBackupDlg::OnTaskFailed(HRESULT hr, const std::string& cause)
+{
+    app::logError(m_session.instance.get(), "Archiwizacja zbiorcza nie powiodła się.", hr, cause);
 }
 
 } // namespace qx::complex

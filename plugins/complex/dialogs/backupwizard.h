@@ -126,6 +126,8 @@ protected:
     // The backup is asked to stop at once, not at its next progress event: a database's dump can
     // run long without one.
     void OnAbortRequested() override;
+    // The run page shows the steps and how they ended; why the run failed goes to the error log.
+    void OnTaskFailed(HRESULT hr, const std::string& cause) override;
     std::vector<std::string> DatabaseNames() override;
 
 private:

@@ -7,9 +7,11 @@
 #include "controls/core/systemfolders.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/grid/positionguards.h"
+#include "framework/app/errorlog.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/connection.h"
 #include "platform/base/error.h"
+#include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
 #include "platform/com/connection_point.h"
@@ -20,7 +22,6 @@
 #include "plugins/complex/dialogs/backupwizard.h"
 #include "plugins/complex/schedule/taskparameters.h"
 
-#include <QtCore/QDebug>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
@@ -502,8 +503,9 @@ HRESULT CDearchiwizacjaDlg::OnUpdate()
                              "dearchiwizowanych podmiotów"
                            : "Dearchiwizacja nie powiodła się";
     if (!progress.Outcome().empty())
-        qWarning("Dearchiwizacja z archiwum %s nie powiodła się: %s", m_strArchivePath.c_str(),
-                 progress.Outcome().c_str());
+        app::logError(m_backup.Instance(), "Dearchiwizacja zbiorcza z archiwum " + base::quotedPath(m_strArchivePath) +
+                                               " nie powiodła się.",
+                      static_cast<HRESULT>(result), progress.Outcome());
     controls::TipMsgBox(this, kLauncherTitle, text, MB_ICONSTOP);
     // A failure keeps the dialog open; a restore that did not start (2) closes it, said so above.
     return static_cast<HRESULT>(result);

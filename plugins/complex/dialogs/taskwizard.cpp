@@ -1,6 +1,7 @@
 #include "plugins/complex/dialogs/taskwizard.h"
 
 #include "controls/dialogs/dialogtemplates.h"
+#include "plugins/complex/backup/complexbackup.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QCoreApplication>
@@ -324,9 +325,11 @@ void CComplexTaskDlg::Finish()
     m_worker = std::thread([this, self, sink] {
         std::string message;
         const HRESULT hr = RunTask(sink.get(), message);
+        // The task's error information is this thread's.
+        const std::string cause = FAILED(hr) && hr != kComplexTaskAborted && message.empty() ? failureText(hr) : "";
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, hr, message] {
+            [self, hr, message, cause] {
                 if (!self)
                     return;
                 self->m_bRunning = false;
@@ -339,6 +342,8 @@ void CComplexTaskDlg::Finish()
                 self->m_bFinished = true;
                 if (self->m_pRun && !message.empty())
                     self->m_pRun->OnMessage(message);
+                if (!cause.empty())
+                    self->OnTaskFailed(hr, cause);
                 self->UpdateButtons();
             },
             Qt::QueuedConnection);

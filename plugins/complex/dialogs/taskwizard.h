@@ -110,6 +110,8 @@ protected:
     virtual HRESULT RunTask(IComplexTaskEvents* sink, std::string& message) = 0;
     // From this thread when "Anuluj" has recorded an abort request during the run.
     virtual void OnAbortRequested() {}
+    // From this thread when the task failed, not stopped by the user, with the cause it gave.
+    virtual void OnTaskFailed(HRESULT, const std::string& /*cause*/) {}
     // The names the run page lists before the run.
     virtual std::vector<std::string> DatabaseNames() = 0;
 

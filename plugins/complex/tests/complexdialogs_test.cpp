@@ -10,12 +10,15 @@
 #include "controls/views/infobtn.h"
 #include "controls/views/subclassfind.h"
 #include "controls/views/sysinfo.h"
+#include "framework/app/errorlog.h"
+#include "framework/app/repositories.h"
 #include "framework/app/tests/test_support.h"
 #include "framework/plugin/service/pumpwaiting.h"
 #include "interfaces/testing/skinstub.h"
 #include "login/archive/scrambler.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/error.h"
+#include "platform/base/files.h"
 #include "platform/base/profile.h"
 #include "platform/com/object.h"
 #include "platform/ui/window.h"
@@ -727,6 +730,43 @@ TEST_F(OfficeWindows, BackupWizardPassesTheVolumeSizeWithOrWithoutCompression)
     }
 }
 
+// A backup into an archive folder that does not exist: the run page tells only how each step ended,
+// the error log why the backup failed, naming the folder.
+TEST_F(OfficeWindows, BackupWizardLogsWhyTheRunFailedNamingTheMissingArchiveFolder)
+{
+    office_->executeNoRecords("DELETE FROM qkh__Kontrahent");
+    const fs::path missing = folder_ / "brak" / "archiwa";
+    fs::create_directories(folder_ / "praca");
+    {
+        base::Profile stored(folder_ / "profil.ini");
+        stored.writeString("Parametry", "Folder archiwum", missing.string());
+        stored.writeString("Parametry", "Folder roboczy", (folder_ / "praca").string());
+    }
+    const fs::path log = folder_ / "qx_testErr.log";
+    host_.app.m_pErrorRepository = std::make_unique<app::CRtErrorRepository>(log, "qx_test");
+    WizardSession session = session_;
+    session.instance = com::ComPtr<IFlgInstance>(host_.app.Instance());
+    const auto backup = officeBackup();
+    CComplexBackupDlg wizard(backup.get(), session);
+    wizard.SetProfile(folder_ / "profil.ini");
+    std::string shown;
+    runShown(wizard, [&] {
+        wizard.Next();
+        wizard.ShowPage(4);
+        wizard.Finish();
+        while (!wizard.Finished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        for (int line = 0; line < wizard.RunPage().List().GetCount(); ++line)
+            shown += wizard.RunPage().List().GetItemString(line) + "\n";
+    });
+    EXPECT_NE(shown.find("Tworzenie archiwum zbiorczego"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(missing.string()), std::string::npos) << shown;
+    std::ifstream in(log);
+    const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("Archiwizacja zbiorcza nie powiodła się."), std::string::npos) << logged;
+    EXPECT_NE(logged.find(missing.string()), std::string::npos) << logged;
+}
+
 std::string describe(const QWidget* widget)
 {
     if (auto* button = qobject_cast<const QAbstractButton*>(widget))
@@ -1235,10 +1275,15 @@ TEST_F(OfficeWindows, RestoreDialogCountsACheckThatFailsAsAFailedOneWithoutALogL
     EXPECT_EQ(warnings.own(), std::vector<std::string>{});
 }
 
-// A restore that fails says so in the balloon in the words of the dialog; why it failed is the
-// program's log's.
+// A restore that fails says so in the balloon in the words of the dialog; why it failed, naming the
+// archive and the folder, goes to the error log, here the program's own, as the launcher has no host.
 TEST_F(OfficeWindows, RestoreDialogTellsAFailedRestoreInItsOwnWords)
 {
+    const auto logged = [] {
+        std::ifstream in(app::errorLogPath());
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::size_t before = logged().size();
     const auto backup = officeBackup();
     CDearchiwizacjaDlg dialog(*backup, nullptr);
     openOn(dialog, oneClientArchive());
@@ -1256,6 +1301,12 @@ TEST_F(OfficeWindows, RestoreDialogTellsAFailedRestoreInItsOwnWords)
     dialog.DoModal();
     EXPECT_TRUE(open);
     EXPECT_EQ(told, std::vector<std::string>{"Ridadadararide: Dearchiwizacja nie powiodła się"});
+    const std::string entry = logged().substr(before);
+    EXPECT_NE(entry.find("Dearchiwizacja zbiorcza z archiwum " + base::quotedPath(folder_ / "klienci.car") +
+                         " nie powiodła się."),
+              std::string::npos)
+        << entry;
+    EXPECT_NE(entry.find((folder_ / "klienci.car" / "praca").string()), std::string::npos) << entry;
 }
 
 // Every change of the path reads the archive it names: a path of no file says nothing, one of a file
