@@ -6,12 +6,20 @@
 #include "report/data/ado_data_table.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QLoggingCategory>
 
 #include <cstdlib>
 #include <mutex>
 #include <sstream>
 
 namespace qx::print {
+
+namespace {
+
+// The diagnostic trace is for whoever debugs a printout: silent unless switched on.
+Q_LOGGING_CATEGORY(printTrace, "qx.print.trace", QtInfoMsg)
+
+} // namespace
 
 using namespace qx::report;
 
@@ -237,7 +245,7 @@ std::string CVelRpReport::DumpKomorek(const cell_array& cells)
                       cell.GetLeft(), cell.GetTop(), cell.GetWidth(), cell.GetHeight());
         lines += head + Shortened(cell.expression.View()) + "'\n";
     }
-    qDebug().noquote() << QString::fromStdString(lines);
+    qCDebug(printTrace).noquote() << QString::fromStdString(lines);
     return lines;
 }
 
@@ -250,7 +258,7 @@ std::string CVelRpReport::DumpGrup(const grp_array& groups)
         std::snprintf(head, sizeof head, " - Nr %d: VisMask-%d, Name='", i, group.flags);
         lines += head + Shortened(group.name.View()) + "'\n";
     }
-    qDebug().noquote() << QString::fromStdString(lines);
+    qCDebug(printTrace).noquote() << QString::fromStdString(lines);
     return lines;
 }
 

@@ -125,7 +125,9 @@ public:
     const std::string& GetErrorMsgExt() const { return m_strErrorMsgExt; }
     int GetErrorExt() const { return m_nErrorExt; }
 
-    // Diagnostics: one line per cell or group, also written to the diagnostic output.
+    // Diagnostics: one line per cell or group, also written to the diagnostic trace, the logging
+    // category "qx.print.trace", whose debug messages show only when switched on
+    // (QT_LOGGING_RULES="qx.print.trace.debug=true").
     static std::string DumpKomorek(const report::cell_array& cells);
     std::string DumpKomorek() { return DumpKomorek(GetReport().cells); }
     static std::string DumpGrup(const report::grp_array& groups);

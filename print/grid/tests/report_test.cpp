@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
@@ -298,29 +299,42 @@ TEST_F(GridReportTest, ThePreparedDefinitionIsWrittenAndReadBack)
     EXPECT_EQ(written.cells.GetElementsNo(), report.GetReport().cells.GetElementsNo());
 }
 
-// The preparation traces the definition's cells and groups as loaded and again as prepared.
-TEST_F(GridReportTest, ThePreparationTracesTheDefinitionBeforeAndAfter)
+// The preparation of a printout traces the definition's cells and groups, as loaded and again as
+// prepared, to the diagnostic trace alone: off, as it is unless someone switches it on, nothing of it
+// reaches the program's messages, and so nothing its standard error.
+TEST(GridReportTrace, ThePreparationTracesTheDefinitionOnlyWhenTheTraceIsSwitchedOn)
 {
-    static std::vector<std::string> traced;
-    traced.clear();
-    Bind(ClientColumns());
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& text) { traced.push_back(text.toStdString()); });
-    const int result = report.Prepare();
-    qInstallMessageHandler(previous);
-    ASSERT_EQ(result, 0) << report.GetErrorMsg(1);
-    std::vector<std::string> cells, groups;
-    for (const std::string& text : traced) {
-        if (text.find(": Group=") != std::string::npos)
-            cells.push_back(text);
-        if (text.find(": VisMask-") != std::string::npos)
-            groups.push_back(text);
+    static std::vector<std::string> messages;
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "switched on" : "as it starts");
+        QLoggingCategory::setFilterRules(on ? "qx.print.trace.debug=true" : "");
+        messages.clear();
+        FakeGrid grid(ClientColumns(), ClientRows(4));
+        TestReport report;
+        ASSERT_EQ(report.SetGrid(&grid, grid.rs, 1, 1, 2, 2), 1);
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { messages.push_back(text.toStdString()); });
+        const int result = report.Prepare();
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules("");
+        ASSERT_EQ(result, 0) << report.GetErrorMsg(1);
+        if (!on) {
+            EXPECT_EQ(messages, std::vector<std::string>{});
+            continue;
+        }
+        std::vector<std::string> cells, groups;
+        for (const std::string& text : messages) {
+            if (text.find(": Group=") != std::string::npos)
+                cells.push_back(text);
+            if (text.find(": VisMask-") != std::string::npos)
+                groups.push_back(text);
+        }
+        ASSERT_EQ(cells.size(), 2u) << ::testing::PrintToString(messages);
+        ASSERT_EQ(groups.size(), 2u) << ::testing::PrintToString(messages);
+        EXPECT_EQ(cells[0].find("Expr='{Grid.p1}'"), std::string::npos);
+        EXPECT_NE(cells[1].find("Expr='{Grid.p1}'"), std::string::npos);
+        EXPECT_NE(groups[1].find("Name='Zawartość tabeli 1'"), std::string::npos);
     }
-    ASSERT_EQ(cells.size(), 2u) << ::testing::PrintToString(traced);
-    ASSERT_EQ(groups.size(), 2u) << ::testing::PrintToString(traced);
-    EXPECT_EQ(cells[0].find("Expr='{Grid.p1}'"), std::string::npos);
-    EXPECT_NE(cells[1].find("Expr='{Grid.p1}'"), std::string::npos);
-    EXPECT_NE(groups[1].find("Name='Zawartość tabeli 1'"), std::string::npos);
 }
 
 // With the first title shown, the caption of the program's main window becomes it, a stored one too.
