@@ -241,6 +241,17 @@ TEST_F(BackupRunner, RunsItsTaskHeadlessAndSaysByItsExitCodeHowTheRunEnded)
               "anowaktrue");
     EXPECT_EQ(readArchiveHead(archive()).list.size(), 1u);
     EXPECT_TRUE(fs::is_empty(folder_ / "praca")) << "the single archives stay behind";
+
+    // A working or archive folder that does not exist ends the run, and the log names it.
+    for (const bool working : {true, false}) {
+        const fs::path missing = folder_ / "brak" / (working ? "praca" : "archiwa");
+        const fs::path task = folder_ / "brak.cti";
+        TaskParameters p = parameters(false, {});
+        (working ? p.workingFolder : p.archiveFolder) = missing.string();
+        writeTaskParameters(task, p);
+        EXPECT_EQ(run({"-fp", task.string()}), 1) << runnerLog();
+        EXPECT_NE(runnerLog().find(missing.string()), std::string::npos) << runnerLog();
+    }
 }
 
 // Whether the folder holds an entry whose name starts so, at any depth.
