@@ -1,6 +1,7 @@
 #include "plugins/complex/dialogs/upgradewizard.h"
 
 #include "controls/dialogs/dialogtemplates.h"
+#include "framework/app/errorlog.h"
 #include "interfaces/login.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/connection_point.h"
@@ -113,7 +114,7 @@ void CComplexUpgradePasswordPP::OnSaveData(controls::CFlgDataExchange& dx)
         return;
     // A check that could not be made refuses the page as a wrong password does; its cause goes to the log.
     if (FAILED(hr))
-        qWarning("Nie można sprawdzić hasła szefa: %s", failureText(hr).c_str());
+        app::logError(m_session.instance.get(), "Nie można sprawdzić hasła szefa.", hr, failureText(hr));
     dx.AddError(IDC_HEAD_PASSWORD, "Niepoprawne hasło");
 }
 
@@ -169,6 +170,11 @@ void CComplexUpgradeDlg::OnTaskProgress()
     m_bAbortRequested = false;
     if (m_spUpgrade)
         m_spUpgrade->Abort();
+}
+
+void CComplexUpgradeDlg::OnTaskFailed(HRESULT hr, const std::string& cause)
+{
+    app::logError(m_session.instance.get(), "Konwersja nie powiodła się.", hr, cause);
 }
 
 } // namespace qx::complex

@@ -55,6 +55,8 @@ protected:
     HRESULT RunTask(IComplexTaskEvents* sink, std::string& message) override;
     // An abort request reaches the conversion at the next main progress event.
     void OnTaskProgress() override;
+    // Why the conversion failed goes to the error log; the run page shows how each database ended.
+    void OnTaskFailed(HRESULT hr, const std::string& cause) override;
     std::vector<std::string> DatabaseNames() override;
 
 private:

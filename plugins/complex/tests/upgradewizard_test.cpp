@@ -3,10 +3,12 @@
 // stays shown until "Zamknij".
 
 #include "controls/grid/choicecnt.h"
+#include "framework/app/repositories.h"
 #include "framework/app/tests/test_support.h"
 #include "interfaces/adminqx.h"
 #include "login/archive/scrambler.h"
 #include "platform/com/class_registry.h"
+#include "platform/com/error_info.h"
 #include "platform/com/object.h"
 #include "plugins/complex/dialogs/upgradewizard.h"
 #include "plugins/complex/testing/heldcall.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QPushButton>
 
@@ -21,6 +24,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
 namespace qx::complex {
 namespace {
@@ -34,7 +39,7 @@ public:
     HRESULT Upgrade(IDispatch*) override
     {
         if (outcome != kComplexTaskAborted)
-            return outcome;
+            return cause.empty() ? outcome : com::reportError(outcome, cause, IComplexUpgrade::iid);
         return held.Hold(10s) ? kComplexTaskAborted : S_OK;
     }
     HRESULT UpgradeUI() override { return E_NOTIMPL; }
@@ -47,6 +52,8 @@ public:
     testing::HeldCall held;
     // What a run answers; kComplexTaskAborted waits for the stop.
     HRESULT outcome = kComplexTaskAborted;
+    // The error information a failing run leaves.
+    std::string cause;
 };
 
 TEST(UpgradeWizard, CancelDuringTheRunStopsTheConversionAtTheNextProgressEventAndTheStoppedRunClosesTheWizard)
@@ -114,10 +121,47 @@ TEST(UpgradeWizard, ARunThatWasNotStoppedWaitsForZamknijAndEndsCancelled)
     }
 }
 
+// A conversion that fails: the run page tells how it went, the host's error log why.
+TEST(UpgradeWizard, AFailedConversionLeavesItsCauseInTheErrorLog)
+{
+    app::testing::TestHost host;
+    QTemporaryDir folder;
+    const std::filesystem::path log = folder.filePath("qx_testErr.log").toStdString();
+    host.app.m_pErrorRepository = std::make_unique<app::CRtErrorRepository>(log, "qx_test");
+    const auto conversion = com::makeObject<HeldConversion>();
+    conversion->outcome = E_FAIL;
+    conversion->cause = "Nie można otworzyć bazy danych „qx_klient_7”.";
+    WizardSession session;
+    session.instance = com::ComPtr<IFlgInstance>(host.app.Instance());
+    CComplexUpgradeDlg wizard(conversion.get(), session);
+    QTimer::singleShot(0, &wizard, [&] {
+        wizard.ShowPage(2);
+        wizard.Finish();
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &wizard, [&] {
+        if (wizard.Finished())
+            wizard.HandleCancel();
+    });
+    poll.start(20);
+    QTimer::singleShot(15000, &wizard, [&] { wizard.EndDialog(IDABORT); });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    std::ifstream in(log);
+    const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("Konwersja nie powiodła się.\n0x80004005"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(conversion->cause), std::string::npos) << logged;
+}
+
 // A head's password that cannot be checked (here: no users manager at all) keeps the wizard on its
-// page with the wrong password's own words.
+// page with the wrong password's own words; why it could not be checked goes to the error log, here
+// the program's own, as the wizard has no host.
 TEST(UpgradeWizard, APasswordThatCannotBeCheckedIsRefusedAsAWrongOne)
 {
+    const auto logged = [] {
+        std::ifstream in(app::errorLogPath());
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::size_t before = logged().size();
     app::testing::TestHost host;
     const auto conversion = com::makeObject<HeldConversion>();
     CComplexUpgradeDlg wizard(conversion.get(), WizardSession{});
@@ -136,6 +180,8 @@ TEST(UpgradeWizard, APasswordThatCannotBeCheckedIsRefusedAsAWrongOne)
     EXPECT_EQ(wizard.DoModal(), IDCANCEL);
     EXPECT_EQ(page, 1);
     EXPECT_EQ(errors, std::vector<std::string>{"1284 Niepoprawne hasło"});
+    EXPECT_NE(logged().substr(before).find("Nie można sprawdzić hasła szefa.\n0x80004002"), std::string::npos)
+        << logged().substr(before);
 }
 
 // The run page lists the run above its two bars.
