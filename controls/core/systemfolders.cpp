@@ -40,7 +40,15 @@ constexpr HRESULT kPathWritten = 1;
 
 } // namespace
 
-std::string VelGetTempPath() { return (base::applicationFolder(base::XdgFolder::Cache) / "").string(); }
+std::string VelGetTempPath()
+{
+    try {
+        return (base::applicationFolder(base::XdgFolder::Cache) / "").string();
+    } catch (const base::Error& error) {
+        com::reportError(error.hr(), error.what());
+        return {};
+    }
+}
 
 std::string CreateTempFileName(std::string_view suffix)
 {

@@ -1,5 +1,6 @@
 #include "controls/core/systemfolders.h"
 
+#include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
 #include "platform/com/com_error.h"
@@ -53,6 +54,15 @@ TEST_F(PrivateHome, TempPathIsTheProgramsCacheFolder)
     const std::string path = VelGetTempPath();
     EXPECT_EQ(path, (home_ / ".cache/velmora-qx/").string());
     EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// A cache folder that cannot be made is told by the empty result, not thrown.
+TEST_F(PrivateHome, TempPathThatCannotBeMadeIsEmpty)
+{
+    const std::filesystem::path blocker = home_ / "plik";
+    qx::base::writeFileAtomically(blocker, "x");
+    set("XDG_CACHE_HOME", blocker.c_str());
+    EXPECT_EQ(VelGetTempPath(), "");
 }
 
 TEST_F(PrivateHome, ShellFoldersByTheirNumbers)
