@@ -203,6 +203,13 @@ int fillFromSource(ListControl box, const ConnectionPtr& connection, std::string
     return recordset ? LB_CB_FillRecordset(box, recordset, columns, true) : 0;
 }
 
+// The SQL's rows on a connection given as a dispatch, in a box emptied first.
+int fillFromSql(ListControl box, IDispatch* connection, std::string_view sql, const FillColumns& columns)
+{
+    const RecordsetPtr recordset = openForFill(ado::connectionOf(connection), sql, ado::adOpenStatic);
+    return recordset ? LB_CB_FillRecordset(box, recordset, columns, true) : 0;
+}
+
 // An extra entry put before the dictionary's rows; a null text stands for the default word.
 struct ExtraEntry {
     bool add = false;
@@ -434,24 +441,16 @@ int CB_FillRS(IDispatch* connection, CFlgDataExchange& dx, int id, std::string_v
               const char* format, const char* textField1, const char* textField2, const char* textField3,
               const char* textField4, const char* textField5)
 {
-    const RecordsetPtr recordset = openForFill(ado::connectionOf(connection), sql, ado::adOpenStatic);
-    return recordset ? LB_CB_FillRecordset(boxOf(dx, id, ListKind::combo), recordset,
-                                           namesOf(idField, format, textField1, textField2, textField3, textField4,
-                                                   textField5),
-                                           true)
-                     : 0;
+    return fillFromSql(boxOf(dx, id, ListKind::combo), connection, sql,
+                       namesOf(idField, format, textField1, textField2, textField3, textField4, textField5));
 }
 
 int LB_FillRS(IDispatch* connection, CFlgDataExchange& dx, int id, std::string_view sql, const char* idField,
               const char* format, const char* textField1, const char* textField2, const char* textField3,
               const char* textField4, const char* textField5)
 {
-    const RecordsetPtr recordset = openForFill(ado::connectionOf(connection), sql, ado::adOpenStatic);
-    return recordset ? LB_CB_FillRecordset(boxOf(dx, id, ListKind::list), recordset,
-                                           namesOf(idField, format, textField1, textField2, textField3, textField4,
-                                                   textField5),
-                                           true)
-                     : 0;
+    return fillFromSql(boxOf(dx, id, ListKind::list), connection, sql,
+                       namesOf(idField, format, textField1, textField2, textField3, textField4, textField5));
 }
 
 int CB_FillDictionaryWithExtraElement(IDispatch* connection, CFlgDataExchange& dx, int id, std::string_view sql,

@@ -647,21 +647,33 @@ TEST(ThemedCombos, ASimpleComboGetsNoTools)
     }
 }
 
+// A shown dialog with a tab control of two tabs, `height` dialog units high.
+struct TabsDialog : Dialog {
+    explicit TabsDialog(int height)
+        : Dialog(DialogTemplate{"Test",
+                                {200, height + 20},
+                                WS_POPUP | WS_CAPTION,
+                                8,
+                                {{"SysTabControl32", "", 1001, {5, 5, 150, height}, kChild}}})
+    {
+        create(nullptr);
+        tabs = qobject_cast<QTabBar*>(item(1001));
+        if (!tabs)
+            return;
+        tabs->addTab("Ogólne");
+        tabs->addTab("Adresy");
+        show();
+        QCoreApplication::processEvents();
+    }
+    QTabBar* tabs = nullptr;
+};
+
 // The tab control draws its texts in the colour its parent gives for buttons, disabled or not.
 TEST(ThemedTabs, ADisabledTabControlKeepsItsTextColour)
 {
-    Dialog dialog(DialogTemplate{"Test",
-                                 {200, 60},
-                                 WS_POPUP | WS_CAPTION,
-                                 8,
-                                 {{"SysTabControl32", "", 1001, {5, 5, 150, 40}, kChild}}});
-    dialog.create(nullptr);
-    auto* tabs = qobject_cast<QTabBar*>(dialog.item(1001));
+    TabsDialog dialog(40);
+    QTabBar* tabs = dialog.tabs;
     ASSERT_TRUE(tabs);
-    tabs->addTab("Ogólne");
-    tabs->addTab("Adresy");
-    dialog.show();
-    QCoreApplication::processEvents();
     // The darkest pixel is the text's.
     const auto darkest = [tabs] {
         const QImage picture = tabs->grab().toImage();
@@ -681,18 +693,9 @@ TEST(ThemedTabs, ADisabledTabControlKeepsItsTextColour)
 // column; the page fills the rest.
 TEST(ThemedTabs, ThePageFrameLiesOnTheControlsEdgesAndBelowTheTabs)
 {
-    Dialog dialog(DialogTemplate{"Test",
-                                 {200, 80},
-                                 WS_POPUP | WS_CAPTION,
-                                 8,
-                                 {{"SysTabControl32", "", 1001, {5, 5, 150, 60}, kChild}}});
-    dialog.create(nullptr);
-    auto* tabs = qobject_cast<QTabBar*>(dialog.item(1001));
+    TabsDialog dialog(60);
+    QTabBar* tabs = dialog.tabs;
     ASSERT_TRUE(tabs);
-    tabs->addTab("Ogólne");
-    tabs->addTab("Adresy");
-    dialog.show();
-    QCoreApplication::processEvents();
     const QImage picture = tabs->grab().toImage();
     const QRgb shadow = CVelStock::GetColorPen(VEL_COLOR_SHADOW).color().rgb();
     const QRect other = tabs->tabRect(1);
@@ -731,9 +734,11 @@ TEST(ThemedEdits, TheDottedBorderTakesTheWidthOfTheEditsBorder)
     for (const auto& [id, band] : {std::pair{1001, 1}, std::pair{1002, 2}}) {
         QWidget* edit = dialog.item(id);
         EXPECT_GT(dotsInRow(edit, band - 1), 0) << id;
-        for (int row = 0; row < 2; ++row)
-            if (row != band - 1)
+        for (int row = 0; row < 2; ++row) {
+            if (row != band - 1) {
                 EXPECT_EQ(dotsInRow(edit, row), 0) << id << " row " << row;
+            }
+        }
     }
 }
 
