@@ -4,6 +4,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/machine.h"
 #include "platform/base/paths.h"
+#include "platform/base/privatefiles.h"
 #include "platform/base/profile.h"
 #include "platform/com/error_info.h"
 
@@ -42,8 +43,13 @@ constexpr HRESULT kPathWritten = 1;
 
 std::string VelGetTempPath()
 {
+    std::string common;
+    if (VelGetSpecialFolderLocation(common, CSIDL_COMMON_APPDATA) != kPathWritten)
+        return {};
     try {
-        return (base::applicationFolder(base::XdgFolder::Cache) / "").string();
+        const std::filesystem::path folder = std::filesystem::path(common) / "Velmora";
+        base::createPrivateFolders(folder);
+        return (folder / "").string();
     } catch (const base::Error& error) {
         com::reportError(error.hr(), error.what());
         return {};
