@@ -289,13 +289,16 @@ void CComboboxSubclass::PaintFlat()
     const CtlColors colours = QueryCtlColors(w, w->isEnabled() ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
     p.setBackground(colours.background);
     const QRect r = w->rect();
+    // Only the two-pixel bands: the control's own painting inside them stays.
     ExcludeClipRect(p, r.adjusted(2, 2, -2, -2));
-    p.fillRect(r, colours.brush);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(CVelStock::GetColor(VEL_COLOR_SHADOW), CVelStock::GetColorPen(VEL_COLOR_SHADOW).widthF()));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 1.5, 1.5);
-    p.setRenderHint(QPainter::Antialiasing, false);
+    // A rounded rectangle with corners of 2 × 2: the outline and the fill leave each corner's own
+    // pixel out.
+    p.fillRect(r.adjusted(1, 1, -1, -1), colours.brush);
+    p.setPen(CVelStock::GetColorPen(VEL_COLOR_SHADOW));
+    p.drawLine(r.left() + 1, r.top(), r.right() - 1, r.top());
+    p.drawLine(r.left() + 1, r.bottom(), r.right() - 1, r.bottom());
+    p.drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 1);
+    p.drawLine(r.right(), r.top() + 1, r.right(), r.bottom() - 1);
     p.setClipping(false);
     p.setBrush(colours.brush);
     DrawComboArrow(p, ButtonRect(), w);
@@ -412,18 +415,16 @@ void CEditSubclass::DrawDottedBorder()
     const CtlColors colours = QueryCtlColors(w, WM_CTLCOLOREDIT);
     p.setBrush(colours.brush);
     p.setBackground(colours.background);
-    int bw = GetHBorderWidth(w);
-    int bh = GetVBorderWidth(w);
-    // Qt frames are two pixels wide whatever the style bits say; cover them all.
-    if (bw == 0 && w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) > 0)
-        bw = bh = 2;
-    else
-        bw = bh = std::max(bw, 2);
-    if (IsMultiLine()) {
-        DrawNoneFrame(p, w->rect(), bh, bw, false);
-        return;
-    }
+    // The toolkit draws a frame of its own inside every edit, where the system's edit shows its
+    // background: the edit's brush covers it before the border band is drawn.
+    const int own = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+    if (own > 0)
+        DrawNoneFrame(p, w->rect(), own, own, false);
+    const int bw = GetHBorderWidth(w);
+    const int bh = GetVBorderWidth(w);
     DrawNoneFrame(p, w->rect(), bh, bw, false);
+    if (IsMultiLine())
+        return;
     p.setPen(CVelStock::GetColor(VEL_COLOR_SHADOW));
     DrawDotFrame(p, w->rect(), bh, bw);
 }
@@ -483,13 +484,17 @@ void CTabctrlSubclass::OnPaint()
         for (int i : DrawOrder(tabs->count(), selected))
             DrawTab(p, i, i == selected ? page.brush : button.brush, button.text);
         if (selected >= 0) {
-            const QRect s = tabs->tabRect(selected).adjusted(0, 0, -2, 0);
-            const int y = bottom ? s.top() : s.bottom();
-            const int e = bottom ? client.top() + 1 : client.bottom() - 1;
-            p.fillRect(QRect(QPoint(client.left(), std::min(y, e)), QPoint(client.right() - 1, std::max(y, e))), page.brush);
+            // In the system's counting a rectangle's right and bottom lie one past its last pixel:
+            // the line runs just below the selected tab, along the control's last row and column,
+            // and back towards the tab's right edge less two, a point a line leaves undrawn.
+            const QRect s = tabs->tabRect(selected);
+            const int y = bottom ? s.top() : bottomOf(s);
+            const int e = bottom ? client.top() + 1 : bottomOf(client) - 1;
+            const int right = rightOf(client) - 1;
+            p.fillRect(QRect(QPoint(client.left(), std::min(y, e)), QPoint(right - 1, std::max(y, e) - 1)), page.brush);
             p.setPen(shadow);
-            const QPoint frame[6] = {{s.left(), y}, {client.left(), y}, {client.left(), e}, {client.right() - 1, e},
-                                     {client.right() - 1, y}, {s.right(), y}};
+            const QPoint frame[6] = {{s.left(), y}, {client.left(), y}, {client.left(), e}, {right, e},
+                                     {right, y},    {rightOf(s) - 1, y}};
             p.drawPolyline(frame, 6);
         }
     }

@@ -26,8 +26,10 @@ CtlColors QueryCtlColors(QWidget* control, UINT message, QWidget* askWindow)
         return colours;
     CtlColorDC dc;
     const LRESULT brush = qx::ui::sendMessage(parent, message, reinterpret_cast<WPARAM>(&dc), qx::ui::toLParam(control));
-    if (brush)
+    if (brush) {
         colours.brush = *qx::ui::fromLParam<const QBrush>(brush);
+        colours.answered = true;
+    }
     if (dc.text)
         colours.text = *dc.text;
     if (dc.background)

@@ -26,6 +26,7 @@ struct CtlColors {
     QBrush brush;
     QColor text;
     QColor background;
+    bool answered = false; // the parent gave a brush of its own
 };
 
 // Asks the parent of the control (or the given window) for the colours of the message; what

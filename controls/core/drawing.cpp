@@ -201,7 +201,7 @@ JustifiedLine takeLine(const QString& text, qsizetype& pos, const QFontMetrics& 
 
 // Writes the line at the rectangle's top left, without its final separator; when justified, the
 // width left over is spread over the gaps between the words.
-void drawLine(QPainter& painter, const QRect& rect, JustifiedLine line, bool justified)
+void drawLine(QPainter& painter, const QRect& rect, JustifiedLine line, bool justified, unsigned options)
 {
     const QFontMetrics metrics = painter.fontMetrics();
     QString& last = line.words.back();
@@ -217,7 +217,10 @@ void drawLine(QPainter& painter, const QRect& rect, JustifiedLine line, bool jus
     }
     const int rise = AccentRise(metrics);
     painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
+    if (options & ETO_OPAQUE)
+        painter.fillRect(rect, painter.background().color());
+    if (options & ETO_CLIPPED)
+        painter.setClipRect(rect, Qt::IntersectClip);
     int x = rect.left();
     for (int i = 0; i <= gaps; ++i) {
         painter.drawText(x, rect.top() + rise + metrics.ascent(), line.words[static_cast<std::size_t>(i)]);
@@ -230,7 +233,7 @@ void drawLine(QPainter& painter, const QRect& rect, JustifiedLine line, bool jus
 
 } // namespace
 
-void DrawJustifiedTextRaw(QPainter& painter, const std::string& utf8, QRect& rect)
+void DrawJustifiedTextRaw(QPainter& painter, const std::string& utf8, QRect& rect, unsigned options)
 {
     const QString text = QString::fromStdString(utf8);
     const QFontMetrics metrics = painter.fontMetrics();
@@ -238,7 +241,7 @@ void DrawJustifiedTextRaw(QPainter& painter, const std::string& utf8, QRect& rec
     while (rect.top() < rect.bottom() && pos < text.size()) {
         const JustifiedLine line = takeLine(text, pos, metrics, rect.width());
         const bool lastLine = pos >= text.size();
-        drawLine(painter, rect, line, !lastLine && !line.paragraphEnd);
+        drawLine(painter, rect, line, !lastLine && !line.paragraphEnd, options);
         rect.setTop(rect.top() + metrics.height() + AccentRise(metrics) + (line.paragraphEnd ? metrics.height() / 4 : 0));
     }
 }

@@ -39,9 +39,13 @@ QV_EXPORT QColor SelectionTint(const QColor& color);
 // The drop-down arrow of combo-like buttons, centred in the rectangle, greyed for a disabled
 // or read-only window; the rectangle then leaves the clip.
 QV_EXPORT void DrawComboArrow(QPainter& painter, const QRect& rect, const QWidget* window);
-// Writes the text in justified lines from the rectangle's top; on return the top is the first
-// free line position.
-QV_EXPORT void DrawJustifiedTextRaw(QPainter& painter, const std::string& text, QRect& rect);
+// Text-output options: fill the rectangle with the painter's background colour first, keep the
+// text inside the rectangle.
+constexpr unsigned ETO_OPAQUE = 0x2;
+constexpr unsigned ETO_CLIPPED = 0x4;
+// Writes the text in justified lines from the rectangle's top, each line with the options and the
+// rectangle left (its top at the line); on return the top is the first free line position.
+QV_EXPORT void DrawJustifiedTextRaw(QPainter& painter, const std::string& text, QRect& rect, unsigned options);
 // The text with each CR LF made a lone line feed, as the justified writer breaks lines.
 inline std::string withLineFeeds(std::string text)
 {

@@ -205,13 +205,16 @@ void TipMsgBox(QWidget* window, const std::string& title, const std::string& tex
         TipMsgBox(QCursor::pos(), title, text, flags);
         return;
     }
-    CBalloonHelp::LaunchBalloon(title, text, TipAnchorOf(*window), window, balloonIcon(title, flags),
+    CBalloonHelp::LaunchBalloon(title, text, TipAnchorOf(*window), nullptr, balloonIcon(title, flags),
                                 tipBalloonOptions, window, "", tipBalloonTimeoutMs, 1, 3);
 }
 
 QPoint TipAnchorOf(const QWidget& window)
 {
-    return window.mapToGlobal(window.rect().adjusted(5, 5, -5, -5).topLeft());
+    // The window's rectangle on the screen, a top-level one's with its frame.
+    const QRect onScreen = window.isWindow() ? window.frameGeometry()
+                                             : QRect(window.mapToGlobal(QPoint(0, 0)), window.size());
+    return onScreen.adjusted(5, 5, -5, -5).topLeft();
 }
 
 void TipMsgBox(QPoint point, const std::string& title, const std::string& text, UINT flags)

@@ -71,10 +71,16 @@ inline constexpr CLSID CLSID_FlgDbDefinition = qx::base::guid("{E18C8DA6-EE56-48
 
 // The outside database definition component: the definitions of an object found by its name,
 // items standing for data definitions.
+// The slots keep the component's numbering (IUnknown is 0 to 2); the system uses 7 and 9 to 14.
 struct IFlgDbDefinition : IUnknown {
     static constexpr IID iid = qx::base::guid("{85D6ADEA-0CAA-4B1C-B483-D0A26F91C2A1}");
+    virtual HRESULT Reserved3() = 0;
+    virtual HRESULT Reserved4() = 0;
+    virtual HRESULT Reserved5() = 0;
+    virtual HRESULT Reserved6() = 0;
     // The object whose data a template stores (may be null), and the template's name.
     virtual HRESULT SetItem(IUnknown* item) = 0;
+    virtual HRESULT Reserved8() = 0;
     virtual HRESULT SetName(const char* name) = 0;
     virtual HRESULT GetItemRecordset(long item, IUnknown** recordset) = 0;
     virtual HRESULT Init(IFlgDataFactory* factory, const char* objectName) = 0;

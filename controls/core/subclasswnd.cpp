@@ -90,6 +90,12 @@ bool CSubclassWnd::windowProc(QEvent* event)
     return passOn(event);
 }
 
+bool CSubclassWnd::Default()
+{
+    QEvent* event = qx::ui::BehaviourChain::currentEvent();
+    return event ? CSubclassWnd::windowProc(event) : false;
+}
+
 void CSubclassWnd::OnNcDestroy()
 {
     if (window())

@@ -56,8 +56,8 @@ public:
     // The base handling every override ends in: notes an owner from 0x8002 (the message still
     // travels on), then the next object or the widget's own procedure.
     bool windowProc(QEvent* event) override;
-    // The base handling of the event now being dispatched to the widget.
-    bool Default() { return defaultProc(); }
+    // The base handling above (not an override's) of the event now being dispatched to the widget.
+    bool Default();
 
     // Removes the visual-style property, then the base handling of the event now dispatched;
     // derived classes call it from their own handling of the window's end.

@@ -4,6 +4,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/machine.h"
 #include "platform/base/paths.h"
+#include "platform/base/privatefiles.h"
 #include "platform/base/profile.h"
 #include "platform/com/error_info.h"
 
@@ -40,7 +41,20 @@ constexpr HRESULT kPathWritten = 1;
 
 } // namespace
 
-std::string VelGetTempPath() { return (base::applicationFolder(base::XdgFolder::Cache) / "").string(); }
+std::string VelGetTempPath()
+{
+    std::string common;
+    if (VelGetSpecialFolderLocation(common, CSIDL_COMMON_APPDATA) != kPathWritten)
+        return {};
+    try {
+        const std::filesystem::path folder = std::filesystem::path(common) / "Velmora";
+        base::createPrivateFolders(folder);
+        return (folder / "").string();
+    } catch (const base::Error& error) {
+        com::reportError(error.hr(), error.what());
+        return {};
+    }
+}
 
 std::string CreateTempFileName(std::string_view suffix)
 {

@@ -21,8 +21,9 @@ constexpr int CSIDL_PROFILE = 0x0028;
 
 namespace qx::controls {
 
-// The program's folder for temporary work (backups, restores), ending with '/'; created when
-// missing. Throws qx::base::Error when it cannot be.
+// The program's folder for temporary work (backups, restores): "Velmora/" in the common
+// application-data folder, ending with '/'; created when missing. Empty when it cannot be, with the
+// cause as error information.
 QV_EXPORT std::string VelGetTempPath();
 // A path in the user's temporary folder that no file has: a new GUID in braces and the suffix
 // (".xml"). Nothing is created.

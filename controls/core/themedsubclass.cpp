@@ -11,6 +11,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
@@ -48,6 +49,20 @@ bool hasFrameStyle(const QWidget* window)
     return (qx::ui::windowStyle(window) & WS_BORDER) || (qx::ui::windowExStyle(window) & WS_EX_CLIENTEDGE);
 }
 
+bool isTextStatic(const QWidget* window)
+{
+    if (!qobject_cast<const QLabel*>(window))
+        return false;
+    switch (qx::ui::windowStyle(window) & SS_TYPEMASK) {
+    case SS_LEFT:
+    case SS_CENTER:
+    case SS_RIGHT:
+    case SS_SIMPLE:
+    case SS_LEFTNOWORDWRAP: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 // ---- CDialogSubclass
@@ -73,8 +88,10 @@ bool CDialogSubclass::windowProc(QEvent* event)
             continue;
         std::optional<QColor> text;
         if (entry.text >= 0)
-            text = !window()->isEnabled() ? QApplication::palette().color(QPalette::Disabled, QPalette::Text)
-                                          : CVelStock::GetColor(entry.text);
+            // Grey only for a dialog disabled itself, not for one inside a disabled window.
+            text = window()->testAttribute(Qt::WA_ForceDisabled)
+                       ? QApplication::palette().color(QPalette::Disabled, QPalette::Text)
+                       : CVelStock::GetColor(entry.text);
         m->result = CtlColorAnswer(m->wParam, CVelStock::GetColorBrush(entry.background),
                                    CVelStock::GetColor(entry.background), text);
         return true;
@@ -188,6 +205,13 @@ bool CStaticSubclass::windowProc(QEvent* event)
     if (event->type() != QEvent::Paint)
         return CSubclassWnd::windowProc(event);
     ApplyCtlColors(window(), WM_CTLCOLORSTATIC);
+    // A text static fills itself with the brush its parent gives, wherever it lies: on a dialog's
+    // band as below it.
+    if (isTextStatic(window())) {
+        const CtlColors colours = QueryCtlColors(window(), WM_CTLCOLORSTATIC);
+        if (colours.answered)
+            QPainter(window()).fillRect(window()->rect(), colours.brush);
+    }
     const bool handled = CSubclassWnd::windowProc(event);
     if (GetVisualStyle() == VEL_VS_FLATDOTTED && hasFrameStyle(window())) {
         QPainter p(window());

@@ -64,7 +64,7 @@ HRESULT OpenRS(const ConnectionPtr& connection, RecordsetPtr& recordset, std::st
     if (!recordset)
         recordset = ado::Recordset::create();
     if (!connection)
-        return com::reportError(E_INVALIDARG, "Brak połączenia z bazą danych.");
+        return E_INVALIDARG;
     return com::guarded([&] {
         recordset->setCursorLocation(ado::adUseClient);
         recordset->open(sql, connection, cursorType, lockType, ado::adCmdText);
@@ -181,15 +181,24 @@ HRESULT exeExistSql(const ConnectionPtr& connection, std::string_view query, boo
 
 void utCmdPutRefActiveConnection(CommandPtr& command, const ConnectionPtr& connection)
 {
-    if (!command || !connection)
+    if (!command)
         com::throwComError(E_POINTER);
+    // An empty connection detaches the command before the time-out it has not got raises.
     command->setActiveConnection(connection);
+    if (!connection)
+        com::throwComError(E_POINTER);
     command->setCommandTimeout(connection->commandTimeout());
 }
 
-void utCmdPutActiveConnection(CommandPtr& command, const ConnectionPtr& connection)
+void utCmdPutActiveConnection(CommandPtr& command, const com::ComPtr<IDispatch>& connection)
 {
-    utCmdPutRefActiveConnection(command, connection);
+    if (!command)
+        com::throwComError(E_POINTER);
+    const ConnectionPtr attached = ado::connectionOf(connection.get());
+    command->setActiveConnection(attached);
+    if (!attached)
+        com::throwComError(E_POINTER);
+    command->setCommandTimeout(attached->commandTimeout());
 }
 
 void RsDeleteAll(RecordsetPtr& recordset)

@@ -9,6 +9,7 @@
 // markers take the input parameters.
 
 #include "controls/core/export.h"
+#include "platform/ado/com_objects.h"
 #include "platform/ado/command.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/bstr.h"
@@ -63,10 +64,11 @@ QV_EXPORT HRESULT exeSql_Command(const ConnectionPtr& connection, std::string_vi
 // Whether the query yields at least one row.
 QV_EXPORT HRESULT exeExistSql(const ConnectionPtr& connection, std::string_view query, bool& exists);
 
-// Attach a command to a connection together with the connection's command time-out. Raise
-// qx::com::ComError(E_POINTER) for an empty connection.
+// Attach a command to a connection together with the connection's command time-out. An empty
+// connection (or a dispatch that is no connection) detaches the command, then raises
+// qx::com::ComError(E_POINTER).
 QV_EXPORT void utCmdPutRefActiveConnection(CommandPtr& command, const ConnectionPtr& connection);
-QV_EXPORT void utCmdPutActiveConnection(CommandPtr& command, const ConnectionPtr& connection);
+QV_EXPORT void utCmdPutActiveConnection(CommandPtr& command, const com::ComPtr<IDispatch>& connection);
 
 // Deletes every row, one by one from the first; whether that reaches the database at once follows from
 // the recordset's lock type. Raises; the rows deleted before a failure stay deleted.

@@ -38,6 +38,11 @@ constexpr std::int32_t ANY_IDENT = -2;
 // ---- texts, integers, dates and amounts
 
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, const char* text);
+// The int of this form is not used.
+QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, const char* text, int);
+// A wide text, in UTF-8 as every text here; the int of the second form is not used.
+QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, const wchar_t* text);
+QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, const wchar_t* text, int);
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, const std::string& text);
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, BYTE value);
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, short value);

@@ -93,6 +93,24 @@ void DLX_Text(CFlgDataExchange& dx, int id, const char* text)
     SetControlText(dx, id, text ? text : "");
 }
 
+void DLX_Text(CFlgDataExchange& dx, int id, const char* text, int)
+{
+    DLX_Text(dx, id, text);
+}
+
+void DLX_Text(CFlgDataExchange& dx, int id, const wchar_t* text)
+{
+    std::string converted;
+    for (const wchar_t* c = text; c && *c; ++c)
+        base::appendUtf8(converted, static_cast<char32_t>(*c));
+    SetControlText(dx, id, converted);
+}
+
+void DLX_Text(CFlgDataExchange& dx, int id, const wchar_t* text, int)
+{
+    DLX_Text(dx, id, text);
+}
+
 void DLX_Text(CFlgDataExchange& dx, int id, const std::string& text)
 {
     SetControlText(dx, id, text);
@@ -216,13 +234,9 @@ void DSX_Text(CFlgDataExchange& dx, int id, com::OleDateTime& value)
         value.setStatus(com::ValueStatus::null);
         return;
     }
-    com::OleDateTime parsed;
-    if (!parsed.parseDateTime(text)) {
-        value.setStatus(com::ValueStatus::invalid);
+    // A text that is no date leaves the value as the parser leaves it: invalid.
+    if (!value.parseDateTime(text))
         dx.AddError(static_cast<UINT>(id), dateMessage);
-        return;
-    }
-    value = parsed;
 }
 
 void DSX_Text(CFlgDataExchange& dx, int id, DATE& value)

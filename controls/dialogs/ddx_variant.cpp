@@ -125,43 +125,43 @@ bool saveVariantText(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE 
     case VT_I2:
     case VT_I4:
     case VT_UI1: {
-        if (TrimBlanks(text).empty()) {
+        if (text.empty()) {
             value = com::Variant::null();
             return true;
         }
+        // Parsed as the whole-number saves parse, from zero: blanks are no entry and leave it, a
+        // rejected text records its message and gives it too.
         const VARTYPE target = typeFor(value, type);
-        struct Range {
-            long long minimum;
-            long long maximum;
-            const char* message;
+        std::int32_t number = 0;
+        bool taken = true;
+        const auto parse = [&](auto parsed, long long minimum, long long maximum) {
+            DSX_Text(dx, id, parsed);
+            number = static_cast<std::int32_t>(parsed);
+            taken = TrimBlanks(text).empty() || ParseWholeNumber(text, minimum, maximum).has_value();
         };
-        const Range range = target == VT_I2   ? Range{INT16_MIN, INT16_MAX, integerMessage}
-                            : target == VT_UI1 ? Range{0, UINT8_MAX, byteMessage}
-                                               : Range{INT32_MIN, INT32_MAX, integerMessage};
-        const auto number = ParseWholeNumber(text, range.minimum, range.maximum);
-        if (!number) {
-            dx.AddError(static_cast<UINT>(id), range.message);
-            return false;
-        }
-        value = _LongToVariant(static_cast<std::int32_t>(*number), target);
-        return true;
+        if (target == VT_I2)
+            parse(short{0}, INT16_MIN, INT16_MAX);
+        else if (target == VT_UI1)
+            parse(BYTE{0}, 0, UINT8_MAX);
+        else
+            parse(long{0}, INT32_MIN, INT32_MAX);
+        value = _LongToVariant(number, target);
+        return taken;
     }
     case VT_CY: {
         const auto amount = ParseAmount(dx, id);
-        if (!amount)
-            return false;
-        // The smallest amount is how an amount control says it holds none.
-        value = amount->tenThousandths() == INT64_MIN ? com::Variant::null() : com::Variant(*amount);
-        return true;
+        // The smallest amount is how an amount control says it holds none; a rejected text gives zero.
+        const com::Currency taken = amount.value_or(com::Currency::fromTenThousandths(0));
+        value = taken.tenThousandths() == INT64_MIN ? com::Variant::null() : com::Variant(taken);
+        return amount.has_value();
     }
     case VT_DATE: {
-        com::OleDateTime date;
-        DSX_Text(dx, id, date);
-        if (date.status() == com::ValueStatus::null)
-            value = com::Variant::null();
-        else if (date.isValid())
-            value = com::Variant(date);
-        return date.status() != com::ValueStatus::invalid;
+        // Zero (an empty or rejected text, and 30.12.1899 itself) and -1 stand for no date.
+        com::OleDateTime parsed;
+        DSX_Text(dx, id, parsed);
+        const DATE date = parsed.isValid() ? parsed.value() : 0.0;
+        value = date == 0.0 || date == -1.0 ? com::Variant::null() : com::Variant::make<VT_DATE>(date);
+        return parsed.status() != com::ValueStatus::invalid;
     }
     case VT_BSTR:
         value = com::Variant(text);
@@ -213,9 +213,18 @@ std::int32_t identOf(const com::Variant& ident)
     return ident.converted(VT_I4).get<VT_I4>();
 }
 
-com::Variant identVariant(std::int32_t ident)
+// The identifier assigned as a 32-bit number is assigned to a variant: a boolean or an error code
+// keeps its type; no identifier makes it NULL.
+void assignIdent(com::Variant& variant, std::int32_t ident)
 {
-    return ident == NO_IDENT ? com::Variant::null() : com::Variant(ident);
+    if (ident == NO_IDENT)
+        variant = com::Variant::null();
+    else if (variant.vt() == VT_BOOL)
+        variant = com::Variant(ident != 0);
+    else if (variant.vt() == VT_ERROR)
+        variant = com::Variant::make<VT_ERROR>(ident);
+    else
+        variant = com::Variant(ident);
 }
 
 } // namespace
@@ -234,14 +243,14 @@ void DSX_LBIdent(CFlgDataExchange& dx, int id, com::Variant& ident)
 {
     std::int32_t value = NO_IDENT;
     DSX_LBIdent(dx, id, value);
-    ident = identVariant(value);
+    assignIdent(ident, value);
 }
 
 void DSX_CBIdent(CFlgDataExchange& dx, int id, com::Variant& ident)
 {
     std::int32_t value = NO_IDENT;
     DSX_CBIdent(dx, id, value);
-    ident = identVariant(value);
+    assignIdent(ident, value);
 }
 
 // ---- fields: load

@@ -137,6 +137,14 @@ base::MessageArg LB_CB_PrepareValue(const com::Variant& value)
     }
 }
 
+constexpr std::size_t kFillInserts = 5;
+
+FillColumns namesOf(const char* idField, const char* format, const char* textField1, const char* textField2,
+                    const char* textField3, const char* textField4, const char* textField5)
+{
+    return {idField, format, {textField1, textField2, textField3, textField4, textField5}};
+}
+
 int LB_CB_FillRecordset(ListControl box, const RecordsetPtr& recordset, const FillColumns& columns, bool reset)
 {
     if (!box.valid())
@@ -151,9 +159,12 @@ int LB_CB_FillRecordset(ListControl box, const RecordsetPtr& recordset, const Fi
         for (; !recordset->eof(); recordset->moveNext()) {
             const std::uint32_t data =
                 withData ? static_cast<std::uint32_t>(idField->value().converted(VT_I4).get<VT_I4>()) : 0;
+            // Five inserts always: a column not named inserts an empty text.
             std::vector<base::MessageArg> args;
-            for (const char* name : columns.textFields)
+            for (std::size_t n = 0; n < kFillInserts; ++n) {
+                const char* name = columns.textField(n);
                 args.push_back(name ? LB_CB_PrepareValue(recordset->fields()[name].value()) : base::MessageArg(std::string()));
+            }
             const std::string text = base::formatMessage(columns.format ? columns.format : "", args);
             LB_CB_AddItem(box, -1, text.empty() ? " " : text.c_str(), data, true);
         }
@@ -191,6 +202,20 @@ int fillFromSource(ListControl box, const ConnectionPtr& connection, std::string
     }
     return recordset ? LB_CB_FillRecordset(box, recordset, columns, true) : 0;
 }
+
+// The SQL's rows on a connection given as a dispatch, in a box emptied first.
+int fillFromSql(ListControl box, IDispatch* connection, std::string_view sql, const FillColumns& columns)
+{
+    const RecordsetPtr recordset = openForFill(ado::connectionOf(connection), sql, ado::adOpenStatic);
+    return recordset ? LB_CB_FillRecordset(box, recordset, columns, true) : 0;
+}
+
+// An extra entry put before the dictionary's rows; a null text stands for the default word.
+struct ExtraEntry {
+    bool add = false;
+    const char* text = nullptr;
+    std::int32_t id = 0;
+};
 
 int fillDictionary(ListControl box, const ConnectionPtr& connection, std::string_view sql, const FillColumns& columns,
                    int reset, const ExtraEntry& first, const ExtraEntry& second)
@@ -360,60 +385,96 @@ int LB_ResetContent(CFlgDataExchange& dx, UINT id)
 
 // ---- recordsets, tables and SQL
 
-int CB_Fill(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const FillColumns& columns, int reset)
+int CB_Fill(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const char* idField, const char* format,
+            const char* textField1, const char* textField2, const char* textField3, const char* textField4,
+            const char* textField5, int reset)
 {
-    return LB_CB_FillRecordset(boxOf(dx, id, ListKind::combo), recordset, columns, reset != 0);
+    return LB_CB_FillRecordset(boxOf(dx, id, ListKind::combo), recordset,
+                               namesOf(idField, format, textField1, textField2, textField3, textField4, textField5),
+                               reset != 0);
 }
 
-int LB_Fill(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const FillColumns& columns, int reset)
+int LB_Fill(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const char* idField, const char* format,
+            const char* textField1, const char* textField2, const char* textField3, const char* textField4,
+            const char* textField5, int reset)
 {
-    return LB_CB_FillRecordset(boxOf(dx, id, ListKind::list), recordset, columns, reset != 0);
+    return LB_CB_FillRecordset(boxOf(dx, id, ListKind::list), recordset,
+                               namesOf(idField, format, textField1, textField2, textField3, textField4, textField5),
+                               reset != 0);
 }
 
-int CB_AddFromDict(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const FillColumns& columns)
+int CB_AddFromDict(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const char* idField, const char* format,
+                   const char* textField1, const char* textField2, const char* textField3, const char* textField4,
+                   const char* textField5)
 {
-    return LB_CB_FillRecordset(boxOf(dx, id, ListKind::combo), recordset, columns, false);
+    return LB_CB_FillRecordset(boxOf(dx, id, ListKind::combo), recordset,
+                               namesOf(idField, format, textField1, textField2, textField3, textField4, textField5),
+                               false);
 }
 
-int LB_AddFromDict(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const FillColumns& columns)
+int LB_AddFromDict(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const char* idField, const char* format,
+                   const char* textField1, const char* textField2, const char* textField3, const char* textField4,
+                   const char* textField5)
 {
-    return LB_CB_FillRecordset(boxOf(dx, id, ListKind::list), recordset, columns, false);
+    return LB_CB_FillRecordset(boxOf(dx, id, ListKind::list), recordset,
+                               namesOf(idField, format, textField1, textField2, textField3, textField4, textField5),
+                               false);
 }
 
-int CB_Fill(CFlgDataExchange& dx, int id, ConnectionPtr connection, std::string_view source, const FillColumns& columns)
+int CB_Fill(CFlgDataExchange& dx, int id, ConnectionPtr connection, std::string_view source, const char* idField,
+            const char* format, const char* textField1, const char* textField2, const char* textField3,
+            const char* textField4, const char* textField5)
 {
-    return fillFromSource(boxOf(dx, id, ListKind::combo), connection, source, columns);
+    return fillFromSource(boxOf(dx, id, ListKind::combo), connection, source,
+                          namesOf(idField, format, textField1, textField2, textField3, textField4, textField5));
 }
 
-int LB_Fill(CFlgDataExchange& dx, int id, ConnectionPtr connection, std::string_view source, const FillColumns& columns)
+int LB_Fill(CFlgDataExchange& dx, int id, ConnectionPtr connection, std::string_view source, const char* idField,
+            const char* format, const char* textField1, const char* textField2, const char* textField3,
+            const char* textField4, const char* textField5)
 {
-    return fillFromSource(boxOf(dx, id, ListKind::list), connection, source, columns);
+    return fillFromSource(boxOf(dx, id, ListKind::list), connection, source,
+                          namesOf(idField, format, textField1, textField2, textField3, textField4, textField5));
 }
 
-int CB_FillRS(ConnectionPtr connection, CFlgDataExchange& dx, int id, std::string_view sql, const FillColumns& columns)
+int CB_FillRS(IDispatch* connection, CFlgDataExchange& dx, int id, std::string_view sql, const char* idField,
+              const char* format, const char* textField1, const char* textField2, const char* textField3,
+              const char* textField4, const char* textField5)
 {
-    const RecordsetPtr recordset = openForFill(connection, sql, ado::adOpenStatic);
-    return recordset ? LB_CB_FillRecordset(boxOf(dx, id, ListKind::combo), recordset, columns, true) : 0;
+    return fillFromSql(boxOf(dx, id, ListKind::combo), connection, sql,
+                       namesOf(idField, format, textField1, textField2, textField3, textField4, textField5));
 }
 
-int LB_FillRS(ConnectionPtr connection, CFlgDataExchange& dx, int id, std::string_view sql, const FillColumns& columns)
+int LB_FillRS(IDispatch* connection, CFlgDataExchange& dx, int id, std::string_view sql, const char* idField,
+              const char* format, const char* textField1, const char* textField2, const char* textField3,
+              const char* textField4, const char* textField5)
 {
-    const RecordsetPtr recordset = openForFill(connection, sql, ado::adOpenStatic);
-    return recordset ? LB_CB_FillRecordset(boxOf(dx, id, ListKind::list), recordset, columns, true) : 0;
+    return fillFromSql(boxOf(dx, id, ListKind::list), connection, sql,
+                       namesOf(idField, format, textField1, textField2, textField3, textField4, textField5));
 }
 
-int CB_FillDictionaryWithExtraElement(ConnectionPtr connection, CFlgDataExchange& dx, int id, std::string_view sql,
-                                      const FillColumns& columns, int reset, const ExtraEntry& first,
-                                      const ExtraEntry& second)
+int CB_FillDictionaryWithExtraElement(IDispatch* connection, CFlgDataExchange& dx, int id, std::string_view sql,
+                                      const char* idField, const char* format, const char* textField1,
+                                      const char* textField2, const char* textField3, const char* textField4,
+                                      const char* textField5, int reset, int addFirst, const char* firstText,
+                                      long firstId, int addSecond, const char* secondText, long secondId)
 {
-    return fillDictionary(boxOf(dx, id, ListKind::combo), connection, sql, columns, reset, first, second);
+    return fillDictionary(boxOf(dx, id, ListKind::combo), ado::connectionOf(connection), sql,
+                          namesOf(idField, format, textField1, textField2, textField3, textField4, textField5), reset,
+                          {addFirst != 0, firstText, static_cast<std::int32_t>(firstId)},
+                          {addSecond != 0, secondText, static_cast<std::int32_t>(secondId)});
 }
 
-int LB_FillDictionaryWithExtraElement(ConnectionPtr connection, CFlgDataExchange& dx, int id, std::string_view sql,
-                                      const FillColumns& columns, int reset, const ExtraEntry& first,
-                                      const ExtraEntry& second)
+int LB_FillDictionaryWithExtraElement(IDispatch* connection, CFlgDataExchange& dx, int id, std::string_view sql,
+                                      const char* idField, const char* format, const char* textField1,
+                                      const char* textField2, const char* textField3, const char* textField4,
+                                      const char* textField5, int reset, int addFirst, const char* firstText,
+                                      long firstId, int addSecond, const char* secondText, long secondId)
 {
-    return fillDictionary(boxOf(dx, id, ListKind::list), connection, sql, columns, reset, first, second);
+    return fillDictionary(boxOf(dx, id, ListKind::list), ado::connectionOf(connection), sql,
+                          namesOf(idField, format, textField1, textField2, textField3, textField4, textField5), reset,
+                          {addFirst != 0, firstText, static_cast<std::int32_t>(firstId)},
+                          {addSecond != 0, secondText, static_cast<std::int32_t>(secondId)});
 }
 
 // ---- combo utilities

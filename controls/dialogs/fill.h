@@ -32,13 +32,15 @@ inline constexpr const char* TXT_WSZYSTKIE = "(wszystkie)";
 inline constexpr const char* TXT_WSZYSCY = "(wszyscy)";
 inline constexpr const char* TXT_NIEOKRESLONY = "(nieokreślony)";
 
-// The names of a recordset fill: the column whose 32-bit integer becomes the item data (null for
-// none; a column of another type gives every item 0), the display format ("%1!ls!",
-// "%2!ls! - %1!ls!", "%1!ld! (%2!ls!)") and up to five columns for its inserts %1 to %5.
+// The names of a recordset fill, as callers that pass them on keep them: the column whose 32-bit
+// integer becomes the item data (null for none; a column of another type gives every item 0), the
+// display format ("%1!ls!", "%2!ls! - %1!ls!", "%1!ld! (%2!ls!)") and up to five columns for its
+// inserts %1 to %5 (a missing one inserts an empty text).
 struct FillColumns {
     const char* idField = nullptr;
     const char* format = "%1!ls!";
     std::vector<const char*> textFields;
+    const char* textField(std::size_t n) const { return n < textFields.size() ? textFields[n] : nullptr; }
 };
 
 // Rows in table order, skipping the identifiers excluded; 0 and the box untouched without a box
@@ -79,38 +81,53 @@ QV_EXPORT int CB_ResetContent(CFlgDataExchange& dx, UINT id);
 QV_EXPORT int LB_ResetContent(QWidget* dialog, UINT id);
 QV_EXPORT int LB_ResetContent(CFlgDataExchange& dx, UINT id);
 
-// The rows from the recordset's current row to its end (it is left there). A failure while reading
-// ends the fill with 0; the items added so far stay.
-QV_EXPORT int CB_Fill(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const FillColumns& columns, int reset = 1);
-QV_EXPORT int LB_Fill(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const FillColumns& columns, int reset = 1);
+// The rows from the recordset's current row to its end (it is left there), with the names of
+// FillColumns: the id column, the format and the columns of its inserts %1 to %5 (a null name
+// inserts an empty text). A failure while reading ends the fill with 0; the items added so far stay.
+QV_EXPORT int CB_Fill(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const char* idField, const char* format,
+                      const char* textField1, const char* textField2, const char* textField3, const char* textField4,
+                      const char* textField5, int reset);
+QV_EXPORT int LB_Fill(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const char* idField, const char* format,
+                      const char* textField1, const char* textField2, const char* textField3, const char* textField4,
+                      const char* textField5, int reset);
 // The same, appended to what the box holds.
-QV_EXPORT int CB_AddFromDict(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const FillColumns& columns);
-QV_EXPORT int LB_AddFromDict(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const FillColumns& columns);
+QV_EXPORT int CB_AddFromDict(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const char* idField,
+                             const char* format, const char* textField1, const char* textField2,
+                             const char* textField3, const char* textField4, const char* textField5);
+QV_EXPORT int LB_AddFromDict(CFlgDataExchange& dx, int id, RecordsetPtr recordset, const char* idField,
+                             const char* format, const char* textField1, const char* textField2,
+                             const char* textField3, const char* textField4, const char* textField5);
 // `source` is SQL when its seventh character is a blank ("SELECT ..."), else a table or view
 // whose rows are read whole; the box is emptied first.
 QV_EXPORT int CB_Fill(CFlgDataExchange& dx, int id, ConnectionPtr connection, std::string_view source,
-                      const FillColumns& columns);
+                      const char* idField, const char* format, const char* textField1, const char* textField2,
+                      const char* textField3, const char* textField4, const char* textField5);
 QV_EXPORT int LB_Fill(CFlgDataExchange& dx, int id, ConnectionPtr connection, std::string_view source,
-                      const FillColumns& columns);
-QV_EXPORT int CB_FillRS(ConnectionPtr connection, CFlgDataExchange& dx, int id, std::string_view sql,
-                        const FillColumns& columns);
-QV_EXPORT int LB_FillRS(ConnectionPtr connection, CFlgDataExchange& dx, int id, std::string_view sql,
-                        const FillColumns& columns);
+                      const char* idField, const char* format, const char* textField1, const char* textField2,
+                      const char* textField3, const char* textField4, const char* textField5);
+// The SQL's rows on the connection (an ADO connection object); the box is emptied first.
+QV_EXPORT int CB_FillRS(IDispatch* connection, CFlgDataExchange& dx, int id, std::string_view sql, const char* idField,
+                        const char* format, const char* textField1, const char* textField2, const char* textField3,
+                        const char* textField4, const char* textField5);
+QV_EXPORT int LB_FillRS(IDispatch* connection, CFlgDataExchange& dx, int id, std::string_view sql, const char* idField,
+                        const char* format, const char* textField1, const char* textField2, const char* textField3,
+                        const char* textField4, const char* textField5);
 
-// An extra entry put before the dictionary's rows; a null text stands for the default word.
-struct ExtraEntry {
-    bool add = false;
-    const char* text = nullptr;
-    std::int32_t id = 0;
-};
-
-// The dictionary's rows after up to two extra entries ("(brak)" and "(dowolna)" by default).
-QV_EXPORT int CB_FillDictionaryWithExtraElement(ConnectionPtr connection, CFlgDataExchange& dx, int id,
-                                                std::string_view sql, const FillColumns& columns, int reset,
-                                                const ExtraEntry& first, const ExtraEntry& second);
-QV_EXPORT int LB_FillDictionaryWithExtraElement(ConnectionPtr connection, CFlgDataExchange& dx, int id,
-                                                std::string_view sql, const FillColumns& columns, int reset,
-                                                const ExtraEntry& first, const ExtraEntry& second);
+// The dictionary's rows after up to two extra entries ("(brak)" and "(dowolna)" for a null text).
+QV_EXPORT int CB_FillDictionaryWithExtraElement(IDispatch* connection, CFlgDataExchange& dx, int id,
+                                                std::string_view sql, const char* idField, const char* format,
+                                                const char* textField1, const char* textField2,
+                                                const char* textField3, const char* textField4,
+                                                const char* textField5, int reset, int addFirst,
+                                                const char* firstText, long firstId, int addSecond,
+                                                const char* secondText, long secondId);
+QV_EXPORT int LB_FillDictionaryWithExtraElement(IDispatch* connection, CFlgDataExchange& dx, int id,
+                                                std::string_view sql, const char* idField, const char* format,
+                                                const char* textField1, const char* textField2,
+                                                const char* textField3, const char* textField4,
+                                                const char* textField5, int reset, int addFirst,
+                                                const char* firstText, long firstId, int addSecond,
+                                                const char* secondText, long secondId);
 
 // Appends the selected entry of one combo box, with its data, to another.
 QV_EXPORT int CB_DuplicateEntry(CFlgDataExchange& dx, int sourceId, int targetId);

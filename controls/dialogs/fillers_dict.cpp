@@ -76,13 +76,15 @@ HRESULT WalutyNazwaGetRS(ConnectionPtr connection, RecordsetPtr& recordset)
 
 HRESULT PracownicyKontrahentaGetRS(long contractorId, ConnectionPtr connection, RecordsetPtr& recordset)
 {
-    if (contractorId <= 0)
-        return com::reportError(E_INVALIDARG, "Nie wskazano kontrahenta.");
+    // The recordset object is made before anything is refused.
+    if (!recordset)
+        recordset = ado::Recordset::create();
+    if (!connection || contractorId <= 0)
+        return E_INVALIDARG;
     const com::Variant args[] = {number(contractorId)};
+    // A query that fails to open raises.
     const HRESULT hr = OpenFillerQuery(member("CB_FillPracownicyKontrahenta"), connection, recordset, args);
-    // A query that fails to open raises; only a missing connection is answered.
-    if (connection)
-        com::check(hr);
+    com::check(hr);
     return hr;
 }
 

@@ -256,10 +256,14 @@ struct PrinterList {
 };
 // The printers the workstation's printing system knows, and its default one.
 QV_EXPORT PrinterList WorkstationPrinters();
-// Empties the box and lists the printers; the default one is selected, or the first when it is not
-// listed. No printer gives an empty box and 1.
+// Empties the box and lists the printers, from the last to the first as the printing system gives
+// them; the default one is selected, or the first when it is not listed. No printer gives an empty
+// box and 1.
 QV_EXPORT int LB_CB_FillPrintersList(ListKind kind, CFlgDataExchange& dx, int id, const PrinterList& printers);
-QV_EXPORT int LB_CB_FillPrintersList(ListKind kind, CFlgDataExchange& dx, int id);
+// The same with the workstation's printers, done to the box by its messages of those four roles
+// (CB_RESETCONTENT, CB_INSERTSTRING, CB_FINDSTRINGEXACT, CB_SETCURSEL or the list box's).
+QV_EXPORT int LB_CB_FillPrintersList(UINT resetMessage, UINT insertMessage, UINT findExactMessage,
+                                     UINT setSelectionMessage, CFlgDataExchange& dx, int id);
 QV_EXPORT int CB_FillPrintersList(CFlgDataExchange& dx, int id);
 QV_EXPORT int LB_FillPrintersList(CFlgDataExchange& dx, int id);
 

@@ -67,7 +67,8 @@ int CB_FillRachunki(CFlgDataExchange& dx, UINT id, RecordsetPtr recordset)
         throw com::ComError(E_POINTER);
     if (recordset->recordCount() > 0)
         recordset->moveFirst();
-    return CB_Fill(dx, static_cast<int>(id), recordset, FillColumns{"rb_Id", "%1!ls!", {"rb_Numer"}});
+    return CB_Fill(dx, static_cast<int>(id), recordset, "rb_Id", "%1!ls!", "rb_Numer", nullptr, nullptr, nullptr,
+                   nullptr, 1);
 }
 
 // ---- the host's parameter cache

@@ -95,10 +95,12 @@ private:
     std::vector<TextKey> texts_;
 };
 
-} // namespace
-
-RecordsetPtr DistinctValuesGetRS(const ConnectionPtr& connection, const RecordsetPtr& extraRows, const char* table,
-                                 const char* textExpr, const char* idExpr, const char* condition)
+// The distinct values, disconnected, sorted by text: field 0 the identifier expression's value (1
+// without one), field 1 TEXT_FIELD. With `extraRows` (their columns named by the two expressions)
+// the caller's rows whose text the table lacks, in any case, are added; they are read through a
+// clone. Null (the cause in the log) without a table or text expression or when the query fails.
+RecordsetPtr distinctValuesOf(const ConnectionPtr& connection, const RecordsetPtr& extraRows, const char* table,
+                              const char* textExpr, const char* idExpr, const char* condition)
 {
     if (!table || !textExpr)
         return nullptr;
@@ -127,8 +129,6 @@ RecordsetPtr DistinctValuesGetRS(const ConnectionPtr& connection, const Recordse
     }
 }
 
-namespace {
-
 int install(IUnknown* host, CFlgDataExchange& dx, int id, CVelAutoFill& autoFill, const RecordsetPtr& rows)
 {
     const auto factory = com::ComPtr<IUnknown>(host).tryAs<IFlgDataFactory>();
@@ -139,20 +139,22 @@ int install(IUnknown* host, CFlgDataExchange& dx, int id, CVelAutoFill& autoFill
 
 } // namespace
 
-int CB_FillDisctinct(ConnectionPtr connection, IUnknown* host, CFlgDataExchange& dx, int id, CVelAutoFill& autoFill,
+int CB_FillDisctinct(IDispatch* connection, IUnknown* host, CFlgDataExchange& dx, int id, CVelAutoFill& autoFill,
                      const char* table, const char* textExpr, const char* idExpr, const char* condition)
 {
-    const RecordsetPtr rows = DistinctValuesGetRS(connection, nullptr, table, textExpr, idExpr, condition);
+    const RecordsetPtr rows =
+        distinctValuesOf(ado::connectionOf(connection), nullptr, table, textExpr, idExpr, condition);
     return rows ? install(host, dx, id, autoFill, rows) : 0;
 }
 
-int CB_FillDistinct(ConnectionPtr connection, IUnknown* host, CFlgDataExchange& dx, int id, CVelAutoFill& autoFill,
-                    const RecordsetPtr& extraRows, const char* table, const char* textExpr, const char* idExpr,
+int CB_FillDistinct(IDispatch* connection, IUnknown* host, CFlgDataExchange& dx, int id, CVelAutoFill& autoFill,
+                    RecordsetPtr& extraRows, const char* table, const char* textExpr, const char* idExpr,
                     const char* condition)
 {
     if (!extraRows)
         return 0;
-    const RecordsetPtr rows = DistinctValuesGetRS(connection, extraRows, table, textExpr, idExpr, condition);
+    const RecordsetPtr rows =
+        distinctValuesOf(ado::connectionOf(connection), extraRows, table, textExpr, idExpr, condition);
     return rows ? install(host, dx, id, autoFill, rows) : 0;
 }
 

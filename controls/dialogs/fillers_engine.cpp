@@ -72,7 +72,7 @@ HRESULT OpenBound(const ConnectionPtr& connection, RecordsetPtr& recordset, std:
     if (!recordset)
         recordset = ado::Recordset::create();
     if (!connection)
-        return com::reportError(E_INVALIDARG, "Brak połączenia z bazą danych.");
+        return E_INVALIDARG;
     return com::guarded([&] {
         auto command = ado::Command::create();
         command->setActiveConnection(connection);
@@ -121,8 +121,10 @@ public:
         if (!filler_.prepareFirst)
             prepare();
         const FillColumns columns = columnsOf(filler_, args_);
-        const bool filled = (filler_.box == ListKind::combo ? CB_AddFromDict(dx_, id_, rows, columns)
-                                                            : LB_AddFromDict(dx_, id_, rows, columns)) != 0;
+        const auto add = filler_.box == ListKind::combo ? CB_AddFromDict : LB_AddFromDict;
+        const bool filled = add(dx_, id_, rows, columns.idField, columns.format, columns.textField(0),
+                                columns.textField(1), columns.textField(2), columns.textField(3),
+                                columns.textField(4)) != 0;
         if (filled || filler_.extrasWhen != ExtraWhen::filled)
             finish();
         if (filler_.selectFirst)

@@ -75,20 +75,13 @@ Period readPeriod(const ConnectionPtr& connection, long periodId)
 
 } // namespace
 
-int CB_FillOkresMiesiace(ConnectionPtr connection, CFlgDataExchange& dx, int id, long periodId,
+int CB_FillOkresMiesiace(IDispatch* connection, CFlgDataExchange& dx, int id, long periodId,
                          const com::Variant& lockedUntil, int selectToday)
-{
-    return CB_FillOkresMiesiace(std::move(connection), dx, id, periodId, lockedUntil, selectToday,
-                                com::OleDateTime::now());
-}
-
-int CB_FillOkresMiesiace(ConnectionPtr connection, CFlgDataExchange& dx, int id, long periodId,
-                         const com::Variant& lockedUntil, int selectToday, const com::OleDateTime& today)
 {
     CB_ResetContent(dx, static_cast<UINT>(id));
     Period period;
     try {
-        period = readPeriod(connection, periodId);
+        period = readPeriod(ado::connectionOf(connection), periodId);
     } catch (...) {
         qWarning("Nie można odczytać okresu %ld: %s", periodId, qx::ui::describeException(std::current_exception()));
         return 0;
@@ -104,6 +97,7 @@ int CB_FillOkresMiesiace(ConnectionPtr connection, CFlgDataExchange& dx, int id,
     });
     // A period that ends before it starts lists no month and has none to select.
     if (selectToday && first <= last) {
+        const com::OleDateTime today = com::OleDateTime::now();
         const int now = monthIndex(today.year(), today.month());
         DLX_CBIndex(dx, id, std::clamp(now, first, last) - first);
     }

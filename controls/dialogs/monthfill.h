@@ -23,11 +23,8 @@ constexpr std::uint32_t MonthItemData(int year, int month)
 // month is locked (" - miesiąc zablokowany") when `lockedUntil` is a date that reaches its last
 // day; any other value locks nothing. With `selectToday` the month of today (kept within the
 // period) is selected. 0 when the period cannot be read (the box then stays empty), else 1.
-QV_EXPORT int CB_FillOkresMiesiace(ConnectionPtr connection, CFlgDataExchange& dx, int id, long periodId,
+QV_EXPORT int CB_FillOkresMiesiace(IDispatch* connection, CFlgDataExchange& dx, int id, long periodId,
                                    const com::Variant& lockedUntil, int selectToday);
-// The same with today given.
-QV_EXPORT int CB_FillOkresMiesiace(ConnectionPtr connection, CFlgDataExchange& dx, int id, long periodId,
-                                   const com::Variant& lockedUntil, int selectToday, const com::OleDateTime& today);
 // "Styczeń" to "Grudzień" (with small initials when asked), item data 1 to 12. Always 1.
 QV_EXPORT int CB_Fill_Miesiac(CFlgDataExchange& dx, int id, int lowerCase);
 

@@ -5,6 +5,7 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/grid/basegrid.h"
 #include "controls/grid/gridmodel.h"
+#include "controls/grid/positionguards.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/format.h"
 #include "platform/base/paths.h"
@@ -97,30 +98,6 @@ long longNumberOf(const com::Variant& value)
 {
     return value.converted(VT_I4).get<VT_I4>();
 }
-
-// Keeps a recordset's filter and position for a scope, whichever way it ends.
-class FilterAndPosition {
-public:
-    explicit FilterAndPosition(RsPtr recordset)
-        : recordset_(std::move(recordset)), filter_(recordset_->filter()), position_(recordset_->absolutePosition())
-    {
-    }
-    ~FilterAndPosition()
-    {
-        qx::ui::guarded(nullptr, [this] {
-            recordset_->setFilter(filter_);
-            if (position_ > 0)
-                recordset_->setAbsolutePosition(position_);
-        });
-    }
-    FilterAndPosition(const FilterAndPosition&) = delete;
-    FilterAndPosition& operator=(const FilterAndPosition&) = delete;
-
-private:
-    RsPtr recordset_;
-    com::Variant filter_;
-    long position_;
-};
 
 // The first characters of a text.
 std::string firstChars(const std::string& text, long count)
@@ -231,8 +208,7 @@ void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
     RsPtr empty;
     if (SUCCEEDED(CreateEmptyRs(empty)) && m_pList) {
         m_pList->SetMainRecordset(empty);
-        if (const HRESULT hr = m_pList->Init(item(IDC_DETAILS_LIST)); FAILED(hr))
-            qWarning("Lista pól rekordu nie powstała: %s", VelErrorText(hr).c_str());
+        m_pList->Init(item(IDC_DETAILS_LIST));
     }
     if (m_pSource) {
         Load();
@@ -313,7 +289,7 @@ void CObjDetailsDlg::WyswietlRs(IFlgDataSetup* setup, long definition, long pare
         return;
     const FLG_DATA_DEF* record = nullptr;
     com::check(setup->GetDataDef(definition, &record));
-    const FilterAndPosition keep(rows);
+    const CRecordsetBookmark keep(rows);
     if (definition != 0) {
         rows->setFilter(com::Variant(base::format("%s=%ld", record->szLink, parentKey)));
         if (rows->recordCount() < 1 || (rows->eof() && rows->bof()))
@@ -512,7 +488,7 @@ std::string CObjDetailsDlg::TemplateName()
     CFlgDataExchange dx = MakeExchange();
     DSX_Text(dx, IDC_DETAILS_NAME, name);
     if (name.empty())
-        qx::ui::messageBox(this, "Podaj nazwę", "", MB_OK);
+        qx::ui::messageBox(this, "Podaj nazwę", qx::ui::programTitle(), MB_OK);
     return name;
 }
 

@@ -19,23 +19,39 @@ namespace qx::controls {
 
 namespace {
 
-// The first year the year list offers and the month and year operators accept; the last is the year
-// after today's, so that the current year and the rows of recent years can always be chosen.
+// The years the year list offers and the month and year operators accept.
 constexpr int kFirstParamYear = 2000;
+constexpr int kLastParamYear = 2020;
 
 std::int32_t operatorOf(const com::Variant& value, std::int32_t fallback)
 {
     return value.vt() == VT_I4 ? value.get<VT_I4>() : fallback;
 }
 
+// A row's values are taken as dates and amounts whatever their types, as their date or currency
+// field holds them: an empty or null value holds zero (30.12.1899, 0,00). A value of another type
+// holds no date or amount there at all: it counts by what it converts to, zero when it converts to
+// none.
+template <VARTYPE type>
+com::Variant fieldOf(const com::Variant& value)
+{
+    if (value.vt() == type)
+        return value;
+    com::Variant converted;
+    if (value.vt() != VT_EMPTY && value.vt() != VT_NULL && SUCCEEDED(com::changeType(converted, value, type)))
+        return converted;
+    com::changeType(converted, com::Variant(std::int32_t{0}), type);
+    return converted;
+}
+
 com::OleDateTime paramDateOf(const com::Variant& value)
 {
-    return value.vt() == VT_DATE ? com::OleDateTime(value.get<VT_DATE>()) : com::OleDateTime::null();
+    return com::OleDateTime(fieldOf<VT_DATE>(value).get<VT_DATE>());
 }
 
 com::Currency amountOf(const com::Variant& value)
 {
-    return value.vt() == VT_CY ? value.get<VT_CY>() : com::Currency::null();
+    return fieldOf<VT_CY>(value).get<VT_CY>();
 }
 
 bool isRange(std::int32_t op)
@@ -157,7 +173,7 @@ void CParamDlg_Date::LoadParamData(const std::string&, const com::Variant& value
 void CParamDlg_Date::OnLoadData(CFlgDataExchange& dx)
 {
     CB_ResetContent(dx, IDC_PARAM_YEAR);
-    for (int year = kFirstParamYear; year <= LastYear(); ++year)
+    for (int year = kFirstParamYear; year <= kLastParamYear; ++year)
         CB_Add(dx, IDC_PARAM_YEAR, std::to_string(year).c_str(), static_cast<std::uint32_t>(year));
     CB_ResetContent(dx, IDC_PARAM_MONTH);
     for (int month = 1; month <= 12; ++month)
@@ -221,7 +237,7 @@ void CParamDlg_Date::OnSaveData(CFlgDataExchange& dx)
                 dx.AddError(IDC_PARAM_MONTH, "Wybierz miesiąc.");
         }
         DSX_CBIdent(dx, IDC_PARAM_YEAR, year);
-        if (year < kFirstParamYear || year > LastYear())
+        if (year < kFirstParamYear || year > kLastParamYear)
             dx.AddError(IDC_PARAM_YEAR, "Wybierz rok.");
         if (dx.GetCount() > 0)
             break;
@@ -361,11 +377,10 @@ void CParamDlg_Currency::EnableControls()
 void CParamDlg_Currency::OnSaveData(CFlgDataExchange& dx)
 {
     DSX_CBIdent(dx, IDC_PARAM_OPERATOR, m_nOp);
+    DSX_Text(dx, IDC_PARAM_VALUE1, m_cyFrom);
+    DSX_Text(dx, IDC_PARAM_VALUE2, m_cyTo);
     if (m_nOp == OP_ANY)
         return;
-    DSX_Text(dx, IDC_PARAM_VALUE1, m_cyFrom);
-    if (m_nOp == OP_RANGE)
-        DSX_Text(dx, IDC_PARAM_VALUE2, m_cyTo);
     if (!m_cyFrom.isValid())
         dx.AddError(IDC_PARAM_VALUE1, "Nieprawidłowa kwota.");
     if (m_nOp == OP_RANGE) {

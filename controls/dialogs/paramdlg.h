@@ -74,7 +74,6 @@ protected:
     void OnOpChanged();
     void EnableControls();
     std::string CreateStrValue();
-    int LastYear() { return Today().year() + 1; }
     // Today without its time; derived classes fix it for tests.
     virtual com::OleDateTime Today();
 

@@ -66,14 +66,14 @@ bool CPoleWlasneDlg::onInitDialog()
     const bool result = CFlgDialog::onInitDialog();
     if (QWidget* label = item(static_cast<int>(m_nLabelID))) {
         // The label's first letter leads to the input. Too long a label widens the dialog by the
-        // overflow of what it shows (the mnemonic sign takes no room), and the flexible layout
-        // widens the label and moves the controls on its right.
-        const QString shown = QString::fromStdString(m_strLabel).remove(0, 1);
+        // overflow of its text, measured with its mnemonic sign, and the flexible layout widens the
+        // label and moves the controls on its right.
         if (auto* text = qobject_cast<QLabel*>(label)) {
             text->setWordWrap(false);
             text->setBuddy(item(static_cast<int>(m_nEditID)));
         }
-        const int overflow = QFontMetrics(label->font()).horizontalAdvance(shown) - label->contentsRect().width();
+        const int overflow = QFontMetrics(label->font()).horizontalAdvance(QString::fromStdString(m_strLabel)) -
+                             label->contentsRect().width();
         if (overflow > 0)
             setFixedSize(width() + overflow, height());
         qx::ui::setWindowText(label, m_strLabel);

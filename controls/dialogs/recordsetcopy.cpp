@@ -1,6 +1,7 @@
 #include "controls/dialogs/recordsetcopy.h"
 
 #include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
 
 #include <initializer_list>
 #include <set>
@@ -10,11 +11,12 @@ namespace qx::controls {
 
 namespace {
 
-// Runs a copy step; a failure ends it, and its cause stays as the thread's error information.
+// Runs a copy step; a failure ends it silently, with no error information left behind.
 template <class Body>
 void quietly(Body&& body)
 {
-    com::guarded(std::forward<Body>(body));
+    if (FAILED(com::guarded(std::forward<Body>(body))))
+        com::setErrorInfo(nullptr);
 }
 
 // An empty pointer (a failed OpenRSForScan, say) ends the copy like any other failure.
@@ -98,8 +100,9 @@ void ExCopyRsStructureNoDupl(const RecordsetPtr& source, RecordsetPtr& destinati
 void ExCopyRsRecords(const RecordsetPtr& source, RecordsetPtr& destination, const std::vector<CRS_Values>& values)
 {
     quietly([&] {
-        requirePresent({&source, &destination});
+        requirePresent({&destination});
         RsDeleteAll(destination);
+        requirePresent({&source});
         copyRows(source, destination, values);
     });
 }

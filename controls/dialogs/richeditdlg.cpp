@@ -4,11 +4,13 @@
 #include "controls/dialogs/rtfconvert.h"
 #include "controls/views/resources.h"
 #include "controls/views/tooltip.h"
+#include "platform/ui/commandupdate.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/window.h"
 
-#include <QtCore/QDebug>
+#include <QtCore/QAbstractEventDispatcher>
+#include <QtGui/QIcon>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextList>
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace qx::controls {
 
@@ -65,30 +68,102 @@ void registerToolBarResource()
     });
 }
 
-// Whether every character of the selection (the caret's when none) has the effect.
-bool selectionHas(const QTextCursor& cursor, UINT id)
+// Whether a character format has the effect of the command.
+bool hasEffect(const QTextCharFormat& format, UINT id)
 {
-    const auto has = [id](const QTextCharFormat& format) {
-        switch (id) {
-        case ID_RE_BOLD:
-            return format.fontWeight() >= QFont::Bold;
-        case ID_RE_ITALIC:
-            return format.fontItalic();
-        default:
-            return format.fontUnderline();
-        }
-    };
-    if (!cursor.hasSelection())
-        return has(cursor.charFormat());
-    const int start = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
-    QTextCursor probe(cursor.document());
-    for (int position = start + 1; position <= end; ++position) {
-        probe.setPosition(position);
-        if (!has(probe.charFormat()))
-            return false;
+    switch (id) {
+    case ID_RE_BOLD: return format.fontWeight() >= QFont::Bold;
+    case ID_RE_ITALIC: return format.fontItalic();
+    default: return format.fontUnderline();
     }
-    return true;
+}
+
+// The selection's state of a value taken per character (or per paragraph): 1 when every one
+// matches, 0 when none does, 2 when some do (the format then does not know it).
+template <class Matches>
+int stateOver(int start, int end, Matches matches)
+{
+    bool any = false;
+    bool all = true;
+    for (int at = start; at <= end; ++at) {
+        const bool match = matches(at);
+        any = any || match;
+        all = all && match;
+    }
+    return all ? 1 : any ? 2 : 0;
+}
+
+// The effect over the selection's characters (the caret's when none).
+int effectState(const QTextCursor& cursor, UINT id)
+{
+    if (!cursor.hasSelection())
+        return hasEffect(cursor.charFormat(), id) ? 1 : 0;
+    QTextCursor probe(cursor.document());
+    return stateOver(cursor.selectionStart() + 1, cursor.selectionEnd(), [&](int position) {
+        probe.setPosition(position);
+        return hasEffect(probe.charFormat(), id);
+    });
+}
+
+// The paragraphs the selection touches, from the first.
+std::vector<QTextBlock> selectedBlocks(const QTextCursor& cursor)
+{
+    std::vector<QTextBlock> blocks;
+    const QTextDocument* document = cursor.document();
+    for (QTextBlock block = document->findBlock(cursor.selectionStart());
+         block.isValid() && block.position() <= cursor.selectionEnd(); block = block.next())
+        blocks.push_back(block);
+    return blocks;
+}
+
+// A paragraph value over the selected paragraphs: 2 when they differ in it, else whether the
+// first one's is the button's.
+template <class Value>
+int paragraphState(const QTextCursor& cursor, Value value, decltype(value(QTextBlock())) button)
+{
+    const std::vector<QTextBlock> blocks = selectedBlocks(cursor);
+    if (blocks.empty())
+        return 0;
+    const auto first = value(blocks.front());
+    for (const QTextBlock& block : blocks)
+        if (value(block) != first)
+            return 2;
+    return first == button ? 1 : 0;
+}
+
+Qt::Alignment horizontalAlignment(const QTextBlock& block)
+{
+    const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    return alignment & (Qt::AlignHCenter | Qt::AlignRight) ? alignment & (Qt::AlignHCenter | Qt::AlignRight)
+                                                           : Qt::AlignLeft;
+}
+
+// 0 none, 1 bullets, 2 numbers, as the paragraph format counts numbering.
+int numberingOf(const QTextBlock& block)
+{
+    const QTextList* list = block.textList();
+    if (!list)
+        return 0;
+    return list->format().style() == QTextListFormat::ListDecimal ? 2 : 1;
+}
+
+// An indeterminate button shows its picture greyed and stays usable.
+constexpr const char* kOwnIconProperty = "qxOwnIcon";
+
+void showIndeterminate(QAction* action, bool indeterminate)
+{
+    if (!action->property(kOwnIconProperty).isValid())
+        action->setProperty(kOwnIconProperty, QVariant::fromValue(action->icon()));
+    const QIcon own = action->property(kOwnIconProperty).value<QIcon>();
+    if (indeterminate) {
+        action->setChecked(false);
+        QIcon greyed;
+        for (const QSize& size : own.availableSizes())
+            greyed.addPixmap(own.pixmap(size, QIcon::Disabled));
+        action->setIcon(greyed);
+    } else {
+        action->setIcon(own);
+    }
 }
 
 QTextListFormat::Style styleOf(bool bullets)
@@ -98,23 +173,51 @@ QTextListFormat::Style styleOf(bool bullets)
 
 } // namespace
 
-CRichEditDlg::CRichEditDlg(UINT templateId, UINT richEditId, RecordsetPtr recordset, std::string field, QWidget* parent)
-    : CFlgDialog(templateId, parent), m_nRichEditID(richEditId), m_pRecordset(std::move(recordset)),
-      m_strField(std::move(field))
+CRichEditDlg::CRichEditDlg(UINT templateId, UINT richEditId, ado::Field* field, QWidget* parent)
+    : CFlgDialog(templateId, parent), m_nRichEditID(richEditId), m_pField(field)
 {
+    RegisterUpdates();
 }
 
-CRichEditDlg::CRichEditDlg(const char* templateName, UINT richEditId, RecordsetPtr recordset, std::string field,
-                           QWidget* parent)
-    : CFlgDialog(templateName, parent), m_nRichEditID(richEditId), m_pRecordset(std::move(recordset)),
-      m_strField(std::move(field))
+CRichEditDlg::CRichEditDlg(const char* templateName, UINT richEditId, ado::Field* field, QWidget* parent)
+    : CFlgDialog(templateName, parent), m_nRichEditID(richEditId), m_pField(field)
 {
+    RegisterUpdates();
 }
 
-void CRichEditDlg::SetRTFField(RecordsetPtr recordset, std::string field)
+void CRichEditDlg::SetRTFField(ado::Field* field)
 {
-    m_pRecordset = std::move(recordset);
-    m_strField = std::move(field);
+    m_pField = field;
+}
+
+void CRichEditDlg::RegisterUpdates()
+{
+    const auto selected = [this] { return m_RichEdit && m_RichEdit->textCursor().hasSelection(); };
+    onUpdate(ID_RE_CUT, [selected](qx::ui::CommandUpdate& u) { u.enable(selected()); });
+    onUpdate(ID_RE_COPY, [selected](qx::ui::CommandUpdate& u) { u.enable(selected()); });
+    onUpdate(ID_RE_PASTE, [this](qx::ui::CommandUpdate& u) { u.enable(m_RichEdit && m_RichEdit->canPaste()); });
+    onUpdate(ID_RE_UNDO,
+             [this](qx::ui::CommandUpdate& u) { u.enable(m_RichEdit && m_RichEdit->document()->isUndoAvailable()); });
+    onUpdate(ID_RE_REDO,
+             [this](qx::ui::CommandUpdate& u) { u.enable(m_RichEdit && m_RichEdit->document()->isRedoAvailable()); });
+    onUpdate(ID_RE_FONT, [](qx::ui::CommandUpdate& u) { u.enable(true); });
+    for (const UINT id : {ID_RE_BOLD, ID_RE_ITALIC, ID_RE_UNDERLINE})
+        onUpdate(id, [this, id](qx::ui::CommandUpdate& u) {
+            u.enable(true);
+            u.setCheck(m_RichEdit ? effectState(m_RichEdit->textCursor(), id) : 0);
+        });
+    const std::pair<UINT, Qt::Alignment> alignments[] = {
+        {ID_RE_LEFT, Qt::AlignLeft}, {ID_RE_CENTER, Qt::AlignHCenter}, {ID_RE_RIGHT, Qt::AlignRight}};
+    for (const auto& [id, alignment] : alignments)
+        onUpdate(id, [this, alignment](qx::ui::CommandUpdate& u) {
+            u.enable(true);
+            u.setCheck(m_RichEdit ? paragraphState(m_RichEdit->textCursor(), horizontalAlignment, alignment) : 0);
+        });
+    for (const auto& [id, kind] : {std::pair{ID_RE_BULLETS, 1}, std::pair{ID_RE_NUMBERING, 2}})
+        onUpdate(id, [this, kind](qx::ui::CommandUpdate& u) {
+            u.enable(true);
+            u.setCheck(m_RichEdit ? paragraphState(m_RichEdit->textCursor(), numberingOf, kind) : 0);
+        });
 }
 
 void CRichEditDlg::SubclassControls()
@@ -124,10 +227,12 @@ void CRichEditDlg::SubclassControls()
         QTextCharFormat format;
         format.setFontFamilies({QStringLiteral("Times New Roman")});
         m_RichEdit->mergeCurrentCharFormat(format);
-        for (const auto& signal : {&QTextEdit::cursorPositionChanged, &QTextEdit::selectionChanged,
-                                   &QTextEdit::textChanged})
-            QObject::connect(m_RichEdit, signal, this, [this] { UpdateCommands(); });
     }
+    // The buttons follow the text, the selection and the clipboard whenever the program falls idle.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        if (isVisible())
+            qx::ui::guarded(this, [&] { OnKickIdle(); });
+    });
     registerToolBarResource();
     m_ToolBar = new CVelToolBar(this);
     m_ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -172,46 +277,93 @@ bool CRichEditDlg::onInitDialog()
 
 void CRichEditDlg::OnLoadData(CFlgDataExchange&)
 {
-    LoadFromDB(0);
+    LoadFromDB(m_pField, 0);
 }
 
 void CRichEditDlg::OnSaveData(CFlgDataExchange& dx)
 {
     // Said by the dialog itself: the rich edit has no error mark or tip to carry it.
-    if (!SaveToDB())
+    SaveToDB(m_pField);
+    if (m_bSaveFailed)
         dx.AddError(0u, "Nie można zapisać tekstu.");
 }
 
-void CRichEditDlg::LoadFromDB(int prepare)
+void CRichEditDlg::LoadFromDB(ado::Field* field, int prepare)
 {
-    if (!m_pRecordset || m_strField.empty() || !m_RichEdit)
+    if (!field || !m_RichEdit)
         return;
     try {
-        // An empty field leaves the stream as it was: the control keeps what it shows.
-        if (StreamFromRs(m_pStream, m_pRecordset, m_strField) != S_OK || !m_pStream)
+        // An empty field leaves the stream as it was.
+        if (FAILED(StreamFromRs(m_pStream, field)) || !m_pStream)
             return;
         if (prepare)
             PrepareStream(m_pStream);
-        const auto bytes = qx::com::streamBytes(m_pStream.get());
-        RtfToDocument(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), *m_RichEdit->document());
-    } catch (...) {
+        std::string rtf;
+        std::uint8_t piece[4096];
+        for (;;) {
+            long done = 0;
+            const DWORD error = StreamInCallback(reinterpret_cast<std::uintptr_t>(this), piece, sizeof piece, &done);
+            rtf.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(std::max(done, 0L)));
+            if (error != 0 || done <= 0)
+                break;
+        }
+        RtfToDocument(rtf, *m_RichEdit->document());
+    } catch (const std::exception&) {
         // A failed load leaves the control as it was, without a word.
     }
 }
 
-bool CRichEditDlg::SaveToDB()
+void CRichEditDlg::SaveToDB(ado::Field* field)
 {
-    if (!m_pRecordset || m_strField.empty() || !m_RichEdit)
-        return true;
+    m_bSaveFailed = false;
+    if (!field || !m_RichEdit)
+        return;
     try {
-        const std::string rtf = DocumentToRtf(*m_RichEdit->document());
-        m_pStream = qx::com::createMemoryStream(
-            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
-        return SUCCEEDED(StreamToRs(m_pStream, m_pRecordset, m_strField));
-    } catch (...) {
-        // The dialog's own message says the text was not written; the field keeps what it held.
-        return false;
+        m_pStream = qx::com::createMemoryStream();
+        std::string rtf = DocumentToRtf(*m_RichEdit->document());
+        DWORD error = 0;
+        for (std::size_t at = 0; at < rtf.size() && error == 0;) {
+            long done = 0;
+            const long size = static_cast<long>(std::min<std::size_t>(4096, rtf.size() - at));
+            error = StreamOutCallback(reinterpret_cast<std::uintptr_t>(this),
+                                      reinterpret_cast<std::uint8_t*>(rtf.data() + at), size, &done);
+            if (done <= 0 && error == 0)
+                error = static_cast<DWORD>(E_FAIL);
+            at += static_cast<std::size_t>(std::max(done, 0L));
+        }
+        // What the control could not write is not the field's: it keeps what it held.
+        m_bSaveFailed = error != 0 || FAILED(StreamToRs(m_pStream, field));
+    } catch (const std::exception&) {
+        m_bSaveFailed = true;
     }
+}
+
+DWORD CRichEditDlg::OnStreamIn(std::uint8_t* buffer, long size, long* done)
+{
+    ULONG read = 0;
+    const HRESULT hr = m_pStream ? m_pStream->Read(buffer, static_cast<ULONG>(size), &read) : E_POINTER;
+    if (done)
+        *done = static_cast<long>(read);
+    return static_cast<DWORD>(hr);
+}
+
+DWORD CRichEditDlg::OnStreamOut(std::uint8_t* buffer, long size, long* done)
+{
+    ULONG written = 0;
+    const HRESULT hr = m_pStream ? m_pStream->Write(buffer, static_cast<ULONG>(size), &written) : E_POINTER;
+    if (done)
+        *done = static_cast<long>(written);
+    return static_cast<DWORD>(hr);
+}
+
+DWORD CRichEditDlg::StreamInCallback(std::uintptr_t cookie, std::uint8_t* buffer, long size, long* done)
+{
+    return reinterpret_cast<CRichEditDlg*>(cookie)->OnStreamIn(buffer, size, done);
+}
+
+DWORD CRichEditDlg::StreamOutCallback(std::uintptr_t cookie, std::uint8_t* buffer, long size, long* done)
+{
+    return reinterpret_cast<CRichEditDlg*>(cookie)->OnStreamOut(buffer, size, done);
 }
 
 void CRichEditDlg::RunCommand(UINT id)
@@ -258,7 +410,7 @@ void CRichEditDlg::ToggleCharacter(UINT id)
     if (!cursor.hasSelection())
         cursor.select(QTextCursor::WordUnderCursor);
     // A selection with the effect throughout loses it; any other gets it throughout.
-    const bool on = !selectionHas(cursor, id);
+    const bool on = effectState(cursor, id) != 1;
     QTextCharFormat format;
     if (id == ID_RE_BOLD)
         format.setFontWeight(on ? QFont::Bold : QFont::Normal);
@@ -278,28 +430,41 @@ void CRichEditDlg::SetAlignment(Qt::Alignment alignment)
 void CRichEditDlg::ChangeNumbering(bool bullets)
 {
     QTextCursor cursor = m_RichEdit->textCursor();
+    const std::vector<QTextBlock> blocks = selectedBlocks(cursor);
+    const auto setIndents = [&](int start, int offset) {
+        for (const QTextBlock& block : blocks) {
+            QTextCursor at(block);
+            QTextBlockFormat format = block.blockFormat();
+            SetParagraphIndents(format, start, offset);
+            at.setBlockFormat(format);
+        }
+    };
     QTextList* list = cursor.currentList();
     if (list && list->format().style() == styleOf(bullets)) {
-        // The same numbering again switches it off.
-        for (QTextBlock block = cursor.document()->findBlock(cursor.selectionStart());
-             block.isValid() && block.position() <= cursor.selectionEnd(); block = block.next())
+        // The same numbering again switches it off, with its indents.
+        for (const QTextBlock& block : blocks)
             if (QTextList* own = block.textList())
                 own->remove(block);
+        setIndents(0, 0);
         QTextBlockFormat plain = cursor.blockFormat();
         plain.setIndent(0);
         cursor.setBlockFormat(plain);
         return;
     }
+    // A paragraph without a hanging indent gets one: 10 twips in, the lines after the first 20 more.
+    const bool indent = GetParagraphIndents(cursor.blockFormat()).offsetTwips == 0;
     if (list) {
         QTextListFormat format = list->format();
         format.setStyle(styleOf(bullets));
         list->setFormat(format);
-        return;
+    } else {
+        QTextListFormat format;
+        format.setStyle(styleOf(bullets));
+        format.setNumberSuffix(QStringLiteral("."));
+        cursor.createList(format);
     }
-    QTextListFormat format;
-    format.setStyle(styleOf(bullets));
-    format.setNumberSuffix(QStringLiteral("."));
-    cursor.createList(format);
+    if (indent)
+        setIndents(10, 20);
 }
 
 int CRichEditDlg::CommandState(UINT id)
@@ -307,29 +472,22 @@ int CRichEditDlg::CommandState(UINT id)
     const auto it = m_Actions.find(id);
     if (it == m_Actions.end() || !it->second->isEnabled())
         return -1;
-    return it->second->isChecked() ? 1 : 0;
+    return qx::ui::actionCheckState(it->second);
+}
+
+void CRichEditDlg::OnKickIdle()
+{
+    UpdateCommands();
 }
 
 void CRichEditDlg::UpdateCommands()
 {
-    if (!m_RichEdit || m_Actions.empty())
+    if (!m_ToolBar || m_Actions.empty())
         return;
-    const QTextCursor cursor = m_RichEdit->textCursor();
-    const bool selected = cursor.hasSelection();
-    m_Actions[ID_RE_CUT]->setEnabled(selected && !m_RichEdit->isReadOnly());
-    m_Actions[ID_RE_COPY]->setEnabled(selected);
-    m_Actions[ID_RE_PASTE]->setEnabled(m_RichEdit->canPaste());
-    m_Actions[ID_RE_UNDO]->setEnabled(m_RichEdit->document()->isUndoAvailable());
-    m_Actions[ID_RE_REDO]->setEnabled(m_RichEdit->document()->isRedoAvailable());
-    for (const UINT id : {ID_RE_BOLD, ID_RE_ITALIC, ID_RE_UNDERLINE})
-        m_Actions[id]->setChecked(selectionHas(cursor, id));
-    const Qt::Alignment alignment = cursor.blockFormat().alignment();
-    m_Actions[ID_RE_LEFT]->setChecked(!(alignment & (Qt::AlignHCenter | Qt::AlignRight | Qt::AlignJustify)));
-    m_Actions[ID_RE_CENTER]->setChecked(alignment & Qt::AlignHCenter);
-    m_Actions[ID_RE_RIGHT]->setChecked(alignment & Qt::AlignRight);
-    const QTextList* list = cursor.currentList();
-    m_Actions[ID_RE_NUMBERING]->setChecked(list && list->format().style() == styleOf(false));
-    m_Actions[ID_RE_BULLETS]->setChecked(list && list->format().style() == styleOf(true));
+    qx::ui::updateBarCommands(m_ToolBar, *this, true);
+    for (const auto& [id, action] : m_Actions)
+        if (action->isCheckable())
+            showIndeterminate(action, qx::ui::actionCheckState(action) == 2);
 }
 
 } // namespace qx::controls

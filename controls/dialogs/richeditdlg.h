@@ -10,6 +10,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/stream.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -37,29 +38,44 @@ enum RichEditCommand : UINT {
 
 class QV_EXPORT CRichEditDlg : public CFlgDialog {
 public:
-    // The field `field` of the recordset's current row holds the RTF.
-    CRichEditDlg(UINT templateId, UINT richEditId, RecordsetPtr recordset, std::string field, QWidget* parent);
-    CRichEditDlg(const char* templateName, UINT richEditId, RecordsetPtr recordset, std::string field, QWidget* parent);
+    // The field holds the RTF; its recordset outlives the dialog.
+    CRichEditDlg(UINT templateId, UINT richEditId, ado::Field* field, QWidget* parent);
+    CRichEditDlg(const char* templateName, UINT richEditId, ado::Field* field, QWidget* parent);
 
-    void SetRTFField(RecordsetPtr recordset, std::string field);
+    void SetRTFField(ado::Field* field);
     QTextEdit* RichEdit() const { return m_RichEdit; }
     CVelToolBar* ToolBar() const { return m_ToolBar; }
     // Runs a tool-bar command as its button does.
     void RunCommand(UINT id);
-    // 1 pressed, 0 not, as the button shows it; -1 when it is disabled.
+    // 1 pressed, 0 not, 2 indeterminate, as the button shows it; -1 when it is disabled.
     int CommandState(UINT id);
 
-    virtual void LoadFromDB(int prepare);
-    // False when the text could not be written; the field then keeps its content.
-    virtual bool SaveToDB();
+    // Reads the field's RTF into the control through the stream (a null field or an empty one
+    // changes nothing); `prepare` lets PrepareStream see the stream first.
+    virtual void LoadFromDB(ado::Field* field, int prepare);
+    // Writes the control's RTF into the field through a new stream; a failure leaves the field as it
+    // was and SaveFailed() true.
+    virtual void SaveToDB(ado::Field* field);
+    // The control's reads from and writes to the work stream: the stream's result, the bytes moved
+    // in *done.
+    virtual DWORD OnStreamIn(std::uint8_t* buffer, long size, long* done);
+    virtual DWORD OnStreamOut(std::uint8_t* buffer, long size, long* done);
     // Adjusts a loaded stream before the control reads it.
     virtual void PrepareStream(qx::com::ComPtr<IStream>) {}
+
+    // The control's streaming callbacks; the cookie is the dialog.
+    static DWORD StreamInCallback(std::uintptr_t cookie, std::uint8_t* buffer, long size, long* done);
+    static DWORD StreamOutCallback(std::uintptr_t cookie, std::uint8_t* buffer, long size, long* done);
+
+    bool SaveFailed() const { return m_bSaveFailed; }
 
 protected:
     bool onInitDialog() override;
     void SubclassControls() override;
     void OnLoadData(CFlgDataExchange& dx) override;
     void OnSaveData(CFlgDataExchange& dx) override;
+    // The buttons' states through the dialog's command routing, as the idle time updates them.
+    void OnKickIdle();
     void UpdateCommands();
     void ToggleCharacter(UINT id);
     void ChangeNumbering(bool bullets);
@@ -72,9 +88,12 @@ protected:
     QTextEdit* m_RichEdit = nullptr;
     CVelToolBar* m_ToolBar = nullptr;
     qx::com::ComPtr<IStream> m_pStream;
-    RecordsetPtr m_pRecordset;
-    std::string m_strField;
+    ado::Field* m_pField = nullptr;
     std::map<UINT, QAction*> m_Actions;
+
+private:
+    void RegisterUpdates();
+    bool m_bSaveFailed = false;
 };
 
 } // namespace qx::controls

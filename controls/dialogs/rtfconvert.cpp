@@ -33,6 +33,8 @@ struct GroupState {
     bool listDefinition = false;
     Qt::Alignment alignment = Qt::AlignLeft;
     RtfListKind list = RtfListKind::none;
+    int leftTwips = 0;  // \li
+    int firstTwips = 0; // \fi
 };
 
 // Named characters of RTF.
@@ -118,13 +120,13 @@ private:
         flush();
         if (stack_.size() > 1) {
             // Paragraph properties set inside a group stay with the paragraph.
-            const Qt::Alignment alignment = state().alignment;
-            const RtfListKind list = state().list;
-            const bool wasListDefinition = state().listDefinition;
+            const GroupState closed = state();
             stack_.pop_back();
-            if (wasListDefinition || !state().skip) {
-                state().alignment = alignment;
-                state().list = list;
+            if (closed.listDefinition || !state().skip) {
+                state().alignment = closed.alignment;
+                state().list = closed.list;
+                state().leftTwips = closed.leftTwips;
+                state().firstTwips = closed.firstTwips;
             }
         }
     }
@@ -222,6 +224,12 @@ private:
         } else if (word == "pard") {
             state().alignment = Qt::AlignLeft;
             state().list = RtfListKind::none;
+            state().leftTwips = 0;
+            state().firstTwips = 0;
+        } else if (word == "li") {
+            state().leftTwips = param;
+        } else if (word == "fi") {
+            state().firstTwips = param;
         } else if (word == "plain") {
             flush();
             const GroupState keep = state();
@@ -231,6 +239,8 @@ private:
             state().fontTable = keep.fontTable;
             state().alignment = keep.alignment;
             state().list = keep.list;
+            state().leftTwips = keep.leftTwips;
+            state().firstTwips = keep.firstTwips;
         } else if (word == "b") {
             setCharacter([&](GroupState& s) { s.bold = on; });
         } else if (word == "i") {
@@ -341,6 +351,7 @@ private:
     {
         QTextBlockFormat block = cursor_.blockFormat();
         block.setAlignment(state().alignment);
+        SetParagraphIndents(block, state().leftTwips + state().firstTwips, -state().firstTwips);
         cursor_.setBlockFormat(block);
         const RtfListKind kind = state().list;
         if (kind == RtfListKind::none) {
@@ -438,6 +449,32 @@ const char* alignmentWord(Qt::Alignment alignment)
 
 } // namespace
 
+namespace {
+
+constexpr int kStartIndentProperty = QTextFormat::UserProperty + 1;
+constexpr int kOffsetProperty = QTextFormat::UserProperty + 2;
+constexpr double kTwipsPerPixel = 15.0; // 1440 twips to the inch, 96 pixels
+
+} // namespace
+
+void SetParagraphIndents(QTextBlockFormat& format, int startTwips, int offsetTwips)
+{
+    if (startTwips == 0 && offsetTwips == 0) {
+        format.clearProperty(kStartIndentProperty);
+        format.clearProperty(kOffsetProperty);
+    } else {
+        format.setProperty(kStartIndentProperty, startTwips);
+        format.setProperty(kOffsetProperty, offsetTwips);
+    }
+    format.setLeftMargin((startTwips + offsetTwips) / kTwipsPerPixel);
+    format.setTextIndent(-offsetTwips / kTwipsPerPixel);
+}
+
+ParagraphIndents GetParagraphIndents(const QTextBlockFormat& format)
+{
+    return {format.intProperty(kStartIndentProperty), format.intProperty(kOffsetProperty)};
+}
+
 void RtfToDocument(std::string_view rtf, QTextDocument& document)
 {
     if (rtf.substr(0, 5) != "{\\rtf") {
@@ -461,6 +498,9 @@ std::string DocumentToRtf(const QTextDocument& document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         body += "\\pard";
         body += alignmentWord(block.blockFormat().alignment());
+        if (const ParagraphIndents indents = GetParagraphIndents(block.blockFormat());
+            indents.startTwips != 0 || indents.offsetTwips != 0)
+            body += base::format("\\fi%d\\li%d", -indents.offsetTwips, indents.startTwips + indents.offsetTwips);
         if (const QTextList* list = block.textList()) {
             const bool bullets = list->format().style() == QTextListFormat::ListDisc ||
                                  list->format().style() == QTextListFormat::ListCircle ||

@@ -101,7 +101,6 @@ CDlgTestQueue::~CDlgTestQueue() = default;
 
 void CDlgTestQueue::RunTests()
 {
-    m_bAutoStart = true;
     DoModal();
 }
 

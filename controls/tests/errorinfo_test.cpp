@@ -104,7 +104,7 @@ TEST(TipMsgBox, IconsFollowTheFlagsAndTheBalloonPointsAtTheWindow)
     ASSERT_FALSE(balloons.empty());
     EXPECT_EQ(balloons.back()->Title(), "Błąd");
     EXPECT_EQ(balloons.back()->IconId(), IDI_HAND);
-    EXPECT_EQ(balloons.back()->Anchor(), window.mapToGlobal(QPoint(5, 5)));
+    EXPECT_EQ(balloons.back()->Anchor(), window.frameGeometry().topLeft() + QPoint(5, 5)) << "5 inside its frame";
     delete balloons.back();
 
     // The host's tips carry the information icon; one that reports an error shows the error icon.
@@ -155,7 +155,7 @@ TEST(TipMsgBox, TheTextOfAStringResource)
         CBalloonHelp* shown = balloons.back();
         EXPECT_EQ(shown->Content(), c.text) << c.id << (c.atWindow ? " at the window" : " at the point");
         EXPECT_EQ(shown->IconId(), IDI_HAND);
-        EXPECT_EQ(shown->Anchor(), c.atWindow ? window.mapToGlobal(QPoint(5, 5)) : point);
+        EXPECT_EQ(shown->Anchor(), c.atWindow ? window.frameGeometry().topLeft() + QPoint(5, 5) : point);
         delete shown;
     }
 }

@@ -253,7 +253,7 @@ TEST(JustifiedText, LinesFillTheWidthExceptAtTheEndOfAParagraph)
     const QFontMetrics metrics = painter.fontMetrics();
     const int width = metrics.horizontalAdvance("ab ab ab ab ab ") + metrics.horizontalAdvance("ab") / 2;
     QRect rect(0, 0, width, 200);
-    DrawJustifiedTextRaw(painter, "ab ab ab ab ab ab ab\nab", rect);
+    DrawJustifiedTextRaw(painter, "ab ab ab ab ab ab ab\nab", rect, ETO_CLIPPED);
     painter.end();
 
     const int line = metrics.height() + AccentRise(metrics);
@@ -262,6 +262,28 @@ TEST(JustifiedText, LinesFillTheWidthExceptAtTheEndOfAParagraph)
         << "a line inside the paragraph reaches the right edge";
     EXPECT_LT(rightmostInk(image, line, 2 * line), width / 2) << "the paragraph's last line is not stretched";
     EXPECT_LT(rightmostInk(image, 0, image.height()), width) << "nothing is written beyond the rectangle";
+}
+
+// Opaque lines fill the rectangle with the background colour; only clipped ones stay inside it.
+TEST(JustifiedText, TheOptionsFillTheRectangleAndClipTheText)
+{
+    struct Case {
+        unsigned options;
+        bool filled, inside;
+    };
+    for (const Case c : {Case{0, false, false}, Case{ETO_OPAQUE, true, false}, Case{ETO_CLIPPED, false, true},
+                         Case{ETO_OPAQUE | ETO_CLIPPED, true, true}}) {
+        QImage image(300, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setBackground(QColor(250, 220, 100));
+        const int width = painter.fontMetrics().horizontalAdvance("Konstantynopolitańczykowianeczka") / 2;
+        QRect rect(0, 0, width, 40);
+        DrawJustifiedTextRaw(painter, "Konstantynopolitańczykowianeczka", rect, c.options);
+        painter.end();
+        EXPECT_EQ(image.pixel(width - 1, 35) == QColor(250, 220, 100).rgb(), c.filled) << c.options;
+        EXPECT_EQ(rightmostInk(image, 0, 40) < width, c.inside) << c.options;
+    }
 }
 
 TEST(JustifiedText, KeepsTheAccentsOfCapitalsThatRiseAboveTheFontsAscent)
@@ -281,7 +303,7 @@ TEST(JustifiedText, KeepsTheAccentsOfCapitalsThatRiseAboveTheFontsAscent)
         QPainter painter(&justified);
         painter.setFont(font);
         QRect rect(10, 20, 380, 30);
-        DrawJustifiedTextRaw(painter, text.toStdString(), rect);
+        DrawJustifiedTextRaw(painter, text.toStdString(), rect, ETO_CLIPPED);
         painter.end();
         EXPECT_EQ(TextInkRows(justified), TextInkRows(reference)) << (bold ? "bold" : "normal");
     }

@@ -241,7 +241,7 @@ TEST(VisualStyles, SystemValuesFallBackUnthemedAndComeFromTheStyleThemed)
     EXPECT_EQ(unthemed.scrollWidth + unthemed.scrollHeight + unthemed.otherSize, 0);
     EXPECT_EQ(unthemed.enableTexture, E_FAIL);
 
-    CVisualStylesXP::EnableTheming(true);
+    CVisualStylesXP::SetStylesAvailable(true);
     HTHEME button = CVisualStylesXP::OpenThemeData(&dialog, "Button");
     HTHEME edit = CVisualStylesXP::OpenThemeData(&dialog, "Edit");
     const Answers themed = ask(button, edit);
@@ -249,7 +249,7 @@ TEST(VisualStyles, SystemValuesFallBackUnthemedAndComeFromTheStyleThemed)
                             !CVisualStylesXP::IsThemeDialogTextureEnabled(&dialog);
     CVisualStylesXP::CloseThemeData(button);
     CVisualStylesXP::CloseThemeData(edit);
-    CVisualStylesXP::EnableTheming(false);
+    CVisualStylesXP::SetStylesAvailable(false);
     EXPECT_TRUE(themed.transparentButton);
     EXPECT_FALSE(themed.transparentEdit);
     EXPECT_TRUE(themed.brush);
@@ -263,6 +263,87 @@ TEST(VisualStyles, SystemValuesFallBackUnthemedAndComeFromTheStyleThemed)
     EXPECT_GT(themed.scrollWidth, 0);
 }
 
+// Without the styles every member answers its fallback and writes nothing; with them the styles
+// answer, theming can be switched off for the process, and a system colour is the one asked for.
+TEST(VisualStyles, EveryMemberFallsBackWithoutTheStyles)
+{
+    ASSERT_FALSE(CVisualStylesXP::IsAppThemed());
+    QWidget dialog;
+    QImage picture(40, 20, QImage::Format_RGB32);
+    const auto answers = [&](HTHEME edit) {
+        picture.fill(Qt::white);
+        QPainter p(&picture);
+        QRect rect(1, 2, 3, 4);
+        QSize size(5, 6);
+        TEXTMETRIC metrics;
+        QRegion region;
+        std::uint16_t hit = 9;
+        QColor color;
+        int number = -7;
+        MARGINS margins;
+        QFont font;
+        std::string text = "x";
+        bool flag = true;
+        QPoint point;
+        INTLIST list;
+        const std::vector<QPixmap> images{QPixmap(4, 4)};
+        return std::vector<HRESULT>{
+            CVisualStylesXP::DrawThemeText(edit, &p, EP_EDITTEXT, ETS_NORMAL, "Ala", -1, Qt::AlignLeft, 0, picture.rect()),
+            CVisualStylesXP::GetThemeBackgroundExtent(edit, EP_EDITTEXT, ETS_NORMAL, QRect(10, 10, 20, 5), &rect),
+            CVisualStylesXP::GetThemePartSize(edit, &p, EP_EDITTEXT, ETS_NORMAL, nullptr, TS_TRUE, &size),
+            CVisualStylesXP::GetThemeTextExtent(edit, &p, EP_EDITTEXT, ETS_NORMAL, "Ala", -1, 0, nullptr, &rect),
+            CVisualStylesXP::GetThemeTextMetrics(edit, &p, EP_EDITTEXT, ETS_NORMAL, &metrics),
+            CVisualStylesXP::GetThemeBackgroundRegion(edit, &p, EP_EDITTEXT, ETS_NORMAL, picture.rect(), &region),
+            CVisualStylesXP::HitTestThemeBackground(edit, &p, EP_EDITTEXT, ETS_NORMAL, 0, picture.rect(), nullptr,
+                                                    QPoint(3, 3), &hit),
+            CVisualStylesXP::DrawThemeEdge(edit, &p, EP_EDITTEXT, ETS_NORMAL, picture.rect(), BDR_SUNKENOUTER, BF_ADJUST,
+                                           &rect),
+            CVisualStylesXP::DrawThemeIcon(edit, &p, EP_EDITTEXT, ETS_NORMAL, picture.rect(), images, 0),
+            CVisualStylesXP::GetThemeColor(edit, EP_EDITTEXT, ETS_NORMAL, TMT_TEXTCOLOR, &color),
+            CVisualStylesXP::GetThemeMetric(edit, &p, EP_EDITTEXT, ETS_NORMAL, TMT_BORDERSIZE, &number),
+            CVisualStylesXP::GetThemeMargins(edit, &p, EP_EDITTEXT, ETS_NORMAL, TMT_CONTENTMARGINS, nullptr, &margins),
+            CVisualStylesXP::GetThemeFont(edit, &p, EP_EDITTEXT, ETS_NORMAL, TMT_FONT, &font),
+            CVisualStylesXP::GetThemeString(edit, EP_EDITTEXT, ETS_NORMAL, 201, &text),
+            CVisualStylesXP::GetThemeBool(edit, EP_EDITTEXT, ETS_NORMAL, 2201, &flag),
+            CVisualStylesXP::GetThemeEnumValue(edit, EP_EDITTEXT, ETS_NORMAL, 4001, &number),
+            CVisualStylesXP::GetThemePosition(edit, EP_EDITTEXT, ETS_NORMAL, 3401, &point),
+            CVisualStylesXP::GetThemeRect(edit, EP_EDITTEXT, ETS_NORMAL, 3201, &rect),
+            CVisualStylesXP::GetThemeIntList(edit, EP_EDITTEXT, ETS_NORMAL, 6000, &list),
+            CVisualStylesXP::GetThemeFilename(edit, EP_EDITTEXT, ETS_NORMAL, 3001, &text),
+            CVisualStylesXP::GetThemeSysFont(edit, 801, &font),
+            CVisualStylesXP::GetCurrentThemeName(&text, nullptr, nullptr),
+        };
+    };
+    const QColor white(Qt::white);
+    const std::vector<HRESULT> unthemed = answers(nullptr);
+    for (std::size_t i = 0; i < unthemed.size(); ++i) EXPECT_EQ(unthemed[i], E_FAIL) << i;
+    EXPECT_EQ(picture.pixel(0, 0), white.rgb()) << "nothing drawn";
+    EXPECT_EQ(CVisualStylesXP::GetThemeSysColor(nullptr, COLOR_HIGHLIGHT), white);
+    EXPECT_EQ(CVisualStylesXP::EnableTheming(true), E_FAIL);
+    EXPECT_FALSE(CVisualStylesXP::IsThemeActive());
+
+    CVisualStylesXP::SetStylesAvailable(true);
+    HTHEME edit = CVisualStylesXP::OpenThemeData(&dialog, "Edit");
+    const std::vector<HRESULT> themed = answers(edit);
+    const QImage drawn = picture;
+    const QColor highlight = CVisualStylesXP::GetThemeSysColor(edit, COLOR_HIGHLIGHT);
+    const HRESULT switchedOff = CVisualStylesXP::EnableTheming(false);
+    const bool activeOff = CVisualStylesXP::IsThemeActive();
+    const HRESULT switchedOn = CVisualStylesXP::EnableTheming(true);
+    const bool activeOn = CVisualStylesXP::IsThemeActive();
+    CVisualStylesXP::CloseThemeData(edit);
+    CVisualStylesXP::SetStylesAvailable(false);
+    const std::size_t firstUndefined = 13; // from GetThemeString to GetThemeFilename
+    for (std::size_t i = 0; i < themed.size(); ++i)
+        EXPECT_EQ(themed[i], i >= firstUndefined && i < firstUndefined + 7 ? E_PROP_ID_UNSUPPORTED : S_OK) << i;
+    EXPECT_NE(drawn.pixel(0, 0), white.rgb()) << "the sunken edge";
+    EXPECT_EQ(highlight, GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(switchedOff, S_OK);
+    EXPECT_FALSE(activeOff);
+    EXPECT_EQ(switchedOn, S_OK);
+    EXPECT_TRUE(activeOn);
+}
+
 // The content rectangle of a themed part lies inside the part and leaves room for its frame; without
 // theming, or for a part the style does not draw, nothing is written.
 TEST(VisualStyles, TheContentRectangleLiesInsideThePartsFrame)
@@ -274,7 +355,7 @@ TEST(VisualStyles, TheContentRectangleLiesInsideThePartsFrame)
     QRect content = untouched;
     EXPECT_EQ(CVisualStylesXP::GetThemeBackgroundContentRect(nullptr, EP_EDITTEXT, ETS_NORMAL, part, &content), E_FAIL);
     EXPECT_EQ(content, untouched);
-    CVisualStylesXP::EnableTheming(true);
+    CVisualStylesXP::SetStylesAvailable(true);
     HTHEME edit = CVisualStylesXP::OpenThemeData(&dialog, "Edit");
     HTHEME button = CVisualStylesXP::OpenThemeData(&dialog, "Button");
     QRect editContent = untouched, buttonContent = untouched, otherPart = untouched;
@@ -285,7 +366,7 @@ TEST(VisualStyles, TheContentRectangleLiesInsideThePartsFrame)
     const HRESULT otherAnswer = CVisualStylesXP::GetThemeBackgroundContentRect(edit, 99, 1, part, &otherPart);
     CVisualStylesXP::CloseThemeData(edit);
     CVisualStylesXP::CloseThemeData(button);
-    CVisualStylesXP::EnableTheming(false);
+    CVisualStylesXP::SetStylesAvailable(false);
     for (const auto& [answer, rect] : {std::pair{editAnswer, editContent}, std::pair{buttonAnswer, buttonContent}}) {
         EXPECT_EQ(answer, S_OK);
         EXPECT_TRUE(part.contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
@@ -319,11 +400,11 @@ TEST(VisualStyles, TheParentsBackgroundIsDrawnOnlyThemedAndWithAParent)
     };
     const QRect left(0, 0, 10, 10);
     const auto unthemed = drawn(child, nullptr);
-    CVisualStylesXP::EnableTheming(true);
+    CVisualStylesXP::SetStylesAvailable(true);
     const auto whole = drawn(child, nullptr);
     const auto half = drawn(child, &left);
     const auto alone = drawn(&orphan, nullptr);
-    CVisualStylesXP::EnableTheming(false);
+    CVisualStylesXP::SetStylesAvailable(false);
     const QRgb red = QColor(200, 30, 40).rgb();
     const QRgb white = QColor(Qt::white).rgb();
     EXPECT_EQ(unthemed.first, E_FAIL);
@@ -359,11 +440,11 @@ TEST(ThemedBorders, TheLibrarysControlsAreFramedOnlyWithABorder)
     const QRgb unthemedEdge = edge(framed);
     EXPECT_EQ(unthemedEdge, CVelStock::GetColor(VEL_COLOR_SHADOW).rgb());
     EXPECT_NE(edge(plain), unthemedEdge);
-    CVisualStylesXP::EnableTheming(true);
+    CVisualStylesXP::SetStylesAvailable(true);
     const QRgb themedEdge = edge(framed);
     const QRgb themedPlainEdge = edge(plain);
     const bool middlesAlike = middle(framed) == middle(plain);
-    CVisualStylesXP::EnableTheming(false);
+    CVisualStylesXP::SetStylesAvailable(false);
     EXPECT_NE(themedEdge, themedPlainEdge);
     EXPECT_TRUE(middlesAlike);
 }
@@ -399,6 +480,22 @@ TEST(ThemedGroupBoxes, TheCaptionTakesTheDialogsColoursWhateverTheBoxsOwnState)
     box->setEnabled(true);
     dialog.setEnabled(false);
     EXPECT_EQ(captionEnd(box), -1) << "grey while the dialog is disabled";
+}
+
+// A dialog placed in a disabled window is not disabled itself: its texts keep their colours.
+TEST(ThemedGroupBoxes, ADialogInsideADisabledWindowKeepsItsColours)
+{
+    QWidget outer;
+    outer.resize(300, 120);
+    Dialog page(DialogTemplate{"",
+                               {200, 80},
+                               kChild,
+                               8,
+                               {{"Button", "Sumowanie", 1010, {5, 5, 150, 40}, kChild | BS_GROUPBOX}}});
+    page.create(&outer);
+    outer.show();
+    outer.setEnabled(false);
+    EXPECT_GT(captionEnd(page.item(1010)), 0);
 }
 
 // A window that counts the moves it sees and the dialog-moved notices it receives.
@@ -550,21 +647,33 @@ TEST(ThemedCombos, ASimpleComboGetsNoTools)
     }
 }
 
+// A shown dialog with a tab control of two tabs, `height` dialog units high.
+struct TabsDialog : Dialog {
+    explicit TabsDialog(int height)
+        : Dialog(DialogTemplate{"Test",
+                                {200, height + 20},
+                                WS_POPUP | WS_CAPTION,
+                                8,
+                                {{"SysTabControl32", "", 1001, {5, 5, 150, height}, kChild}}})
+    {
+        create(nullptr);
+        tabs = qobject_cast<QTabBar*>(item(1001));
+        if (!tabs)
+            return;
+        tabs->addTab("Ogólne");
+        tabs->addTab("Adresy");
+        show();
+        QCoreApplication::processEvents();
+    }
+    QTabBar* tabs = nullptr;
+};
+
 // The tab control draws its texts in the colour its parent gives for buttons, disabled or not.
 TEST(ThemedTabs, ADisabledTabControlKeepsItsTextColour)
 {
-    Dialog dialog(DialogTemplate{"Test",
-                                 {200, 60},
-                                 WS_POPUP | WS_CAPTION,
-                                 8,
-                                 {{"SysTabControl32", "", 1001, {5, 5, 150, 40}, kChild}}});
-    dialog.create(nullptr);
-    auto* tabs = qobject_cast<QTabBar*>(dialog.item(1001));
+    TabsDialog dialog(40);
+    QTabBar* tabs = dialog.tabs;
     ASSERT_TRUE(tabs);
-    tabs->addTab("Ogólne");
-    tabs->addTab("Adresy");
-    dialog.show();
-    QCoreApplication::processEvents();
     // The darkest pixel is the text's.
     const auto darkest = [tabs] {
         const QImage picture = tabs->grab().toImage();
@@ -578,6 +687,76 @@ TEST(ThemedTabs, ADisabledTabControlKeepsItsTextColour)
     const QRgb enabled = darkest();
     tabs->setEnabled(false);
     EXPECT_EQ(darkest(), enabled);
+}
+
+// The page frame runs in the row just below the selected tab and along the control's last row and
+// column; the page fills the rest.
+TEST(ThemedTabs, ThePageFrameLiesOnTheControlsEdgesAndBelowTheTabs)
+{
+    TabsDialog dialog(60);
+    QTabBar* tabs = dialog.tabs;
+    ASSERT_TRUE(tabs);
+    const QImage picture = tabs->grab().toImage();
+    const QRgb shadow = CVelStock::GetColorPen(VEL_COLOR_SHADOW).color().rgb();
+    const QRect other = tabs->tabRect(1);
+    const int below = other.bottom() + 1;
+    const int middle = (below + picture.height()) / 2;
+    EXPECT_EQ(picture.pixel(other.center().x(), below), shadow) << "below the other tab";
+    EXPECT_NE(picture.pixel(other.center().x(), below + 1), shadow);
+    EXPECT_EQ(picture.pixel(picture.width() - 1, middle), shadow) << "the last column";
+    EXPECT_NE(picture.pixel(picture.width() - 2, middle), shadow);
+    EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() - 1), shadow) << "the last row";
+    EXPECT_NE(picture.pixel(picture.width() / 2, picture.height() - 2), shadow);
+}
+
+// In the dotted style an edit's border band is as wide as its border: the dots run along the
+// band's first row, the last row with a one-pixel border.
+TEST(ThemedEdits, TheDottedBorderTakesTheWidthOfTheEditsBorder)
+{
+    Dialog dialog(DialogTemplate{"Test",
+                                 {200, 60},
+                                 WS_POPUP | WS_CAPTION,
+                                 8,
+                                 {{"Edit", "", 1001, {5, 5, 100, 14}, kChild | WS_BORDER},
+                                  {"Edit", "", 1002, {5, 25, 100, 14}, kChild, WS_EX_CLIENTEDGE}}});
+    dialog.create(nullptr);
+    CHookSupp::SetVisualStyle(&dialog, VEL_VS_FLATDOTTED);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QRgb shadow = CVelStock::GetColor(VEL_COLOR_SHADOW).rgb();
+    const auto dotsInRow = [shadow](QWidget* edit, int fromBottom) {
+        const QImage picture = edit->grab().toImage();
+        int dots = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            dots += picture.pixel(x, picture.height() - 1 - fromBottom) == shadow ? 1 : 0;
+        return dots;
+    };
+    for (const auto& [id, band] : {std::pair{1001, 1}, std::pair{1002, 2}}) {
+        QWidget* edit = dialog.item(id);
+        EXPECT_GT(dotsInRow(edit, band - 1), 0) << id;
+        for (int row = 0; row < 2; ++row) {
+            if (row != band - 1) {
+                EXPECT_EQ(dotsInRow(edit, row), 0) << id << " row " << row;
+            }
+        }
+    }
+}
+
+// The flat combo's outline has corners of 2 × 2: the corner pixel itself is not the outline's.
+TEST(ThemedCombos, TheFlatFrameHasTwoByTwoCorners)
+{
+    StandardDialog dialog;
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QImage picture = dialog.item(1002)->grab().toImage();
+    const QRgb shadow = CVelStock::GetColor(VEL_COLOR_SHADOW).rgb();
+    const int w = picture.width() - 1;
+    const int h = picture.height() - 1;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(w, 0), QPoint(0, h), QPoint(w, h)})
+        EXPECT_NE(picture.pixel(corner), shadow) << corner.x() << "," << corner.y();
+    for (const QPoint edge : {QPoint(1, 0), QPoint(0, 1), QPoint(w - 1, 0), QPoint(w, h - 1), QPoint(w / 2, h)})
+        EXPECT_EQ(picture.pixel(edge), shadow) << edge.x() << "," << edge.y();
+    EXPECT_NE(picture.pixel(1, 1), shadow);
 }
 
 // A combo with nothing chosen opens its list with no item current: the first Down there chooses

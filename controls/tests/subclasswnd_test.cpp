@@ -61,6 +61,18 @@ TEST(SubclassBase, OwnerMessageReachesEveryObjectAndTheWindow)
     EXPECT_EQ(window->seen, (std::vector<UINT>{WM_VEL_SETOWNER}));
 }
 
+// An override that passes everything to Default still has the owner noted.
+TEST(SubclassBase, DefaultNotesTheOwnerToo)
+{
+    QWidget owner;
+    OwnWindow window;
+    auto* nesting = new Nesting;
+    nesting->HookWindow(&window);
+    sendMessage(&window, WM_VEL_SETOWNER, reinterpret_cast<WPARAM>(&owner));
+    EXPECT_EQ(nesting->GetOwner(), &owner);
+    EXPECT_EQ(window.seen, (std::vector<UINT>{WM_VEL_SETOWNER}));
+}
+
 TEST(SubclassBase, DefaultUsesTheNestedMessageAndThenTheOuterOneAgain)
 {
     OwnWindow window;

@@ -4,6 +4,7 @@
 #include "controls/views/stock.h"
 #include "controls/core/windowhelpers.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/window.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QCursor>
@@ -286,7 +287,13 @@ bool CBalloonHelp::Create(const std::string& title, const std::string& content, 
         parent = ApplicationMainWindow();
     if (!parent)
         return false;
-    setParent(parent, windowFlags());
+    // A tip goes over what is there when it appears, and a window raised later covers it; a topmost
+    // balloon is a tool window the window manager keeps above every other, never given the focus.
+    const bool topmost = m_unOptions & unSHOW_TOPMOST;
+    setParent(parent, topmost ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                    Qt::WindowDoesNotAcceptFocus
+                              : Qt::ToolTip | Qt::FramelessWindowHint);
+    qx::ui::setWindowExStyle(this, WS_EX_TOOLWINDOW | (topmost ? WS_EX_TOPMOST : 0));
     // Fonts the caller set before keep; the title font is otherwise the content font in bold.
     if (!m_bContentFontSet)
         m_contentFont = QApplication::font();

@@ -205,7 +205,7 @@ void COwnerListBox::DrawDescription(QPainter& p, const QRect& r, const std::stri
     p.save();
     p.setClipRect(area);
     p.setFont(CVelStock::GetFont(VEL_FONT_NORMAL));
-    DrawJustifiedTextRaw(p, withLineFeeds(text), rect);
+    DrawJustifiedTextRaw(p, withLineFeeds(text), rect, ETO_OPAQUE | ETO_CLIPPED);
     p.restore();
     remaining -= QRegion(area);
 }
@@ -325,6 +325,7 @@ void CWizListBox::DrawItem(QPainter& p, const QRect& item, int index, bool selec
     const QColor background = selected ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
     p.fillRect(item, background);
     p.setPen(GetSysColor(COLOR_WINDOWTEXT));
+    p.setBackground(background);
     QRegion remaining(r);
     DrawTitle(p, r, m_aItems[index].strTitle, remaining);
     DrawDescription(p, r, m_aItems[index].strText, bottomOf(r) - m.nTextBottom - m.nTextHeight + 2, remaining);
@@ -420,6 +421,7 @@ void CZestListBox::DrawItem(QPainter& p, const QRect& item, int index, bool sele
     p.fillRect(r, background);
     p.restore();
     p.setPen(GetSysColor(COLOR_WINDOWTEXT));
+    p.setBackground(background);
     DrawTitle(p, r, info.strTitle, remaining);
     DrawDescription(p, r, info.strText, bottomOf(r) - m.nTextBottom - m.nTextHeight, remaining);
     FinishItem(p, item, remaining, background, focused);

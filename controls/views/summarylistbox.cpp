@@ -158,6 +158,7 @@ void CSummaryListBox::DrawItem(QPainter& p, const QRect& item, int index, bool, 
     const QColor window = GetSysColor(COLOR_WINDOW);
     p.fillRect(item, window);
     p.setPen(GetSysColor(COLOR_WINDOWTEXT));
+    p.setBackground(window);
     if (info.bItem) {
         const QFont& font = CVelStock::GetFont(VEL_FONT_NORMAL);
         p.setFont(font);
@@ -177,7 +178,7 @@ void CSummaryListBox::DrawItem(QPainter& p, const QRect& item, int index, bool, 
         QRect valueText = valueArea;
         p.save();
         p.setClipRect(valueArea);
-        DrawJustifiedTextRaw(p, withLineFeeds(info.strValue), valueText);
+        DrawJustifiedTextRaw(p, withLineFeeds(info.strValue), valueText, ETO_OPAQUE | ETO_CLIPPED);
         p.restore();
         const int valueRight = valueArea.x() + valueArea.width();
         rule(p, labelLeft, valueRight * 3 / 4, textBottom, QColor(226, 238, 250));

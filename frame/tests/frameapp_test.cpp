@@ -899,7 +899,7 @@ TEST_F(FrameCommands, ProgressWindowStepsBarAndBalloons)
     ASSERT_EQ(balloons.size(), 2u);
     EXPECT_EQ(balloons[0]->Content(), "Hasło zostało zmienione");
     EXPECT_EQ(balloons[0]->IconId(), qx::controls::IDI_ASTERISK) << "the information icon";
-    EXPECT_EQ(balloons[0]->Anchor(), owner.mapToGlobal(QPoint(5, 5)));
+    EXPECT_EQ(balloons[0]->Anchor(), owner.frameGeometry().topLeft() + QPoint(5, 5)) << "inside the frame's corner";
     EXPECT_EQ(balloons[1]->Title(), "Uwaga");
     EXPECT_EQ(balloons[1]->Anchor(), QPoint(300, 200));
     for (CBalloonHelp* open : balloons)

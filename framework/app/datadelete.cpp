@@ -50,14 +50,16 @@ HRESULT CRtDataFactory::DeleteData(IFlgDataSetup* object)
         const std::int32_t rootKey = keyOf(object);
         const long count = definitionCount(object);
         const auto callbacks = callbacksOf(object);
-        Transaction transaction(MainConnection());
+        const auto main = MainConnection();
+        std::optional<Transaction> transaction;
+        if (main) transaction.emplace(main);
         const HRESULT before = callbacks->OnBeforeDelete();
         if (FAILED(before)) return before;
         if (count == 0) {
-            transaction.commit();
+            if (transaction) transaction->commit();
             return before;
         }
-        const auto main = MainConnection();
+        if (!main) throw qx::base::Error(E_POINTER, "Brak połączenia z bazą danych.");
         std::vector<std::pair<long, std::vector<std::int32_t>>> referencedKeys;
         for (long n = 1; n < count; ++n)
             if (referenced(definitionAt(object, n), n)) referencedKeys.emplace_back(n, keysOf(*main, object, n, rootKey));
@@ -74,7 +76,7 @@ HRESULT CRtDataFactory::DeleteData(IFlgDataSetup* object)
         main->execute(batch, &affected, qx::ado::adExecuteNoRecords);
         const HRESULT after = callbacks->OnAfterDelete();
         if (FAILED(after)) return after;
-        transaction.commit();
+        transaction->commit();
         return S_OK;
     });
 }

@@ -45,7 +45,7 @@ const KindSetup* setupOf(long kind)
     return nullptr;
 }
 
-HRESULT handOut(IAdoConnection* connection, IDispatch** out)
+HRESULT handOut(IUnknown* connection, IDispatch** out)
 {
     return connection->QueryInterface(IDispatch::iid, reinterpret_cast<void**>(out));
 }
@@ -107,9 +107,11 @@ HRESULT CRtDataFactory::SetConnection(IUnknown* connection)
     return qx::com::guarded([&]() -> HRESULT {
         m_pMainConnection.reset();
         m_connections.clear();
-        if (connection) connection->QueryInterface(IAdoConnection::iid, m_pMainConnection.putVoid());
+        if (!connection) return E_POINTER;
+        connection->QueryInterface(IAdoConnection::iid, m_pMainConnection.putVoid());
+        // Kind 0 is whatever was handed over; an object that is no connection fails at its session.
+        m_connections[ConnMain] = connection;
         if (!m_pMainConnection) return E_POINTER;
-        m_connections[ConnMain] = m_pMainConnection;
         registerSession(*m_pMainConnection->connection(), ConnMain);
         for (const KindSetup& setup : kKindSetups) {
             qx::com::ComPtr<IDispatch> opened;
@@ -163,15 +165,26 @@ HRESULT CRtDataFactory::OpenConnection(IDispatch** connection)
     });
 }
 
+std::shared_ptr<qx::ado::Connection> CRtDataFactory::connectionOfKind(long kind) const
+{
+    const auto found = m_connections.find(kind);
+    if (found == m_connections.end()) return nullptr;
+    const auto wrapped = found->second.tryAs<IAdoConnection>();
+    return wrapped ? wrapped->connection() : nullptr;
+}
+
 void CRtDataFactory::RefreshSession()
 {
-    for (const auto& [kind, connection] : m_connections) registerSession(*connection->connection(), kind);
+    for (const auto& [kind, object] : m_connections)
+        if (const auto connection = connectionOfKind(kind)) registerSession(*connection, kind);
 }
 
 void CRtDataFactory::ReconnectLost()
 {
-    for (const auto& [kind, wrapped] : m_connections) {
-        qx::ado::Connection& connection = *wrapped->connection();
+    for (const auto& [kind, object] : m_connections) {
+        const auto lost = connectionOfKind(kind);
+        if (!lost) continue;
+        qx::ado::Connection& connection = *lost;
         connection.reconnectIfLost();
         // Only a session inside a transaction is left as it was; its work is gone with it.
         if (connection.lost())
@@ -182,14 +195,14 @@ void CRtDataFactory::ReconnectLost()
 HRESULT CRtDataFactory::GetNewIdentifier(const char* table, long count, long* first)
 {
     if (!first) return E_INVALIDARG;
-    const auto plain = m_connections.find(ConnPlain);
-    if (plain == m_connections.end()) return E_FAIL;
+    const auto plain = connectionOfKind(ConnPlain);
+    if (!plain) return E_FAIL;
     return qx::com::guarded([&]() -> HRESULT {
         // Drawn outside any save's transaction: a session the server ended gives way to a new one.
-        plain->second->connection()->reconnectIfLost();
+        plain->reconnectIfLost();
         using qx::ado::Command;
         auto command = Command::create();
-        command->setActiveConnection(plain->second->connection());
+        command->setActiveConnection(plain);
         command->setCommandText("spIdentyfikator");
         command->setCommandType(qx::ado::adCmdStoredProc);
         command->parameters().append(Command::createParameter("nazwa", qx::ado::adVarChar, qx::ado::adParamInput, 50,

@@ -101,7 +101,10 @@ private:
     // The extra fields of a definition's column list, parsed once per text.
     const std::vector<FLG_EXTRA_FIELD>& ExtraFields(const FLG_DATA_DEF& record);
 
-    std::map<long, qx::com::ComPtr<IAdoConnection>> m_connections;
+    // The connection of a kind, null when the kind is missing or holds no connection.
+    std::shared_ptr<qx::ado::Connection> connectionOfKind(long kind) const;
+
+    std::map<long, qx::com::ComPtr<IUnknown>> m_connections;
     qx::com::ComPtr<IAdoConnection> m_pMainConnection;
     std::map<IFlgDataSetup*, SaveMap*> m_saveMaps;
     std::map<std::string, std::vector<FLG_EXTRA_FIELD>, std::less<>> m_extraFields;

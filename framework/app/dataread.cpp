@@ -34,9 +34,10 @@ void defineWorkingFields(qx::ado::Recordset& read, qx::ado::Recordset& working, 
     std::vector<qx::ado::FieldDefinition> definitions;
     definitions.reserve(static_cast<std::size_t>(total));
     for (long i = 0; i < total; ++i) {
-        const bool extraHere =
-            extraPlaced < extras.size() &&
-            (extras[extraPlaced].position == i || readPlaced == readCount);
+        // An extra field whose place is past the read fields (not -1, the end) leaves a place for a
+        // read field that is not there, which fails.
+        const bool extraHere = extraPlaced < extras.size() && (extras[extraPlaced].position == i ||
+                                                               (readPlaced == readCount && extras[extraPlaced].position == -1));
         if (extraHere) {
             auto& extra = extras[extraPlaced++];
             definitions.push_back({extra.name, extra.type, std::max<std::int32_t>(extra.size, 0), kExtraFieldAttributes});
@@ -190,13 +191,22 @@ std::shared_ptr<qx::ado::Recordset> CRtDataFactory::readBaseByKeys(IFlgDataSetup
 
 void CRtDataFactory::readDefinitions(IFlgDataSetup* object, const std::vector<long>& numbers, std::int32_t rootKey)
 {
-    const auto bases = readBases(object, numbers, rootKey);
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        const long n = numbers[i];
-        const auto working = MakeWorkingRecordset(*bases[i], definitionAt(object, n));
-        checkObject(object->SetSavedRecordset(n, qx::ado::wrapRecordset(bases[i]).get()), "nie przyjął zestawu rekordów");
+    const auto handOver = [&](long n, const std::shared_ptr<qx::ado::Recordset>& base) {
+        const auto working = MakeWorkingRecordset(*base, definitionAt(object, n));
+        checkObject(object->SetSavedRecordset(n, qx::ado::wrapRecordset(base).get()), "nie przyjął zestawu rekordów");
         checkObject(object->SetRecordset(n, qx::ado::wrapRecordset(working).get()), "nie przyjął zestawu rekordów");
+    };
+    std::vector<std::shared_ptr<qx::ado::Recordset>> bases;
+    try {
+        bases = readBases(object, numbers, rootKey);
+    } catch (const std::exception&) {
+        if (numbers.size() < 2) throw;
+        // The object keeps the definitions read before the one that fails: read one by one, the
+        // first failure is the read's.
+        for (const long n : numbers) handOver(n, readBases(object, {n}, rootKey).front());
+        return;
     }
+    for (std::size_t i = 0; i < numbers.size(); ++i) handOver(numbers[i], bases[i]);
 }
 
 HRESULT CRtDataFactory::NewData(IFlgDataSetup* object)
@@ -205,7 +215,6 @@ HRESULT CRtDataFactory::NewData(IFlgDataSetup* object)
     if (const HRESULT hr = ValidateDefinitions(object); FAILED(hr)) return hr;
     return qx::com::guarded([&] {
         const long count = definitionCount(object);
-        if (count == 0) return;
         std::vector<long> all(static_cast<std::size_t>(count));
         for (long n = 0; n < count; ++n) all[static_cast<std::size_t>(n)] = n;
         readDefinitions(object, all, -1);
@@ -247,9 +256,8 @@ HRESULT CRtDataFactory::OpenRecordset(IFlgDataSetup* object, long n)
         if (!isLoaded(object, 0))
             throw qx::base::Error(E_UNEXPECTED, "Obiekt danych nie został wczytany ani utworzony.");
         const auto root = workingRecordset(object, 0);
-        const auto key = integerField(*root, definitionAt(object, 0).szKey);
-        if (!key) throw qx::base::Error(E_INVALIDARG, "Główny wiersz obiektu danych nie ma klucza.");
-        readDefinitions(object, {n}, *key);
+        const std::int32_t key = root->fields()[definitionAt(object, 0).szKey].value().converted(VT_I4).get<VT_I4>();
+        readDefinitions(object, {n}, key);
     });
 }
 

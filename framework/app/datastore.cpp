@@ -204,14 +204,14 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
 {
     if (!object) return E_INVALIDARG;
     object->SetRequeryOnFailure(0);
+    // Without a main connection the hooks still run; the rows then fail to be written.
     const auto main = MainConnection();
-    if (!main) return qx::com::reportError(E_FAIL, "Brak połączenia z bazą danych.");
     SaveRun run(*this, object);
     std::optional<Transaction> transaction;
     bool changedBase = false;
     const HRESULT hr = qx::com::guarded([&] {
         const auto callbacks = callbacksOf(object);
-        transaction.emplace(main);
+        if (main) transaction.emplace(main);
         run.collect(isNew);
         checkObject(callbacks->OnDataStage1(), "etap zapisu 1");
         changedBase = true;
@@ -232,10 +232,15 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
             bases.push_back(definition.base.get());
         }
         qx::ado::Recordset::updateBatches(bases, true);
-        for (auto& definition : run.definitions) definition.base->setActiveConnection(nullptr);
+        const auto disconnect = [&] {
+            for (auto& definition : run.definitions) definition.base->setActiveConnection(nullptr);
+        };
+        // A new object's hooks find its base recordsets disconnected, a stored one's still connected.
+        if (isNew) disconnect();
         object->SetRequeryOnFailure(1);
         checkObject(callbacks->OnDataStage3(), "etap zapisu 3");
         checkObject(callbacks->OnDataStage4(), "etap zapisu 4");
+        if (!isNew) disconnect();
         if (isNew && !run.definitions.empty()) {
             const auto root = run.definitions.front().working;
             root->moveFirst();
@@ -243,12 +248,12 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
             if (!key || *key <= 0) fail("Nowy obiekt danych nie dostał identyfikatora.");
             checkObject(object->SetKey(qx::com::Variant(*key)), "nie przyjął klucza");
         }
-        transaction->commit();
+        if (transaction) transaction->commit();
     });
     if (SUCCEEDED(hr)) {
         // Inside the object's own transaction the rows are stored only once it commits: until then a
         // failure must still find them written and not stored.
-        if (main->transactionLevel() == 0) object->SetRequeryOnFailure(0);
+        if (!main || main->transactionLevel() == 0) object->SetRequeryOnFailure(0);
         run.restoreViews();
         return S_OK;
     }

@@ -10,13 +10,16 @@
 #include "platform/ui/accelerator.h"
 #include "platform/ui/placement.h"
 
-#include <QtCore/QPropertyAnimation>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -27,25 +30,59 @@ using qx::controls::MulDiv;
 namespace {
 
 constexpr int kAnimationMilliseconds = 200;
+constexpr int kAnimationStepMilliseconds = 15;
+
+} // namespace
+
+namespace {
+
+// The share of the window an animation shows at `part` (0 to 1): its opacity, or a strip along one
+// side. A slide to the right shows the left side first and a slide to the left hides towards it.
+void ApplyAnimationStep(QWidget* window, std::uint32_t flags, double part, double opacity)
+{
+    if (flags & AW_BLEND) {
+        window->setWindowOpacity(opacity * part);
+        return;
+    }
+    const bool fromLeft = (flags & AW_HIDE) ? (flags & AW_HOR_NEGATIVE) : !(flags & AW_HOR_NEGATIVE);
+    // An empty mask would show the whole window: the thinnest strip is one pixel.
+    const int width = std::max(1, static_cast<int>(window->width() * part + 0.5));
+    window->setMask(QRect(fromLeft ? 0 : window->width() - width, 0, width, window->height()));
+}
 
 } // namespace
 
 void AnimateWindowCompat(QWidget* window, std::uint32_t flags)
 {
     if (!window) return;
-    if (flags & AW_HIDE) {
-        window->hide();
-        return;
-    }
+    const bool hide = flags & AW_HIDE;
+    if (window->isVisible() != hide) return; // already in the state asked for
     window->setAttribute(Qt::WA_ShowWithoutActivating, !(flags & AW_ACTIVATE));
-    if (flags & AW_BLEND) {
-        auto* fade = new QPropertyAnimation(window, "windowOpacity", window);
-        fade->setDuration(kAnimationMilliseconds);
-        fade->setStartValue(0.0);
-        fade->setEndValue(window->windowOpacity());
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    const double opacity = window->windowOpacity();
+    ApplyAnimationStep(window, flags, hide ? 1.0 : 0.0, opacity);
     window->show();
+
+    // The caller goes on once the window has its final state, as with the system's own animation;
+    // what the user types meanwhile waits for it.
+    QEventLoop loop;
+    QElapsedTimer elapsed;
+    QTimer step;
+    step.setInterval(kAnimationStepMilliseconds);
+    QObject::connect(&step, &QTimer::timeout, &loop, [&] {
+        const double done = std::min(1.0, static_cast<double>(elapsed.elapsed()) / kAnimationMilliseconds);
+        ApplyAnimationStep(window, flags, hide ? 1.0 - done : done, opacity);
+        if (done >= 1.0)
+            loop.quit();
+    });
+    elapsed.start();
+    step.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    if (hide) window->hide();
+    if (flags & AW_BLEND)
+        window->setWindowOpacity(opacity);
+    else
+        window->clearMask();
 }
 
 void SetWindowAlpha(QWidget* window, int percent)
@@ -78,7 +115,11 @@ void AnimateShowWindow(QWidget* window)
 
 void AnimateHideWindow(QWidget* window)
 {
-    if (window) window->hide();
+    if (!window) return;
+    if (QApplication::isEffectEnabled(Qt::UI_AnimateMenu) && window->isVisible())
+        AnimateWindowCompat(window, QApplication::isEffectEnabled(Qt::UI_FadeMenu) ? AW_BLEND | AW_HIDE
+                                                                                 : AW_SLIDE | AW_HIDE | AW_HOR_NEGATIVE);
+    window->hide();
 }
 
 QPixmap LoadResourceBitmapEx(const QString& resource, int option)

@@ -37,7 +37,8 @@ inline constexpr UINT BAB_VCENTER = 0x4;
 inline constexpr UINT BAB_BOTTOM = 0x8;
 inline constexpr UINT BAB_NOCLIP = 0x100;
 
-// Shows (fading in with AW_BLEND over 200 ms) or hides (AW_HIDE) without activating.
+// Shows or hides (AW_HIDE) the window over 200 ms, fading (AW_BLEND) or sliding along its width,
+// and returns when it is done; without AW_ACTIVATE a shown window is not activated.
 void AnimateWindowCompat(QWidget* window, std::uint32_t flags);
 void SetWindowAlpha(QWidget* window, int percent);
 void RepaintVisibleChildren(QWidget* window);

@@ -82,7 +82,14 @@ std::optional<std::int64_t> divideAmounts(std::int64_t a, std::int64_t b, Roundi
 {
     if (b == 0)
         return std::nullopt;
-    return quotient(magnitude(a) * Currency::unit, magnitude(b), (a < 0) != (b < 0), rounding);
+    const bool negative = (a < 0) != (b < 0);
+    // With a 32-bit divisor, twice the quotient has to fit in 64 bits: beyond, only a quotient of
+    // exactly 2^63 that is negative is kept; one a fraction above fails even where its cut would fit.
+    const UInt128 doubled = magnitude(a) * Currency::unit * 2;
+    const UInt128 divisor = magnitude(b);
+    if ((divisor >> 32) == 0 && (doubled >> 64) >= divisor)
+        return negative && doubled == (divisor << 64) ? std::optional<std::int64_t>(minAmount) : std::nullopt;
+    return quotient(magnitude(a) * Currency::unit, divisor, negative, rounding);
 }
 
 std::optional<std::int64_t> roundAmount(std::int64_t amount, int places)

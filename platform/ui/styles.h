@@ -65,6 +65,7 @@ constexpr DWORD SS_CENTER = 0x1;
 constexpr DWORD SS_RIGHT = 0x2;
 constexpr DWORD SS_WHITERECT = 0x6;
 constexpr DWORD SS_BLACKFRAME = 0x7;
+constexpr DWORD SS_SIMPLE = 0xB;
 constexpr DWORD SS_LEFTNOWORDWRAP = 0xC;
 constexpr DWORD SS_ETCHEDHORZ = 0x10;
 constexpr DWORD SS_TYPEMASK = 0x1F;

@@ -103,6 +103,11 @@ TEST(VelDiv64C, HandlesDivisorsBeyond32BitsAndTheRangeEdges)
         {10000, maxAmount, 0, 0},
         {std::int64_t{1} << 40, std::int64_t{1} << 41, 0, 5000},
         {maxAmount, (std::int64_t{1} << 40) + 1, 1, 83886079999}, // 2^63-1 × 10^4 ÷ (2^40+1), truncated
+        // A quotient a fraction above 2^63 fails, negative and truncated too; exactly 2^63 gives -2^63.
+        {-125437859701224951, 136, 1, std::nullopt},
+        {-154030313015474756, 167, 0, std::nullopt},
+        {-(std::int64_t{1} << 59), 625, 0, minAmount},
+        {std::int64_t{1} << 59, 625, 0, std::nullopt},
     });
 }
 

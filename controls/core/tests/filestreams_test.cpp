@@ -129,15 +129,44 @@ TEST(SequentialStreamFromFile, ReportsAStreamThatRefusesAWrite)
     EXPECT_FALSE(SequentialStreamFromFile(stream.get(), file.path().string() + ".brak"));
 }
 
-TEST(CFileMapping, MapsTheWholeFileOrNothing)
+TEST(CFileMapping, MapsTheWholeFileOrStopsAtTheFirstStepThatFails)
 {
     qx::base::TempFile file(".bin");
     qx::base::writeFileAtomically(file.path(), "zawartość");
-    const CFileMapping mapping(file.path());
-    ASSERT_NE(mapping.view(), nullptr);
-    EXPECT_EQ(std::string_view(static_cast<const char*>(mapping.view()), mapping.size()), "zawartość");
+    {
+        const CFileMapping mapping(file.path(), GENERIC_READ, FILE_SHARE_READ, nullptr, nullptr, PAGE_READONLY,
+                                   FILE_MAP_READ);
+        ASSERT_NE(mapping.view(), nullptr);
+        EXPECT_EQ(std::string_view(static_cast<const char*>(mapping.view()), mapping.size()), "zawartość");
+        EXPECT_NE(mapping.fileHandle(), CFileMapping::kInvalidHandle);
+        EXPECT_NE(mapping.mappingHandle(), CFileMapping::kInvalidHandle);
+    }
+    {
+        // A view that writes reaches the file.
+        const CFileMapping mapping(file.path(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, nullptr, PAGE_READWRITE,
+                                   FILE_MAP_WRITE);
+        ASSERT_NE(mapping.view(), nullptr);
+        static_cast<char*>(mapping.view())[0] = 'Z';
+    }
+    EXPECT_EQ(qx::base::readFileIfExists(file.path()).value_or(""), "Zawartość");
 
-    EXPECT_EQ(CFileMapping(file.path().string() + ".brak").view(), nullptr);
+    struct Case {
+        const char* what;
+        std::filesystem::path path;
+        std::uint32_t access, protection, view;
+        bool file, mapping;
+    };
     qx::base::TempFile empty(".bin");
-    EXPECT_EQ(CFileMapping(empty.path()).view(), nullptr);
+    const Case cases[] = {
+        {"no file", file.path().string() + ".brak", GENERIC_READ, PAGE_READONLY, FILE_MAP_READ, false, false},
+        {"an empty file", empty.path(), GENERIC_READ, PAGE_READONLY, FILE_MAP_READ, true, false},
+        {"writing a file opened to read", file.path(), GENERIC_READ, PAGE_READWRITE, FILE_MAP_WRITE, true, false},
+        {"a view beyond the mapping", file.path(), GENERIC_READ, PAGE_READONLY, FILE_MAP_WRITE, true, true},
+    };
+    for (const Case& c : cases) {
+        const CFileMapping mapping(c.path, c.access, 0, nullptr, nullptr, c.protection, c.view);
+        EXPECT_EQ(mapping.view(), nullptr) << c.what;
+        EXPECT_EQ(mapping.fileHandle() != CFileMapping::kInvalidHandle, c.file) << c.what;
+        EXPECT_EQ(mapping.mappingHandle() != CFileMapping::kInvalidHandle, c.mapping) << c.what;
+    }
 }

@@ -1,5 +1,6 @@
 #include "controls/core/systemfolders.h"
 
+#include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
 #include "platform/com/com_error.h"
@@ -15,7 +16,7 @@ using namespace qx::controls;
 
 namespace {
 
-// A private home and cache for one test; the environment is restored afterwards.
+// A private home, data and cache for one test; the environment is restored afterwards.
 class PrivateHome : public ::testing::Test {
 protected:
     void SetUp() override
@@ -26,6 +27,7 @@ protected:
         set("HOME", home_.c_str());
         set("XDG_CACHE_HOME", nullptr);
         set("XDG_CONFIG_HOME", nullptr);
+        set("XDG_DATA_HOME", nullptr);
     }
     void TearDown() override
     {
@@ -48,11 +50,21 @@ private:
 
 } // namespace
 
-TEST_F(PrivateHome, TempPathIsTheProgramsCacheFolder)
+TEST_F(PrivateHome, TempPathIsTheMakersFolderInTheCommonDataFolder)
 {
     const std::string path = VelGetTempPath();
-    EXPECT_EQ(path, (home_ / ".cache/velmora-qx/").string());
+    EXPECT_EQ(path, (home_ / ".local/share/Velmora/").string());
     EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(VelGetTempPath(), path) << "an existing folder is fine";
+}
+
+// A folder that cannot be made is told by the empty result, not thrown.
+TEST_F(PrivateHome, TempPathThatCannotBeMadeIsEmpty)
+{
+    const std::filesystem::path blocker = home_ / "plik";
+    qx::base::writeFileAtomically(blocker, "x");
+    set("XDG_DATA_HOME", blocker.c_str());
+    EXPECT_EQ(VelGetTempPath(), "");
 }
 
 TEST_F(PrivateHome, ShellFoldersByTheirNumbers)

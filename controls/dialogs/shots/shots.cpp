@@ -228,7 +228,8 @@ void shootRichText(shots::ShotSession& session, int style, const QString& suffix
                                           {{"RichEdit20A", "", 500, {7, 22, 246, 118}, WS_CHILD | WS_VISIBLE | WS_BORDER},
                                            {"Button", "OK", IDOK, {149, 148, 50, 14}, child | BS_DEFPUSHBUTTON},
                                            {"Button", "Anuluj", IDCANCEL, {203, 148, 50, 14}, child}}});
-    CRichEditDlg dialog("IDD_NOTATKA", 500, noteRow(), "tresc", nullptr);
+    const auto note = noteRow();
+    CRichEditDlg dialog("IDD_NOTATKA", 500, &note->fields()["tresc"], nullptr);
     session.shootModal(dialog, "richedit-" + suffix + ".png", [&](Dialog& d) { applyLook(d, style); });
 }
 

@@ -28,8 +28,7 @@ TEST_F(AdoFunctions, OpenRSCreatesKeepsAndRefuses)
     RecordsetPtr recordset;
     com::setErrorInfo(nullptr);
     EXPECT_EQ(OpenRS(nullptr, recordset, "SELECT 1", ado::adOpenStatic, ado::adLockReadOnly), E_INVALIDARG);
-    // The code with its cause, so that a caller showing the failure says why, not only that an argument is wrong.
-    EXPECT_EQ(com::ComError(E_INVALIDARG, com::takeErrorInfo()).description(), "Brak połączenia z bazą danych.");
+    EXPECT_FALSE(com::takeErrorInfo()) << "the code alone";
     ASSERT_TRUE(recordset);
     EXPECT_EQ(recordset->state(), ado::adStateClosed);
 
@@ -127,10 +126,15 @@ TEST_F(AdoFunctions, DeleteAllAndWalks)
     EXPECT_EQ(count.get<VT_I4>(), 1);
 
     CommandPtr command = ado::Command::create();
-    EXPECT_THROW(utCmdPutRefActiveConnection(command, nullptr), com::ComError);
     connection_->setCommandTimeout(77);
-    utCmdPutActiveConnection(command, connection_);
+    utCmdPutActiveConnection(command, ado::wrapConnection(connection_));
     EXPECT_EQ(command->commandTimeout(), 77);
+    EXPECT_EQ(command->activeConnection(), connection_);
+    EXPECT_THROW(utCmdPutRefActiveConnection(command, nullptr), com::ComError);
+    EXPECT_FALSE(command->activeConnection()) << "detached before the failure";
+    utCmdPutRefActiveConnection(command, connection_);
+    EXPECT_THROW(utCmdPutActiveConnection(command, nullptr), com::ComError);
+    EXPECT_FALSE(command->activeConnection());
 }
 
 } // namespace

@@ -26,19 +26,22 @@ TEST(VariantConversions, IntegersAndTruthValues)
     EXPECT_EQ(_LongToVariant(300, VT_UI1).get<VT_UI1>(), 44);
 }
 
-TEST_F(ExchangeTest, VariantSavesGiveNullForEmptyAndKeepTheVariantOnRejection)
+// An empty text is NULL; a rejected one records its message and replaces the variant all the same:
+// zero for numbers and amounts, NULL for dates, as are the zero date and -1.
+TEST_F(ExchangeTest, VariantSavesGiveNullForEmptyAndZeroOrNullOnRejection)
 {
     struct Case {
         const char* text;
         VARTYPE type;
-        VARTYPE resultType; // VT_ERROR: the variant kept its value
+        VARTYPE resultType;
         bool message;
     };
     const Case cases[] = {
-        {"", VT_I4, VT_NULL, false},       {" 12 ", VT_I4, VT_I4, false},      {"12x", VT_I4, VT_ERROR, true},
-        {"40000", VT_I2, VT_ERROR, true},  {"7", VT_UI1, VT_UI1, false},        {"", VT_DATE, VT_NULL, false},
-        {"31.02.2024", VT_DATE, VT_ERROR, true}, {"1.03.2024", VT_DATE, VT_DATE, false},
-        {"", VT_CY, VT_ERROR, true},       {"5,25", VT_CY, VT_CY, false},       {"", VT_BSTR, VT_BSTR, false},
+        {"", VT_I4, VT_NULL, false},       {" 12 ", VT_I4, VT_I4, false},      {"12x", VT_I4, VT_I4, true},
+        {"   ", VT_I4, VT_I4, false},      {"40000", VT_I2, VT_I2, true},       {"7", VT_UI1, VT_UI1, false},
+        {"", VT_DATE, VT_NULL, false},     {"31.02.2024", VT_DATE, VT_NULL, true}, {"1.03.2024", VT_DATE, VT_DATE, false},
+        {"30.12.1899", VT_DATE, VT_NULL, false}, {"29.12.1899", VT_DATE, VT_NULL, false},
+        {"", VT_CY, VT_CY, true},          {"5,25", VT_CY, VT_CY, false},       {"", VT_BSTR, VT_BSTR, false},
         {"O'Brien \\ Syn", VT_BSTR, VT_BSTR, false},
     };
     for (const Case& c : cases) {
@@ -48,6 +51,12 @@ TEST_F(ExchangeTest, VariantSavesGiveNullForEmptyAndKeepTheVariantOnRejection)
         DSX_Text(dx, ID_EDIT, value, c.type);
         EXPECT_EQ(value.vt(), c.resultType) << c.text << " as " << c.type;
         EXPECT_EQ(errors.size(), c.message ? 1u : 0u) << c.text;
+        if (c.message && (c.resultType == VT_I4 || c.resultType == VT_I2)) {
+            EXPECT_EQ(value.converted(VT_I4).get<VT_I4>(), 0) << c.text;
+        }
+        if (std::string_view(c.text) == "   ") {
+            EXPECT_EQ(value.get<VT_I4>(), 0) << "blanks are no entry";
+        }
     }
     type(ID_EDIT, "O'Brien \\ Syn");
     Variant text;
@@ -116,6 +125,13 @@ TEST_F(ExchangeTest, ChecksRadiosAndIdentifiersAsVariants)
     EXPECT_EQ(DLX_CBIdent(dx, ID_COMBO, Variant("1")), 1);
     DSX_CBIdent(dx, ID_COMBO, value);
     EXPECT_EQ(value.get<VT_I4>(), 1);
+    // A boolean or an error code keeps its type, as a 32-bit assignment leaves it.
+    Variant truth(false);
+    DSX_CBIdent(dx, ID_COMBO, truth);
+    EXPECT_EQ(truth.get<VT_BOOL>(), VARIANT_TRUE);
+    Variant code = Variant::make<VT_ERROR>(0);
+    DSX_CBIdent(dx, ID_COMBO, code);
+    EXPECT_EQ(code.get<VT_ERROR>(), 1);
 }
 
 class FieldExchange : public ExchangeTest {

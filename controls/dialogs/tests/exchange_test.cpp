@@ -125,6 +125,10 @@ TEST_F(ExchangeTest, NumbersLoadAsDecimalText)
     DLX_Text(dx, ID_EDIT, 4294967295u);
     EXPECT_EQ(qx::ui::windowText(item(ID_EDIT)), "4294967295");
     DLX_Text(dx, 999, 5); // a missing control: nothing happens
+    DLX_Text(dx, ID_EDIT, "tekst", 7);
+    EXPECT_EQ(qx::ui::windowText(item(ID_EDIT)), "tekst") << "the int is not used";
+    DLX_Text(dx, ID_EDIT, L"żółw", 3);
+    EXPECT_EQ(qx::ui::windowText(item(ID_EDIT)), "żółw");
 }
 
 // ---- dates and amounts
@@ -149,6 +153,9 @@ TEST_F(ExchangeTest, DatesParseInTheUsersLocaleAndEmptyIsNull)
         com::OleDateTime date(2000, 1, 1);
         DSX_Text(dx, ID_EDIT, date);
         EXPECT_EQ(date.status(), c.status) << c.text;
+        if (c.status == com::ValueStatus::invalid) {
+            EXPECT_EQ(date.value(), 0.0) << c.text << ": as the parser leaves it";
+        }
         EXPECT_EQ(messages(), c.message ? std::vector<std::string>{"Proszę wprowadzić datę."} : std::vector<std::string>{})
             << c.text;
     }

@@ -8,6 +8,8 @@
 #include "dialogfixture.h"
 #include "platform/ado/testing/test_database.h"
 
+#include <QtCore/QDate>
+
 namespace qx::controls {
 namespace {
 
@@ -93,55 +95,79 @@ protected:
 
 TEST_F(FillDatabase, RecordsetFillsFormatColumnsAndTakeItemDataFromIntegerIdsOnly)
 {
-    const FillColumns symbolAndName{"wl_Id", "%1!ls! - %2!ls!", {"wl_Symbol", "wl_Nazwa"}};
-    EXPECT_EQ(CB_Fill(dx, ID_COMBO, open("SELECT * FROM sl_Waluta ORDER BY wl_Id"), symbolAndName), 1);
+    EXPECT_EQ(CB_Fill(dx, ID_COMBO, open("SELECT * FROM sl_Waluta ORDER BY wl_Id"), "wl_Id", "%1!ls! - %2!ls!",
+                      "wl_Symbol", "wl_Nazwa", nullptr, nullptr, nullptr, 1),
+              1);
     EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"PLN - złoty=1", "EUR - euro=2", "CHF - =3"}));
 
     for (const char* id : {"wl_Maly", "wl_Duzy", "wl_Symbol"}) {
-        const FillColumns other{id, "%1!ls!", {"wl_Symbol"}};
-        EXPECT_EQ(LB_Fill(dx, ID_LIST, open("SELECT * FROM sl_Waluta ORDER BY wl_Id"), other), 1);
+        EXPECT_EQ(LB_Fill(dx, ID_LIST, open("SELECT * FROM sl_Waluta ORDER BY wl_Id"), id, "%1!ls!", "wl_Symbol",
+                          nullptr, nullptr, nullptr, nullptr, 1),
+                  1);
         EXPECT_EQ(itemsOf(item(ID_LIST), ListKind::list), (Items{"PLN=0", "EUR=0", "CHF=0"})) << id;
     }
 
-    const FillColumns dates{"wl_Id", "%1!ls! (%2!ls!) %3!ls!", {"wl_Symbol", "wl_Od", "wl_Kurs"}};
     auto rows = open("SELECT * FROM sl_Waluta ORDER BY wl_Id");
     rows->moveNext();
-    EXPECT_EQ(CB_Fill(dx, ID_COMBO, rows, dates), 1);
+    EXPECT_EQ(CB_Fill(dx, ID_COMBO, rows, "wl_Id", "%1!ls! (%2!ls!) %3!ls!", "wl_Symbol", "wl_Od", "wl_Kurs", nullptr,
+                      nullptr, 1),
+              1);
     EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"EUR () 4,3215=2", "CHF (29.02.2024) =3"}))
         << "from the current row on";
     EXPECT_TRUE(rows->eof());
 
-    const FillColumns nameOnly{"wl_Id", "%1!ls!", {"wl_Nazwa"}};
-    EXPECT_EQ(CB_Fill(dx, ID_COMBO, open("SELECT * FROM sl_Waluta WHERE wl_Id = 3"), nameOnly), 1);
+    EXPECT_EQ(CB_Fill(dx, ID_COMBO, open("SELECT * FROM sl_Waluta WHERE wl_Id = 3"), "wl_Id", "%1!ls!", "wl_Nazwa",
+                      nullptr, nullptr, nullptr, nullptr, 1),
+              1);
     EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{" =3"})) << "a NULL text is one blank";
+
+    // An insert of a column not named is empty, as the other four are always there.
+    CB_Add(dx, ID_COMBO, "stary", 9);
+    EXPECT_EQ(CB_AddFromDict(dx, ID_COMBO, open("SELECT * FROM sl_Waluta WHERE wl_Id = 1"), "wl_Id",
+                             "%1!ls!%3!ls!|", "wl_Symbol", nullptr, nullptr, nullptr, nullptr),
+              1);
+    EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{" =3", "stary=9", "PLN|=1"})) << "appended";
 }
 
 TEST_F(FillDatabase, FailuresAnswerZeroAndKeepWhatWasAdded)
 {
-    const FillColumns wrong{"wl_Id", "%1!ls!", {"brak_kolumny"}};
     CB_Add(dx, ID_COMBO, "stary", 1);
-    EXPECT_EQ(CB_Fill(dx, ID_COMBO, open("SELECT * FROM sl_Waluta"), wrong), 0);
+    EXPECT_EQ(CB_Fill(dx, ID_COMBO, open("SELECT * FROM sl_Waluta"), "wl_Id", "%1!ls!", "brak_kolumny", nullptr,
+                      nullptr, nullptr, nullptr, 1),
+              0);
     EXPECT_EQ(combo(ID_COMBO)->count(), 0) << "emptied before the names were resolved";
 
-    const FillColumns symbol{"wl_Id", "%1!ls!", {"wl_Symbol"}};
-    EXPECT_EQ(CB_FillDictionaryWithExtraElement(connection_, dx, ID_COMBO, "SELECT * FROM sl_Waluta ORDER BY wl_Id",
-                                                wrong, 1, {true, nullptr, NO_IDENT}, {true, nullptr, ANY_IDENT}),
+    const auto wrapped = ado::wrapConnection(connection_);
+    EXPECT_EQ(CB_FillDictionaryWithExtraElement(wrapped.get(), dx, ID_COMBO, "SELECT * FROM sl_Waluta ORDER BY wl_Id",
+                                                "wl_Id", "%1!ls!", "brak_kolumny", nullptr, nullptr, nullptr, nullptr,
+                                                1, 1, nullptr, NO_IDENT, 1, nullptr, ANY_IDENT),
               0);
     EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"(brak)=-2147483648", "(dowolna)=-2"}));
-    EXPECT_EQ(CB_FillRS(connection_, dx, ID_COMBO, "SELECT * FROM brak_tabeli", symbol), 0);
-    EXPECT_EQ(CB_FillRS(nullptr, dx, ID_COMBO, "SELECT 1", symbol), 0);
+    EXPECT_EQ(CB_FillRS(wrapped.get(), dx, ID_COMBO, "SELECT * FROM brak_tabeli", "wl_Id", "%1!ls!", "wl_Symbol",
+                        nullptr, nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(CB_FillRS(nullptr, dx, ID_COMBO, "SELECT 1", "wl_Id", "%1!ls!", "wl_Symbol", nullptr, nullptr, nullptr,
+                        nullptr),
+              0);
 }
 
 TEST_F(FillDatabase, ConnectionFillsTakeATableNameOrSql)
 {
-    const FillColumns symbol{"wl_Id", "%1!ls!", {"wl_Symbol"}};
-    EXPECT_EQ(CB_Fill(dx, ID_SORTED, connection_, "sl_Waluta", symbol), 1);
+    EXPECT_EQ(CB_Fill(dx, ID_SORTED, connection_, "sl_Waluta", "wl_Id", "%1!ls!", "wl_Symbol", nullptr, nullptr,
+                      nullptr, nullptr),
+              1);
     EXPECT_EQ(itemsOf(item(ID_SORTED), ListKind::combo), (Items{"CHF=3", "EUR=2", "PLN=1"}));
-    EXPECT_EQ(LB_Fill(dx, ID_LIST, connection_, "SELECT wl_Id, wl_Symbol FROM sl_Waluta WHERE wl_Id = 2", symbol), 1);
+    EXPECT_EQ(LB_Fill(dx, ID_LIST, connection_, "SELECT wl_Id, wl_Symbol FROM sl_Waluta WHERE wl_Id = 2", "wl_Id",
+                      "%1!ls!", "wl_Symbol", nullptr, nullptr, nullptr, nullptr),
+              1);
     EXPECT_EQ(itemsOf(item(ID_LIST), ListKind::list), (Items{"EUR=2"}));
     // A name is quoted as a name, never run as SQL.
-    EXPECT_EQ(CB_Fill(dx, ID_COMBO, connection_, "sl_Waluta;DROP TABLE sl_Waluta", symbol), 0);
-    EXPECT_EQ(CB_FillRS(connection_, dx, ID_COMBO, "SELECT count(*) AS n FROM sl_Waluta", {nullptr, "%1!ld!", {"n"}}), 1);
+    EXPECT_EQ(CB_Fill(dx, ID_COMBO, connection_, "sl_Waluta;DROP TABLE sl_Waluta", "wl_Id", "%1!ls!", "wl_Symbol",
+                      nullptr, nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(CB_FillRS(ado::wrapConnection(connection_).get(), dx, ID_COMBO, "SELECT count(*) AS n FROM sl_Waluta",
+                        nullptr, "%1!ld!", "n", nullptr, nullptr, nullptr, nullptr),
+              1);
     EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"3=0"}));
 }
 
@@ -156,9 +182,11 @@ protected:
                                       "(2, '2024-04-01', '2024-09-30'), (3, '2024-10-01', '2025-03-31')");
     }
 
-    Items fill(long period, const Variant& lock, int selectToday = 0, OleDateTime today = OleDateTime(2024, 7, 15))
+    Items fill(long period, const Variant& lock, int selectToday = 0)
     {
-        EXPECT_EQ(CB_FillOkresMiesiace(connection_, dx, ID_COMBO, period, lock, selectToday, today), 1);
+        EXPECT_EQ(CB_FillOkresMiesiace(ado::wrapConnection(connection_).get(), dx, ID_COMBO, period, lock,
+                                       selectToday),
+                  1);
         return itemsOf(item(ID_COMBO), ListKind::combo);
     }
 };
@@ -180,28 +208,36 @@ TEST_F(MonthFill, LockDateLocksTheMonthsWhoseLastDayItReaches)
     EXPECT_EQ(fill(1, Variant::null())[0], "Styczeń=" + std::to_string(2024 * 65536 + 1));
 }
 
+// Today is the system clock's: a period around it selects its month, a past one its last month, a
+// future one its first.
 TEST_F(MonthFill, TodaysMonthIsSelectedWithinThePeriod)
 {
+    const QDate today = QDate::currentDate();
+    const QDate first(today.addMonths(-3).year(), today.addMonths(-3).month(), 1);
+    const QDate last = QDate(today.addMonths(2).year(), today.addMonths(2).month(), 1).addMonths(1).addDays(-1);
+    connection_->executeNoRecords("INSERT INTO pd_Okres VALUES (4, '" + first.toString(Qt::ISODate).toStdString() +
+                                  "', '" + last.toString(Qt::ISODate).toStdString() + "'), (5, '" +
+                                  QString::number(today.year() + 2).toStdString() + "-01-01', '" +
+                                  QString::number(today.year() + 2).toStdString() + "-06-30')");
+    EXPECT_EQ(fill(4, Variant(), 1).size(), 6u);
+    EXPECT_EQ(combo(ID_COMBO)->currentIndex(), 3);
     const Items months = fill(2, Variant(), 1);
     EXPECT_EQ(months.front(), "Kwiecień=" + std::to_string(2024 * 65536 + 4));
     EXPECT_EQ(months.size(), 6u);
-    EXPECT_EQ(combo(ID_COMBO)->currentIndex(), 3);
-    fill(2, Variant(), 1, OleDateTime(2025, 2, 1));
-    EXPECT_EQ(combo(ID_COMBO)->currentIndex(), 5);
-    fill(2, Variant(), 1, OleDateTime(2023, 2, 1));
-    EXPECT_EQ(combo(ID_COMBO)->currentIndex(), 0);
+    EXPECT_EQ(combo(ID_COMBO)->currentIndex(), 5) << "a period gone by";
+    fill(5, Variant(), 1);
+    EXPECT_EQ(combo(ID_COMBO)->currentIndex(), 0) << "a period to come";
 }
 
 TEST_F(MonthFill, AFiscalYearAcrossTheYearEndListsEveryMonthWithItsYear)
 {
-    const Items months = fill(3, Variant(OleDateTime(2025, 1, 31)), 1, OleDateTime(2025, 2, 10));
+    const Items months = fill(3, Variant(OleDateTime(2025, 1, 31)));
     EXPECT_EQ(months, (Items{"Październik - miesiąc zablokowany=" + std::to_string(2024 * 65536 + 10),
                              "Listopad - miesiąc zablokowany=" + std::to_string(2024 * 65536 + 11),
                              "Grudzień - miesiąc zablokowany=" + std::to_string(2024 * 65536 + 12),
                              "Styczeń - miesiąc zablokowany=" + std::to_string(2025 * 65536 + 1),
                              "Luty=" + std::to_string(2025 * 65536 + 2), "Marzec=" + std::to_string(2025 * 65536 + 3)}));
-    EXPECT_EQ(combo(ID_COMBO)->currentIndex(), 4);
-    EXPECT_EQ(CB_FillOkresMiesiace(connection_, dx, ID_COMBO, 99, Variant(), 0, OleDateTime(2024, 1, 1)), 0);
+    EXPECT_EQ(CB_FillOkresMiesiace(ado::wrapConnection(connection_).get(), dx, ID_COMBO, 99, Variant(), 0), 0);
     EXPECT_EQ(combo(ID_COMBO)->count(), 0);
 }
 

@@ -153,11 +153,15 @@ TEST_F(ExchangeTest, PrintersSelectTheDefaultOrTheFirst)
     const PrinterList printers{{"Biuro", "Księgowość", "Magazyn"}, "Księgowość"};
     EXPECT_EQ(LB_CB_FillPrintersList(ListKind::combo, dx, ID_COMBO, printers), 1);
     EXPECT_EQ(qx::ui::windowText(item(ID_COMBO)), "Księgowość");
+    EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"Magazyn=0", "Księgowość=0", "Biuro=0"}))
+        << "from the last record to the first";
     EXPECT_EQ(LB_CB_FillPrintersList(ListKind::list, dx, ID_LIST, {{"Biuro", "Magazyn"}, "Zdalna"}), 1);
     EXPECT_EQ(ListControl::list(item(ID_LIST)).currentIndex(), 0) << "a default that is not listed selects the first";
     EXPECT_EQ(LB_CB_FillPrintersList(ListKind::combo, dx, ID_COMBO, {}), 1) << "no printer is no error";
     EXPECT_EQ(combo(ID_COMBO)->count(), 0);
     EXPECT_EQ(CB_FillPrintersList(dx, ID_COMBO), 1) << "the workstation's own list, whatever it holds";
+    EXPECT_EQ(LB_CB_FillPrintersList(0x014B, 0x014A, 0x0158, 0x014E, dx, ID_COMBO), 1) << "a combo box's messages";
+    EXPECT_EQ(LB_CB_FillPrintersList(0x014B, 0x0181, 0x0158, 0x014E, dx, ID_COMBO), 0) << "a mixed set";
 }
 
 // ---- the company database
@@ -478,6 +482,10 @@ TEST_F(CompanyDatabase, ContractorEmployeesAndDocumentTexts)
     connection_->executeNoRecords("ALTER TABLE kh_Pracownik RENAME TO kh_Pracownik_ukryta");
     RecordsetPtr employees;
     EXPECT_THROW(PracownicyKontrahentaGetRS(10, connection_, employees), com::ComError);
+    RecordsetPtr refused;
+    EXPECT_EQ(PracownicyKontrahentaGetRS(0, connection_, refused), E_INVALIDARG);
+    ASSERT_TRUE(refused) << "made before the contractor is refused";
+    EXPECT_EQ(refused->state(), ado::adStateClosed);
     EXPECT_THROW(LB_FillPracownicyKontrahenta(10, connection_, dx, ID_LIST, 0), com::ComError);
     EXPECT_THROW(CB_FillPracownicyKontrahenta(Variant(std::int32_t{10}), connection_, dx, ID_COMBO, 0), com::ComError);
     EXPECT_EQ(combo(ID_COMBO)->count(), 1);
@@ -507,17 +515,15 @@ TEST_F(CompanyDatabase, ContractorEmployeesAndDocumentTexts)
 
 // ---- distinct values for type-ahead
 
-// The rows as "id|text", NULL as "NULL".
-Items rowsOf(const RecordsetPtr& rows)
+// The text the auto-fill shows for each identifier, "" where its rows lack it.
+Items textsOf(CVelAutoFill& autoFill, QWidget* edit, std::initializer_list<int> ids)
 {
-    Items out;
-    if (!rows || rows->recordCount() < 1)
-        return out;
-    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-        const Variant text = rows->fields()["TEXT_FIELD"].value();
-        out.push_back(rows->fields()[0L].value().toText() + "|" + (text.isNull() ? "NULL" : text.toText()));
+    Items texts;
+    for (const int id : ids) {
+        autoFill.SetText(Variant(std::int32_t{id}));
+        texts.push_back(qx::ui::windowText(edit));
     }
-    return out;
+    return texts;
 }
 
 TEST_F(CompanyDatabase, DistinctValuesKeepPolishLettersNullsAndQuotes)
@@ -525,30 +531,61 @@ TEST_F(CompanyDatabase, DistinctValuesKeepPolishLettersNullsAndQuotes)
     connection_->executeNoRecords("CREATE TABLE podpowiedz (id integer, miasto varchar(40));"
                                   "INSERT INTO podpowiedz VALUES (1, 'Łódź'), (2, 'Kraków'), (3, 'Łódź'), (4, NULL),"
                                   " (5, 'O''Neill')");
-    EXPECT_EQ(rowsOf(DistinctValuesGetRS(connection_, nullptr, "podpowiedz", "miasto")),
-              (Items{"1|Kraków", "1|Łódź", "1|O'Neill", "1|NULL"}));
-    EXPECT_EQ(rowsOf(DistinctValuesGetRS(connection_, nullptr, "podpowiedz", "miasto", "id", "id < 3")),
-              (Items{"2|Kraków", "1|Łódź"}));
-    EXPECT_EQ(DistinctValuesGetRS(connection_, nullptr, "podpowiedz", "miasto", nullptr, ""), nullptr)
+    auto host = com::makeObject<FillerHost>();
+    IUnknown* const factory = static_cast<IFlgDataFactory*>(host.get());
+    const auto connection = ado::wrapConnection(connection_);
+    QWidget* edit = item(ID_EDIT);
+    {
+        // Without an identifier every row has 1: the first by text is shown.
+        CVelAutoFill autoFill;
+        ASSERT_EQ(CB_FillDisctinct(connection.get(), factory, dx, ID_EDIT, autoFill, "podpowiedz", "miasto"), 1);
+        EXPECT_EQ(textsOf(autoFill, edit, {1}), (Items{"Kraków"}));
+        autoFill.UnInstall();
+    }
+    {
+        CVelAutoFill autoFill;
+        ASSERT_EQ(CB_FillDisctinct(connection.get(), factory, dx, ID_EDIT, autoFill, "podpowiedz", "miasto", "id",
+                                   "id < 3"),
+                  1);
+        EXPECT_EQ(textsOf(autoFill, edit, {2, 1, 3}), (Items{"Kraków", "Łódź", ""}));
+        autoFill.UnInstall();
+    }
+    CVelAutoFill refused;
+    EXPECT_EQ(CB_FillDisctinct(connection.get(), factory, dx, ID_EDIT, refused, "podpowiedz", "miasto", nullptr, ""), 0)
         << "an empty condition is bad SQL";
-    EXPECT_EQ(DistinctValuesGetRS(connection_, nullptr, nullptr, "miasto"), nullptr);
+    EXPECT_EQ(CB_FillDisctinct(connection.get(), factory, dx, ID_EDIT, refused, nullptr, "miasto"), 0);
 
     // The caller's rows: those whose text is there already (in any case) are left out, a quote is only
-    // a letter, a new text comes once. Sorted in memory, NULL comes first.
-    const RecordsetPtr extra = query("SELECT * FROM (VALUES (7, 'kraków'), (8, 'O''Brien'), (10, 'Zakopane'),"
-                                     " (11, 'Zakopane')) AS t(id, miasto)");
+    // a letter, a new text comes once.
+    RecordsetPtr extra = query("SELECT * FROM (VALUES (7, 'kraków'), (8, 'O''Brien'), (10, 'Zakopane'),"
+                               " (11, 'Zakopane')) AS t(id, miasto)");
     extra->moveFirst();
     extra->moveNext();
-    EXPECT_EQ(rowsOf(DistinctValuesGetRS(connection_, extra, "podpowiedz", "miasto", "id", "id <> 1")),
-              (Items{"4|NULL", "2|Kraków", "3|Łódź", "8|O'Brien", "5|O'Neill", "10|Zakopane"}));
+    {
+        CVelAutoFill autoFill;
+        ASSERT_EQ(CB_FillDistinct(connection.get(), factory, dx, ID_EDIT, autoFill, extra, "podpowiedz", "miasto", "id",
+                                  "id <> 1"),
+                  1);
+        EXPECT_EQ(textsOf(autoFill, edit, {2, 3, 5, 7, 8, 10, 11}),
+                  (Items{"Kraków", "Łódź", "O'Neill", "", "O'Brien", "Zakopane", ""}));
+        autoFill.UnInstall();
+    }
     EXPECT_EQ(extra->fields()["id"].value().toText(), "8") << "the caller's recordset keeps its row";
-    // When the query gives no row, every caller's row goes in, twins and NULL included; when it gives
-    // rows, a caller's NULL text cannot be looked for and ends the call.
-    const RecordsetPtr withNull = query("SELECT * FROM (VALUES (7, 'kraków'), (9, NULL), (10, 'Zakopane'),"
-                                        " (11, 'Zakopane')) AS t(id, miasto)");
-    EXPECT_EQ(rowsOf(DistinctValuesGetRS(connection_, withNull, "podpowiedz", "miasto", "id", "id > 100")),
-              (Items{"9|NULL", "7|kraków", "10|Zakopane", "11|Zakopane"}));
-    EXPECT_EQ(DistinctValuesGetRS(connection_, withNull, "podpowiedz", "miasto", "id", "id <> 1"), nullptr);
+    // When the query gives no row, every caller's row goes in, twins included; when it gives rows, a
+    // caller's NULL text cannot be looked for and ends the call.
+    RecordsetPtr withNull = query("SELECT * FROM (VALUES (7, 'kraków'), (9, NULL), (10, 'Zakopane'),"
+                                  " (11, 'Zakopane')) AS t(id, miasto)");
+    {
+        CVelAutoFill autoFill;
+        ASSERT_EQ(CB_FillDistinct(connection.get(), factory, dx, ID_EDIT, autoFill, withNull, "podpowiedz", "miasto",
+                                  "id", "id > 100"),
+                  1);
+        EXPECT_EQ(textsOf(autoFill, edit, {7, 10, 11}), (Items{"kraków", "Zakopane", "Zakopane"}));
+        autoFill.UnInstall();
+    }
+    EXPECT_EQ(CB_FillDistinct(connection.get(), factory, dx, ID_EDIT, refused, withNull, "podpowiedz", "miasto", "id",
+                              "id <> 1"),
+              0);
     connection_->executeNoRecords("DROP TABLE podpowiedz");
 }
 
@@ -556,13 +593,15 @@ TEST_F(CompanyDatabase, DistinctValuesInstallTheAutoFillOnlyWithAFactory)
 {
     auto host = com::makeObject<FillerHost>();
     IUnknown* const factory = static_cast<IFlgDataFactory*>(host.get());
+    const auto connection = ado::wrapConnection(connection_);
     CVelAutoFill withHost;
-    EXPECT_EQ(CB_FillDisctinct(connection_, factory, dx, ID_EDIT, withHost, "sl_Dzial", "dzi_Nazwa"), 1);
+    EXPECT_EQ(CB_FillDisctinct(connection.get(), factory, dx, ID_EDIT, withHost, "sl_Dzial", "dzi_Nazwa"), 1);
     withHost.UnInstall();
     CVelAutoFill withoutHost;
-    EXPECT_EQ(CB_FillDisctinct(connection_, nullptr, dx, ID_EDIT2, withoutHost, "sl_Dzial", "dzi_Nazwa"), 0);
+    EXPECT_EQ(CB_FillDisctinct(connection.get(), nullptr, dx, ID_EDIT2, withoutHost, "sl_Dzial", "dzi_Nazwa"), 0);
     CVelAutoFill noExtraRows;
-    EXPECT_EQ(CB_FillDistinct(connection_, factory, dx, ID_EDIT2, noExtraRows, nullptr, "sl_Dzial", "dzi_Nazwa"), 0);
+    RecordsetPtr none;
+    EXPECT_EQ(CB_FillDistinct(connection.get(), factory, dx, ID_EDIT2, noExtraRows, none, "sl_Dzial", "dzi_Nazwa"), 0);
 }
 
 // ---- the fixed-asset combo box

@@ -634,6 +634,26 @@ TEST(FlgDialog, GroupBoxesOnTheBandTakeTheBandColours)
     }
 }
 
+// Static text takes the band's colours wherever it lies: a label below a marker's band shows them
+// too, as the group box does.
+TEST(FlgDialog, ALabelBelowTheBandIsPaintedInTheBandColour)
+{
+    TestDialog dialog;
+    dialog.SetColorWindowBkgnd(ID_EDIT);
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.show();
+    QCoreApplication::processEvents();
+    QWidget* label = dialog.item(ID_LABEL);
+    ASSERT_GT(label->y(), dialog.BandRect().bottom());
+    const QColor band = QueryCtlColors(label, WM_CTLCOLORSTATIC).background;
+    const QImage picture = dialog.grab().toImage();
+    // The label's last pixel in its row of text lies right of its text.
+    const QPoint inside = label->geometry().topRight() + QPoint(-1, 1);
+    EXPECT_EQ(QColor(picture.pixel(inside)), band);
+    EXPECT_NE(QColor(picture.pixel(label->geometry().topRight() + QPoint(3, 1))), band) << "the dialog around it";
+    dialog.DestroyWindow();
+}
+
 TEST(FlgDialog, ItsPopUpMenusAreFlatAndChooseByTheirMnemonics)
 {
     TestDialog dialog;

@@ -142,6 +142,22 @@ TEST(ObjDetails, ObjectModeTreeRestoresTheObjectsRecordsets)
     });
 }
 
+// A recordset past its last row or before its first is found there again.
+TEST(ObjDetails, ObjectModeTreeLeavesARecordsetAtItsEnd)
+{
+    auto object = sample();
+    object->rows(1)->moveLast();
+    object->rows(1)->moveNext();
+    object->rows(3)->moveFirst();
+    object->rows(3)->movePrevious();
+    CObjDetailsDlg dialog(nullptr, com::ComPtr<IUnknown>(object.as<IFlgDataSetup>()), nullptr);
+    withDialog(dialog, [&](CObjDetailsDlg& d) {
+        EXPECT_EQ(d.TreeLines().size(), 5u);
+        EXPECT_TRUE(object->rows(1)->eof());
+        EXPECT_TRUE(object->rows(3)->bof());
+    });
+}
+
 TEST(ObjDetails, GrowthGoesATreeThirdAndTheRestToTheList)
 {
     auto object = sample();
@@ -291,16 +307,19 @@ TEST(ObjDetails, AnEmptyNameIsRefusedWithAMessage)
     auto object = sample();
     CObjDetailsDlg dialog(nullptr, com::ComPtr<IUnknown>(object.as<IFlgDataSetup>()), nullptr);
     std::string shown;
+    std::string title;
     withDialog(dialog, [&](CObjDetailsDlg& d) {
         QTimer::singleShot(0, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 shown = box->text().toStdString();
+                title = box->windowTitle().toStdString();
                 box->buttons().front()->click();
             }
         });
         static_cast<QPushButton*>(d.item(IDC_DETAILS_SAVE_FILES))->click();
     });
     EXPECT_EQ(shown, "Podaj nazwę");
+    EXPECT_EQ(title, qx::ui::programTitle()) << "the program's own box";
 }
 
 // A definition component that refuses every call it gets and writes down their order.
@@ -310,6 +329,11 @@ class RefusingDefinition : public qx::interfaces::testing::ItemStandIn, public I
 public:
     static constexpr CLSID clsid = CLSID_FlgDbDefinition;
 
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    HRESULT Reserved8() override { return E_NOTIMPL; }
     HRESULT SetItem(IUnknown* item) override { return noted(item ? "SetItem" : "SetItem null"); }
     HRESULT SetName(const char* name) override { return noted(std::string("SetName ") + name); }
     HRESULT GetItemRecordset(long, IUnknown**) override { return E_NOTIMPL; }
@@ -338,6 +362,20 @@ private:
         return E_FAIL;
     }
 };
+
+// A component built elsewhere is called by its slots: SetItem is the 7th and SetName the 9th
+// (IUnknown's three first).
+TEST(ObjDetails, TheDefinitionComponentsSlotsKeepTheirNumbers)
+{
+    definitionCalls.clear();
+    auto component = com::makeObject<RefusingDefinition>();
+    IFlgDbDefinition* definition = component.get();
+    void** table = *reinterpret_cast<void***>(definition);
+    reinterpret_cast<HRESULT (*)(IFlgDbDefinition*, IUnknown*)>(table[7])(definition, nullptr);
+    reinterpret_cast<HRESULT (*)(IFlgDbDefinition*, const char*)>(table[9])(definition, "Wzorzec");
+    EXPECT_EQ(definitionCalls, (std::vector<std::string>{"SetItem null", "SetName Wzorzec"}));
+    definitionCalls.clear();
+}
 
 // Clicks "ZBD" with the name typed; answers the title of any window that came up meanwhile.
 std::string saveToDatabase(CObjDetailsDlg& dialog)

@@ -211,7 +211,12 @@ TEST(ParamDialogs, RejectedDateEntriesKeepTheRowAndTheDialog)
          "Podaj liczbę dni z przedziału od 1 do 9999."},
         {OP_LAST_MONTHS, [](CFlgDialog& d) { typeText(d.item(IDC_PARAM_MONTHS), "121"); },
          IDC_PARAM_MONTHS, "Podaj liczbę miesięcy z przedziału od 1 do 120."},
-        {OP_MONTH, [](CFlgDialog& d) { DLX_CBIdent(&d, IDC_PARAM_YEAR, 2010); }, IDC_PARAM_MONTH, "Wybierz miesiąc."},
+        {OP_MONTH,
+         [](CFlgDialog& d) {
+             DLX_CBIdent(&d, IDC_PARAM_YEAR, 2010);
+             DLX_CBIdent(&d, IDC_PARAM_MONTH, 0); // a fresh row's month is that of its zero date
+         },
+         IDC_PARAM_MONTH, "Wybierz miesiąc."},
         {OP_YEAR, {}, IDC_PARAM_YEAR, "Wybierz rok."},
         {OP_RANGE,
          [](CFlgDialog& d) {
@@ -240,36 +245,50 @@ TEST(ParamDialogs, RejectedDateEntriesKeepTheRowAndTheDialog)
     }
 }
 
-TEST(ParamDialogs, TheYearListReachesTheYearAfterTodaySoRecentRowsKeepTheirMonth)
+TEST(ParamDialogs, TheYearListRunsFrom2000To2020WhateverToday)
 {
-    ZEST_PARAMS2 param = row(ZP_DATE, OP_ANY | OP_RANGE);
-    param.m_vValue1 = Variant(OleDateTime(2024, 3, 1));
-    param.m_vValue2 = Variant(OleDateTime(2024, 3, 31));
-    param.m_vValue3 = Variant(OP_MONTH);
+    ZEST_PARAMS2 param = row(ZP_DATE, OP_RANGE);
+    param.m_strValueText = "bez zmian";
     DateDialog dialog(&param, 1, OleDateTime(2026, 12, 17));
-    const int result = run(dialog, [](CFlgDialog& d) {
+    run(dialog, [](CFlgDialog& d) {
         const ListControl years = ListControl::combo(d.item(IDC_PARAM_YEAR));
-        ASSERT_EQ(years.count(), 28);
+        ASSERT_EQ(years.count(), 21);
         EXPECT_EQ(years.text(0), "2000");
-        EXPECT_EQ(years.text(27), "2027");
-        EXPECT_EQ(years.text(years.currentIndex()), "2024") << "the row's year is shown";
-        ok(d);
-    });
-    EXPECT_EQ(result, IDOK) << "an unchanged row of 2024 passes";
-    EXPECT_EQ(OleDateTime(param.m_vValue1.get<VT_DATE>()), OleDateTime(2024, 3, 1));
-    EXPECT_EQ(OleDateTime(param.m_vValue2.get<VT_DATE>()), OleDateTime(2024, 3, 31));
-    EXPECT_EQ(param.m_strValueText, "z miesiąca Marzec 2024");
-
-    ZEST_PARAMS2 later = row(ZP_DATE, OP_ANY | OP_RANGE);
-    DateDialog beyond(&later, 1, OleDateTime(2026, 12, 17));
-    run(beyond, [](CFlgDialog& d) {
+        EXPECT_EQ(years.text(20), "2020");
         chooseOperator(d, OP_YEAR);
-        EXPECT_LT(DLX_CBIdent(&d, IDC_PARAM_YEAR, 2028), 0) << "two years ahead is not offered";
-        EXPECT_GE(DLX_CBIdent(&d, IDC_PARAM_YEAR, 2026), 0);
+        EXPECT_LT(DLX_CBIdent(&d, IDC_PARAM_YEAR, 2021), 0);
+        ok(d);
+        ASSERT_FALSE(d.GetErrorsArray()->empty());
+        EXPECT_EQ(d.GetErrorsArray()->front().strMessage, "Wybierz rok.");
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(param.m_strValueText, "bez zmian");
+}
+
+// The values are taken as dates and amounts whatever their types: a fresh row's empty ones are the
+// zero date and amount, a text that names one counts by it.
+TEST(ParamDialogs, AFreshRowShowsTheZeroDateAndAmount)
+{
+    ZEST_PARAMS2 dates = row(ZP_DATE, OP_ANY | OP_RANGE);
+    DateDialog dialog(&dates, 1, OleDateTime(2004, 2, 12));
+    run(dialog, [](CFlgDialog& d) {
+        EXPECT_EQ(qx::ui::windowText(d.item(IDC_PARAM_VALUE1)), "30-12-1899") << "as the date edit writes it";
+        EXPECT_EQ(qx::ui::windowText(d.item(IDC_PARAM_DAYS)), "1");
+        d.EndDialog(IDCANCEL);
+    });
+    ZEST_PARAMS2 amounts = row(ZP_CURRENCY, OP_ANY | OP_RANGE);
+    amounts.m_vValue2 = Variant(std::string("12,50"));
+    CParamDlg_Currency amountDialog(&amounts, 1, nullptr);
+    run(amountDialog, [](CFlgDialog& d) {
+        EXPECT_EQ(qx::ui::windowText(d.item(IDC_PARAM_VALUE1)), "0,00");
+        EXPECT_EQ(qx::ui::windowText(d.item(IDC_PARAM_VALUE2)), "12,50");
+        // "Any" still takes both edits as they stand.
+        chooseOperator(d, OP_ANY);
+        typeText(d.item(IDC_PARAM_VALUE1), "3,25");
         ok(d);
     });
-    EXPECT_EQ(OleDateTime(later.m_vValue1.get<VT_DATE>()), OleDateTime(2026, 1, 1));
-    EXPECT_EQ(later.m_strValueText, "z roku 2026");
+    EXPECT_EQ(amounts.m_vValue1.get<VT_CY>().tenThousandths(), 32500);
+    EXPECT_EQ(amounts.m_vValue2.get<VT_CY>().tenThousandths(), 125000);
 }
 
 TEST(ParamDialogs, TheDayAndMonthCountsTakeDigitsOnly)

@@ -104,9 +104,9 @@ TEST(PoleWlasne, ALongLabelWidensTheDialogByItsOverflow)
         QWidget* labelControl = d.item(3054);
         const int overflow = d.width() - baseWidth;
         EXPECT_GT(overflow, 0);
-        EXPECT_EQ(QFontMetrics(labelControl->font()).horizontalAdvance(QString::fromStdString(label + ":")),
+        EXPECT_EQ(QFontMetrics(labelControl->font()).horizontalAdvance(QString::fromStdString("&" + label + ":")),
                   labelControl->contentsRect().width())
-            << "the label fits exactly";
+            << "the label with its mnemonic sign fits exactly";
         EXPECT_EQ(d.item(3055)->x(), baseEditX + overflow);
         EXPECT_EQ(d.windowTitle().toStdString(), "Opis klienta");
     });

@@ -138,6 +138,8 @@ TEST(RecordsetCopy, AnEmptyPointerEndsTheCopyLikeAnyFailure)
             // The structure copy has closed and emptied its destination before it reads the source.
             EXPECT_EQ(destination->state(), ado::adStateClosed);
             EXPECT_EQ(destination->fields().count(), 0);
+        } else if (i == 1) {
+            EXPECT_EQ(destination->recordCount(), 0) << "the destination's rows go before the source is read";
         } else {
             EXPECT_EQ(destination->recordCount(), 3) << i;
         }
@@ -147,6 +149,17 @@ TEST(RecordsetCopy, AnEmptyPointerEndsTheCopyLikeAnyFailure)
             copies[i](source(), noDestination); // nothing to copy into
         EXPECT_FALSE(noDestination) << i;
     }
+}
+
+// A copy that fails on the data leaves no error information behind, as one that fails on a pointer.
+TEST(RecordsetCopy, AFailedCopyLeavesNoErrorInformation)
+{
+    RecordsetPtr destination = ado::Recordset::create();
+    destination->fields().append("brak", ado::adInteger, 4, ado::adFldUpdatable | ado::adFldMayBeNull);
+    destination->open();
+    com::setErrorInfo(nullptr);
+    CopyOneRecordName(source(), destination, true);
+    EXPECT_FALSE(com::takeErrorInfo());
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 #include "platform/ui/menu.h"
 #include "platform/ado/testing/test_database.h"
 
+#include <QtCore/QEventLoop>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtGui/QClipboard>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -90,7 +92,9 @@ TEST(Rtf, WhatTheSystemWritesReadsBackTheSame)
     centred.setAlignment(Qt::AlignHCenter);
     cursor.insertBlock(centred);
     cursor.insertText("środek", mixed);
-    cursor.insertBlock(QTextBlockFormat());
+    QTextBlockFormat hanging;
+    SetParagraphIndents(hanging, 10, 20);
+    cursor.insertBlock(hanging);
     QTextListFormat numbers;
     numbers.setStyle(QTextListFormat::ListDecimal);
     cursor.createList(numbers);
@@ -105,6 +109,10 @@ TEST(Rtf, WhatTheSystemWritesReadsBackTheSame)
     RtfToDocument(rtf, again);
     EXPECT_EQ(describe(again), describe(document));
     EXPECT_EQ(again.toPlainText(), document.toPlainText());
+    EXPECT_NE(rtf.find("\\fi-20\\li30"), std::string::npos) << "the hanging indent in twips";
+    const ParagraphIndents indents = GetParagraphIndents(again.lastBlock().blockFormat());
+    EXPECT_EQ(indents.startTwips, 10);
+    EXPECT_EQ(indents.offsetTwips, 20);
 
     QTextDocument empty;
     QTextDocument emptyAgain;
@@ -112,6 +120,14 @@ TEST(Rtf, WhatTheSystemWritesReadsBackTheSame)
     EXPECT_EQ(emptyAgain.toPlainText(), "");
     RtfToDocument("zwykły tekst", emptyAgain);
     EXPECT_EQ(emptyAgain.toPlainText(), "zwykły tekst");
+}
+
+// Lets the program fall idle once, as it does between the user's actions.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 class RichEditDialog : public ::testing::Test {
@@ -143,7 +159,7 @@ protected:
 
 TEST_F(RichEditDialog, TheFieldsRtfIsEditedAndWrittenBack)
 {
-    CRichEditDlg dialog("IDD_TEST_RTF", 500, rows_, "tresc", nullptr);
+    CRichEditDlg dialog("IDD_TEST_RTF", 500, &rows_->fields()["tresc"], nullptr);
     QTimer::singleShot(0, [&] {
         QTextEdit* edit = dialog.RichEdit();
         ASSERT_NE(edit, nullptr);
@@ -159,7 +175,8 @@ TEST_F(RichEditDialog, TheFieldsRtfIsEditedAndWrittenBack)
         edit->setTextCursor(first);
         dialog.RunCommand(ID_RE_BOLD);
         edit->setTextCursor(cursor);
-        EXPECT_EQ(dialog.CommandState(ID_RE_BOLD), 0) << "partly bold";
+        settle();
+        EXPECT_EQ(dialog.CommandState(ID_RE_BOLD), 2) << "partly bold: indeterminate";
         dialog.RunCommand(ID_RE_BOLD);
         EXPECT_EQ(dialog.CommandState(ID_RE_BOLD), 1) << "a mixed selection becomes bold throughout";
         EXPECT_NE(dialog.CommandState(ID_RE_COPY), -1);
@@ -181,7 +198,7 @@ TEST_F(RichEditDialog, TheFieldsRtfIsEditedAndWrittenBack)
     EXPECT_EQ(document.toPlainText(), "Ala ma kota");
     EXPECT_EQ(document.begin().blockFormat().alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
 
-    CRichEditDlg again("IDD_TEST_RTF", 500, rows_, "tresc", nullptr);
+    CRichEditDlg again("IDD_TEST_RTF", 500, &rows_->fields()["tresc"], nullptr);
     QTimer::singleShot(0, [&] {
         EXPECT_EQ(again.RichEdit()->toPlainText(), "Ala ma kota");
         again.EndDialog(IDCANCEL);
@@ -196,7 +213,7 @@ TEST_F(RichEditDialog, ATextTheFieldCannotTakeKeepsTheDialogOpen)
     auto readOnly = ado::Recordset::create();
     readOnly->setCursorLocation(ado::adUseClient);
     readOnly->open("SELECT * FROM opis", connection_, ado::adOpenStatic, ado::adLockReadOnly);
-    CRichEditDlg dialog("IDD_TEST_RTF", 500, readOnly, "tresc", nullptr);
+    CRichEditDlg dialog("IDD_TEST_RTF", 500, &readOnly->fields()["tresc"], nullptr);
     QTimer::singleShot(0, [&] {
         dialog.RichEdit()->insertPlainText("Ala ma kota");
         static_cast<QPushButton*>(dialog.item(IDOK))->click();
@@ -218,9 +235,53 @@ TEST_F(RichEditDialog, ATextTheFieldCannotTakeKeepsTheDialogOpen)
     EXPECT_TRUE(readOnly->fields().item("tresc").value().isNull());
 }
 
+// The buttons take their states when the program falls idle: an effect or a paragraph value the
+// selection holds only in part shows indeterminate, Cut and Copy follow the selection (a read-only
+// text may be cut as the control allows), Paste the clipboard.
+TEST_F(RichEditDialog, TheButtonsFollowTheSelectionAndTheClipboardAtIdle)
+{
+    CRichEditDlg dialog("IDD_TEST_RTF", 500, &rows_->fields()["tresc"], nullptr);
+    QTimer::singleShot(0, [&] {
+        const auto close = qScopeGuard([&] { dialog.EndDialog(IDCANCEL); });
+        QTextEdit* edit = dialog.RichEdit();
+        ASSERT_NE(edit, nullptr);
+        edit->insertPlainText("pierwszy");
+        QTextCursor cursor = edit->textCursor();
+        cursor.insertBlock();
+        cursor.insertText("drugi");
+        cursor.setPosition(0);
+        edit->setTextCursor(cursor);
+        dialog.RunCommand(ID_RE_CENTER);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+        settle();
+        for (const UINT id : {ID_RE_LEFT, ID_RE_CENTER, ID_RE_RIGHT})
+            EXPECT_EQ(dialog.CommandState(id), 2) << id << ": two alignments";
+        dialog.RunCommand(ID_RE_NUMBERING);
+        const ParagraphIndents indents = GetParagraphIndents(edit->document()->begin().blockFormat());
+        EXPECT_EQ(indents.startTwips, 10);
+        EXPECT_EQ(indents.offsetTwips, 20);
+        EXPECT_NE(DocumentToRtf(*edit->document()).find("\\fi-20\\li30"), std::string::npos);
+        dialog.RunCommand(ID_RE_NUMBERING);
+        EXPECT_EQ(GetParagraphIndents(edit->document()->begin().blockFormat()).offsetTwips, 0) << "off again";
+
+        edit->setReadOnly(true);
+        settle();
+        EXPECT_EQ(dialog.CommandState(ID_RE_CUT), 0) << "a selection, though read-only";
+        edit->setReadOnly(false);
+        QApplication::clipboard()->setText("schowek");
+        settle();
+        EXPECT_EQ(dialog.CommandState(ID_RE_PASTE), 0);
+        QApplication::clipboard()->clear();
+        settle();
+        EXPECT_EQ(dialog.CommandState(ID_RE_PASTE), -1) << "nothing to paste";
+    });
+    dialog.DoModal();
+}
+
 TEST_F(RichEditDialog, TheToolBarSpansTheDialogWhenItIsResized)
 {
-    CRichEditDlg dialog("IDD_TEST_RTF", 500, rows_, "tresc", nullptr);
+    CRichEditDlg dialog("IDD_TEST_RTF", 500, &rows_->fields()["tresc"], nullptr);
     QTimer::singleShot(0, [&] {
         ASSERT_NE(dialog.ToolBar(), nullptr);
         EXPECT_EQ(dialog.ToolBar()->geometry().width(), dialog.width());
@@ -247,7 +308,7 @@ bool pictureHas(QAction* action, const QColor& color)
 TEST_F(RichEditDialog, TheToolBarsPicturesFollowTheColourScheme)
 {
     const QPalette before = QApplication::palette();
-    CRichEditDlg dialog("IDD_TEST_RTF", 500, rows_, "tresc", nullptr);
+    CRichEditDlg dialog("IDD_TEST_RTF", 500, &rows_->fields()["tresc"], nullptr);
     QTimer::singleShot(0, [&] {
         // A failed check ends the run too.
         const auto close = qScopeGuard([&] { dialog.EndDialog(IDCANCEL); });

@@ -1,6 +1,7 @@
 // The test queue dialog: progress while a queue runs, and "Zamknij" stopping it between two tests.
 #include "controls/dialogs/testdialogs.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
@@ -49,6 +50,30 @@ TEST(TestQueueDialog, ProgressFollowsTheTestsAndZamknijStopsTheQueue)
     EXPECT_EQ(second.progress, 1);
     EXPECT_FALSE(queue.IsWorking());
     EXPECT_FALSE(queue.ContinueTest());
+}
+
+// Only the dialog's first showing starts the tests by itself; a later one waits for "GO!".
+TEST(TestQueueDialog, OnlyTheFirstShowingStartsTheTests)
+{
+    CDlgTestQueue queue;
+    std::vector<std::string> ran;
+    Step only(queue, ran, "Jedyny", false);
+    queue.Add(&only);
+    // Closes the dialog once it has been idle for a while.
+    int idleTicks = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        idleTicks = queue.isVisible() && !queue.IsWorking() ? idleTicks + 1 : 0;
+        if (idleTicks >= 10) {
+            idleTicks = 0;
+            static_cast<QPushButton*>(queue.item(IDOK))->click();
+        }
+    });
+    closer.start(20);
+    queue.RunTests();
+    EXPECT_EQ(ran, std::vector<std::string>{"Jedyny"});
+    queue.RunTests();
+    EXPECT_EQ(ran, std::vector<std::string>{"Jedyny"});
 }
 
 } // namespace

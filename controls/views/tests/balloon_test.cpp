@@ -1,6 +1,7 @@
 #include "controls/views/balloonhelp.h"
 #include "controls/views/shellopen.h"
 #include "platform/ui/application.h"
+#include "platform/ui/window.h"
 #include "controls/testing/mainwindowscope.h"
 
 #include <QtGui/QScreen>
@@ -328,6 +329,22 @@ TEST(CBalloonHelp, ALocalPathIsNeverOpened)
     QApplication::sendEvent(balloon, &down);
     QApplication::sendEvent(balloon, &up);
     EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+// Only a balloon asked to be topmost is kept above every other window.
+TEST(CBalloonHelp, OnlyTheTopmostOptionMakesItTopmost)
+{
+    MainWindowScope main;
+    for (const bool topmost : {false, true}) {
+        QPointer<QWidget> balloon = CBalloonHelp::LaunchBalloon(
+            "Uwaga", "Tekst", QPoint(200, 200), nullptr, 0, unDISABLE_FADE | (topmost ? unSHOW_TOPMOST : 0u), nullptr,
+            "", 0, 0, 0);
+        ASSERT_FALSE(balloon.isNull());
+        EXPECT_EQ(balloon->windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
+        EXPECT_EQ((qx::ui::windowExStyle(balloon) & WS_EX_TOPMOST) != 0, topmost);
+        EXPECT_TRUE(qx::ui::windowExStyle(balloon) & WS_EX_TOOLWINDOW);
+        delete balloon.data();
+    }
 }
 
 TEST(CBalloonHelp, WithoutAParentTheMainWindowOwnsItAndWithoutThatThereIsNone)

@@ -125,6 +125,11 @@ TEST(DataFactory, WithoutALogin)
     EXPECT_EQ(host.factory().GetNewIdentifier("qkh__Kontrahent", 1, nullptr), E_INVALIDARG);
     qx::com::ComPtr<IUnknown> notAConnection(qx::ado::wrapRecordset(qx::ado::Recordset::create()).get());
     EXPECT_EQ(host.factory().SetConnection(notAConnection.get()), E_POINTER);
+    // What was handed over is kind 0 all the same; nothing can be opened like it.
+    ASSERT_EQ(host.factory().GetConnection(ConnMain, connection.put()), S_OK);
+    EXPECT_EQ(qx::com::ComPtr<IUnknown>(connection.get()).as<IUnknown>().get(), notAConnection.as<IUnknown>().get());
+    EXPECT_EQ(host.factory().GetConnection(ConnPlain, connection.put()), S_FALSE);
+    EXPECT_EQ(host.factory().OpenConnection(connection.put()), S_FALSE);
 }
 
 TEST(ConnectionText, WorkstationDecorationIsRemoved)

@@ -355,5 +355,95 @@ TEST_F(DataObjectTest, ReadingAKeyWithoutItsMainRowFails)
     EXPECT_EQ(host.factory().ReadData(loaded.get()), static_cast<HRESULT>(0x800A0BCD));
 }
 
+// A read that fails leaves the object the definitions read before the failing one, and nothing of
+// those after it.
+TEST_F(DataObjectTest, AFailedReadKeepsTheDefinitionsReadBeforeIt)
+{
+    auto order = newOrder();
+    ASSERT_EQ(host.factory().InsertData(order.get()), S_OK);
+    auto definitions = orderDefinitions();
+    definitions[2].szTable = "qt_Brak";
+    auto loaded = qx::com::makeObject<TestDataObject>(definitions);
+    loaded->SetKey(order->key());
+    EXPECT_TRUE(FAILED(host.factory().ReadData(loaded.get())));
+    const auto loadedOnes = [&] {
+        std::string text;
+        for (long n = 0; n < 4; ++n) {
+            BOOL isLoaded = FALSE;
+            loaded->IsLoaded(n, &isLoaded);
+            text += isLoaded ? "1" : "0";
+        }
+        return text;
+    };
+    ASSERT_EQ(loadedOnes(), "1100");
+    EXPECT_EQ(loaded->working(1).recordCount(), 2);
+}
+
+// Without definitions there is no main row to add.
+TEST_F(DataObjectTest, ANewObjectWithoutDefinitionsFails)
+{
+    auto empty = qx::com::makeObject<TestDataObject>(std::vector<FLG_DATA_DEF>{});
+    EXPECT_TRUE(FAILED(host.factory().NewData(empty.get())));
+}
+
+// The key of the main row is taken as an integer: a row without one cannot be read for.
+TEST_F(DataObjectTest, ReadingOnDemandTakesTheMainRowsKey)
+{
+    auto order = newObject();
+    ASSERT_EQ(host.factory().NewData(order.get()), S_OK);
+    order->working(0).fields()["qzl_Id"].setValue(Variant::null());
+    order->working(0).update();
+    EXPECT_EQ(host.factory().OpenRecordset(order.get(), 2), DISP_E_TYPEMISMATCH);
+}
+
+// An extra field goes last only when the list puts it after "*"; one whose place the read fields
+// do not reach fails the read.
+TEST_F(DataObjectTest, AnExtraFieldPastTheReadFieldsFails)
+{
+    auto definitions = orderDefinitions();
+    definitions[1].szColumns = "COALESCE(qpo_Opis,'') AS qpo_Tekst,{qpo_Zaznacz#adBoolean#1}";
+    auto order = qx::com::makeObject<TestDataObject>(definitions);
+    EXPECT_EQ(host.factory().NewData(order.get()), static_cast<HRESULT>(0x800A0CC1));
+}
+
+// The hooks after the write of a stored object still find its base recordsets connected; those of
+// a new object find them disconnected.
+TEST_F(DataObjectTest, BaseRecordsetsAreDisconnectedAfterTheHooksOfAnUpdate)
+{
+    auto order = newOrder();
+    std::string seen;
+    order->onStage = [&](int stage) {
+        if (stage >= 3) seen += order->base(1).activeConnection() ? "+" : "-";
+    };
+    ASSERT_EQ(host.factory().InsertData(order.get()), S_OK);
+    order->working(1).moveFirst();
+    order->working(1).fields()["qpo_Opis"].setValue("zmieniona");
+    order->working(1).update();
+    ASSERT_EQ(host.factory().UpdateData(order.get()), S_OK);
+    EXPECT_EQ(seen, "--++");
+    EXPECT_FALSE(order->base(1).activeConnection());
+}
+
+// Before a log-in the hooks run all the same; only what must reach the database fails.
+TEST(DataObjectWithoutConnection, HooksRunAndTheWriteFails)
+{
+    TestHost host;
+    auto empty = qx::com::makeObject<TestDataObject>(std::vector<FLG_DATA_DEF>{});
+    empty->SetKey(Variant(std::int32_t{5}));
+    EXPECT_EQ(host.factory().InsertData(empty.get()), S_OK);
+    EXPECT_EQ(empty->stages, (std::vector<int>{1, 2, 3, 4}));
+    empty->stages.clear();
+    EXPECT_EQ(host.factory().DeleteData(empty.get()), S_OK);
+    EXPECT_EQ(empty->stages, std::vector<int>{7});
+
+    auto order = qx::com::makeObject<TestDataObject>(orderDefinitions());
+    order->SetKey(Variant(std::int32_t{5}));
+    EXPECT_EQ(host.factory().DeleteData(order.get()), E_POINTER);
+    EXPECT_EQ(order->stages, std::vector<int>{7}) << "no delete, no hook after it";
+    order->stages.clear();
+    order->failingStage = 7;
+    EXPECT_EQ(host.factory().DeleteData(order.get()), E_FAIL);
+}
+
 } // namespace
 } // namespace qx::app

@@ -2,10 +2,13 @@
 
 #include "test_support.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,79 @@ TEST_F(PaintingTest, PaletteBitmapFollowsTheColours)
     EXPECT_EQ(QColor(loaded.pixel(255, 0)), QColor(towardsWhite(face.red()), towardsWhite(face.green()),
                                                    towardsWhite(face.blue())));
     EXPECT_TRUE(LoadResourceBitmapEx(":/nie/ma.bmp", 0).isNull());
+}
+
+// Half way through, the window shows part of itself; the call returns with the final state.
+TEST_F(PaintingTest, AnimationsRunTheirCourseBeforeReturning)
+{
+    struct Case {
+        std::uint32_t flags;
+        bool shownBefore;
+        bool leftStrip; // the strip seen half way runs from the left side
+    };
+    const Case cases[] = {
+        {AW_SLIDE | AW_ACTIVATE | AW_HOR_POSITIVE, false, true},
+        {AW_SLIDE | AW_HIDE | AW_HOR_NEGATIVE, true, true},
+        {AW_SLIDE | AW_HIDE | AW_HOR_POSITIVE, true, false},
+        {AW_BLEND, false, false},
+        {AW_BLEND | AW_HIDE, true, false},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        window.resize(200, 100);
+        if (c.shownBefore) window.show();
+        bool visibleMidway = false;
+        QRect strip;
+        double opacity = 1.0;
+        QTimer::singleShot(100, &window, [&] {
+            visibleMidway = window.isVisible();
+            strip = window.mask().boundingRect();
+            opacity = window.windowOpacity();
+        });
+        AnimateWindowCompat(&window, c.flags);
+        EXPECT_TRUE(visibleMidway) << c.flags;
+        if (c.flags & AW_BLEND) {
+            EXPECT_GT(opacity, 0.0) << c.flags;
+            EXPECT_LT(opacity, 1.0) << c.flags;
+        } else {
+            EXPECT_GT(strip.width(), 0) << c.flags;
+            EXPECT_LT(strip.width(), 200) << c.flags;
+            EXPECT_EQ(strip.left() == 0, c.leftStrip) << c.flags;
+        }
+        EXPECT_EQ(window.isVisible(), !(c.flags & AW_HIDE)) << c.flags;
+        EXPECT_TRUE(window.mask().isEmpty()) << c.flags;
+        EXPECT_EQ(window.windowOpacity(), 1.0) << c.flags;
+    }
+}
+
+TEST_F(PaintingTest, HidingFollowsTheMenuAnimationSetting)
+{
+    const bool general = QApplication::isEffectEnabled(Qt::UI_General);
+    const bool animate = QApplication::isEffectEnabled(Qt::UI_AnimateMenu);
+    const bool fade = QApplication::isEffectEnabled(Qt::UI_FadeMenu);
+    QApplication::setEffectEnabled(Qt::UI_General, true);
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, true);
+    QApplication::setEffectEnabled(Qt::UI_FadeMenu, false);
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    QRect strip;
+    QTimer::singleShot(100, &window, [&] { strip = window.mask().boundingRect(); });
+    AnimateHideWindow(&window);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(strip.left(), 0);
+    EXPECT_GT(strip.width(), 0);
+
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
+    window.show();
+    strip = {};
+    QTimer::singleShot(0, &window, [&] { strip = QRect(0, 0, 1, 1); });
+    AnimateHideWindow(&window); // at once: no animation runs the timer
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(strip.isNull());
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, animate);
+    QApplication::setEffectEnabled(Qt::UI_FadeMenu, fade);
+    QApplication::setEffectEnabled(Qt::UI_General, general);
 }
 
 } // namespace

@@ -37,10 +37,9 @@ struct Extra {
 void fillDictionary(Box box, const ConnectionPtr& connection, CFlgDataExchange& dx, int id, std::string_view sql,
                     const FillColumns& columns, std::initializer_list<Extra> extras)
 {
-    if (box == Box::combo)
-        controls::CB_FillRS(connection, dx, id, sql, columns);
-    else
-        controls::LB_FillRS(connection, dx, id, sql, columns);
+    const auto fill = box == Box::combo ? controls::CB_FillRS : controls::LB_FillRS;
+    fill(ado::wrapConnection(connection).get(), dx, id, sql, columns.idField, columns.format, columns.textField(0),
+         columns.textField(1), columns.textField(2), columns.textField(3), columns.textField(4));
     for (const Extra& extra : extras) {
         if (!extra.wanted)
             continue;
@@ -119,7 +118,7 @@ void FillProcessCombo(const ConnectionPtr& connection, CFlgDataExchange& dx, int
         qWarning("Lista procesów nie została wypełniona: %s", e.what());
         rows.reset();
     }
-    controls::CB_Fill(dx, id, rows, nameColumns("qat_Id", "qat_Nazwa"), 1);
+    controls::CB_Fill(dx, id, rows, "qat_Id", "%1!ls!", "qat_Nazwa", nullptr, nullptr, nullptr, nullptr, 1);
     if (addNone)
         controls::CB_Insert(dx, id, 0, controls::TXT_BRAK, static_cast<std::uint32_t>(kNoneId));
 }
@@ -182,7 +181,8 @@ void FillServerCombo(CFlgDataExchange& dx, int id, bool reset)
 
 bool FillPrinterList(controls::ListKind kind, CFlgDataExchange& dx, int id)
 {
-    return controls::LB_CB_FillPrintersList(kind, dx, id) != 0;
+    return (kind == controls::ListKind::combo ? controls::CB_FillPrintersList(dx, id)
+                                              : controls::LB_FillPrintersList(dx, id)) != 0;
 }
 
 bool FillPrinterCombo(CFlgDataExchange& dx, int id) { return FillPrinterList(controls::ListKind::combo, dx, id); }

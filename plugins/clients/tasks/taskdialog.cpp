@@ -170,9 +170,9 @@ void CZadaniePP1::OnLoadData(CFlgDataExchange& dx)
     const auto task = m_pObject->Rows(tdTask);
     controls::DLX_Text(dx, kContentEdit, task, "qzd_Tresc");
     if (const auto connection = interfaces::OfficeConnectionIfAny(m_pObject->DataFactory()))
-        controls::CB_FillRS(connection, dx, kPerformerBox,
+        controls::CB_FillRS(ado::wrapConnection(connection).get(), dx, kPerformerBox,
                             "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
-                            {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}});
+                            "quz_Id", "%1!ls! %2!ls!", "quz_Nazwisko", "quz_Imie", nullptr, nullptr, nullptr);
     controls::CB_Fill(dx, kTaskTypeControl, "jednorazowe\nmiesięczne", "1\n0");
     std::vector<std::string> days;
     std::vector<std::uint32_t> dayIds;
@@ -338,11 +338,11 @@ void CZadaniePP2::FillStates(CFlgDataExchange& dx)
     if (m_nProcess == kNoneId || m_nProcess == kAnyId)
         return;
     if (const auto connection = Connection())
-        controls::CB_FillRS(connection, dx, kTaskProcessStateControl,
+        controls::CB_FillRS(ado::wrapConnection(connection).get(), dx, kTaskProcessStateControl,
                             base::format("SELECT qst_Id, qst_Nazwa, qst_Pozycja FROM qsl_AtrybutStan "
                                          "WHERE qst_IdAtrybut=%d ORDER BY qst_Pozycja",
                                          int(m_nProcess)),
-                            {"qst_Id", "%1!ld!. %2!ls!", {"qst_Pozycja", "qst_Nazwa"}});
+                            "qst_Id", "%1!ld!. %2!ls!", "qst_Pozycja", "qst_Nazwa", nullptr, nullptr, nullptr);
 }
 
 void CZadaniePP2::FillProcessTimes(CFlgDataExchange& dx)
@@ -372,10 +372,11 @@ void CZadaniePP2::LoadProcessSection(CFlgDataExchange& dx)
     const auto task = m_pObject->Rows(tdTask);
     if (const auto connection = Connection()) {
         const std::string kinds = m_nType == ttMonthly ? "WHERE qat_Okres=0" : "WHERE qat_Okres IN (1,2)";
-        controls::CB_FillDictionaryWithExtraElement(connection, dx, kTaskProcessControl,
+        controls::CB_FillDictionaryWithExtraElement(ado::wrapConnection(connection).get(), dx, kTaskProcessControl,
                                                     "SELECT qat_Id, qat_Nazwa FROM qsl_Atrybut " + kinds +
                                                         " ORDER BY qat_Nazwa",
-                                                    {"qat_Id", "%1!ls!", {"qat_Nazwa"}}, 1, {true, nullptr, kNoneId}, {});
+                                                    "qat_Id", "%1!ls!", "qat_Nazwa", nullptr, nullptr, nullptr,
+                                                    nullptr, 1, 1, nullptr, kNoneId, 0, nullptr, 0);
     }
     controls::DLX_CBIdent(dx, kTaskProcessControl, std::int32_t(m_nProcess));
     FillStates(dx);

@@ -185,9 +185,9 @@ void CDPPodstPage::OnLoadData(ctl::CFlgDataExchange& dx)
 {
     const auto connection = interfaces::RequireOfficeConnection(m_pCompany->DataFactory());
     ctl::CB_Fill(dx, kCtlWojewodztwo, dictionary(*connection, "SELECT qwoj_Id, qwoj_Nazwa FROM qsl_Wojewodztwo ORDER BY qwoj_Nazwa"),
-                 {"qwoj_Id", "%1!ls!", {"qwoj_Nazwa"}});
+                 "qwoj_Id", "%1!ls!", "qwoj_Nazwa", nullptr, nullptr, nullptr, nullptr, 1);
     ctl::CB_Fill(dx, kCtlPanstwo, dictionary(*connection, "SELECT qpa_Id, qpa_Nazwa FROM qsl_Panstwo ORDER BY qpa_Nazwa"),
-                 {"qpa_Id", "%1!ls!", {"qpa_Nazwa"}});
+                 "qpa_Id", "%1!ls!", "qpa_Nazwa", nullptr, nullptr, nullptr, nullptr, 1);
     const auto rows = m_pCompany->Rows(kDanePodmiotu);
     for (const AddressField& field : kAddressFields) {
         ctl::DLV_MaxChars(dx, field.control, field.maxChars);
