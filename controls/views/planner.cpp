@@ -167,7 +167,9 @@ void PlannerSubclassProc(QWidget* window, void*)
         if (!bar->isSliderDown() && value != kScrollRest)
             bar->setValue(kScrollRest);
     });
+    // Let go, the thumb reports where it was released, then springs back and the scroll ends.
     QObject::connect(bar, &QScrollBar::sliderReleased, bar, [bar, send] {
+        send(SB_THUMBPOSITION, bar->sliderPosition());
         bar->setValue(kScrollRest);
         send(SB_ENDSCROLL, kScrollRest);
     });
@@ -975,7 +977,9 @@ void CVelPlanner::PaintWeekBar(QPainter& painter)
     const QFontMetrics metrics(painter.font());
     const int left = getSzerPaskaMiesiaca();
     const int right = ColumnLeft(0);
-    const int x = (left + right) / 2 - metrics.height() / 2 - 1;
+    // The bar runs to the first column's left edge inclusive; the text's top stands half its height
+    // left of the bar's middle and one more.
+    const int x = (left + right + 1) / 2 - metrics.height() / 2 - 1;
     for (unsigned r = 0; r < m_nRows; ++r) {
         const QRect band(QPoint(left, RowTop(r)), QPoint(right, RowTop(r + 1)));
         painter.fillRect(band, GetSysColor(COLOR_WINDOW));
