@@ -97,6 +97,12 @@ TEST(DateEdit, TheCaretHidesBehindADate)
     dated->setFocus();
     EXPECT_FALSE(FindSubclass<CVelDateEdit>(dated)->IsCaretShown());
     EXPECT_EQ(caretWidth(dated), 0);
+    // The line edit lays its caret out as its style says: a paint later its caret is one pixel
+    // narrower than the empty field's.
+    empty->grab();
+    dated->grab();
+    const auto caretRect = [](QWidget* edit) { return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+    EXPECT_EQ(caretRect(dated).width() + caretWidth(empty), caretRect(empty).width());
     QTest::mouseClick(dated, Qt::LeftButton, {}, QPoint(5, dated->height() / 2));
     EXPECT_EQ(caretWidth(dated), 0);
 }
