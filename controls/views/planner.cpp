@@ -152,16 +152,8 @@ void PlannerSubclassProc(QWidget* window, void*)
         qx::ui::sendMessage(window, WM_VSCROLL, MAKEWPARAM(static_cast<unsigned>(code), static_cast<unsigned>(position)));
     };
     QObject::connect(bar, &QScrollBar::actionTriggered, bar, [bar, send](int action) {
-        static constexpr struct {
-            int action;
-            int code;
-        } codes[] = {{QAbstractSlider::SliderSingleStepSub, SB_LINEUP}, {QAbstractSlider::SliderSingleStepAdd, SB_LINEDOWN},
-                     {QAbstractSlider::SliderPageStepSub, SB_PAGEUP},   {QAbstractSlider::SliderPageStepAdd, SB_PAGEDOWN},
-                     {QAbstractSlider::SliderToMinimum, SB_TOP},        {QAbstractSlider::SliderToMaximum, SB_BOTTOM},
-                     {QAbstractSlider::SliderMove, SB_THUMBTRACK}};
-        for (const auto& c : codes)
-            if (c.action == action)
-                send(c.code, bar->sliderPosition());
+        if (const int code = ScrollCodeOfAction(action); code >= 0)
+            send(code, bar->sliderPosition());
     });
     QObject::connect(bar, &QScrollBar::valueChanged, bar, [bar](int value) {
         if (!bar->isSliderDown() && value != kScrollRest)

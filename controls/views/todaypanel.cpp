@@ -339,20 +339,12 @@ int CTodayWnd::ScrollPosition(int code, int old, int maximum, int page, int trac
 void CTodayWnd::FollowBar(QScrollBar* bar)
 {
     connect(bar, &QAbstractSlider::actionTriggered, this, [bar](int action) {
-        static constexpr struct {
-            int action;
-            int code;
-        } codes[] = {{QAbstractSlider::SliderSingleStepSub, SB_LINEUP}, {QAbstractSlider::SliderSingleStepAdd, SB_LINEDOWN},
-                     {QAbstractSlider::SliderPageStepSub, SB_PAGEUP},   {QAbstractSlider::SliderPageStepAdd, SB_PAGEDOWN},
-                     {QAbstractSlider::SliderToMinimum, SB_TOP},        {QAbstractSlider::SliderToMaximum, SB_BOTTOM},
-                     {QAbstractSlider::SliderMove, SB_THUMBTRACK}};
-        for (const auto& c : codes)
-            if (c.action == action) {
-                // The bar's range ends at the content less the page and one more: the content is that plus the page less one.
-                const int content = bar->maximum() + bar->pageStep() - 1;
-                bar->setSliderPosition(ScrollPosition(c.code, bar->value(), content, bar->pageStep(), bar->sliderPosition()));
-                return;
-            }
+        const int code = ScrollCodeOfAction(action);
+        if (code < 0)
+            return;
+        // The bar's range ends at the content less the page and one more: the content is that plus the page less one.
+        const int content = bar->maximum() + bar->pageStep() - 1;
+        bar->setSliderPosition(ScrollPosition(code, bar->value(), content, bar->pageStep(), bar->sliderPosition()));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "controls/core/ctlcolor.h"
 #include "controls/tests/controlstesting.h"
+#include "controls/testing/paintcounter.h"
 #include "controls/views/checkbox.h"
 #include "controls/views/drawbutton.h"
 #include "controls/views/drawhelpers.h"
@@ -557,14 +558,7 @@ TEST(CVelBmpButton, TabStopsOnlyWhereTheTemplateSaysAndImagesWaitForThePaint)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), button) << "a click still focuses it";
 
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    qx::controls::testing::PaintCounter counter;
     QApplication::processEvents();
     button->installEventFilter(&counter);
     auto* strip = new QPixmap(40, 10);

@@ -1,3 +1,4 @@
+#include "controls/testing/paintcounter.h"
 #include "controls/views/combohyperlink.h"
 #include "controls/views/subclassfind.h"
 #include "platform/ui/accelerator.h"
@@ -225,14 +226,7 @@ TEST(CVelComboHyperlink, OnlyANewChoiceRepaints)
 {
     Filter filter;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&filter.panel));
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    qx::controls::testing::PaintCounter counter;
     QCoreApplication::processEvents();
     filter.link->installEventFilter(&counter);
     sendMessage(filter.link, CHLM_ADDNEUTRAL, 7);
