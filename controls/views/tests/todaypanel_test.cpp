@@ -210,6 +210,7 @@ TEST(CTodayWnd, ALineDownNearTheEndGoesToTheLastPosition)
     panel.show();
     QScrollBar* bar = panel.verticalScrollBar();
     const int step = bar->pageStep() / 10;
+    EXPECT_EQ(bar->maximum(), 900 - 300 + 1) << "the range reaches one past the last full page";
     ASSERT_GT(bar->maximum(), step + 1);
     bar->setValue(bar->maximum() - step - 1);
     QTest::keyClick(&panel, Qt::Key_Down);
