@@ -3,6 +3,7 @@
 #include "controls/cells/calendar.h"
 #include "controls/cells/dateedit.h"
 #include "controls/cells/tests/cellstesting.h"
+#include "controls/core/calendarutils.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -153,6 +154,19 @@ TEST(DateEdit, CalendarDropsDownAndBringsTheDayBack)
     QTest::keyClick(calendar, Qt::Key_Return);
     EXPECT_FALSE(calendar->isVisible());
     EXPECT_EQ(shown(edit), "16-04-2024");
+}
+
+// In a drop-down's size the weekday row holds the short names, each whole in its column.
+TEST(Calendar, TheShortDayNamesFitTheDropDownsColumns)
+{
+    Host host;
+    QWidget* cal = host.create("vel_calendar", "2021-08-10", WS_BORDER, 602, QRect(10, 10, 220, 175));
+    const CVelCalendar* c = FindSubclass<CVelCalendar>(cal);
+    const QFontMetrics metrics(cal->font());
+    for (int day = 0; day < 7; ++day) {
+        const QString name = QString::fromStdString(CCalendarUtils::GetDayName(day, false));
+        EXPECT_LE(metrics.horizontalAdvance(name), c->Layout().cellWidth) << name.toStdString();
+    }
 }
 
 // A disabled calendar fills its cells with the button face but keeps the numbers' colours.
