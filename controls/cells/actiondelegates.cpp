@@ -3,7 +3,6 @@
 #include "controls/core/errorinfo.h"
 #include "controls/core/windowhelpers.h"
 #include "controls/views/shellopen.h"
-#include "platform/ui/messagebox.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QFileDialog>
@@ -15,17 +14,6 @@ namespace {
 bool startsWithTextNoCase(const std::string& text, const std::string& prefix)
 {
     return QString::fromStdString(text).startsWith(QString::fromStdString(prefix), Qt::CaseInsensitive);
-}
-
-void warn(QWidget* edit, const char* text) { TipMsgBox(edit, "Uwaga", text, MB_ICONEXCLAMATION); }
-
-void open(QWidget* edit, const std::string& target, const char* refusal)
-{
-    if (target.empty()) {
-        warn(edit, refusal);
-        return;
-    }
-    ShellOpen(target);
 }
 
 } // namespace
@@ -82,15 +70,18 @@ std::string DialogFilterOf(const std::string& filter)
     return result;
 }
 
-std::string CWWWDelegate::Execute(QWidget* edit, const std::string& text)
+// A file of this computer or another scheme is never opened from a web address field: nothing
+// happens, as when the shell has nothing to open.
+std::string CWWWDelegate::Execute(QWidget*, const std::string& text)
 {
-    open(edit, WebTarget(text), "Z tego pola otwierane są tylko adresy stron internetowych.");
+    if (const std::string target = WebTarget(text); !target.empty())
+        ShellOpen(target);
     return text;
 }
 
-std::string CMailDelegate::Execute(QWidget* edit, const std::string& text)
+std::string CMailDelegate::Execute(QWidget*, const std::string& text)
 {
-    open(edit, SafeLinkAddress(MailTarget(text)), "To nie jest adres poczty elektronicznej.");
+    ShellOpen(MailTarget(text));
     return text;
 }
 

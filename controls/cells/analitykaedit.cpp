@@ -9,6 +9,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
+
 namespace qx::controls {
 
 namespace {
@@ -33,6 +35,24 @@ bool typesCharacter(const QKeyEvent& key)
 
 } // namespace
 
+CVelAnalitykaEdit::~CVelAnalitykaEdit() { QObject::disconnect(m_limitWatch); }
+
+bool CVelAnalitykaEdit::HookWindow(QWidget* window)
+{
+    QObject::disconnect(m_limitWatch);
+    const bool hooked = CSubclassWnd::HookWindow(window);
+    if (auto* edit = qobject_cast<QLineEdit*>(window))
+        m_limitWatch = QObject::connect(edit, &QLineEdit::textChanged, edit,
+                                        [this](const QString& text) { FitLimit(static_cast<int>(text.size())); });
+    return hooked;
+}
+
+void CVelAnalitykaEdit::FitLimit(int textLength)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(GetHwnd()))
+        edit->setMaxLength(std::max(m_nMaxLen > 0 ? static_cast<int>(m_nMaxLen) : 32767, textLength));
+}
+
 bool CVelAnalitykaEdit::windowProc(QEvent* event)
 {
     if (auto* m = qx::ui::asMessage(event); m && m->message == WM_VEL_ANALITYKA) {
@@ -42,6 +62,9 @@ bool CVelAnalitykaEdit::windowProc(QEvent* event)
         m->result = 0;
         return true;
     }
+    // The text the program sets is not cut by the limit.
+    if (auto* m = qx::ui::asMessage(event); m && m->message == WM_SETTEXT && m->lParam)
+        FitLimit(static_cast<int>(QString::fromUtf8(qx::ui::fromLParam<const char>(m->lParam)).size()));
     if (event->type() != QEvent::KeyPress)
         return CSubclassWnd::windowProc(event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -81,7 +104,7 @@ void CVelAnalitykaEdit::OnSettings(const VEL_ANALITYKA_INFO& info)
     auto* edit = qobject_cast<QLineEdit*>(GetHwnd());
     if (!edit)
         return;
-    edit->setMaxLength(m_nMaxLen > 0 ? static_cast<int>(m_nMaxLen) : 32767);
+    FitLimit(static_cast<int>(edit->text().size()));
     // The host that offers the service answers for its interface.
     const bool service = m_pInstance && m_pInstance.tryAs<IVelAnalitykaCode>();
     edit->setReadOnly(!service);

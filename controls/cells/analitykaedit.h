@@ -31,16 +31,23 @@ struct IVelAnalitykaCode : IUnknown {
 };
 constexpr CLSID CLSID_VelAnalitykaCode = qx::base::guid("{1C40726B-E643-49E7-BD49-2523343B352D}");
 
+// The longest code limits what the user types and pastes, as an edit's text limit does: a text the
+// program sets is shown whole, and a shorter limit leaves the text there is.
 class QV_EXPORT CVelAnalitykaEdit : public CVelValidEdit {
 public:
+    ~CVelAnalitykaEdit() override;
     // The edit restricts what is typed and checks nothing.
-    bool HookWindow(QWidget* window) override { return CSubclassWnd::HookWindow(window); }
+    bool HookWindow(QWidget* window) override;
     bool windowProc(QEvent* event) override;
     bool Validate(const std::string&, std::string&, std::string&) override { return true; }
 
 private:
     void OnSettings(const VEL_ANALITYKA_INFO& info);
     void Complete(bool flag);
+    // The line edit's own limit, never below the text it holds.
+    void FitLimit(int textLength);
+
+    QMetaObject::Connection m_limitWatch;
 
     qx::com::ComPtr<IFlgInstance> m_pInstance;
     long m_nAnalyticId = 0;

@@ -1,6 +1,8 @@
 #include "controls/cells/autofill.h"
 
 #include "controls/cells/cellwindow.h"
+#include "controls/core/findinrs.h"
+#include "platform/ado/error.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/window.h"
@@ -20,6 +22,19 @@ std::string rowText(qx::ado::Recordset& rs)
 {
     const qx::com::Variant value = rs.fields().item(1L).value();
     return value.isNull() || value.isEmpty() ? std::string() : value.toText();
+}
+
+// The criterion value of the rows whose text begins with `text`: the text in quotes, its own
+// quotes doubled so that it stays one value, then the wildcard.
+std::string quotedPrefix(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '\'')
+            quoted += c;
+    }
+    return quoted + "%'";
 }
 
 } // namespace
@@ -102,21 +117,14 @@ bool CVelAutoFill::FilterList(const std::string& text, long& count)
 {
     if (!m_pRecordset)
         return false;
-    m_found.clear();
-    count = 0;
-    const QString prefix = QString::fromStdString(text);
-    // The caller's rows are read through a clone, so their own filter and position stay.
-    const auto rows = m_pRecordset->clone();
-    rows->setFilter(qx::com::Variant());
-    // An empty dictionary has no first row to move to: nothing matches.
-    if (rows->bof() && rows->eof())
-        return true;
-    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-        std::string value = rowText(*rows);
-        if (QString::fromStdString(value).startsWith(prefix, Qt::CaseInsensitive))
-            m_found.push_back({rows->fields().item(0L).value(), std::move(value)});
+    const std::string field = "[" + m_pRecordset->fields().item(1L).name() + "]";
+    try {
+        m_pRecordset->setFilter(qx::com::Variant(text.empty() ? std::string() : field + " like " + quotedPrefix(text)));
+    } catch (const qx::ado::DbException&) {
+        // A wildcard typed inside the text makes no pattern the provider takes: no row begins so.
+        m_pRecordset->setFilter(qx::com::Variant(field + " < '' AND " + field + " > ''"));
     }
-    count = static_cast<long>(m_found.size());
+    count = m_pRecordset->recordCount();
     return true;
 }
 
@@ -124,19 +132,9 @@ bool CVelAutoFill::FilterList(long id)
 {
     if (!m_pRecordset)
         return false;
-    m_found.clear();
-    const auto rows = m_pRecordset->clone();
-    rows->setFilter(qx::com::Variant());
-    if (rows->bof() && rows->eof())
-        return false;
-    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-        const qx::com::Variant key = rows->fields().item(0L).value();
-        if (!key.isNull() && key.converted(VT_I4).get<VT_I4>() == id) {
-            m_found.push_back({key, rowText(*rows)});
-            return true;
-        }
-    }
-    return false;
+    m_pRecordset->setFilter(
+        qx::com::Variant("[" + m_pRecordset->fields().item(0L).name() + "]=" + std::to_string(id)));
+    return !(m_pRecordset->bof() && m_pRecordset->eof());
 }
 
 void CVelAutoFill::FillComboFromList()
@@ -145,13 +143,15 @@ void CVelAutoFill::FillComboFromList()
         return;
     if (m_listDropWnd.GetSafeHwnd())
         m_listDropWnd.ResetContent();
-    if (m_found.empty())
+    if (m_pRecordset->bof() && m_pRecordset->eof())
         return;
-    m_strText = m_found.front().text;
+    m_pRecordset->moveFirst();
+    m_strText = rowText(*m_pRecordset);
     if (!m_bCombo)
         return;
-    for (const Row& row : m_found)
-        m_listDropWnd.AddString(row.text, row.id.converted(VT_I4).get<VT_I4>());
+    for (; !m_pRecordset->eof(); m_pRecordset->moveNext())
+        m_listDropWnd.AddString(rowText(*m_pRecordset),
+                                m_pRecordset->fields().item(0L).value().converted(VT_I4).get<VT_I4>());
     m_listDropWnd.SetCurSel(0);
 }
 
@@ -169,7 +169,7 @@ void CVelAutoFill::GetSel(int& start, int& end) const
     end = edit->selectionEnd();
 }
 
-void CVelAutoFill::SetSel(int start, int end, bool /*noScroll*/)
+void CVelAutoFill::SetSel(int start, int end, bool noScroll)
 {
     QLineEdit* edit = qobject_cast<QLineEdit*>(m_hEdit);
     if (!edit)
@@ -182,6 +182,17 @@ void CVelAutoFill::SetSel(int start, int end, bool /*noScroll*/)
     if (end < 0 || end > length)
         end = length;
     start = std::min(start, length);
+    // The edit always shows its caret: left where it is not in view, the caret would scroll the
+    // text, so it stands at the end of the selection that is in view.
+    if (noScroll) {
+        const QRect inside = edit->rect().adjusted(edit->textMargins().left() + 2, 0, -edit->textMargins().right() - 2, 0);
+        const int first = edit->cursorPositionAt(QPoint(inside.left(), inside.center().y()));
+        const int last = edit->cursorPositionAt(QPoint(inside.right(), inside.center().y()));
+        if ((end < first || end > last) && start >= first && start <= last) {
+            edit->setSelection(end, start - end);
+            return;
+        }
+    }
     edit->setSelection(start, end - start);
 }
 
@@ -205,12 +216,16 @@ void CVelAutoFill::ProcessUserKey()
     const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const bool selection = edit->hasSelectedText();
     long count = 0;
-    if (!FilterList(text.left(start).toStdString(), count))
+    const bool filtered = FilterList(text.left(start).toStdString(), count);
+    if (filtered && m_bCombo)
+        m_listDropWnd.ResetContent();
+    if (!filtered)
         return;
-    if (!m_found.empty()) {
+    if (count > 0) {
         FillComboFromList();
         AutoFillText(start, m_strText);
-        SetIDInternal(m_found.front().id);
+        m_pRecordset->moveFirst();
+        SetIDInternal(m_pRecordset->fields().item(0L).value());
         if (m_bCombo) {
             if (m_listDropWnd.GetCount() > 0) {
                 if (!m_listDropWnd.IsWindowVisible())
@@ -364,7 +379,8 @@ void CVelAutoFill::TakeChoice(const qx::com::Variant& id, const std::string& tex
     QLineEdit* edit = qobject_cast<QLineEdit*>(m_hEdit);
     edit->setText(QString::fromStdString(text));
     edit->setCursorPosition(static_cast<int>(edit->text().size()));
-    if (m_pRecordset && !id.isNull() && !FilterList(static_cast<long>(id.converted(VT_I4).get<VT_I4>()))) {
+    // Later searches find the row among the caller's rows as their filter shows them now.
+    if (m_pRecordset && !id.isNull() && FindInRs(m_pRecordset, qx::com::Variant(std::int32_t(0)), id) != S_OK) {
         m_pRecordset->addNew();
         m_pRecordset->fields().item(0L).setValue(id);
         m_pRecordset->fields().item(1L).setValue(qx::com::Variant(text));

@@ -3,8 +3,9 @@
 // (field 0 the identifier, field 1 the text): typing completes the text with the first row that
 // begins with it and takes that row's identifier; in combo mode a drop-down shows every row that
 // matches. Buttons open the dictionary's lookup window and add an entry. The parent is told (code
-// 9) whenever the identifier changes. The typed text is compared as text, never read as a filter
-// expression, and the caller's recordset keeps its filter.
+// 9) whenever the identifier changes. Every search filters the caller's recordset in place by the
+// beginning of the rows' text, so that the recordset shows what the edit found; the typed text is a
+// quoted value of the filter, never a part of its expression.
 
 #include "controls/cells/btnedit.h"
 #include "controls/cells/dictionaryops.h"
@@ -43,7 +44,7 @@ public:
     // The edit's selection; without one both ends are the caret.
     void GetSel(int& start, int& end) const;
     // Selects from `start` to `end`, the caret at `end` (-1: the text's end); a start of -1 takes
-    // the selection away. The edit keeps its caret in view whatever `noScroll` says.
+    // the selection away. With `noScroll` the text does not move in the edit.
     void SetSel(int start, int end, bool noScroll = false);
 
     long ShowDictWnd();
@@ -56,14 +57,10 @@ public:
     void OnBtnCombo() override;
 
 protected:
-    struct Row {
-        qx::com::Variant id;
-        std::string text;
-    };
-    // The rows whose text begins with the text, without regard to case, and how many they are;
-    // false without rows.
+    // Filters the rows to those whose text begins with the text, without regard to case (an empty
+    // text removes the filter), and tells how many they are; false without rows.
     bool FilterList(const std::string& text, long& count);
-    // The row of the identifier; false when there is none.
+    // Filters the rows to the row of the identifier; false when there is none.
     bool FilterList(long id);
     void FillComboFromList();
     void ProcessUserKey();
@@ -92,7 +89,6 @@ private:
     bool m_bAutoFilled = true;
     bool m_bListChosen = false;
     std::shared_ptr<qx::ado::Recordset> m_pRecordset;
-    std::vector<Row> m_found;
     DictionaryHost m_host;
     bool m_bCombo = false;
     qx::com::Variant m_vAddParam;

@@ -127,7 +127,11 @@ void CVelBuddyBtn::Configure(const VEL_BUDDY_INFO& info)
     m_host.SetFactory(host ? host.tryAs<IFlgDataFactory>().get() : nullptr);
     qx::com::ComPtr<IUnknown> owner(info.pOwner);
     m_pOwner = owner ? owner.tryAs<IFlgWnd>() : qx::com::ComPtr<IFlgWnd>();
-    m_vContext = info.pContext ? *info.pContext : qx::com::Variant(std::int32_t(0));
+    // Without a context the old one becomes 0 as an integer does: a boolean keeps its type as false.
+    if (info.pContext)
+        m_vContext = *info.pContext;
+    else
+        m_vContext = m_vContext.vt() == VT_BOOL ? qx::com::Variant(false) : qx::com::Variant(std::int32_t(0));
 }
 
 bool CVelBuddyBtn::windowProc(QEvent* event)

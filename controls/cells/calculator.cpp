@@ -16,6 +16,8 @@
 #include <QtWidgets/QStyleOptionFocusRect>
 #include <QtWidgets/QWidget>
 
+#include <utility>
+
 namespace qx::controls {
 
 namespace {
@@ -303,8 +305,7 @@ bool CVelCalculator::OnMousePress(QMouseEvent* event)
         return true;
     }
     if (event->button() == Qt::RightButton && m_nTracked >= 0) {
-        m_nTracked = -1;
-        w->update();
+        EndTracking(false);
         return true;
     }
     if (event->button() != Qt::LeftButton)
@@ -332,27 +333,31 @@ bool CVelCalculator::OnMouseRelease(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || m_nTracked < 0)
         return true;
-    const int index = m_nTracked;
-    const bool inside = m_rcButtons[index].contains(event->position().toPoint() - ClientOrigin());
-    m_nTracked = -1;
+    m_bTrackedInside = m_rcButtons[m_nTracked].contains(event->position().toPoint() - ClientOrigin());
+    EndTracking(true);
+    return true;
+}
+
+// A release over "=" with nothing pending is no "=": a drop-down closes with the value, a stand-alone
+// calculator gives it to the focused window, and one placed in a dialog does nothing.
+void CVelCalculator::EndTracking(bool released)
+{
+    const int index = std::exchange(m_nTracked, -1);
     GetHwnd()->update();
-    if (!inside)
-        return true;
+    if (index < 0 || !m_bTrackedInside)
+        return;
     const int code = CalculatorKeypad()[index].code;
-    if (code == '=' && !m_engine.OperatorPending()) {
+    if (released && code == '=' && !m_engine.OperatorPending()) {
         if (m_bDropDown) {
             CloseUp();
         } else if (m_bStandAlone) {
             QWidget* focus = QApplication::focusWidget();
             if (focus && focus != GetHwnd())
                 qx::ui::sendMessage(focus, WM_SETTEXT, 0, qx::ui::toLParam(m_engine.Value().c_str()));
-        } else {
-            Execute(code);
         }
-        return true;
+        return;
     }
     Execute(code);
-    return true;
 }
 
 int CVelCalculator::FindButton(int code) const
@@ -393,12 +398,20 @@ bool CVelCalculator::OnKey(QKeyEvent* event)
 {
     const bool down = event->type() == QEvent::KeyPress;
     const int key = event->key();
+    // Esc ends a press of a key with the mouse, in every form of the calculator, and goes no further.
+    if (key == Qt::Key_Escape && m_nTracked >= 0) {
+        if (down)
+            EndTracking(false);
+        return true;
+    }
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape) {
         if (!m_bDropDown)
             return false; // Tab and Esc work in the dialog around a calculator control
-        if (!down)
+        if (!GetHwnd()->isVisible())
             return true;
         Cancel();
+        if (!down)
+            return true;
         // Tab goes on to the field, which passes the focus on.
         if (key != Qt::Key_Escape)
             if (QWidget* owner = GetOwner()) {

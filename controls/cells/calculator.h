@@ -60,6 +60,9 @@ private:
     bool OnMousePress(class QMouseEvent* event);
     bool OnMouseMove(class QMouseEvent* event);
     bool OnMouseRelease(class QMouseEvent* event);
+    // The press of a key ends (released, or by Esc or the right button): the key comes up and,
+    // with the pointer over it, its command runs.
+    void EndTracking(bool released);
     bool OnKey(class QKeyEvent* event);
     // A key's own meaning: it presses the key of its command.
     void PressKey(class QKeyEvent* event, bool down);

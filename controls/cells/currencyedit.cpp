@@ -42,9 +42,11 @@ bool CVelCurrencyEdit::HookWindow(QWidget* window)
     edit->setAcceptDrops(false);
     if (!m_model.SetText(edit->text().toStdString()))
         m_model.SetValue({});
-    if (HasCalculatorBtn())
+    if (HasCalculatorBtn()) {
+        m_button.SetDisabledBitmap(CellIconPixmap(CellIcon::calculator, true));
         m_button.StdInstall(edit, CellIconPixmap(CellIcon::calculator), kCalculatorButton, "Pokaż kalkulator", 0, false,
                             false, false);
+    }
     ShowValue();
     SetTextCaret(m_model.PointPosition());
     return result;

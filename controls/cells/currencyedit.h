@@ -19,7 +19,7 @@ constexpr int CALCULATOR_POPUP_ID = 1;
 
 class QV_EXPORT CVelCurrencyEdit : public CSubclassWnd, public CCopyPasteImpl<CVelCurrencyEdit> {
 public:
-    CVelCurrencyEdit() : CSubclassWnd(true), m_button(false) {}
+    CVelCurrencyEdit() : CSubclassWnd(true) {}
     ~CVelCurrencyEdit() override;
 
     bool HookWindow(QWidget* window) override;
@@ -50,7 +50,7 @@ private:
     bool ButtonActive() const;
 
     AmountEditModel m_model;
-    CVelEditBtnSub m_button;
+    CVelDropBtnSub m_button;
     QPointer<QWidget> m_hCalc;
 };
 

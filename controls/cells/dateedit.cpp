@@ -12,7 +12,9 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QStyle>
 
 #include <algorithm>
@@ -54,6 +56,22 @@ DateKey dateKeyOf(const QKeyEvent* key)
 
 com::OleDateTime boundOf(const SYSTEMTIME& time) { return com::OleDateTime(time.wYear, time.wMonth, time.wDay); }
 
+constexpr const char* caretHiddenProperty = "qxCaretHidden";
+
+// A line edit draws its caret as wide as its style says: the field's own style says no width while
+// the field hides its caret, and otherwise answers as the application's style does.
+class CaretStyle : public QProxyStyle {
+public:
+    explicit CaretStyle(const QString& key) : QProxyStyle(key) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TextCursorWidth && property(caretHiddenProperty).toBool())
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 } // namespace
 
 CVelDateEdit::~CVelDateEdit() = default;
@@ -69,14 +87,31 @@ bool CVelDateEdit::HookWindow(QWidget* window)
     if (!edit)
         return result;
     edit->setAcceptDrops(false);
+    if (!m_caretStyle) {
+        m_caretStyle = new CaretStyle(QApplication::style()->name());
+        m_caretStyle->setParent(edit);
+        edit->setStyle(m_caretStyle);
+    }
     if (!m_model.SetText(edit->text().toStdString()))
         m_model.SetText("");
-    if (HasCalendarBtn())
+    if (HasCalendarBtn()) {
+        m_button.SetDisabledBitmap(CellIconPixmap(CellIcon::calendar, true));
         m_button.StdInstall(edit, CellIconPixmap(CellIcon::calendar), kCalendarButton, "Pokaż kalendarz", 0, false, false,
                             false);
+    }
     RefreshText();
     return result;
 }
+
+void CVelDateEdit::ShowCaret(bool shown)
+{
+    if (!m_caretStyle || m_caretStyle->property(caretHiddenProperty).toBool() == !shown)
+        return;
+    m_caretStyle->setProperty(caretHiddenProperty, !shown);
+    GetHwnd()->update();
+}
+
+bool CVelDateEdit::IsCaretShown() const { return !m_caretStyle || !m_caretStyle->property(caretHiddenProperty).toBool(); }
 
 void CVelDateEdit::RefreshText()
 {
@@ -156,9 +191,13 @@ bool CVelDateEdit::windowProc(QEvent* event)
     case QEvent::FocusIn: {
         const bool handled = CSubclassWnd::windowProc(event);
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-            if (!m_model.Active())
+            if (!m_model.Active()) {
+                m_model.BuildParts();
                 m_model.ActivateFirst();
+            }
             RefreshText();
+            // The field comes with a caret of its own; a date hides it behind the selected part.
+            ShowCaret(m_model.IsEmpty());
         }
         return handled;
     }
@@ -179,6 +218,8 @@ bool CVelDateEdit::windowProc(QEvent* event)
         return true;
     case QEvent::MouseButtonRelease: {
         const bool handled = CSubclassWnd::windowProc(event);
+        if (!m_model.IsEmpty())
+            ShowCaret(false);
         m_model.ActivateAt(Edit()->cursorPosition());
         RefreshText();
         return handled;
@@ -233,7 +274,8 @@ bool CVelDateEdit::OnMessage(qx::ui::MessageEvent& m)
         if (const auto* parts = qx::ui::fromLParam<const VEL_DATEPARTS>(m.lParam)) {
             const std::string format = parts->pszFormat ? parts->pszFormat : "";
             m_model.SetParts(parts->dwLocks, parts->pszFormat ? &format : nullptr);
-            RefreshText();
+            if (parts->pszFormat)
+                RefreshText();
         }
         m.result = 0;
         break;

@@ -11,13 +11,14 @@
 #include <QtCore/QPointer>
 
 class QKeyEvent;
+class QStyle;
 class QLineEdit;
 
 namespace qx::controls {
 
 class QV_EXPORT CVelDateEdit : public CSubclassWnd, public CCopyPasteImpl<CVelDateEdit> {
 public:
-    explicit CVelDateEdit(DateClock clock = CurrentDate) : CSubclassWnd(true), m_model(std::move(clock)), m_button(false) {}
+    explicit CVelDateEdit(DateClock clock = CurrentDate) : CSubclassWnd(true), m_model(std::move(clock)) {}
     ~CVelDateEdit() override;
 
     bool HookWindow(QWidget* window) override;
@@ -31,6 +32,10 @@ public:
     bool HasCalendarBtn() const;
     void DropDownCalendar(bool show);
     QWidget* Calendar() const { return m_hCalendar; }
+    CVelDropBtnSub& CalendarButton() { return m_button; }
+    // Whether the field's caret is drawn: a field that holds a date hides it when it takes the
+    // focus and after a click.
+    bool IsCaretShown() const;
 
 private:
     QLineEdit* Edit() const;
@@ -40,10 +45,12 @@ private:
     void SelectActive();
     bool OnKeyDown(QKeyEvent* key);
     void PaintPrompt();
+    void ShowCaret(bool shown);
 
     DateEditModel m_model;
-    CVelEditBtnSub m_button;
+    CVelDropBtnSub m_button;
     QPointer<QWidget> m_hCalendar;
+    QPointer<QStyle> m_caretStyle;
 };
 
 QV_EXPORT void DateeditSubclassProc(QWidget* window, void* createStruct);

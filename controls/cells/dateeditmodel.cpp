@@ -31,12 +31,13 @@ DateEditModel::DateEditModel(DateClock clock)
 void DateEditModel::SetParts(unsigned locks, const std::string* format)
 {
     m_nLocks = locks;
-    if (format) {
-        std::string lowered;
-        for (char c : *format)
-            lowered += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        m_strFormat = lowered.empty() ? localeShortFormat() : lowered;
-    }
+    // Locks alone reach the parts only when they are built again.
+    if (!format)
+        return;
+    std::string lowered;
+    for (char c : *format)
+        lowered += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    m_strFormat = lowered.empty() ? localeShortFormat() : lowered;
     BuildTokens();
 }
 
@@ -137,7 +138,8 @@ bool DateEditModel::SetRange(const com::OleDateTime& minimum, const com::OleDate
         return false;
     const com::OleDateTime low = withMin ? DayOf(minimum) : m_dateMin;
     const com::OleDateTime high = withMax ? DayOf(maximum) : m_dateMax;
-    if (low.isValid() && high.isValid() && high < low)
+    // Both bounds may be the same day; a bound set alone must lie strictly beyond the other.
+    if (withMin && withMax ? high < low : (low.isValid() && high.isValid() && !(low < high)))
         return false;
     m_dateMin = low;
     m_dateMax = high;
@@ -190,7 +192,7 @@ bool DateEditModel::KeyDown(DateKey key)
         m_bPrefix = false;
     if (key == DateKey::other)
         return false; // its character, if any, comes to Char
-    const bool movedOn = std::exchange(m_bMovedOn, false);
+    m_bMovedOn = false;
     switch (key) {
     case DateKey::home:
     case DateKey::today:
@@ -221,8 +223,7 @@ bool DateEditModel::KeyDown(DateKey key)
         PrevField();
         return true;
     case DateKey::right:
-        if (!movedOn)
-            NextField();
+        NextField();
         return true;
     case DateKey::clear:
         ClearDate();

@@ -21,8 +21,11 @@ public:
 
     // The format, lower case; an empty one is the user locale's short date ("dd.mm.rrrr").
     const std::string& Format() const { return m_strFormat; }
-    // A new format and the lock flags (DTLOCK_*): the parts are built again.
+    // The lock flags (DTLOCK_*) and, when given, a new format, from which the parts are built again;
+    // without a format the parts keep their locks until they are built again.
     void SetParts(unsigned locks, const std::string* format);
+    // Builds the parts from the format anew, with the lock flags; none is active then.
+    void BuildParts() { BuildTokens(); }
 
     const com::OleDateTime& Date() const { return m_date; }
     bool IsEmpty() const { return !m_date.isValid(); }
@@ -45,7 +48,8 @@ public:
     std::string DisplayText();
 
     // The range, as the range message carries it: accepted when each bound it carries is a date
-    // and the minimum is not after the maximum; a date outside a new bound is moved onto it.
+    // and the minimum is not after the maximum (a bound sent alone strictly before or after the
+    // other); a date outside a new bound is moved onto it.
     bool SetRange(const com::OleDateTime& minimum, const com::OleDateTime& maximum, unsigned flags);
 
     // The active part's place in the display text; (0, 0) without one.
@@ -91,8 +95,8 @@ private:
     int m_nDay = -1;
     bool m_bPrefix = false;
     int m_nPrefixPart = 0; // 0 year, 1 month
-    // The active part was reached because the one before it completed itself: a separator or
-    // Right typed next (as in "20-04-2024") confirms that move rather than making another.
+    // The active part was reached because the one before it completed itself: a separator typed
+    // next (as in "20-04-2024") confirms that move rather than making another.
     bool m_bMovedOn = false;
 };
 

@@ -55,9 +55,10 @@ HRESULT NewDictionaryEntry(const DictionaryHost& host, QWidget* edit, const CLSI
     HRESULT hr = object.createInstance(clsid);
     if (FAILED(hr))
         return host.Tip(edit, hr, nullptr, GUID_NULL, title);
+    // An object without the record's interface is a failed creation as well.
     auto item = object.tryAs<IFlgItem>(&hr);
     if (!item)
-        return host.Tip(edit, hr, object.get(), IFlgItem::iid, title);
+        return host.Tip(edit, hr, nullptr, GUID_NULL, title);
     hr = item->New(host.Factory(), context);
     if (FAILED(hr))
         return host.Tip(edit, hr, item.get(), IFlgItem::iid, title);

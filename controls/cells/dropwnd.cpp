@@ -3,11 +3,13 @@
 #include "controls/cells/cellwindow.h"
 #include "controls/core/windowhelpers.h"
 #include "controls/views/stock.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/keyhook.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCollator>
+#include <QtCore/QTimer>
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -456,6 +458,27 @@ void CVelLbox::SelectAt(QPoint point)
         list->setCurrentRow(item);
 }
 
+void CVelLbox::StartTracking()
+{
+    m_bTracking = true;
+    if (!m_trackTimer) {
+        m_trackTimer = new QTimer(GetHwnd());
+        m_trackTimer->setInterval(100);
+        QObject::connect(m_trackTimer, &QTimer::timeout, GetHwnd(), [this] {
+            if (m_bTracking && Viewport())
+                qx::ui::guarded(GetHwnd(), [&] { HoverSelect(Viewport()->mapFromGlobal(QCursor::pos())); });
+        });
+    }
+    m_trackTimer->start();
+}
+
+void CVelLbox::StopTracking()
+{
+    m_bTracking = false;
+    if (m_trackTimer)
+        m_trackTimer->stop();
+}
+
 bool CVelLbox::windowProc(QEvent* event)
 {
     if (event->type() == QEvent::KeyPress)
@@ -472,7 +495,7 @@ bool CVelLbox::viewportProc(QWidget*, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_bTracking = true;
+            StartTracking();
             // The press takes the item under it even where the hover selection last acted: since
             // then the list may have opened anew or moved by keys under a pointer that stayed put.
             SelectAt(static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -482,7 +505,7 @@ bool CVelLbox::viewportProc(QWidget*, QEvent* event)
         // The press was taken by the list: the release accepts the item tracked last, also when
         // it comes outside the list.
         if (m_bTracking && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_bTracking = false;
+            StopTracking();
             SendNotification(LBN_DBLCLK);
         }
         return true;
@@ -542,10 +565,10 @@ bool CVelListDropWnd::Create(QWidget* owner, DWORD style, int id)
     if (!CVelDropWnd::Create(owner, style, id))
         return false;
     auto* list = new QListWidget(m_hWnd);
-    qx::ui::setWindowClass(list, "vel_droplist");
+    qx::ui::setWindowClass(list, "ListBox");
     qx::ui::setControlId(list, id);
-    qx::ui::setWindowStyle(list, (style & ~WS_BORDER) | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL |
-                                     LBS_NOINTEGRALHEIGHT);
+    m_dwStyle = (style & ~WS_BORDER) | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | LBS_NOINTEGRALHEIGHT;
+    qx::ui::setWindowStyle(list, m_dwStyle);
     list->setFrameShape(QFrame::NoFrame);
     list->setFocusPolicy(Qt::NoFocus);
     list->setUniformItemSizes(!(style & LBS_OWNERDRAWVARIABLE));
@@ -556,6 +579,9 @@ bool CVelListDropWnd::Create(QWidget* owner, DWORD style, int id)
         list->setItemDelegate(new OwnerDrawDelegate(list, owner));
     m_bSorted = style & LBS_SORT;
     m_pList = list;
+    // The library's list-box objects come with the window, as for every list box; the drop-down's
+    // own list handling goes on top of them.
+    list->ensurePolished();
     m_lbox.HookWindow(list);
     LayoutChild();
     return true;
@@ -584,15 +610,7 @@ int CVelListDropWnd::AddString(const std::string& text, std::intptr_t data)
     if (!m_pList)
         return -1;
     const QString value = QString::fromStdString(text);
-    int index = m_pList->count();
-    if (m_bSorted) {
-        // Sorted as a list box sorts: without regard to case, here in Polish order.
-        QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        index = 0;
-        while (index < m_pList->count() && collator.compare(m_pList->item(index)->text(), value) <= 0)
-            ++index;
-    }
+    const int index = m_bSorted ? SortedPlace(value, data) : m_pList->count();
     auto* item = new QListWidgetItem(value);
     item->setData(Qt::UserRole, static_cast<qlonglong>(data));
     m_pList->insertItem(index, item);
@@ -612,9 +630,49 @@ int CVelListDropWnd::InsertString(int index, const std::string& text)
 
 void CVelListDropWnd::DeleteString(int index)
 {
-    if (m_pList)
+    if (m_pList && index >= 0 && index < m_pList->count()) {
+        TellDeleted(index);
         delete m_pList->takeItem(index);
+    }
     lastMouse = QPoint(-1, -1);
+}
+
+bool CVelListDropWnd::IsOwnerDrawn() const { return m_dwStyle & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE); }
+
+void CVelListDropWnd::TellDeleted(int index)
+{
+    if (!IsOwnerDrawn() || !m_hOwner)
+        return;
+    DELETEITEMSTRUCT record;
+    record.CtlID = static_cast<UINT>(qx::ui::controlId(m_pList));
+    record.itemID = index;
+    record.hwndItem = m_pList;
+    record.itemData = static_cast<std::uintptr_t>(GetItemData(index));
+    qx::ui::sendMessage(m_hOwner, WM_DELETEITEM, record.CtlID, qx::ui::toLParam(&record));
+}
+
+int CVelListDropWnd::SortedPlace(const QString& text, std::intptr_t data) const
+{
+    int index = 0;
+    if (IsOwnerDrawn() && !(m_dwStyle & LBS_HASSTRINGS)) {
+        COMPAREITEMSTRUCT record;
+        record.CtlID = static_cast<UINT>(qx::ui::controlId(m_pList));
+        record.hwndItem = m_pList;
+        record.itemData2 = static_cast<std::uintptr_t>(data);
+        for (; index < m_pList->count() && m_hOwner; ++index) {
+            record.itemID1 = index;
+            record.itemData1 = static_cast<std::uintptr_t>(GetItemData(index));
+            if (qx::ui::sendMessage(m_hOwner, WM_COMPAREITEM, record.CtlID, qx::ui::toLParam(&record)) > 0)
+                break;
+        }
+        return index;
+    }
+    // Sorted as a list box sorts: without regard to case, here in Polish order.
+    QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    while (index < m_pList->count() && collator.compare(m_pList->item(index)->text(), text) <= 0)
+        ++index;
+    return index;
 }
 
 std::intptr_t CVelListDropWnd::GetItemData(int index) const
@@ -643,8 +701,11 @@ void CVelListDropWnd::SetCurSel(int index)
 
 void CVelListDropWnd::ResetContent()
 {
-    if (m_pList)
-        m_pList->clear();
+    if (!m_pList)
+        return;
+    for (int index = m_pList->count() - 1; index >= 0; --index)
+        TellDeleted(index);
+    m_pList->clear();
 }
 
 int CVelListDropWnd::FindStringExact(const std::string& text) const

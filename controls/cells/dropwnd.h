@@ -17,6 +17,7 @@
 #include <string>
 
 class QPainter;
+class QTimer;
 
 namespace qx::controls {
 
@@ -156,7 +157,11 @@ private:
     void HoverSelect(QPoint point);
     void SelectAt(QPoint point);
     QListWidget* List() const;
+    void StartTracking();
+    void StopTracking();
     bool m_bTracking = false;
+    // While the button is held, the pointer is looked at every 100 ms as well as at every move.
+    QPointer<QTimer> m_trackTimer;
 };
 
 class QV_EXPORT CVelListDropWnd : public CVelDropWnd {
@@ -187,9 +192,17 @@ protected:
     void OnUpdateSize() override;
 
 private:
+    bool IsOwnerDrawn() const;
+    // The owner of an owner-drawn list learns of every item that goes (WM_DELETEITEM).
+    void TellDeleted(int index);
+    // Where a new item goes in a sorted list: before the first item that sorts after it, by its
+    // text or, in an owner-drawn list without texts, as the owner compares (WM_COMPAREITEM).
+    int SortedPlace(const QString& text, std::intptr_t data) const;
+
     CVelLbox m_lbox;
     QPointer<QListWidget> m_pList;
     bool m_bSorted = false;
+    DWORD m_dwStyle = 0;
 };
 
 // A list drop-down 100 pixels wider than its anchor.

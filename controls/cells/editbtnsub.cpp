@@ -5,6 +5,7 @@
 #include "controls/core/drawing.h"
 #include "controls/core/windowhelpers.h"
 #include "controls/views/stock.h"
+#include "controls/views/sysinfo.h"
 #include "controls/views/tooltip.h"
 #include "platform/ui/accelerator.h"
 #include "platform/ui/window.h"
@@ -39,7 +40,7 @@ void UpdateEditButtonMargins(QWidget* edit)
     int width = 0;
     for (CSubclassWnd* s = CSubclassWndMap::Lookup(edit); s; s = s->GetNextHook())
         if (auto* button = dynamic_cast<CVelEditBtnSub*>(s); button && button->IsVisible())
-            width += CVelEditBtnSub::stripWidth;
+            width += button->StripWidth();
     const QMargins margins = line->textMargins();
     line->setTextMargins(margins.left(), margins.top(), width, margins.bottom());
     line->update();
@@ -120,12 +121,18 @@ void CVelEditBtnSub::Relayout()
     int offset = 0; // the strips of the buttons hooked before this one lie further right
     for (CSubclassWnd* s = GetNextHook(); s; s = s->GetNextHook())
         if (auto* button = dynamic_cast<CVelEditBtnSub*>(s); button && button->IsVisible())
-            offset += stripWidth;
+            offset += button->StripWidth();
     const int fw = frameWidth(edit);
     const int right = edit->width() - fw - offset;
-    const int strip = m_nBtnWidth + 4;
+    const int strip = StripWidth();
     m_rcBtn = QRect(right - strip, fw, strip, edit->height() - 2 * fw);
-    // Renewed only with the strip: a state that gives no tip leaves the one there was.
+    RenewTip();
+}
+
+// Renewed only with the strip: a state that gives no tip leaves the one there was.
+void CVelEditBtnSub::RenewTip()
+{
+    QWidget* edit = GetHwnd();
     if (!edit->isEnabled() || !IsActive() || m_strTip.empty())
         return;
     CVelTooltip::DelTool(edit, m_nCode);
@@ -267,6 +274,106 @@ void CVelEditBtnSub::DrawBtn(QPainter& p, bool pressed)
     p.setFont(edit->font());
     p.setPen(edit->palette().color(QPalette::Highlight));
     p.drawText(strip.translated(shift, shift), Qt::AlignCenter, QString::fromStdString(m_strTip).left(1));
+}
+
+// ---- The drop-down button of the amount and date fields
+
+int CVelDropBtnSub::StripWidth() const { return GetSystemMetrics(SM_CXVSCROLL); }
+
+bool CVelDropBtnSub::OnBtnPress(const QMouseEvent* mouse)
+{
+    QWidget* edit = GetHwnd();
+    if (mouse->button() != Qt::LeftButton || !IsVisible() || !ButtonRect().contains(mouse->position().toPoint()) ||
+        QWidget::mouseGrabber())
+        return false;
+    if (!edit->hasFocus())
+        edit->setFocus(Qt::MouseFocusReason);
+    if (IsReadOnlyWindow(edit))
+        return true;
+    SetPressed(true);
+    edit->update(ButtonRect());
+    Notify();
+    return true;
+}
+
+bool CVelDropBtnSub::OnMouseRelease(const QMouseEvent* mouse)
+{
+    if (!IsPressed() || mouse->button() != Qt::LeftButton)
+        return false;
+    SetPressed(false);
+    if (QWidget* edit = GetHwnd())
+        edit->update(ButtonRect());
+    return true;
+}
+
+// Enabling, disabling and making read-only recompute the frame: the strip, the tip and the picture.
+bool CVelDropBtnSub::OnEnable(QEvent* event)
+{
+    const bool handled = CSubclassWnd::windowProc(event);
+    Relayout();
+    GetHwnd()->update();
+    return handled;
+}
+
+void CVelDropBtnSub::RenewTip()
+{
+    QWidget* edit = GetHwnd();
+    CVelTooltip::DelTool(edit, GetCode());
+    if (edit->isEnabled() && !IsReadOnlyWindow(edit) && !Tip().empty())
+        CVelTooltip::AddTool(edit, ButtonRect(), GetCode(), Tip().c_str());
+}
+
+void CVelDropBtnSub::DrawBtn(QPainter& p, bool pressed)
+{
+    if (m_bGadget) {
+        DrawGadget(p, pressed || IsPressed());
+        return;
+    }
+    QWidget* edit = GetHwnd();
+    const QRect strip = ButtonRect();
+    const bool usable = edit->isEnabled() && !IsReadOnlyWindow(edit);
+    p.fillRect(strip, QueryCtlColors(edit, usable ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC).brush);
+    if (qx::ui::windowExStyle(edit) & WS_EX_LEFTSCROLLBAR)
+        return;
+    const QPixmap& picture = usable || m_hDisabled.isNull() ? Bitmap() : m_hDisabled;
+    if (picture.isNull())
+        return;
+    const QSize size = picture.deviceIndependentSize().toSize();
+    p.drawPixmap(strip.left() + (strip.width() - size.width()) / 2 + 1, strip.top() + frameWidth(edit), picture);
+}
+
+// A raised button in the face colour, sunken while held, its picture centred in what the borders
+// leave and moved a pixel right and down while held.
+void CVelDropBtnSub::DrawGadget(QPainter& p, bool pressed)
+{
+    const QRect strip = ButtonRect();
+    if (strip.width() < 4 || strip.height() < 4)
+        return;
+    const auto border = [&p](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+    };
+    const QRect inner = strip.adjusted(1, 1, -1, -1);
+    if (pressed) {
+        border(strip, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
+        border(inner, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE));
+    } else {
+        border(strip, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_3DDKSHADOW));
+        border(inner, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    }
+    const QRect rest = inner.adjusted(1, 1, -1, -1);
+    p.fillRect(rest, GetSysColor(COLOR_BTNFACE));
+    QWidget* edit = GetHwnd();
+    const bool usable = edit->isEnabled() && !IsReadOnlyWindow(edit);
+    const QPixmap& picture = usable || m_hDisabled.isNull() ? Bitmap() : m_hDisabled;
+    if (picture.isNull())
+        return;
+    const QSize size = picture.deviceIndependentSize().toSize();
+    const int shift = pressed ? 1 : 0;
+    p.drawPixmap(rest.left() + (rest.width() - size.width()) / 2 + shift, rest.top() + (rest.height() - size.height()) / 2 + shift,
+                 picture);
 }
 
 } // namespace qx::controls

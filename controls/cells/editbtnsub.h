@@ -38,6 +38,8 @@ public:
     UINT GetCode() const { return m_nCode; }
     // The button's strip in the edit's coordinates; empty while hidden or unhooked.
     QRect ButtonRect() const;
+    // The width of the button's strip.
+    virtual int StripWidth() const { return m_nBtnWidth + 4; }
 
     bool windowProc(QEvent* event) override;
 
@@ -48,17 +50,23 @@ public:
 protected:
     bool IsActive() const;
     void Notify();
-    void DrawBtn(QPainter& painter, bool pressed);
-
-private:
-    bool OnKeyPress(const QKeyEvent* key);
-    bool OnBtnPress(const QMouseEvent* mouse);
-    bool OnEnable(QEvent* event);
-    bool OnMouseRelease(const QMouseEvent* mouse);
-    void OnMouseMove(const QMouseEvent* mouse);
+    virtual void DrawBtn(QPainter& painter, bool pressed);
+    virtual bool OnBtnPress(const QMouseEvent* mouse);
+    virtual bool OnMouseRelease(const QMouseEvent* mouse);
+    virtual bool OnEnable(QEvent* event);
+    // Gives the tip for the strip anew after the strip was taken.
+    virtual void RenewTip();
     // Takes the strip anew, right of the edit's text and left of the buttons hooked before; the
     // tooltip follows it.
     void Relayout();
+    const QPixmap& Bitmap() const { return m_hBitmap; }
+    const std::string& Tip() const { return m_strTip; }
+    bool IsPressed() const { return m_bPressed; }
+    void SetPressed(bool pressed) { m_bPressed = pressed; }
+
+private:
+    bool OnKeyPress(const QKeyEvent* key);
+    void OnMouseMove(const QMouseEvent* mouse);
 
     bool m_bActiveWhenReadOnly = false;
     std::string m_strTip;
@@ -73,6 +81,35 @@ private:
     bool m_bVisible = true;
     bool m_bPressed = false;   // the left button went down on the strip
     bool m_bHandCursor = false;
+};
+
+// The drop-down button of the amount and date fields. Its strip is as wide as a vertical scroll
+// bar and its picture is copied in centred across the strip one pixel to the right, a frame width
+// below the field's top, in its disabled form on a disabled or read-only field. A press opens the
+// drop-down at once; the tip is taken away and, on a field that can be edited, given again
+// whenever the field is enabled, disabled or made read-only.
+class QV_EXPORT CVelDropBtnSub : public CVelEditBtnSub {
+public:
+    CVelDropBtnSub() : CVelEditBtnSub(false) {}
+
+    void SetDisabledBitmap(const QPixmap& bitmap) { m_hDisabled = bitmap; }
+    // As a raised button with its own borders, sunken while held: the look of the grid's date cell.
+    void SetGadgetLook(bool gadget) { m_bGadget = gadget; }
+    bool HasGadgetLook() const { return m_bGadget; }
+    int StripWidth() const override;
+
+protected:
+    void DrawBtn(QPainter& painter, bool pressed) override;
+    bool OnBtnPress(const QMouseEvent* mouse) override;
+    bool OnMouseRelease(const QMouseEvent* mouse) override;
+    bool OnEnable(QEvent* event) override;
+    void RenewTip() override;
+
+private:
+    void DrawGadget(QPainter& painter, bool pressed);
+
+    QPixmap m_hDisabled;
+    bool m_bGadget = false;
 };
 
 // Lays the edit's text out left of every visible button of its chain.

@@ -1,7 +1,9 @@
 #include "controls/cells/gridcell_delegate.h"
 
 #include "controls/cells/gridcell_texts.h"
+#include "controls/core/visualstyles.h"
 #include "controls/grid/gridlook.h"
+#include "controls/views/framedraw.h"
 #include "controls/views/sysinfo.h"
 
 #include <QtGui/QFontInfo>
@@ -42,19 +44,21 @@ void paintClipped(QPainter& painter, const QRect& rect, const CellStyle& style, 
     painter.drawText(rect.adjusted(kTextMargin, 0, -kTextMargin, 0), static_cast<int>(cellAlignmentOf(style)), text);
 }
 
-void paintCheckBox(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
-                   const QWidget* widget)
+// The box alone: the column's yes/no wording is the cell's text for copying and tips, never painted.
+// Themed, the style draws it; otherwise the classic sunken box.
+void paintCheckBox(QPainter& painter, const QRect& rect, const QString& value, const QWidget* widget)
 {
-    QStyleOptionButton option;
     const int side = std::min(13, rect.height() - 2);
-    const QString wording = CGridCellDelegate::ShownText(style, value);
-    const QPoint origin =
-        ImageOrigin(rect, QSize(side, side), wording.isEmpty() ? vaCenter : vaLeft, true) + QPoint(wording.isEmpty() ? 0 : 2, 0);
-    option.rect = QRect(origin, QSize(side, side));
-    option.state = QStyle::State_Enabled | (CheckCellValue(value.toStdString()) ? QStyle::State_On : QStyle::State_Off);
-    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, widget);
-    if (!wording.isEmpty())
-        painter.drawText(rect.adjusted(side + 6, 0, -kTextMargin, 0), Qt::AlignLeft | Qt::AlignVCenter, wording);
+    const QRect box(ImageOrigin(rect, QSize(side, side), vaCenter, true), QSize(side, side));
+    const bool checked = CheckCellValue(value.toStdString());
+    if (CVisualStylesXP::IsAppThemed() && CVisualStylesXP::IsThemeActive()) {
+        QStyleOptionButton option;
+        option.rect = box;
+        option.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, widget);
+        return;
+    }
+    DrawCheckFrame(painter, box, checked, false, false);
 }
 
 void paintImage(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
@@ -226,7 +230,7 @@ void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const Ce
     case kCtrlCurrencyEdit:
     case kCtrlCurrencyEditBlind: paintClipped(painter, rect, style, ShownText(style, value)); break;
     case kCtrlCheckBox:
-    case kCtrlCheckBoxEx: paintCheckBox(painter, rect, style, value, widget); break;
+    case kCtrlCheckBoxEx: paintCheckBox(painter, rect, value, widget); break;
     case kCtrlImage: paintImage(painter, rect, style, value, images, back); break;
     case kCtrlProgress: paintProgress(painter, rect, style, value, widget); break;
     case kCtrlEmptyStatic: break;

@@ -63,6 +63,8 @@ QWidget* CBaseVelGridComboBox::Window()
 void CBaseVelGridComboBox::Init(ROWCOL row, ROWCOL column, const CellStyle& style)
 {
     CGridCellControl::Init(row, column, style);
+    cellStyle_ = style;
+    cellValue_.clear();
     if (!combo_)
         return;
     combo_->setFont(CellQFont(style, combo_->font()));
@@ -78,19 +80,22 @@ bool CBaseVelGridComboBox::IsEditable() const
 bool CBaseVelGridComboBox::GetSelectedText(std::string& text)
 {
     text.clear();
-    if (!combo_)
-        return true;
-    if (QLineEdit* edit = combo_->lineEdit(); edit && combo_->isVisible()) {
-        text = (edit->hasSelectedText() ? edit->selectedText() : edit->text().mid(edit->cursorPosition())).toStdString();
+    if (combo_ && combo_->isVisible()) {
+        if (QLineEdit* edit = combo_->lineEdit())
+            text = (edit->hasSelectedText() ? edit->selectedText() : edit->text().mid(edit->cursorPosition())).toStdString();
+        else
+            text = combo_->currentText().toStdString();
         return true;
     }
-    text = combo_->currentText().toStdString();
+    if (IsInit() && !GetControlText(text, Row(), Col(), cellValue_, cellStyle_))
+        text = cellValue_;
     return true;
 }
 
 // Text-valued cells store the text shown.
 void CBaseVelGridComboBox::SetValue(const std::string& value)
 {
+    keepCellValue(value);
     selectText(value);
 }
 
@@ -124,6 +129,8 @@ void CBaseVelGridComboBox::fillFromSource(CComboBoxDataSrc* source, ROWCOL row, 
 QSize CBaseVelGridComboBox::sizeForSource(CComboBoxDataSrc* source, ROWCOL row, ROWCOL column, const CellStyle& style,
                                           int extraHeight) const
 {
+    if (combo_ && (ui::windowStyle(combo_) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)))
+        return QSize(0, 0);
     const QFont font = CellQFont(style, combo_ ? combo_->font() : QApplication::font());
     const QFontMetrics metrics(font);
     int widest = 0;
@@ -212,6 +219,7 @@ void CDataSrcVelGridComboBox::Init(ROWCOL row, ROWCOL column, const CellStyle& s
 
 void CDataSrcVelGridComboBox::SetValue(const std::string& value)
 {
+    keepCellValue(value);
     QComboBox* combo = Combo();
     if (!combo || combo->count() == 0)
         return;

@@ -36,6 +36,8 @@ public:
     bool IsEditable() const;
     // Width of the widest text of the list plus 4 pixels; -1 before the first fill or when empty.
     int WidestText() const { return widest_; }
+    // Active, the selected part of the edited text or the text after the caret; inactive, the text
+    // the current cell shows for its value (empty before the control had a cell).
     bool GetSelectedText(std::string& text) override;
     // Text-valued: the value is the text of the entry.
     void SetValue(const std::string& value) override;
@@ -44,7 +46,7 @@ public:
 protected:
     // The size a cell needs for the widest entry `source` gives for the row and column, in the
     // style's font: the font's height with its leading and `extraHeight`, then the combo's own frame
-    // and button around it.
+    // and button around it; none for an owner-drawn combo.
     QSize sizeForSource(CComboBoxDataSrc* source, ROWCOL row, ROWCOL column, const CellStyle& style, int extraHeight) const;
     // Refills the list; entries carry their keys when `withKeys`.
     void fillFromSource(CComboBoxDataSrc* source, ROWCOL row, ROWCOL column, bool withKeys);
@@ -52,12 +54,16 @@ protected:
     // Selects the entry of the text, or the first one that begins with it; an editable combo shows
     // a text that is in no entry as typed. False when no entry was selected.
     bool selectText(const std::string& text);
+    // The stored value of the cell the control was made current for, as the grid gave it.
+    void keepCellValue(const std::string& value) { cellValue_ = value; }
 
 private:
     void finishFill();
 
     QPointer<QComboBox> combo_;
     int widest_ = -1;
+    CellStyle cellStyle_;
+    std::string cellValue_;
 };
 
 // A key-valued cell over a data source (id 29).

@@ -188,6 +188,9 @@ void CVelGXDateTimeCtrl::HookCellObjects()
     // Hooked after the calendar button, the spin stands left of it.
     if (Edit() && !FindSubclass<CVelSpinGadgetSub>(Edit()))
         (new CVelSpinGadgetSub)->HookWindow(Edit());
+    // In a cell the calendar's button is drawn as the spin beside it is: a raised button of its own.
+    if (CVelDateEdit* date = Edit() ? FindSubclass<CVelDateEdit>(Edit()) : nullptr)
+        date->CalendarButton().SetGadgetLook(true);
 }
 
 void CVelGXDateTimeCtrl::SetValue(const std::string& value)
@@ -207,8 +210,8 @@ QRect CVelGXDateTimeCtrl::EditorRect(const QRect& cell) const
     const QLineEdit* field = Edit();
     if (!field)
         return cell;
-    const int needed = field->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) +
-                       2 * CVelEditBtnSub::stripWidth + field->textMargins().left() + 8;
+    const int needed = field->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + field->textMargins().left() +
+                       field->textMargins().right() + 8;
     QRect rect = cell;
     if (rect.width() < needed)
         rect.setWidth(needed);

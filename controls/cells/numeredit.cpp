@@ -8,6 +8,7 @@
 #include "platform/base/format.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
 
@@ -138,11 +139,12 @@ void CNumerEdit::EditNumber(char32_t ch, bool forwardDelete, int start, int end)
     } else if (ch == U'a' || ch == U'A') {
         changed.clear();
     } else if (ch == U'\b') {
-        if ((start == 0 && end == 0) || m_nNumber == 0)
+        if (start == 0)
             return;
-        const int from = std::max(0, start - 1);
-        changed.erase(from, end - from);
-        caret = from;
+        // "(auto)" has no digits to remove: the number stays automatic and is selected whole.
+        const auto from = std::min(static_cast<std::size_t>(start - 1), changed.size());
+        changed.erase(from, std::min(static_cast<std::size_t>(end), changed.size()) - from);
+        caret = start - 1;
     } else if (ch == U'/') {
         if (m_bSeriesAllowed && !m_bSeriesShown) {
             m_pNumeracja->SetSeriesShown(-1);
@@ -232,8 +234,21 @@ void CNumerEdit::OnEditKey(char32_t ch, bool forwardDelete)
 void CNumerEdit::ShowMessage(const std::string& message)
 {
     QWidget* edit = GetHwnd();
-    // A closed dialog's balloon would stand alone on the screen.
-    if (!edit || edit->window()->isHidden())
+    if (!edit)
+        return;
+    // A dialog out of sight gets the message too, once the events of its hiding (a closing dialog
+    // loses its focus while its windows go) are over; a field gone by then shows nothing.
+    if (edit->window()->isHidden()) {
+        QTimer::singleShot(0, edit, [this, message] { ShowMessageNow(message); });
+        return;
+    }
+    ShowMessageNow(message);
+}
+
+void CNumerEdit::ShowMessageNow(const std::string& message)
+{
+    QWidget* edit = GetHwnd();
+    if (!edit)
         return;
     INFOICONTEXT info{"Numeracja", message.c_str(), IDI_INFORMATION};
     qx::ui::sendMessage(edit, IFM_SETTEXT, 0, qx::ui::toLParam(&info));
@@ -333,6 +348,9 @@ bool CNumerEdit::windowProc(QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+        // System keys go on: the dialog's letters and menus.
+        if (mods & Qt::AltModifier)
+            return CSubclassWnd::windowProc(event);
         if (key->key() == Qt::Key_F3) {
             ShowNextNumber();
             return true;
@@ -344,16 +362,20 @@ bool CNumerEdit::windowProc(QEvent* event)
                 OnEditKey(0, true);
             return true;
         }
+        // With Ctrl a key that types types a control character (Ctrl+C, Ctrl+V, Ctrl+Backspace), which
+        // the editing rules have no use for; the other keys go on (Ctrl+Insert copies, Ctrl and the
+        // arrows move). Shift+Insert would paste, which the field does not take.
+        if (mods & Qt::ControlModifier) {
+            const bool types = key->key() == Qt::Key_Backspace || (key->key() >= Qt::Key_Space && key->key() <= Qt::Key_AsciiTilde);
+            return types ? true : CSubclassWnd::windowProc(event);
+        }
+        if (mods == Qt::ShiftModifier && key->key() == Qt::Key_Insert)
+            return true;
         if (key->key() == Qt::Key_Backspace) {
             if (editable)
                 OnEditKey(U'\b', false);
             return true;
         }
-        // Ctrl+Insert copies; cutting, pasting and undoing are not offered, and Ctrl+C is a
-        // character the editing rules have no use for.
-        if (mods & (Qt::ControlModifier | Qt::AltModifier) || (mods == Qt::ShiftModifier && key->key() == Qt::Key_Insert))
-            return mods == Qt::ControlModifier && key->key() == Qt::Key_Insert ? CSubclassWnd::windowProc(event)
-                                                                                : true;
         const QString text = key->text();
         if (text.isEmpty() || !text[0].isPrint())
             break;

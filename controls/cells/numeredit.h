@@ -92,6 +92,7 @@ private:
     void OnDocumentDate(const com::OleDateTime& date);
     void ShowNextNumber();
     void ShowMessage(const std::string& message);
+    void ShowMessageNow(const std::string& message);
     void Select(int start, int end);
 
     std::string m_strSeries;

@@ -4,7 +4,9 @@
 #include "controls/cells/sensesub.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 
 namespace qx::controls {
 
@@ -92,9 +94,13 @@ void CVelInteliSense::Init(ROWCOL row, ROWCOL column, const CellStyle& style)
         return;
     if (!installed_)
         installed_ = sub_.Install(Edit());
-    // The list of matches is at least as wide as the grid.
-    if (const QWidget* grid = Edit()->parentWidget())
-        sub_.SetMinWidth(grid->width());
+    // The list of matches is at least as wide as the grid's client area: its headings and cells,
+    // without the frame and a shown vertical scroll bar.
+    if (const QWidget* viewport = Edit()->parentWidget())
+        if (const auto* grid = qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget())) {
+            const QScrollBar* bar = grid->verticalScrollBar();
+            sub_.SetMinWidth(grid->contentsRect().width() - (bar && bar->isVisible() ? bar->width() : 0));
+        }
     sub_.SetID(com::Variant::null());
 }
 

@@ -76,8 +76,9 @@ bool CVelWWWEdit::HookWindow(QWidget* window)
         m_textWatch = QObject::connect(edit, &QLineEdit::textChanged, edit,
                                        [this](const QString& text) { m_strText = text.toStdString(); });
     const bool result = Install(window, {}, {}, {}, wwwComboGuid, {}, {}, {});
-    if (!m_listDropWnd.GetSafeHwnd())
-        m_listDropWnd.Create(window, GetDropWndStyle(), DROP_WND_CTRLID);
+    // The history's list writes in the field's font.
+    if (!m_listDropWnd.GetSafeHwnd() && m_listDropWnd.Create(window, GetDropWndStyle(), DROP_WND_CTRLID))
+        m_listDropWnd.GetListBox()->setFont(window->font());
     LoadHistory();
     return result;
 }

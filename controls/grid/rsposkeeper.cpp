@@ -9,10 +9,11 @@ namespace qx::controls {
 
 namespace {
 
+// A call on no recordset fails as a null smart pointer's does: E_POINTER, with the system's text.
 ado::Recordset& require(const RecordsetPtr& rs)
 {
     if (!rs)
-        throw base::Error(E_POINTER, "Brak zestawu rekordów, którego miejsce trzeba zachować.");
+        throw com::ComError(E_POINTER);
     return *rs;
 }
 

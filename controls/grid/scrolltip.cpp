@@ -62,7 +62,9 @@ void CVelGXScrollTip::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), GetSysColor(COLOR_INFOBK));
     painter.setPen(GetSysColor(COLOR_INFOTEXT));
-    painter.drawText(rect().adjusted(1, 1, 0, 0), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, windowTitle());
+    // Centred across the tip only, from its top, and never clipped.
+    painter.drawText(rect().adjusted(1, 1, 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                     windowTitle());
     painter.setPen(Qt::black);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

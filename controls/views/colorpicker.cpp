@@ -10,6 +10,7 @@
 #include "controls/views/stock.h"
 #include "controls/views/subclassfind.h"
 #include "controls/views/tooltip.h"
+#include "platform/ui/accelerator.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/window.h"
@@ -141,6 +142,22 @@ QSize CVelColorPopup::ClientSize()
     return QSize(2 * Margin + 144, 4 * Margin + 138);
 }
 
+QPoint CVelColorPopup::FrameSize() const
+{
+    const QWidget* w = window();
+    if (!w)
+        return {};
+    if (qx::ui::windowStyle(w) & WS_BORDER)
+        return {GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER)};
+    const DWORD ex = qx::ui::windowExStyle(w);
+    QPoint frame;
+    if (ex & WS_EX_CLIENTEDGE)
+        frame += QPoint(GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
+    if (ex & WS_EX_DLGMODALFRAME)
+        frame += QPoint(GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME));
+    return frame;
+}
+
 int CVelColorPopup::NextKeyboardIndex(int index, int key)
 {
     int step = 0;
@@ -204,8 +221,11 @@ bool CVelColorPopup::HookWindow(QWidget* window)
         return hooked;
     const DWORD ex = qx::ui::windowExStyle(window);
     m_bDropDown = (ex & WS_EX_TOOLWINDOW) && (ex & WS_EX_TOPMOST);
-    const int border = (qx::ui::windowStyle(window) & WS_BORDER) ? 2 : 0;
-    window->resize(ClientSize() + QSize(border, border));
+    // A border line takes the place of the client edge and the dialog frame.
+    if (qx::ui::windowStyle(window) & WS_BORDER)
+        qx::ui::setWindowExStyle(window, ex & ~(WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME));
+    const QPoint frame = FrameSize();
+    window->resize(ClientSize() + QSize(2 * frame.x(), 2 * frame.y()));
     window->setFocusPolicy(m_bDropDown ? Qt::NoFocus : Qt::StrongFocus);
     window->setMouseTracking(true);
     m_font = window->font();
@@ -219,7 +239,7 @@ bool CVelColorPopup::HookWindow(QWidget* window)
         });
     }
     for (int i = 0; i < CellCount; ++i)
-        CVelTooltip::AddTool(window, m_cells[i].rect.translated(border / 2, border / 2), static_cast<UINT>(i),
+        CVelTooltip::AddTool(window, m_cells[i].rect.translated(frame), static_cast<UINT>(i),
                              m_cells[i].tip.c_str());
     return hooked;
 }
@@ -279,6 +299,15 @@ bool CVelColorPopup::OnMessage(qx::ui::MessageEvent& m)
             *automatic = m_bAutomatic ? 1 : 0;
         if (auto* colour = qx::ui::fromLParam<COLORREF>(m.lParam))
             *colour = m_clrCurrent;
+        return true;
+    case WM_GETDLGCODE:
+        // Focused, the palette gives Tab and Esc to the dialog; it takes every key while a cell is hot.
+        if (!window()->hasFocus())
+            m.result = DLGC_BUTTON | DLGC_WANTARROWS;
+        else if (m.wParam == static_cast<WPARAM>(VK_TAB) || m.wParam == static_cast<WPARAM>(VK_ESCAPE))
+            return false;
+        else
+            m.result = m_nHot >= 0 ? DLGC_WANTALLKEYS : DLGC_BUTTON | DLGC_WANTARROWS;
         return true;
     case WM_TIMER:
         if (m.wParam != kTrackTimer)
@@ -383,9 +412,9 @@ void CVelColorPopup::SetHot(int index)
 
 int CVelColorPopup::HitTest(QPoint pos)
 {
-    const int border = (qx::ui::windowStyle(window()) & WS_BORDER) ? 1 : 0;
+    const QPoint frame = FrameSize();
     for (int i = 0; i < CellCount; ++i)
-        if (m_cells[i].rect.translated(border, border).contains(pos)) {
+        if (m_cells[i].rect.translated(frame).contains(pos)) {
             m_nKeyIndex = i;
             return i;
         }
@@ -496,8 +525,7 @@ bool CVelColorPopup::ForwardMouse(int, WPARAM message, LPARAM event, LRESULT* re
 void CVelColorPopup::DrawCell(QPainter& p, int index, int state) const
 {
     const Cell& cell = m_cells[index];
-    const int border = (qx::ui::windowStyle(window()) & WS_BORDER) ? 1 : 0;
-    const QRect r = cell.rect.translated(border, border);
+    const QRect r = cell.rect.translated(FrameSize());
     p.fillRect(r, window()->isEnabled() ? CVelStock::GetColor(VEL_COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE));
     p.setPen(CVelStock::GetColorPen(VEL_COLOR_SHADOW));
     const QRect inner = r.adjusted(3, 3, -3, -3);

@@ -66,6 +66,8 @@ public:
     static int CellOfColor(bool automatic, COLORREF colour);
     static const std::array<Cell, CellCount>& DefaultCells();
     static QSize ClientSize();
+    // The frame on each side: a border line, or the client edge and the dialog frame together.
+    QPoint FrameSize() const;
 
     bool IsDropDown() const { return m_bDropDown; }
     int SelectedCell() const { return m_nSelected; }

@@ -431,23 +431,19 @@ bool CVelComboHyperlink::OnMessage(qx::ui::MessageEvent& m)
         const auto value = static_cast<std::intptr_t>(m.wParam);
         if (auto it = std::find(m_lstNeutral.begin(), m_lstNeutral.end(), value); it != m_lstNeutral.end())
             m_lstNeutral.erase(it);
-        window()->update();
         m.result = 0;
         return true;
     }
     case CHLM_ADDNEUTRAL:
         m_lstNeutral.push_back(static_cast<std::intptr_t>(m.wParam));
-        window()->update();
         m.result = 0;
         return true;
     case CHLM_CLEARNEUTRAL:
         m_lstNeutral.clear();
-        window()->update();
         m.result = 0;
         return true;
     case CHLM_HIGHLIGHTSEL:
         m_bHighlightSel = m.wParam != 0;
-        window()->update();
         m.result = 0;
         return true;
     case WM_COMMAND:
@@ -471,10 +467,8 @@ bool CVelComboHyperlink::OnMessage(qx::ui::MessageEvent& m)
     default:
         if (((m.message >= LB_ADDSTRING && m.message <= LB_FINDSTRINGEXACT) ||
              (m.message >= LB_SETLOCALE && m.message <= LB_ITEMFROMPOINT) || m.message == LB_GETLISTBOXINFO) &&
-            ListBoxProcedure(List(), m)) {
-            window()->update();
-            return true;
-        }
+            ListBoxProcedure(List(), m))
+            return true; // the link shows the change at its next painting
         return CVelLinkBase::OnMessage(m);
     }
 }

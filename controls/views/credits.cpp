@@ -233,12 +233,10 @@ void CMatrixCtrl::SweepTick()
     ++m_nSweepX;
     m_strSweepBand = RandomBand();
     if (m_nSweepX == m_nCentrePos) {
-        if (const std::optional<QString> entry = Entry(m_nCentreIndex)) {
-            m_strCentreLine = *entry;
-            ++m_nCentreIndex;
-        } else {
-            m_nCentreIndex = 0;
-        }
+        // An entry past the end is nothing: the centre line goes with it.
+        const std::optional<QString> entry = Entry(m_nCentreIndex);
+        m_strCentreLine = entry.value_or(QString());
+        m_nCentreIndex = entry ? m_nCentreIndex + 1 : 0;
     }
     if (m_nSweepX > width()) {
         if (m_nCentreIndex != 0) {

@@ -15,6 +15,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <cstdlib>
+
 namespace qx::controls {
 
 namespace {
@@ -35,17 +37,59 @@ void arrow(QPainter& p, const QColor& colour, int cx, int cy, int rows, bool up)
         p.fillRect(QRect(cx - i, up ? cy + i : cy - i, 2 * i + 1, 1), colour);
 }
 
+// A line of any slope, its end point excluded, as Windows draws lines.
 void line(QPainter& p, int x1, int y1, int x2, int y2)
 {
-    // End point excluded, as Windows draws lines.
-    const int dx = x2 > x1 ? 1 : (x2 < x1 ? -1 : 0);
-    const int dy = y2 > y1 ? 1 : (y2 < y1 ? -1 : 0);
-    for (int x = x1, y = y1; x != x2 || y != y2; x += dx, y += dy) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    for (int x = x1, y = y1; x != x2 || y != y2;) {
         p.drawPoint(x, y);
-        if ((dx && x + dx == x2) || (dy && y + dy == y2))
-            break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
     }
 }
+
+// Draws the button over its host in a state while a press lasts, as a window's device context
+// would: the host's own painting, with the stored style, stays underneath, and a part the state
+// does not draw (the other half of a spin) shows it.
+class PressOverlay : public QWidget {
+public:
+    PressOverlay(QWidget* host, const CDrawButton& button) : QWidget(host), m_button(button)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setGeometry(button.Rect());
+        show();
+        raise();
+    }
+    void SetState(unsigned long state)
+    {
+        m_state = state;
+        repaint();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.translate(-m_button.Rect().topLeft());
+        m_button.Draw(p, m_state);
+    }
+
+private:
+    const CDrawButton& m_button;
+    unsigned long m_state = 0;
+};
 
 } // namespace
 
@@ -205,10 +249,11 @@ unsigned long CDrawButton::Click(QWidget* host, QPoint point, UINT repeat)
     }
     bool inside = false;
     bool clicked = false;
+    // The pressed look lives only in the drawing of the press: the stored style never holds it.
+    PressOverlay overlay(host, *this);
     const auto show = [&](bool now) {
         inside = now;
-        m_style = now ? stored | half : stored;
-        Redraw(host, m_style);
+        overlay.SetState(now ? stored | half : stored);
     };
     show(hit.contains(point));
     QEventLoop loop;
@@ -255,9 +300,9 @@ unsigned long CDrawButton::Click(QWidget* host, QPoint point, UINT repeat)
     host->releaseMouse();
     QCoreApplication::instance()->removeEventFilter(&capture);
     repeater.stop();
-    m_style = stored;
+    overlay.hide();
     if (inside)
-        Redraw(host, m_style);
+        Redraw(host, 0);
     return clicked ? ((stored & KindMask) | half) : 0;
 }
 

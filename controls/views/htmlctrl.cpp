@@ -441,7 +441,11 @@ bool CHtmlCtrl::OnMessage(qx::ui::MessageEvent& m)
     case HCM_GOFORWARD: {
         auto& from = m.message == HCM_GOBACK ? m_back : m_forward;
         auto& to = m.message == HCM_GOBACK ? m_forward : m_back;
-        if (!from.empty()) {
+        // A page of the history is a navigation like any other: the parent may keep the page shown.
+        bool cancel = false;
+        if (!from.empty())
+            OnBeforeNavigate2(from.back().toString().toStdString(), &cancel);
+        if (!from.empty() && !cancel) {
             to.push_back(m_current);
             const QUrl url = from.back();
             from.pop_back();

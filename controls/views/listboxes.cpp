@@ -50,9 +50,11 @@ public:
         owner_->DrawItem(*painter, option.rect, index.row(), option.state & QStyle::State_Selected, focused);
         painter->restore();
     }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    // An item keeps the height it was measured with when it was added.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return QSize(option.rect.width(), owner_->Lines().ItemHeight());
+        const QVariant measured = index.data(Qt::SizeHintRole);
+        return QSize(option.rect.width(), measured.isValid() ? measured.toSize().height() : owner_->Lines().ItemHeight());
     }
 
 private:
@@ -66,6 +68,7 @@ COwnerListBox::COwnerListBox() : m_pLines(&LINES_THREE)
 
 COwnerListBox::~COwnerListBox()
 {
+    QObject::disconnect(m_measure);
     if (QListWidget* list = List(); list && list->itemDelegate() == m_delegate)
         list->setItemDelegate(nullptr);
     delete m_delegate;
@@ -101,6 +104,16 @@ bool COwnerListBox::HookWindow(QWidget* window)
         if (!m_delegate)
             m_delegate = new Delegate(this, nullptr);
         list->setItemDelegate(m_delegate);
+        // Items are measured as they come, in the line metrics of that moment.
+        QObject::disconnect(m_measure);
+        const auto measure = [this, list](int first, int last) {
+            for (int row = first; row <= last; ++row)
+                if (QListWidgetItem* item = list->item(row); item && !item->data(Qt::SizeHintRole).isValid())
+                    item->setSizeHint(QSize(0, Lines().ItemHeight()));
+        };
+        m_measure = QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
+                                     [measure](const QModelIndex&, int first, int last) { measure(first, last); });
+        measure(0, list->count() - 1);
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         list->setUniformItemSizes(false);
         QPalette palette = list->viewport()->palette();
@@ -406,11 +419,17 @@ void CZestListBox::DrawItem(QPainter& p, const QRect& item, int index, bool sele
     const QRect cell(r.x() + m.nMarginLeft, r.y() + m.nMarginTop, m_cell.width(), m_cell.height());
     if (!cell.isEmpty()) {
         p.fillRect(cell, Qt::white);
+        // The transparent colour is the strip's top-left pixel, whichever cell is drawn; a strip
+        // that carries its own transparency there keeps it.
+        const auto draw = [&](const QPixmap& strip, int sx, int sy) {
+            const QColor corner = strip.isNull() ? QColor() : QColor::fromRgba(strip.toImage().pixel(0, 0));
+            DrawTransparent(p, strip, cell.x(), cell.y(), cell.width(), cell.height(), sx, sy,
+                            corner.isValid() && corner.alpha() != 0 ? &corner : nullptr);
+        };
         if (info.nImage < 0)
-            DrawTransparent(p, m_bmpImages, cell.x(), cell.y(), cell.width(), cell.height(), m_cell.width() * info.nImageCol,
-                            m_cell.height() * info.nImageRow);
+            draw(m_bmpImages, m_cell.width() * info.nImageCol, m_cell.height() * info.nImageRow);
         else
-            DrawTransparent(p, m_bmpImages2, cell.x(), cell.y(), cell.width(), cell.height(), m_cell.width() * info.nImage, 0);
+            draw(m_bmpImages2, m_cell.width() * info.nImage, 0);
         remaining -= QRegion(cell);
         const QRect ring = cell.adjusted(-1, -1, 1, 1);
         fillRegion(p, (QRegion(ring) - QRegion(cell)) & remaining, BlendColor(background, QColor(0, 0, 0), 50));

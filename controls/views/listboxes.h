@@ -125,6 +125,7 @@ private:
     class Delegate;
     const LBLINES* m_pLines;
     Delegate* m_delegate = nullptr;
+    QMetaObject::Connection m_measure;
 };
 
 class QV_EXPORT CWizListBox : public COwnerListBox {

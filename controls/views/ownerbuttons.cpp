@@ -228,12 +228,13 @@ void CShortcutButton::OnDraw(QPainter& p)
                         m_strip.height(), 0, 0);
         left = rc.left() + width + 2;
     }
+    // The device context's own text colour, black; "&" marks the letter of the caption's key.
     p.setFont(QApplication::font());
-    p.setPen(GetSysColor(COLOR_BTNTEXT));
+    p.setPen(QColor(0, 0, 0));
     const QRect text(left, rc.top(), rc.right() + 1 - left, rc.height());
     const QString caption = QString::fromStdString(qx::ui::windowText(window()));
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-               p.fontMetrics().elidedText(caption, Qt::ElideRight, text.width()));
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine | Qt::TextShowMnemonic,
+               p.fontMetrics().elidedText(caption, Qt::ElideRight, text.width(), Qt::TextShowMnemonic));
 }
 
 } // namespace qx::controls

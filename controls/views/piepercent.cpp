@@ -60,6 +60,14 @@ QPoint CPiePercentWnd::SectorEnd(const QRect& sq, double fraction)
     return end;
 }
 
+bool CPiePercentWnd::HookWindow(QWidget* window)
+{
+    const bool hooked = CSubclassWnd::HookWindow(window);
+    if (window)
+        window->setCursor(CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN));
+    return hooked;
+}
+
 bool CPiePercentWnd::windowProc(QEvent* event)
 {
     if (auto* m = qx::ui::asMessage(event)) {
@@ -84,9 +92,6 @@ bool CPiePercentWnd::windowProc(QEvent* event)
         window()->update();
         return handled;
     }
-    case QEvent::MouseMove:
-        window()->setCursor(CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN));
-        return CSubclassWnd::windowProc(event);
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return CSubclassWnd::windowProc(event);

@@ -17,6 +17,8 @@ namespace qx::controls {
 class QV_EXPORT CPiePercentWnd : public CSubclassWnd {
 public:
     double Fraction() const { return m_dFraction; }
+    // Over its client area the control shows the library's hand, a button held or not.
+    bool HookWindow(QWidget* window) override;
     bool windowProc(QEvent* event) override;
 
     // The fraction's text and the leading number of a text (0 when it has none).

@@ -152,22 +152,16 @@ void PlannerSubclassProc(QWidget* window, void*)
         qx::ui::sendMessage(window, WM_VSCROLL, MAKEWPARAM(static_cast<unsigned>(code), static_cast<unsigned>(position)));
     };
     QObject::connect(bar, &QScrollBar::actionTriggered, bar, [bar, send](int action) {
-        static constexpr struct {
-            int action;
-            int code;
-        } codes[] = {{QAbstractSlider::SliderSingleStepSub, SB_LINEUP}, {QAbstractSlider::SliderSingleStepAdd, SB_LINEDOWN},
-                     {QAbstractSlider::SliderPageStepSub, SB_PAGEUP},   {QAbstractSlider::SliderPageStepAdd, SB_PAGEDOWN},
-                     {QAbstractSlider::SliderToMinimum, SB_TOP},        {QAbstractSlider::SliderToMaximum, SB_BOTTOM},
-                     {QAbstractSlider::SliderMove, SB_THUMBTRACK}};
-        for (const auto& c : codes)
-            if (c.action == action)
-                send(c.code, bar->sliderPosition());
+        if (const int code = ScrollCodeOfAction(action); code >= 0)
+            send(code, bar->sliderPosition());
     });
     QObject::connect(bar, &QScrollBar::valueChanged, bar, [bar](int value) {
         if (!bar->isSliderDown() && value != kScrollRest)
             bar->setValue(kScrollRest);
     });
+    // Let go, the thumb reports where it was released, then springs back and the scroll ends.
     QObject::connect(bar, &QScrollBar::sliderReleased, bar, [bar, send] {
+        send(SB_THUMBPOSITION, bar->sliderPosition());
         bar->setValue(kScrollRest);
         send(SB_ENDSCROLL, kScrollRest);
     });
@@ -975,7 +969,9 @@ void CVelPlanner::PaintWeekBar(QPainter& painter)
     const QFontMetrics metrics(painter.font());
     const int left = getSzerPaskaMiesiaca();
     const int right = ColumnLeft(0);
-    const int x = (left + right) / 2 - metrics.height() / 2 - 1;
+    // The bar runs to the first column's left edge inclusive; the text's top stands half its height
+    // left of the bar's middle and one more.
+    const int x = (left + right + 1) / 2 - metrics.height() / 2 - 1;
     for (unsigned r = 0; r < m_nRows; ++r) {
         const QRect band(QPoint(left, RowTop(r)), QPoint(right, RowTop(r + 1)));
         painter.fillRect(band, GetSysColor(COLOR_WINDOW));

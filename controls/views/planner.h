@@ -6,6 +6,7 @@
 // one at the ends of a run; the owner colours the days and draws into them through a helper.
 
 #include "controls/core/subclasswnd.h"
+#include "controls/views/scrollcodes.h"
 #include "controls/views/sysinfo.h"
 #include "controls/views/veldatetime.h"
 
@@ -26,9 +27,6 @@ namespace qx::controls {
 
 class CBasePlannerCnt;
 
-constexpr UINT WM_VSCROLL = 0x0115;
-constexpr int SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5,
-              SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8;
 constexpr WPARAM MK_LBUTTON = 0x0001, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008;
 
 constexpr UINT PLM_WEEKBACK = 0x8037;

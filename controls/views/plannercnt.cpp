@@ -64,10 +64,18 @@ HRESULT CBasePlannerCnt::InitCntWindow(QWidget* placeholder)
         return E_FAIL;
     const int id = qx::ui::controlId(placeholder);
     const DWORD disabled = qx::ui::windowStyle(placeholder) & WS_DISABLED;
+    // The control that Tab reaches before the placeholder (a placeholder itself takes no focus).
+    QWidget* before = placeholder->previousInFocusChain();
+    while (before != placeholder->window() && before->focusPolicy() == Qt::NoFocus)
+        before = before->previousInFocusChain();
     if (!CreateEx(WS_EX_CONTROLPARENT, nullptr, nullptr, WS_CHILD | WS_VISIBLE | disabled, placeholder->geometry(),
                   parent, id, nullptr))
         return E_FAIL;
+    // Right after the placeholder in the z-order, which is the dialog's order of Tab: the calendar
+    // takes the placeholder's place there.
     window()->stackUnder(placeholder);
+    if (m_hPlannerWnd && before != placeholder->window())
+        QWidget::setTabOrder(before, m_hPlannerWnd);
     window()->setEnabled(!disabled);
     delete placeholder;
     return S_OK;

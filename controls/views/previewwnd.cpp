@@ -12,6 +12,7 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "platform/xml/stylesheet.h"
@@ -20,10 +21,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QUrl>
+#include <QtGui/QAction>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QSizeGrip>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTextBrowser>
@@ -112,7 +116,7 @@ bool CVelHtmlToolWnd::Create(DWORD style, QWidget* parent)
 {
     QWidget* owner = parent ? parent : ApplicationMainWindow();
     if (s_rcNext.isEmpty()) {
-        QRect base = owner ? owner->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
+        const QRect base = owner ? owner->frameGeometry() : QApplication::primaryScreen()->geometry();
         const int dx = base.width() / 5;
         const int dy = base.height() / 5;
         s_rcNext = base.adjusted(dx, dy, -dx, -dy);
@@ -143,6 +147,15 @@ void CVelHtmlToolWnd::OnCreate()
     m_wndStyles = list;
     m_flex.Install(w, true);
     m_flex.SetMinTracking(0, 0);
+    // The system's frame and menu: the frame shows where it sizes, Alt+Space opens the menu.
+    w->setMouseTracking(true);
+    auto* systemMenu = new QAction(w);
+    systemMenu->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Space));
+    systemMenu->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(systemMenu, &QAction::triggered, w, [this] {
+        qx::ui::guarded(window(), [&] { ShowSystemMenu(window()->mapToGlobal(QPoint(kFrame, kFrame + CaptionHeight()))); });
+    });
+    w->addAction(systemMenu);
     SetStyle(GetStyle() & ~WS_TABSTOP);
     SetExStyle(GetExStyle() & ~WS_EX_CONTROLPARENT);
     OnSize();
@@ -376,8 +389,16 @@ void CVelHtmlToolWnd::NCPaint(bool active)
     const QColor inner = GetSysColor(active ? COLOR_WINDOW : COLOR_3DHILIGHT);
     const QColor text = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
     const QRect all = w->rect();
+    const int width = all.width();
+    const int height = all.height();
+    // The frame's three outer lines and its 3 x 3 corners in the caption's colour, the third line
+    // between the corners in the inner colour.
     p.fillRect(all, caption);
-    p.fillRect(all.adjusted(2, 2, -2, -2), inner);
+    p.fillRect(QRect(2, kFrame, 1, height - 2 * kFrame), inner);
+    p.fillRect(QRect(width - kFrame, kFrame, 1, height - 2 * kFrame), inner);
+    p.fillRect(QRect(kFrame, 2, width - 2 * kFrame, 1), inner);
+    p.fillRect(QRect(kFrame, height - kFrame, width - 2 * kFrame, 1), inner);
+    p.fillRect(all.adjusted(kFrame, kFrame, -kFrame, -kFrame), inner);
     const int h = CaptionHeight();
     const QRect bar(kFrame, kFrame, all.width() - 2 * kFrame, h);
     p.fillRect(bar, caption);
@@ -407,8 +428,50 @@ void CVelHtmlToolWnd::OnNcLButtonDown(QPoint at, QPoint screen)
     }
     if (m_rcFreeze.contains(at))
         SetFrozen(!m_bFrozen);
-    // A press on the caption also starts moving the window.
-    m_dragFrom = screen - w->pos();
+    // A press on the caption also starts moving the window, as the system moves windows.
+    if (!w->windowHandle() || !w->windowHandle()->startSystemMove())
+        m_dragFrom = screen - w->pos();
+}
+
+Qt::Edges CVelHtmlToolWnd::FrameEdges(QPoint at) const
+{
+    const QWidget* w = window();
+    Qt::Edges edges;
+    if (at.x() < kFrame)
+        edges |= Qt::LeftEdge;
+    if (at.x() >= w->width() - kFrame)
+        edges |= Qt::RightEdge;
+    if (at.y() < kFrame)
+        edges |= Qt::TopEdge;
+    if (at.y() >= w->height() - kFrame)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void CVelHtmlToolWnd::ShowSystemMenu(QPoint screen)
+{
+    QWidget* w = window();
+    QMenu menu(w);
+    QAction* restore = menu.addAction(QStringLiteral("&Przywróć"));
+    restore->setEnabled(w->isMinimized());
+    QAction* move = menu.addAction(QStringLiteral("Prz&enieś"));
+    QAction* size = menu.addAction(QStringLiteral("&Rozmiar"));
+    QAction* minimize = menu.addAction(QStringLiteral("Mi&nimalizuj"));
+    menu.addAction(QStringLiteral("Ma&ksymalizuj"))->setEnabled(false); // the window has no maximize box
+    menu.addSeparator();
+    QAction* close = menu.addAction(QStringLiteral("&Zamknij\tAlt+F4"));
+    QAction* chosen = menu.exec(screen);
+    QWindow* handle = w->windowHandle();
+    if (chosen == restore)
+        w->showNormal();
+    else if (chosen == move && handle)
+        handle->startSystemMove();
+    else if (chosen == size && handle)
+        handle->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+    else if (chosen == minimize)
+        w->showMinimized();
+    else if (chosen == close)
+        OnClose();
 }
 
 void CVelHtmlToolWnd::OnNcPaint()
@@ -470,7 +533,17 @@ bool CVelHtmlToolWnd::windowProc(QEvent* event)
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
-        if (at.y() >= kFrame + CaptionHeight() || mouse->button() != Qt::LeftButton)
+        // The frame sizes the window as the system's frame does.
+        if (const Qt::Edges edges = FrameEdges(at); edges && mouse->button() == Qt::LeftButton && w->windowHandle() &&
+                                                      w->windowHandle()->startSystemResize(edges))
+            return true;
+        if (at.y() >= kFrame + CaptionHeight())
+            return CSubclassWnd::windowProc(event);
+        if (mouse->button() == Qt::RightButton) {
+            ShowSystemMenu(mouse->globalPosition().toPoint());
+            return true;
+        }
+        if (mouse->button() != Qt::LeftButton)
             return CSubclassWnd::windowProc(event);
         OnNcLButtonDown(at, mouse->globalPosition().toPoint());
         return true;
@@ -479,6 +552,14 @@ bool CVelHtmlToolWnd::windowProc(QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if ((mouse->buttons() & Qt::LeftButton) && !m_dragFrom.isNull())
             w->move(mouse->globalPosition().toPoint() - m_dragFrom);
+        const Qt::Edges edges = FrameEdges(mouse->position().toPoint());
+        if ((edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge)))
+            w->setCursor(edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge) ? Qt::SizeFDiagCursor
+                                                                                                             : Qt::SizeBDiagCursor);
+        else if (edges)
+            w->setCursor(edges & (Qt::LeftEdge | Qt::RightEdge) ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+        else
+            w->unsetCursor();
         return CSubclassWnd::windowProc(event);
     }
     case QEvent::MouseButtonRelease:

@@ -87,6 +87,10 @@ private:
     // A left press on the caption (window coordinates): the close glyph closes, the freeze toggle
     // toggles, and the window starts to move.
     void OnNcLButtonDown(QPoint at, QPoint screen);
+    // The edges of the frame under a point (window coordinates): where the window is sized.
+    Qt::Edges FrameEdges(QPoint at) const;
+    // The system's menu of the window: move, size, minimize and close.
+    void ShowSystemMenu(QPoint screen);
     void AddStyles(const std::vector<std::pair<long, std::string>>& styles);
     std::shared_ptr<ado::Connection> StyleConnection() const;
 

@@ -28,6 +28,9 @@ std::string SafeLinkAddress(const std::string& target)
     const QString text = QString::fromStdString(target).trimmed();
     if (text.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
         return "http://" + text.toStdString();
+    // A mail address opens only the mail program, whatever text follows the scheme.
+    if (text.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        return text.toStdString();
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&

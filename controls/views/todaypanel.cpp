@@ -1,6 +1,7 @@
 #include "controls/views/todaypanel.h"
 
 #include "controls/core/drawing.h"
+#include "controls/views/scrollcodes.h"
 #include "controls/views/stock.h"
 #include "platform/ui/window.h"
 
@@ -307,11 +308,53 @@ void CTodayColumn::Draw(QPainter& p, QWidget* panel, QRegion& remaining)
 
 // ---- CTodayWnd
 
+int CTodayWnd::ScrollPosition(int code, int old, int maximum, int page, int track)
+{
+    const int last = maximum - page + 1;
+    const auto forward = [&](int step) {
+        int position = old + step;
+        if (position == old)
+            ++position;
+        return position > maximum - page - 1 ? last : position;
+    };
+    const auto back = [&](int step) {
+        int position = old - step;
+        if (position == old)
+            --position;
+        return std::max(0, position);
+    };
+    switch (code) {
+    case SB_LINEUP: return back(page / 10);
+    case SB_LINEDOWN: return forward(page / 10);
+    case SB_PAGEUP: return back(page);
+    case SB_PAGEDOWN: return forward(page);
+    case SB_THUMBTRACK: return track;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return last;
+    default: return old;
+    }
+}
+
+// Every way of scrolling (the bar, the wheel, the keys) goes through the panel's own steps.
+void CTodayWnd::FollowBar(QScrollBar* bar)
+{
+    connect(bar, &QAbstractSlider::actionTriggered, this, [bar](int action) {
+        const int code = ScrollCodeOfAction(action);
+        if (code < 0)
+            return;
+        // The bar's range ends at the content less the page and one more: the content is that plus the page less one.
+        const int content = bar->maximum() + bar->pageStep() - 1;
+        bar->setSliderPosition(ScrollPosition(code, bar->value(), content, bar->pageStep(), bar->sliderPosition()));
+    });
+}
+
 CTodayWnd::CTodayWnd(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FollowBar(horizontalScrollBar());
+    FollowBar(verticalScrollBar());
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     QCoreApplication::instance()->installEventFilter(this);
@@ -368,11 +411,13 @@ void CTodayWnd::RecalcLayout()
         m_root.RecalcLayout(this, rect);
         C = rect.y() + rect.height();
     }
+    // A bar's range is 0 to the content with a page of the client: its last position lies one past
+    // the last full page, where only the layout's own placing stops short of it.
     const auto setBar = [](QScrollBar* scrollBar, bool needed, int content, int page) {
         int position = std::max(0, scrollBar->value());
         if (needed) {
             position = position >= content - page ? content - page : position;
-            scrollBar->setRange(0, std::max(0, content - page));
+            scrollBar->setRange(0, std::max(0, content - page + 1));
             scrollBar->setPageStep(page);
             scrollBar->setSingleStep(std::max(1, page / 10));
             scrollBar->setValue(std::max(0, position));

@@ -102,6 +102,9 @@ public:
     void RecalcLayout();
     CTodayColumn& Root() { return m_root; }
     QWidget* HostWindow() const { return viewport(); }
+    // The position a scroll code (SB_*) gives a bar of range 0 to `maximum` and page `page` standing
+    // at `old`; `track` is the thumb's position for SB_THUMBTRACK.
+    static int ScrollPosition(int code, int old, int maximum, int page, int track);
 
 protected:
     bool event(QEvent* event) override;
@@ -116,6 +119,7 @@ protected:
 
 private:
     QPoint ContentPoint(QPoint viewportPoint) const;
+    void FollowBar(class QScrollBar* bar);
 
     bool m_bInLayout = false;
     CTodayColumn m_root;

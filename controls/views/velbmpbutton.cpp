@@ -211,7 +211,9 @@ void CVelBmpButton::Paint()
     text.adjust(2, 0, -2, 0);
     p.setPen(w->isEnabled() ? colours.text : GetSysColor(COLOR_GRAYTEXT));
     p.setFont(m_bFontSet ? m_font : w->font());
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, QString::fromStdString(qx::ui::windowText(w)));
+    // "&" marks the letter of the caption's key, as a button's text does.
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine | Qt::TextShowMnemonic,
+               QString::fromStdString(qx::ui::windowText(w)));
 }
 
 void BmpbuttonSubclassProc(QWidget* window, void*)

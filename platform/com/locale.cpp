@@ -11,7 +11,9 @@ const CalendarNames polishNames{
      "października", "listopada", "grudnia"},
     {"sty", "lut", "mar", "kwi", "maj", "cze", "lip", "sie", "wrz", "paź", "lis", "gru"},
     {"niedziela", "poniedziałek", "wtorek", "środa", "czwartek", "piątek", "sobota"},
-    {"niedz.", "pon.", "wt.", "śr.", "czw.", "pt.", "sob."},
+    // The short day names of the desktop's Polish locale: a letter or two, so that a calendar's
+    // narrow columns show them whole.
+    {"N", "Pn", "Wt", "Śr", "Cz", "Pt", "So"},
 };
 
 const CalendarNames englishNames{

@@ -16,6 +16,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,24 @@ TEST(ActionEdits, OnlyWebAndMailAddressesAreOpened)
     QTest::keyClick(edit, Qt::Key_F4);
     EXPECT_EQ(opened, std::vector<std::string>{"http://www.biuro.pl"});
 
+    // A file of this computer opens nothing, and the field says nothing of its own about it.
+    edit->setText(QString::fromStdString(file.path().string()));
+    QTest::keyClick(edit, Qt::Key_F4);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(CBalloonHelp::OpenBalloons().empty());
+
+    // A mail edit opens "mailto:" with its text, whatever the text is.
+    auto* mail = static_cast<QLineEdit*>(host.create("vel_mailedit", "", WS_BORDER, 1003, QRect(10, 40, 160, 24)));
+    mail->setFocus();
+    mail->setText("Jan Kowalski <jan@biuro.pl>");
+    QTest::keyClick(mail, Qt::Key_F4);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened.back(), "mailto:Jan Kowalski <jan@biuro.pl>");
+    EXPECT_TRUE(CBalloonHelp::OpenBalloons().empty());
+
     // What the desktop makes of the target is its own business: nothing is shown or logged.
+    edit->setFocus();
+    edit->setText("www.biuro.pl");
     SetShellOpenFunction([](const std::string&) { return false; });
     const LoggedWarnings log;
     QTest::keyClick(edit, Qt::Key_F4);
@@ -137,11 +155,13 @@ TEST(ActionEdits, HistoryKeepsFifteenEntriesInTheProfile)
     });
     {
         Host host;
+        host.window.setFont(QFont(QStringLiteral("DejaVu Serif"), 13)); // the field's font, not the default one
         auto* edit = static_cast<QLineEdit*>(host.create("vel_wwwedit", "Klient", WS_BORDER | ES_VELHISTORY, 1001));
         EXPECT_TRUE(edit->text().isEmpty()) << "the template's text names the section";
         auto* www = FindSubclass<CVelWWWEdit>(edit);
         ASSERT_NE(www, nullptr);
         EXPECT_EQ(www->HistorySection(), "Klientvel_wwwedit");
+        EXPECT_EQ(www->History().GetListBox()->font(), edit->font()) << "the list writes in the field's font";
         for (int i = 1; i <= 16; ++i) {
             edit->setText(QString("www.klient%1.pl").arg(i));
             www->RunAction();

@@ -4,9 +4,11 @@
 #include "controls/cells/autofill.h"
 #include "controls/cells/distinctsub.h"
 #include "controls/cells/tests/cellstesting.h"
+#include "controls/core/errorinfo.h"
 #include "controls/testing/testhost.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
+#include "platform/com/class_registry.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -73,6 +75,10 @@ TEST(AutoFill, CompletesAndTakesTheIdentifier)
     EXPECT_EQ(f.selected(), "alski");
     EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 1);
     EXPECT_EQ(f.notices(), 1u);
+    // The search filtered the caller's rows and left them on the row found.
+    EXPECT_EQ(f.rows->filter().toText(), "[name] like 'Kow%'");
+    EXPECT_EQ(f.rows->recordCount(), 2);
+    EXPECT_EQ(f.rows->fields()["id"].value().get<VT_I4>(), 1);
     QTest::keyClicks(f.edit, "alc");
     EXPECT_EQ(f.edit->text().toStdString(), "Kowalczyk");
     EXPECT_EQ(f.selected(), "zyk");
@@ -91,7 +97,7 @@ TEST(AutoFill, CompletesAndTakesTheIdentifier)
     f.fill.SetText(Variant(99)); // not among the rows: stored, shown empty
     EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 99);
     EXPECT_TRUE(f.edit->text().isEmpty());
-    EXPECT_EQ(f.rows->filter().toText(), "") << "the caller's rows keep their filter";
+    EXPECT_EQ(f.rows->filter().toText(), "[id]=99") << "the rows keep the filter of the last search";
 }
 
 TEST(AutoFill, PastedTextIsCompletedAsTypedTextIs)
@@ -181,21 +187,70 @@ TEST(AutoFill, SettlingTakesTheListsRowOrKeepsTheText)
     }
 }
 
-TEST(AutoFill, QuotesAndWildcardsAreTextLikeAnyOther)
+// A typed quote is part of the text; a wildcard inside it makes no pattern, and no row begins so.
+TEST(AutoFill, AQuoteIsTextAndAWildcardMatchesNothing)
 {
     AutoFillFixture f(rowsOf({{1, "O'Brien"}, {2, "100% Pewności"}, {3, "A_B"}, {4, "AxB"}}), false);
     QTest::keyClicks(f.edit, "O'");
     EXPECT_EQ(f.edit->text().toStdString(), "O'Brien");
-    f.edit->clear();
-    QTest::keyClicks(f.edit, "100%");
-    EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 2);
+    EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 1);
     f.edit->clear();
     QTest::keyClicks(f.edit, "A_");
     EXPECT_EQ(f.edit->text().toStdString(), "A_B");
     EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 3);
     f.edit->clear();
-    QTest::keyClick(f.edit, Qt::Key_Percent);
+    QTest::keyClicks(f.edit, "100%");
+    EXPECT_EQ(f.edit->text().toStdString(), "100%");
     EXPECT_TRUE(f.fill.GetID().isNull());
+    EXPECT_EQ(f.rows->recordCount(), 0);
+}
+
+// Without scrolling, a selection reaching past what the edit shows leaves the text where it stands.
+TEST(AutoFill, ASelectionWithoutScrollingKeepsTheTextInPlace)
+{
+    AutoFillFixture f(rowsOf({{1, "Kowalski"}}), false);
+    f.edit->resize(60, f.edit->height());
+    f.edit->setText(QString(40, QChar('x')) + "koniec");
+    f.edit->setCursorPosition(0);
+    const auto firstShown = [&] {
+        f.edit->grab(); // lays the text out as a paint does
+        return f.edit->cursorPositionAt(QPoint(f.edit->textMargins().left() + 3, f.edit->height() / 2));
+    };
+    ASSERT_EQ(firstShown(), 0);
+    f.fill.SetSel(0, -1, true);
+    EXPECT_EQ(f.selected().size(), 46u);
+    EXPECT_EQ(firstShown(), 0);
+    f.fill.SetSel(0, -1, false);
+    EXPECT_GT(firstShown(), 0) << "the caret scrolled into view";
+}
+
+// An object of the add button's class that is no record, though it keeps error descriptions for one
+// and leaves one when asked for it.
+class NotARecord : public qx::com::Implements<ISupportErrorInfo> {
+public:
+    static constexpr CLSID clsid = qx::base::guid("{5C0E7A31-2B9D-4F61-9A4E-3D7B8C1F0A52}");
+    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override { return iid == IFlgItem::iid ? S_OK : S_FALSE; }
+
+protected:
+    IUnknown* findInterface(REFIID iid) override
+    {
+        if (iid == IFlgItem::iid)
+            qx::com::reportError(E_NOINTERFACE, "Opis, który obiekt zostawił.");
+        return Implements::findInterface(iid);
+    }
+};
+
+// Such an object is a failed creation: its tip tells the creation's error, not a description the
+// object may have left for the record's interface.
+TEST(AutoFill, AnObjectThatIsNoRecordIsAFailedCreation)
+{
+    AutoFillFixture f(rowsOf({{1, "Kowalski"}}), false);
+    const qx::com::ClassRegistration registration = qx::com::registerClass<NotARecord>();
+    f.fill.Init(NotARecord::clsid, Variant(), GUID_NULL, Variant());
+    EXPECT_EQ(f.fill.AddDictItem(), E_NOINTERFACE);
+    ASSERT_EQ(f.factory->tips.size(), 1u);
+    EXPECT_EQ(f.factory->tips.back().title, "Błąd");
+    EXPECT_EQ(f.factory->tips.back().text, CGetErrorInfo(E_NOINTERFACE, nullptr, GUID_NULL).Description());
 }
 
 TEST(AutoFill, ComboListsEveryMatch)

@@ -65,6 +65,31 @@ TEST(BuddyButton, AddWritesTheCaptionIntoAnEdit)
     EXPECT_TRUE(CVelTooltip::HasTool(add, 0));
 }
 
+// A configuration without a context makes the context 0, as an integer or, when it was a boolean,
+// as false; the object is given that context.
+TEST(BuddyButton, AConfigurationWithoutAContextClearsIt)
+{
+    BuddyFixture f;
+    auto* edit = static_cast<QLineEdit*>(f.host.create("Edit", "", WS_BORDER, 1402));
+    QWidget* add = f.button("vel_addbtn", edit, CLSID_TestItem, 1403);
+    const auto configure = [&](const Variant* context) {
+        VEL_BUDDY_INFO info{edit, CLSID_TestItem, context, static_cast<IFlgDataFactory*>(f.factory.get()), nullptr};
+        qx::ui::sendMessage(add, WM_VEL_BUDDYCONFIG, 0, qx::ui::toLParam(&info));
+    };
+    f.dictionary.newEntry = {3, "Nowy"};
+    struct Case {
+        Variant before;
+        VARTYPE type;
+    };
+    for (const Case& c : {Case{Variant(true), VT_BOOL}, Case{Variant(std::int32_t(7)), VT_I4}}) {
+        configure(&c.before);
+        configure(nullptr);
+        QTest::mouseClick(add, Qt::LeftButton);
+        ASSERT_EQ(f.dictionary.newContext.vt(), c.type);
+        EXPECT_FALSE(f.dictionary.newContext.converted(VT_I4).get<VT_I4>());
+    }
+}
+
 TEST(BuddyButton, EditAndDeleteTheSelectedEntryOfACombo)
 {
     BuddyFixture f;

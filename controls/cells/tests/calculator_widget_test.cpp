@@ -54,6 +54,26 @@ TEST(CalculatorWindow, KeysAndMouseOfAControl)
     EXPECT_EQ(valueOf(calc), "-0");
 }
 
+// In a dialog a click on "=" with nothing pending evaluates nothing; Esc while a key is held with
+// the mouse ends the press there, and the key's command runs as the pointer is over it.
+TEST(CalculatorWindow, AControlsEqualsKeyAndEscDuringAPress)
+{
+    Host host;
+    QWidget* calc = host.create("vel_calculator", "5", WS_BORDER, 301, QRect(10, 10, 10, 10));
+    const CVelCalculator* c = calculatorOf(calc);
+    calc->setFocus();
+    const auto centreOf = [c](int code) { return c->ButtonRect(c->FindButton(code)).center() + QPoint(1, 1); };
+    host.log.notices.clear();
+    QTest::mouseClick(calc, Qt::LeftButton, {}, centreOf('='));
+    EXPECT_TRUE(host.log.notices.empty()) << "\"=\" was not run";
+
+    QTest::mouseClick(calc, Qt::LeftButton, {}, centreOf(CALC_CLEAR));
+    QTest::mousePress(calc, Qt::LeftButton, {}, centreOf('7'));
+    QTest::keyPress(calc, Qt::Key_Escape);
+    QTest::mouseRelease(calc, Qt::LeftButton, {}, centreOf('8'));
+    EXPECT_EQ(valueOf(calc), "7") << "the key under the pointer when Esc ended the press";
+}
+
 // The keypad: 21 keys under the display in cells of 16 by 12 layout units, "=" two cells high;
 // a key is found by its command, and a key typed stands for the key of its character.
 TEST(CalculatorWindow, TheKeypadAndItsKeys)

@@ -3,6 +3,8 @@
 #include "controls/cells/calculator.h"
 #include "controls/cells/currencyedit.h"
 #include "controls/cells/tests/cellstesting.h"
+#include "controls/views/sysinfo.h"
+#include "controls/views/tooltip.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -95,6 +97,33 @@ TEST(CurrencyEdit, ButtonDropsTheCalculatorDown)
     EXPECT_EQ(shown(f.edit), "15,00");
 }
 
+// The calculator opens as the button goes down; the button's tip stays only while the field can be
+// edited, renewed as the field is disabled, enabled and made read-only.
+TEST(CurrencyEdit, TheButtonOpensOnThePressAndItsTipFollowsTheField)
+{
+    AmountField f("1");
+    const CVelDropBtnSub* button = FindSubclass<CVelDropBtnSub>(f.edit);
+    ASSERT_NE(button, nullptr);
+    const QPoint on = button->ButtonRect().center();
+    QTest::mousePress(f.edit, Qt::LeftButton, {}, on);
+    auto* amount = FindSubclass<CVelCurrencyEdit>(f.edit);
+    ASSERT_NE(amount->Calculator(), nullptr);
+    EXPECT_TRUE(amount->Calculator()->isVisible()) << "open before the release";
+    QTest::mouseRelease(f.edit, Qt::LeftButton, {}, on);
+    EXPECT_TRUE(amount->Calculator()->isVisible());
+    amount->DropDownCalc(false);
+
+    EXPECT_TRUE(CVelTooltip::HasTool(f.edit, button->GetCode()));
+    f.edit->setEnabled(false);
+    EXPECT_FALSE(CVelTooltip::HasTool(f.edit, button->GetCode()));
+    f.edit->setEnabled(true);
+    EXPECT_TRUE(CVelTooltip::HasTool(f.edit, button->GetCode()));
+    qx::ui::sendMessage(f.edit, EM_SETREADONLY, 1);
+    EXPECT_FALSE(CVelTooltip::HasTool(f.edit, button->GetCode()));
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, on);
+    EXPECT_FALSE(amount->Calculator()->isVisible()) << "a read-only field opens nothing";
+}
+
 TEST(CurrencyEdit, StyleBitSwitchesTheButtonOff)
 {
     AmountField f("1", WS_BORDER | ES_VELNOBUTTON);
@@ -104,7 +133,8 @@ TEST(CurrencyEdit, StyleBitSwitchesTheButtonOff)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
     AmountField with("1");
-    EXPECT_EQ(static_cast<QLineEdit*>(with.edit)->textMargins().right(), CVelEditBtnSub::stripWidth);
+    EXPECT_EQ(static_cast<QLineEdit*>(with.edit)->textMargins().right(), GetSystemMetrics(SM_CXVSCROLL))
+        << "the button's strip is as wide as a scroll bar";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "controls/cells/calendar.h"
 #include "controls/cells/dateedit.h"
 #include "controls/cells/tests/cellstesting.h"
+#include "controls/core/calendarutils.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -11,6 +12,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
 
 #include <gtest/gtest.h>
 
@@ -55,8 +57,8 @@ TEST(DateEdit, TypingStepsAndTheProgramsText)
     EXPECT_EQ(textOf(edit), "");
 }
 
-// A date typed whole, with the separators or Right between its parts: a part that completed
-// itself has already moved on, so what follows it only confirms the move. ">" stands for Right.
+// A date typed whole, with the separators between its parts: a part that completed itself has
+// already moved on, so a separator after it only confirms the move. Right (">") always moves on.
 TEST(DateEdit, ADateTypedWithSeparatorsBetweenItsParts)
 {
     struct Case {
@@ -64,7 +66,7 @@ TEST(DateEdit, ADateTypedWithSeparatorsBetweenItsParts)
         const char* expected;
     } cases[] = {
         {"20-04-2006", "20-04-2006"}, {"20.04.2006", "20-04-2006"}, {"20/04/2006", "20-04-2006"},
-        {"20>04>2006", "20-04-2006"}, {"5-4-2006", "05-04-2006"},   {"1-4-2006", "01-04-2006"},
+        {"20>2006", "20-04-2006"}, {"5-4-2006", "05-04-2006"},   {"1-4-2006", "01-04-2006"},
         {"1>>2006", "01-04-2006"},    {">5", "15-05-2024"},          {"20--2006", "20-04-2006"},
     };
     for (const Case& c : cases) {
@@ -79,6 +81,31 @@ TEST(DateEdit, ADateTypedWithSeparatorsBetweenItsParts)
         }
         EXPECT_EQ(shown(edit), c.expected) << c.keys;
     }
+}
+
+// A field with a date hides its caret when it takes the focus and after a click: the selected part
+// shows where typing goes. An empty field keeps the caret it comes with.
+TEST(DateEdit, TheCaretHidesBehindADate)
+{
+    Host host;
+    host.window.show();
+    QWidget* dated = host.create("vel_dateedit", "15.04.2024", WS_BORDER, 505);
+    QWidget* empty = host.create("vel_dateedit", "", WS_BORDER, 506, QRect(10, 40, 120, 24));
+    const auto caretWidth = [](QWidget* edit) { return edit->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, edit); };
+    empty->setFocus();
+    EXPECT_TRUE(FindSubclass<CVelDateEdit>(empty)->IsCaretShown());
+    EXPECT_GT(caretWidth(empty), 0);
+    dated->setFocus();
+    EXPECT_FALSE(FindSubclass<CVelDateEdit>(dated)->IsCaretShown());
+    EXPECT_EQ(caretWidth(dated), 0);
+    // The line edit lays its caret out as its style says: a paint later its caret is one pixel
+    // narrower than the empty field's.
+    empty->grab();
+    dated->grab();
+    const auto caretRect = [](QWidget* edit) { return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+    EXPECT_EQ(caretRect(dated).width() + caretWidth(empty), caretRect(empty).width());
+    QTest::mouseClick(dated, Qt::LeftButton, {}, QPoint(5, dated->height() / 2));
+    EXPECT_EQ(caretWidth(dated), 0);
 }
 
 TEST(DateEdit, PeriodFormTakesMonthAndYear)
@@ -127,6 +154,19 @@ TEST(DateEdit, CalendarDropsDownAndBringsTheDayBack)
     QTest::keyClick(calendar, Qt::Key_Return);
     EXPECT_FALSE(calendar->isVisible());
     EXPECT_EQ(shown(edit), "16-04-2024");
+}
+
+// In a drop-down's size the weekday row holds the short names, each whole in its column.
+TEST(Calendar, TheShortDayNamesFitTheDropDownsColumns)
+{
+    Host host;
+    QWidget* cal = host.create("vel_calendar", "2021-08-10", WS_BORDER, 602, QRect(10, 10, 220, 175));
+    const CVelCalendar* c = FindSubclass<CVelCalendar>(cal);
+    const QFontMetrics metrics(cal->font());
+    for (int day = 0; day < 7; ++day) {
+        const QString name = QString::fromStdString(CCalendarUtils::GetDayName(day, false));
+        EXPECT_LE(metrics.horizontalAdvance(name), c->Layout().cellWidth) << name.toStdString();
+    }
 }
 
 // A disabled calendar fills its cells with the button face but keeps the numbers' colours.

@@ -156,6 +156,22 @@ TEST(DateEditModel, Range)
     m.KeyDown(DateKey::up);
     EXPECT_EQ(displayText(m), "01-01-2024"); // a step out of the range does nothing
     EXPECT_FALSE(m.SetDateFromCalendar(OleDateTime(2024, 1, 2)));
+    // A bound set alone must lie strictly beyond the other one.
+    EXPECT_FALSE(m.SetRange(OleDateTime(2024, 1, 1), {}, 1));
+    EXPECT_FALSE(m.SetRange({}, OleDateTime(2024, 1, 1), 2));
+    EXPECT_TRUE(m.SetRange({}, OleDateTime(2024, 1, 2), 2));
+}
+
+// Locks sent without a format wait for the parts to be built again: the part chosen stays.
+TEST(DateEditModel, LocksWithoutAFormatKeepTheParts)
+{
+    DateEditModel m = field("2024-04-15", 1);
+    ASSERT_EQ(displayText(m), "15-04-2024");
+    ASSERT_EQ(m.ActiveStart(), 3);
+    m.SetParts(DTLOCK_MONTH, nullptr);
+    EXPECT_EQ(m.ActiveStart(), 3);
+    type(m, "7");
+    EXPECT_EQ(displayText(m), "15-07-2024");
 }
 
 } // namespace

@@ -83,8 +83,9 @@ HRESULT TestItem::GetClassID(CLSID* clsid)
     return S_OK;
 }
 
-HRESULT TestItem::New(IUnknown*, const qx::com::Variant&)
+HRESULT TestItem::New(IUnknown*, const qx::com::Variant& context)
 {
+    Dictionary::current().newContext = context;
     if (Dictionary::current().newThrows)
         throw qx::base::Error(E_FAIL, "Słownik jest niedostępny.");
     if (FAILED(Dictionary::current().newAnswer))

@@ -30,6 +30,7 @@ struct Dictionary {
     DictionaryRow lookupChoice{0, ""};
     HRESULT itemDialogAnswer = S_OK; // what the record's dialogs answer
     DictionaryRow newEntry{0, ""};
+    qx::com::Variant newContext;     // the context the last new entry was given
     HRESULT newAnswer = S_OK;        // what a new entry answers
     bool newThrows = false;          // a new entry fails by an exception
     std::string renamedTo;

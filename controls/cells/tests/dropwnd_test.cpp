@@ -149,6 +149,50 @@ TEST(DropDown, IsMadeWithoutAnOwner)
     EXPECT_NE(drop.GetChildWnd(), nullptr);
 }
 
+// The list is a list box by its class. Drawn by its owner, it tells the owner of every item it
+// deletes and, sorting items without texts of its own, asks the owner where each new one goes.
+TEST(DropDown, AnOwnerDrawnListSendsItsOwnerDeletionsAndComparisons)
+{
+    struct Owner : CSubclassWnd {
+        Owner() : CSubclassWnd(false) {}
+        bool windowProc(QEvent* event) override
+        {
+            auto* m = qx::ui::asMessage(event);
+            if (m && m->message == WM_DELETEITEM) {
+                deleted.push_back(qx::ui::fromLParam<DELETEITEMSTRUCT>(m->lParam)->itemData);
+                m->handled = true;
+                return true;
+            }
+            if (m && m->message == WM_COMPAREITEM) {
+                const auto* record = qx::ui::fromLParam<COMPAREITEMSTRUCT>(m->lParam);
+                // Larger data first.
+                m->result = record->itemData1 < record->itemData2 ? 1 : record->itemData1 > record->itemData2 ? -1 : 0;
+                m->handled = true;
+                return true;
+            }
+            return CSubclassWnd::windowProc(event);
+        }
+        std::vector<std::uintptr_t> deleted;
+    };
+    Host host;
+    QWidget* edit = host.create("Edit", "", WS_BORDER, 802, QRect(10, 10, 200, 24));
+    Owner owner;
+    owner.HookWindow(edit);
+    CVelListDropWnd drop;
+    ASSERT_TRUE(drop.Create(edit, LBS_SORT | LBS_OWNERDRAWFIXED, DROP_WND_CTRLID));
+    EXPECT_EQ(qx::ui::windowClass(drop.GetListBox()), "ListBox");
+    for (const std::intptr_t data : {2, 7, 4})
+        drop.AddString("", data);
+    EXPECT_EQ(drop.GetItemData(0), 7);
+    EXPECT_EQ(drop.GetItemData(1), 4);
+    EXPECT_EQ(drop.GetItemData(2), 2);
+    drop.DeleteString(1);
+    drop.ResetContent();
+    EXPECT_EQ(owner.deleted, (std::vector<std::uintptr_t>{4, 2, 7}));
+    drop.DestroyWindow();
+    owner.HookWindow(nullptr);
+}
+
 TEST(DropDown, TheListWritesInTheDefaultFontNotItsOwners)
 {
     DropOnEdit f;

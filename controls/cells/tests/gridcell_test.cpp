@@ -5,7 +5,9 @@
 #include "controls/cells/gridcell_geometry.h"
 #include "controls/cells/gridcell_texts.h"
 #include "controls/cells/gridcell_tip.h"
+#include "controls/core/visualstyles.h"
 #include "controls/grid/gridlook.h"
+#include "controls/views/framedraw.h"
 #include "controls/views/sysinfo.h"
 
 #include <QtGui/QPainter>
@@ -13,6 +15,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QTableView>
 
 #include <gtest/gtest.h>
@@ -190,6 +193,38 @@ TEST(GridCells, TruthWordingAndImageCodes)
     EXPECT_EQ(CellTipText(3, &status, "one"), "Status: one");
     EXPECT_EQ(CellTipText(3, &status, "   "), std::nullopt);
     EXPECT_EQ(CellTipText(0, &status, ""), "Status") << "a heading shows the defined caption";
+}
+
+// A check-box cell paints its box alone, never the column's yes/no wording beside it: the classic
+// sunken box, or the style's own while the application is themed.
+TEST(GridCells, ACheckBoxCellPaintsTheBoxInTheApplicationsLook)
+{
+    CellStyle style;
+    style.control = kCtrlCheckBox;
+    style.userAttributes[kAttrFieldFormat] = "Tak\nNie";
+    const QRect cell(0, 0, 80, 18);
+    const QRect box(ImageOrigin(cell, QSize(13, 13), vaCenter, true), QSize(13, 13));
+    for (const bool themed : {false, true}) {
+        CVisualStylesXP::EnableTheming(themed);
+        for (const char* value : {"1", "0"}) {
+            const QImage painted = paintedOn(cell.size(), [&](QPainter& p) {
+                CGridCellDelegate::PaintCell(p, cell, style, value, false, nullptr, nullptr);
+            });
+            const QImage expected = paintedOn(cell.size(), [&](QPainter& p) {
+                const bool checked = value[0] == '1';
+                if (themed) {
+                    QStyleOptionButton option;
+                    option.rect = box;
+                    option.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+                    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p, nullptr);
+                } else {
+                    DrawCheckFrame(p, box, checked, false, false);
+                }
+            });
+            EXPECT_EQ(painted, expected) << (themed ? "themed " : "classic ") << value;
+        }
+    }
+    CVisualStylesXP::EnableTheming(false);
 }
 
 // An image cell draws the picture of a code it knows, whatever form the value takes ("True" or "1"

@@ -146,6 +146,39 @@ TEST(NumerEdit, TheNumberPart)
     EXPECT_EQ(f.edit->cursorPosition(), 0);
 }
 
+// Backspace removes the character before the selection with it, never from the start; in "(auto)"
+// nothing goes and the automatic number is selected whole.
+TEST(NumerEdit, BackspaceInTheNumberPart)
+{
+    NumberingEdit f(123);
+    f.edit->setSelection(0, 2);
+    QTest::keyClick(f.edit, Qt::Key_Backspace);
+    EXPECT_EQ(f.text(), "123") << "nothing stands before the selection";
+    f.edit->setSelection(1, 1);
+    QTest::keyClick(f.edit, Qt::Key_Backspace);
+    EXPECT_EQ(f.text(), "3");
+
+    NumberingEdit automatic(0);
+    automatic.edit->setCursorPosition(3);
+    QTest::keyClick(automatic.edit, Qt::Key_Backspace);
+    EXPECT_EQ(automatic.text(), "(auto)");
+    EXPECT_EQ(automatic.edit->selectedText().toStdString(), "(auto)");
+}
+
+// Keys with Ctrl that type no character go on to the edit, as the caret moves; the edit's messages
+// are shown whether or not its dialog is on the screen.
+TEST(NumerEdit, CtrlMovesAndMessagesOfAHiddenDialog)
+{
+    NumberingEdit f(123);
+    f.edit->setCursorPosition(0);
+    QTest::keyClick(f.edit, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(f.edit->cursorPosition(), 3) << "Ctrl+Right goes over the word";
+    f.host.window.hide();
+    qx::ui::sendMessage(f.edit, WM_NUM_NEXTAUTO);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.info()->Message(), "Przewidywany autonumer dokumentu: 125");
+}
+
 TEST(NumerEdit, TheSeriesPart)
 {
     NumberingEdit f(5);

@@ -195,6 +195,30 @@ TEST(AnalitykaEdit, CapitalsDigitsAndCompletion)
     EXPECT_TRUE(edit->isReadOnly());
 }
 
+// The longest code limits typing only: a longer text set by the program shows whole and a shorter
+// limit keeps the text there is; typing then waits until the text is below the limit.
+TEST(AnalitykaEdit, TheLongestCodeLimitsTypingOnly)
+{
+    Host host;
+    auto* edit = static_cast<QLineEdit*>(host.create("vel_analitykaedit", "", WS_BORDER, 904));
+    const auto registration = qx::com::registerClass<AnalitykaHost>();
+    auto service = qx::com::ComPtr<IUnknown>::create(CLSID_VelAnalitykaCode);
+    edit->setFocus();
+    qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("ABCDEF"));
+    VEL_ANALITYKA_INFO info{service.get(), 3, 42, 0, {}};
+    qx::ui::sendMessage(edit, WM_VEL_ANALITYKA, reinterpret_cast<WPARAM>(&info));
+    EXPECT_EQ(edit->text().toStdString(), "ABCDEF") << "the limit cuts no text";
+    qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("KLMNOPRS"));
+    EXPECT_EQ(edit->text().toStdString(), "KLMNOPRS");
+    edit->end(false);
+    QTest::keyClicks(edit, "1");
+    EXPECT_EQ(edit->text().toStdString(), "KLMNOPRS");
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, "123");
+    EXPECT_EQ(edit->text().toStdString(), "KL1");
+}
+
 // In a dialog Tab moves on from the field, Enter and Esc end the dialog, as from any other edit.
 TEST(AnalitykaEdit, DialogKeysGoOn)
 {

@@ -68,7 +68,7 @@ TEST(CalendarUtils, NamesComeFromTheLocaleAndTheFixedPolishTables)
 {
     EXPECT_EQ(CCalendarUtils::GetDayName(0, true), "poniedziałek");
     EXPECT_EQ(CCalendarUtils::GetDayName(6, true), "niedziela");
-    EXPECT_EQ(CCalendarUtils::GetDayName(6, false), "niedz.");
+    EXPECT_EQ(CCalendarUtils::GetDayName(6, false), "N");
     EXPECT_EQ(CCalendarUtils::GetMonthName(0), "styczeń");
     EXPECT_STREQ(CCalendarUtils::GetPolishMonthName(9), "Październik");
     EXPECT_STREQ(CCalendarUtils::GetPolishShortMonthName(9), "Paź");

@@ -85,7 +85,14 @@ TEST(RsPosKeeper, ARecordThatIsGoneLeavesTheRecordsetAndTellsWhy)
     EXPECT_EQ(com::getErrorInfo(info.put()), S_OK);
     EXPECT_TRUE(info);
     EXPECT_THROW(explicitRestore.Restore(), ado::DbException);
-    EXPECT_THROW(CVelRsPosKeeper(nullptr, 0), base::Error);
+    // No recordset: E_POINTER as a null smart pointer gives it, with no text of the keeper's own.
+    try {
+        CVelRsPosKeeper none(nullptr, 0);
+        ADD_FAILURE() << "no recordset was accepted";
+    } catch (const com::ComError& e) {
+        EXPECT_EQ(e.error(), E_POINTER);
+        EXPECT_EQ(e.description(), com::errorText(E_POINTER));
+    }
 }
 
 } // namespace

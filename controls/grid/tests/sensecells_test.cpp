@@ -224,7 +224,8 @@ TEST_F(SenseCells, TheDictionaryCellIsLeftOnlyWithAChosenEntry)
 
     startTyping(1, "ko");
     ASSERT_TRUE(editing());
-    EXPECT_GE(sub.DropWnd().GetWidth(), grid().viewport()->width()) << "the list is as wide as the grid";
+    const int clientWidth = grid().viewport()->geometry().right() + 1 - grid().contentsRect().left();
+    EXPECT_GE(sub.DropWnd().GetWidth(), clientWidth) << "the list is as wide as the grid's client area, headings too";
     QTest::keyClick(editor(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_TRUE(editing()) << "typed text that is no entry keeps the cell open";

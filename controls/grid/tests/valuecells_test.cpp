@@ -157,7 +157,10 @@ TEST_F(ValueCells, TheDateCellStepsWithItsSpinAndDropsItsCalendar)
     const QRect strip = spin->ButtonRect();
     ASSERT_FALSE(strip.isEmpty());
     const CVelDateEdit* date = FindSubclass<CVelDateEdit>(field);
-    EXPECT_LT(strip.right(), field->width() - CVelEditBtnSub::stripWidth) << "left of the calendar's button";
+    const CVelDropBtnSub* calendar = FindSubclass<CVelDropBtnSub>(field);
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_LT(strip.right(), calendar->ButtonRect().left()) << "left of the calendar's button";
+    EXPECT_TRUE(calendar->HasGadgetLook()) << "drawn as a button of its own, as the spin is";
 
     QTest::mousePress(field, Qt::LeftButton, {}, QPoint(strip.center().x(), strip.top() + 2));
     EXPECT_EQ(spin->State(), 1) << "the upper half is held";

@@ -1,5 +1,6 @@
 #include "controls/core/ctlcolor.h"
 #include "controls/tests/controlstesting.h"
+#include "controls/testing/paintcounter.h"
 #include "controls/views/checkbox.h"
 #include "controls/views/drawbutton.h"
 #include "controls/views/drawhelpers.h"
@@ -76,6 +77,16 @@ protected:
     }
 };
 
+// The last column of a face with dark ink in it, away from its top and bottom edges; -1 for none.
+int inkEnd(const QImage& face)
+{
+    for (int x = face.width() - 1; x >= 0; --x)
+        for (int y = 2; y < face.height() - 2; ++y)
+            if (qGray(face.pixel(x, y)) < 60)
+                return x;
+    return -1;
+}
+
 QImage drawn(const CDrawButton& button, unsigned long state, QSize size = QSize(20, 20))
 {
     QImage image(size, QImage::Format_RGB32);
@@ -115,6 +126,57 @@ TEST(CDrawButton, ClickResultFollowsWhereTheButtonIsReleased)
 
     CDrawButton disabled(CDrawButton::KindUp | CDrawButton::Disabled, QRect(10, 10, 16, 16));
     EXPECT_EQ(disabled.Click(host, QPoint(15, 15)), 0u);
+}
+
+// While a press lasts the button is drawn pressed over its host, and only in that drawing: its style
+// never holds the pressed state. A spin pressed in its upper half draws that half alone.
+TEST(CDrawButton, ThePressIsDrawnOverTheHostAndNeverStored)
+{
+    class PaintingHost : public QWidget {
+    public:
+        const CDrawButton* button = nullptr;
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter p(this);
+            p.fillRect(rect(), Qt::white);
+            button->Draw(p, 0);
+        }
+    };
+    PaintingHost host;
+    host.resize(100, 60);
+    CDrawButton spin(CDrawButton::KindSpin, QRect(40, 10, 16, 20));
+    host.button = &spin;
+    host.show();
+    unsigned long during = 0;
+    QImage seen;
+    QTimer::singleShot(0, &host, [&] {
+        during = spin.Style();
+        seen = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        post(&host, QEvent::MouseButtonRelease, QPoint(45, 12));
+    });
+    EXPECT_EQ(spin.Click(&host, QPoint(45, 12)), static_cast<unsigned long>(CDrawButton::KindSpin | CDrawButton::Pressed));
+    EXPECT_EQ(during, static_cast<unsigned long>(CDrawButton::KindSpin));
+    const QImage pressed = drawn(spin, CDrawButton::KindSpin | CDrawButton::Pressed, host.size());
+    const QImage resting = drawn(spin, 0, host.size());
+    ASSERT_EQ(seen.size(), host.size());
+    for (int y = 10; y < 30; ++y)
+        for (int x = 40; x < 56; ++x)
+            ASSERT_EQ(seen.pixel(x, y), (y < 20 ? pressed : resting).pixel(x, y)) << x << ',' << y;
+}
+
+// The cross's strokes run corner to corner in a rectangle of any shape.
+TEST(CDrawButton, TheCrossReachesItsCornersInAWideButton)
+{
+    CDrawButton cross(CDrawButton::KindCross, QRect(0, 0, 40, 12));
+    const QImage image = drawn(cross, 0, QSize(40, 12));
+    const QRgb glyph = GetSysColor(COLOR_BTNTEXT).rgb();
+    bool nearTheEnd = false;
+    for (int y = 7; y < 9; ++y)
+        for (int x = 23; x < 28; ++x)
+            nearTheEnd = nearTheEnd || image.pixel(x, y) == glyph;
+    EXPECT_TRUE(nearTheEnd) << "the strokes from the top left end at the bottom right";
 }
 
 TEST(CDrawButton, OtherButtonsDuringAClickReachTheHost)
@@ -350,6 +412,12 @@ TEST(CShortcutButton, PaintsThroughOnDrawWithAGradientThatWarmsUnderTheMouse)
         EXPECT_NE(withIcon.pixel(x, 10), QColor(Qt::blue).rgb()) << "only the first image of the five, x " << x;
     EXPECT_EQ(inkStart(withIcon), plainStart + 16);
 
+    // "&" marks the key's letter and is not written: the caption ends where the plain one does.
+    const int plainEnd = inkEnd(push->grab().toImage());
+    setWindowText(push, "&Zapisz");
+    EXPECT_EQ(inkEnd(push->grab().toImage()), plainEnd);
+    setWindowText(push, "Zapisz");
+
     QImage strip(100, 1, QImage::Format_RGB32);
     {
         QPainter p(&strip);
@@ -466,6 +534,11 @@ TEST(CVelBmpButton, ClicksChecksAndImages)
     EXPECT_EQ(old, toLParam(strip)) << "the old image goes back to the caller";
     delete strip;
     EXPECT_EQ(sendMessage(box, BM_GETIMAGE, IMAGE_BITMAP), 0);
+
+    // "&" marks the key's letter and is not written: the caption ends where the plain one does.
+    const int plainEnd = inkEnd(push->grab().toImage());
+    sendMessage(push, WM_SETTEXT, 0, toLParam("&Dodaj"));
+    EXPECT_EQ(inkEnd(push->grab().toImage()), plainEnd);
 }
 
 TEST(CVelBmpButton, TabStopsOnlyWhereTheTemplateSaysAndImagesWaitForThePaint)
@@ -485,14 +558,7 @@ TEST(CVelBmpButton, TabStopsOnlyWhereTheTemplateSaysAndImagesWaitForThePaint)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), button) << "a click still focuses it";
 
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    qx::controls::testing::PaintCounter counter;
     QApplication::processEvents();
     button->installEventFilter(&counter);
     auto* strip = new QPixmap(40, 10);
@@ -552,6 +618,8 @@ TEST(CPiePercentWnd, TextIsTheFraction)
     CommandSink dialog;
     QWidget* pie = createWindow("vel_piepercent", "0.9", WS_CHILD | WS_VISIBLE, 0, QRect(10, 10, 40, 40), &dialog, 1600);
     dialog.show();
+    EXPECT_TRUE(pie->testAttribute(Qt::WA_SetCursor)) << "the hand over it, before any button is held";
+    EXPECT_EQ(pie->cursor().shape(), CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN).shape());
     char buffer[32] = {};
     EXPECT_EQ(sendMessage(pie, WM_GETTEXT, sizeof buffer, toLParam(buffer)), 8);
     EXPECT_STREQ(buffer, "0.500000") << "the template's caption does not reach the fraction";

@@ -2,6 +2,7 @@
 #include "controls/views/colorpicker.h"
 #include "controls/views/subclassfind.h"
 #include "controls/views/tooltip.h"
+#include "platform/ui/accelerator.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QMouseEvent>
@@ -104,6 +105,45 @@ TEST(CVelColorPopup, KeyboardWalksTheCells)
     EXPECT_EQ(CVelColorPopup::CellOfColor(true, RGB(255, 0, 0)), 0);
     EXPECT_EQ(CVelColorPopup::DefaultCells()[12].tip, "Zielony");
     EXPECT_EQ(CVelColorPopup::DefaultCells()[19].tip, "Zielony") << "two greens of different colours";
+}
+
+// An embedded palette is as big as its cells and its frame: a border line alone, or the client edge
+// and the dialog frame. To its dialog it is a button that takes the arrows, and every key while a
+// cell is hot; Tab and Esc stay the dialog's.
+TEST(CVelColorPopup, AnEmbeddedPalettesFrameAndKeys)
+{
+    Owner dialog;
+    dialog.resize(300, 250);
+    struct Case {
+        DWORD style;
+        DWORD exStyle;
+        int frame;
+    };
+    for (const Case& c : {Case{0, WS_EX_CLIENTEDGE, 2}, Case{0, WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME, 5},
+                          Case{WS_BORDER, WS_EX_CLIENTEDGE, 1}}) {
+        QWidget* palette = createWindow("vel_colorpopup", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | c.style, c.exStyle,
+                                        QRect(10, 10, 10, 10), &dialog, 1310);
+        palette->ensurePolished();
+        EXPECT_EQ(palette->size(), CVelColorPopup::ClientSize() + QSize(2 * c.frame, 2 * c.frame)) << c.exStyle;
+        if (c.style & WS_BORDER) {
+            EXPECT_EQ(windowExStyle(palette) & (WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME), 0u) << "the border line stands alone";
+        }
+        delete palette;
+    }
+    QWidget* palette = createWindow("vel_colorpopup", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, QRect(10, 10, 10, 10),
+                                    &dialog, 1311);
+    palette->ensurePolished();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    const LRESULT button = DLGC_BUTTON | DLGC_WANTARROWS;
+    EXPECT_EQ(sendMessage(palette, WM_GETDLGCODE, VK_RETURN), button) << "without the focus";
+    palette->setFocus();
+    ASSERT_TRUE(palette->hasFocus());
+    EXPECT_EQ(sendMessage(palette, WM_GETDLGCODE, VK_RETURN), button) << "no cell hot";
+    QTest::keyClick(palette, Qt::Key_Right);
+    EXPECT_EQ(sendMessage(palette, WM_GETDLGCODE, VK_RETURN), DLGC_WANTALLKEYS);
+    EXPECT_EQ(sendMessage(palette, WM_GETDLGCODE, VK_TAB), 0) << "Tab is the dialog's";
+    EXPECT_EQ(sendMessage(palette, WM_GETDLGCODE, VK_ESCAPE), 0);
 }
 
 TEST(CVelColorPicker, ChoosingASwatchTellsTheOwner)

@@ -1,3 +1,4 @@
+#include "controls/testing/paintcounter.h"
 #include "controls/views/combohyperlink.h"
 #include "controls/views/subclassfind.h"
 #include "platform/ui/accelerator.h"
@@ -217,6 +218,29 @@ TEST(CVelComboHyperlink, NeutralChoicesKeepTheNormalColour)
     EXPECT_TRUE(filter.object()->IsNeutralChoice()) << "no choice reads as -1, which is neutral";
     sendMessage(filter.link, CHLM_CLEARNEUTRAL);
     EXPECT_FALSE(filter.object()->IsNeutralChoice()) << "until -1 is no longer";
+}
+
+// The neutral list, the highlight switch and the list-box messages change what the link draws next
+// and repaint nothing themselves; a new choice repaints.
+TEST(CVelComboHyperlink, OnlyANewChoiceRepaints)
+{
+    Filter filter;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&filter.panel));
+    qx::controls::testing::PaintCounter counter;
+    QCoreApplication::processEvents();
+    filter.link->installEventFilter(&counter);
+    sendMessage(filter.link, CHLM_ADDNEUTRAL, 7);
+    sendMessage(filter.link, CHLM_REMOVENEUTRAL, 7);
+    sendMessage(filter.link, CHLM_CLEARNEUTRAL);
+    sendMessage(filter.link, CHLM_HIGHLIGHTSEL, 0);
+    sendMessage(filter.link, LB_SETITEMDATA, 1, 11);
+    sendMessage(filter.link, LB_ADDSTRING, 0, toLParam("Nowi"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    sendMessage(filter.link, LB_SETCURSEL, 1);
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+    filter.link->removeEventFilter(&counter);
 }
 
 TEST(CVelComboHyperlink, AmpersandsAreDrawnAsTheyStand)

@@ -38,6 +38,8 @@ TEST(CMatrixCtrl, EntriesAreRevealedOneBySweepThenTheEndPhase)
         EXPECT_EQ(matrix.RainIndex(), 1);
         sweepOnce(matrix);
         EXPECT_EQ(matrix.RainIndex(), -1) << "no further entry: the end phase";
+        EXPECT_EQ(matrix.CentreLine(), QString()) << "and no entry stays in the middle";
+        EXPECT_EQ(matrix.CentreIndex(), 0);
         EXPECT_FALSE(matrix.SweepRunning());
         for (int i = 0; i < 80; ++i)
             matrix.RainTick();

@@ -185,6 +185,44 @@ TEST(HtmlView, AFollowedLinkIsOfferedThenShown)
     EXPECT_TRUE(view.Browser()->toPlainText().contains(QStringLiteral("Bez adresu")));
 }
 
+// Going back and forward is offered to the parent like every navigation: it may keep the page.
+TEST(HtmlView, BackAndForwardAreOfferedLikeEveryNavigation)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"start.htm", "umowa.htm"}) {
+        QFile page(folder.filePath(name));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write(QByteArray("<html><body><p>") + name + "</p></body></html>");
+    }
+    const std::string start = QUrl::fromLocalFile(folder.filePath("start.htm")).toString().toStdString();
+    ViewDialog dialog;
+    CHtmlCtrl view;
+    view.Create(&dialog, QRect(0, 0, 300, 200), 3105);
+    view.Navigate(start);
+    view.Navigate(QUrl::fromLocalFile(folder.filePath("umowa.htm")).toString().toStdString());
+
+    dialog.heard.clear();
+    dialog.answer = 1;
+    sendMessage(view.Browser(), HCM_GOBACK);
+    ASSERT_EQ(dialog.codes(), std::vector<UINT>{HLN_ACTIVATE});
+    EXPECT_EQ(dialog.heard[0].target, start);
+    EXPECT_TRUE(view.Browser()->toPlainText().contains(QStringLiteral("umowa.htm"))) << "the parent kept the page";
+
+    dialog.heard.clear();
+    dialog.answer = 0;
+    sendMessage(view.Browser(), HCM_GOBACK);
+    ASSERT_GE(dialog.heard.size(), 2u);
+    EXPECT_EQ(dialog.heard[0].code, HLN_ACTIVATE);
+    EXPECT_EQ(dialog.heard[1].code, HCN_DOCUMENTRELEASE);
+    EXPECT_TRUE(view.Browser()->toPlainText().contains(QStringLiteral("start.htm")));
+    dialog.heard.clear();
+    sendMessage(view.Browser(), HCM_GOFORWARD);
+    ASSERT_FALSE(dialog.heard.empty());
+    EXPECT_EQ(dialog.heard[0].code, HLN_ACTIVATE);
+    EXPECT_TRUE(view.Browser()->toPlainText().contains(QStringLiteral("umowa.htm")));
+}
+
 // A first page from text goes through an empty page, offered like every address; a web address
 // goes to the desktop and leaves the view's page, history and address as they were.
 TEST(HtmlView, TheFirstTextGoesThroughAnEmptyPageAndTheDesktopsAddressesLeaveThePage)

@@ -107,6 +107,19 @@ TEST(CWizListBox, StepsCannotBeChosenAndTheWheelMovesOneItem)
     EXPECT_FALSE(wizard.GetItemInfo(0, info)) << "records out of step with the list";
 }
 
+// A new line count measures the items added after it; the items added before keep their height.
+TEST(CWizListBox, NewLinesMeasureOnlyTheItemsAddedAfter)
+{
+    Page page;
+    CWizListBox wizard;
+    QListWidget* list = listOn(page, wizard, QRect(10, 10, 200, 250));
+    wizard.AddString(step("Wybór baz", "Opis kroku."));
+    wizard.SetLines(1);
+    wizard.AddString(step("Parametry", "Opis kroku."));
+    EXPECT_EQ(list->visualItemRect(list->item(0)).height(), LINES_THREE.ItemHeight());
+    EXPECT_EQ(list->visualItemRect(list->item(1)).height(), LINES_COMPACT.ItemHeight());
+}
+
 // The painting helpers the lists offer their derived classes.
 TEST(CWizListBox, WhiteFillAndClipping)
 {
@@ -440,10 +453,15 @@ TEST(CZestListBox, PicturesRowsAndClicks)
     dictionaries.SetLines(2);
     QPixmap strip(4 * 32, 32);
     strip.fill(Qt::white);
+    // The second strip's top-left pixel is blue: blue is what no cell draws, whatever colour the
+    // cell's own corner has, while the cell's red shows.
     QPixmap second(4 * 32, 32);
     second.fill(Qt::white);
     {
         QPainter p(&second);
+        p.fillRect(0, 0, 1, 1, Qt::blue);
+        p.fillRect(3 * 32, 0, 32, 32, Qt::blue);
+        p.fillRect(3 * 32, 0, 1, 1, Qt::green);
         p.fillRect(3 * 32 + 8, 8, 16, 16, Qt::red);
     }
     EXPECT_FALSE(dictionaries.SetBitmaps(strip, second, QPixmap(), 0, 4, 1)) << "no columns: refused";
@@ -478,6 +496,7 @@ TEST(CZestListBox, PicturesRowsAndClicks)
         dictionaries.DrawItem(p, QRect(0, 0, 300, 52), 0, false, false);
     }
     EXPECT_EQ(drawn.pixelColor(1 + 10 + 16, 1 + 3 + 16), QColor(Qt::red)) << "the fourth cell of the second strip";
+    EXPECT_EQ(drawn.pixelColor(1 + 10 + 2, 1 + 3 + 2), QColor(Qt::white)) << "its blue is the strip's transparent colour";
     EXPECT_EQ(drawn.pixelColor(250, 10), BlendColor(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_3DFACE), 25))
         << "the first row is tinted";
 

@@ -10,6 +10,7 @@
 #include "platform/ui/accelerator.h"
 #include "platform/ui/application.h"
 #include "platform/ui/commandupdate.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
@@ -23,6 +24,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
 #include <filesystem>
@@ -332,6 +334,21 @@ TEST(CVelPlanner, ScrollBarWheelAndMessagesMoveTheWeeks)
     EXPECT_EQ(sendMessage(f.window, WM_GETDLGCODE), static_cast<LRESULT>(DLGC_WANTARROWS | DLGC_BUTTON));
 }
 
+// The thumb let go off the centre steps once more by where it was released, then rests again.
+TEST(CVelPlanner, TheThumbReleasedStepsByItsPosition)
+{
+    PlannerFixture f;
+    f.planner->SetCaretDate(day(2006, 5, 3).value());
+    auto* bar = f.window->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(f.planner->StartDate() == day(2006, 5, 1));
+    bar->setSliderDown(true);
+    bar->setSliderPosition(4); // a week forward while held
+    bar->setSliderDown(false); // and one more as it is let go
+    EXPECT_TRUE(f.planner->StartDate() == day(2006, 5, 15));
+    EXPECT_EQ(bar->value(), 3);
+}
+
 TEST(CVelPlanner, SelectionActionsOfTheRangeDialog)
 {
     CSelection selection;
@@ -416,6 +433,26 @@ TEST(CBasePlannerCnt, PlaceholderKeysAndDefaultAction)
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(main.sink.commands.size(), 1u);
     EXPECT_EQ(main.sink.commands[0].first, 0x3500u) << "posted as the command itself";
+}
+
+// The calendar takes its placeholder's place in the order of Tab.
+TEST(CBasePlannerCnt, TakesThePlaceholdersPlaceInTheTabOrder)
+{
+    qx::ui::Dialog dialog;
+    dialog.setGeometry(0, 0, 400, 300);
+    QWidget* before = createWindow("Edit", "", kChild | WS_TABSTOP, 0, QRect(5, 5, 100, 24), &dialog, 301);
+    QWidget* placeholder = createWindow("Static", "", kChild, 0, QRect(5, 35, 300, 200), &dialog, 302);
+    QWidget* after = createWindow("Edit", "", kChild | WS_TABSTOP, 0, QRect(5, 240, 100, 24), &dialog, 303);
+    CBasePlannerCnt container;
+    ASSERT_EQ(container.Init(placeholder), S_OK);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), container.PlannerWindow());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
 }
 
 TEST(CBasePlannerCnt, ContextMenuCarriesTheOwnersCommands)

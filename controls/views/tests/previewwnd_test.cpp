@@ -2,6 +2,7 @@
 #include "controls/views/htmlctrl.h"
 #include "controls/views/previewwnd.h"
 #include "controls/views/subclassfind.h"
+#include "controls/views/sysinfo.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/error.h"
@@ -169,3 +170,26 @@ TEST(ObjectPreview, TheStyleListIsInTheUsersOrderWithoutRegardToCase)
     CVelHtmlToolWnd::Hide();
     EXPECT_FALSE(CVelHtmlToolWnd::ExistsAny());
 }
+
+// The frame: three lines in the caption's colour, but for the third line between the corners, which
+// is in the inner colour; the 3 x 3 corners are the caption's.
+TEST(ObjectPreview, TheFramesCornersAreTheCaptionsColour)
+{
+    QWidget owner;
+    owner.setGeometry(100, 100, 500, 500);
+    CVelHtmlToolWnd preview(nullptr, false);
+    ASSERT_TRUE(preview.Create(WS_OVERLAPPEDWINDOW, &owner));
+    QWidget* w = preview.window();
+    const QImage frame = w->grab().toImage();
+    const QColor caption = GetSysColor(COLOR_INACTIVECAPTION);
+    const QColor inner = GetSysColor(COLOR_3DHILIGHT);
+    const int right = frame.width() - 1;
+    const int bottom = frame.height() - 1;
+    for (const QPoint corner : {QPoint(2, 2), QPoint(right - 2, 2), QPoint(2, bottom - 2), QPoint(right - 2, bottom - 2)})
+        EXPECT_EQ(frame.pixelColor(corner).name().toStdString(), caption.name().toStdString()) << corner.x() << ',' << corner.y();
+    EXPECT_EQ(frame.pixelColor(2, frame.height() / 2).name().toStdString(), inner.name().toStdString());
+    EXPECT_EQ(frame.pixelColor(right - 2, frame.height() / 2).name().toStdString(), inner.name().toStdString());
+    EXPECT_EQ(frame.pixelColor(frame.width() / 2, bottom - 2).name().toStdString(), inner.name().toStdString());
+}
+
+

@@ -1,3 +1,4 @@
+#include "controls/views/scrollcodes.h"
 #include "controls/views/stock.h"
 #include "controls/views/todaypanel.h"
 #include "platform/ui/window.h"
@@ -196,6 +197,33 @@ TEST(CTodayWnd, TheWheelScrollsALineAndGoesOnToTheParent)
     QApplication::sendEvent(panel.viewport(), &down);
     EXPECT_EQ(panel.verticalScrollBar()->value(), panel.verticalScrollBar()->singleStep()) << "one line whatever the delta";
     EXPECT_FALSE(down.isAccepted());
+}
+
+// A line down that comes within a pixel of the end goes to the last position, and End and the wheel
+// reach it as the bar does: one past the last full page.
+TEST(CTodayWnd, ALineDownNearTheEndGoesToTheLastPosition)
+{
+    FixedWindow tall(QSize(100, 900));
+    CTodayWnd panel;
+    panel.Add(new CTodayColumn("", &tall));
+    panel.resize(300, 300);
+    panel.show();
+    QScrollBar* bar = panel.verticalScrollBar();
+    const int step = bar->pageStep() / 10;
+    EXPECT_EQ(bar->maximum(), 900 - 300 + 1) << "the range reaches one past the last full page";
+    ASSERT_GT(bar->maximum(), step + 1);
+    bar->setValue(bar->maximum() - step - 1);
+    QTest::keyClick(&panel, Qt::Key_Down);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(&panel, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(&panel, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(CTodayWnd::ScrollPosition(SB_BOTTOM, 0, 900, 300, 0), 601);
+    EXPECT_EQ(CTodayWnd::ScrollPosition(SB_LINEDOWN, 570, 900, 300, 0), 601) << "600 is above 599";
+    EXPECT_EQ(CTodayWnd::ScrollPosition(SB_LINEDOWN, 560, 900, 300, 0), 590);
+    EXPECT_EQ(CTodayWnd::ScrollPosition(SB_LINEUP, 5, 900, 9, 0), 4) << "a step of nothing moves one";
+    EXPECT_EQ(CTodayWnd::ScrollPosition(SB_PAGEUP, 100, 900, 300, 0), 0);
 }
 
 TEST(CTodayWnd, OnlyTheLeftButtonTogglesASection)

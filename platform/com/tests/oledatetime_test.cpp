@@ -140,7 +140,7 @@ TEST(OleDateTime, FormatsPatternsWithPolishNames)
     const Case cases[] = {
         {"%A, %#d %#B %Y", "wtorek, 5 marca 2024"},
         {"%B %Y", "marzec 2024"},
-        {"%a %b", "wt. mar"},
+        {"%a %b", "Wt mar"},
         {"%d.%m.%y %H:%M:%S", "05.03.24 14:07:09"},
         {"%#H:%#M %I %p", "14:7 02 PM"},
         {"%j %U %W %w", "065 09 10 2"},
