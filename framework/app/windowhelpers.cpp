@@ -64,12 +64,18 @@ void AnimateWindowCompat(QWidget* window, std::uint32_t flags)
 
     // The caller goes on once the window has its final state, as with the system's own animation;
     // what the user types meanwhile waits for it.
+    // Each step moves the window on by at most one step's share, so a stalled process still shows
+    // every stage instead of jumping to the end.
     QEventLoop loop;
     QElapsedTimer elapsed;
     QTimer step;
+    int steps = 0;
     step.setInterval(kAnimationStepMilliseconds);
     QObject::connect(&step, &QTimer::timeout, &loop, [&] {
-        const double done = std::min(1.0, static_cast<double>(elapsed.elapsed()) / kAnimationMilliseconds);
+        ++steps;
+        const double byClock = static_cast<double>(elapsed.elapsed()) / kAnimationMilliseconds;
+        const double bySteps = static_cast<double>(steps * kAnimationStepMilliseconds) / kAnimationMilliseconds;
+        const double done = std::min({1.0, byClock, bySteps});
         ApplyAnimationStep(window, flags, hide ? 1.0 - done : done, opacity);
         if (done >= 1.0)
             loop.quit();

@@ -87,7 +87,9 @@ TEST_F(PaintingTest, PaletteBitmapFollowsTheColours)
     EXPECT_TRUE(LoadResourceBitmapEx(":/nie/ma.bmp", 0).isNull());
 }
 
-// Half way through, the window shows part of itself; the call returns with the final state.
+// Half way through, the window shows part of itself; the call returns with the final state. The
+// sample at 100 ms falls due before the animation's eighth step of fourteen however late the
+// process runs, since a step never moves the window on by more than its own share.
 TEST_F(PaintingTest, AnimationsRunTheirCourseBeforeReturning)
 {
     struct Case {
