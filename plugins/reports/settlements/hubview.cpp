@@ -57,6 +57,7 @@ QWidget* CZestawieniaSvcView::GetTitleWnd()
 {
     if (!m_bTitleCreated) {
         m_bTitleCreated = true;
+        m_wndTitle.SetAssociations(this);
         m_wndTitle.Create(this);
     }
     return &m_wndTitle;

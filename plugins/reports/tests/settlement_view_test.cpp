@@ -618,6 +618,10 @@ TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
     EXPECT_EQ(second.strTitle + "|" + second.strExtra1,
               std::string("Rozliczenia z klientem|") + kRozliczeniaKlientaSvc.progId);
     EXPECT_EQ(list->currentRow(), 0);
+    // The caption offers the view's associated services.
+    QWidget* caption = ui::dialogItem(view.GetTitleWnd(), 7100);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(ui::sendMessage(caption, flg::WM_FLG_LINKGETMENU), reinterpret_cast<LRESULT>(view.AssociationMenu()));
 
     view.OpenSelected();
     ASSERT_EQ(frame->fired.size(), 1u);
