@@ -53,7 +53,7 @@ public:
             return;
         }
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-        m_file.ReadBytes(bytes.data(), size);
+        m_file.Read(bytes.data(), size);
         data.SetBuffer(bytes.data(), size);
     }
     // A fresh list sized by the stored count.
@@ -82,7 +82,7 @@ public:
     void Str(const ov_string& v) { m_file << v; }
     void Char(char v) { m_file << v; }
     void Float(float v) { m_file << v; }
-    void Bytes(const rBinaryData& data, std::int32_t size) { m_file.WriteBytes(data.GetBuffer(), size); }
+    void Bytes(const rBinaryData& data, std::int32_t size) { m_file.Write(data.GetBuffer(), size); }
     template <class List>
     void Count(const List& list, std::int64_t)
     {
