@@ -1,10 +1,10 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/tempfile.h"
+#include "platform/base/testing/failing_allocation.h"
 #include "print/engine/velrpreport.h"
 #include "report/runtime/page_settings.h"
 #include "report/runtime/tests/recording_device.h"
-#include "failing_allocation.h"
 
 #include <QtPrintSupport/QPrinter>
 
@@ -129,7 +129,7 @@ TEST(VelRpReport, ARowSourceOutOfMemoryIsNotSet)
             bool failed = false;
             report.m_nError = 0;
             {
-                qx::print::testing::FailingAllocation failing(skip);
+                qx::base::testing::FailingAllocation failing(skip);
                 set = form();
                 failed = failing.Failed();
             }
