@@ -257,6 +257,9 @@ TEST(VelString, NumbersLengthsAndFormats)
     EXPECT_EQ(CVelString(reinterpret_cast<const char*>(std::uintptr_t{61990})), "Kwota");
     EXPECT_EQ(CVelString(reinterpret_cast<const unsigned short*>(std::uintptr_t{61990})), "Kwota");
     EXPECT_EQ(CVelString(reinterpret_cast<const char*>(std::uintptr_t{61991})), "") << "no such resource";
+    EXPECT_EQ(CVelString("Ta KWOTA").FindNoCaseVel(reinterpret_cast<const char*>(std::uintptr_t{61990})), 3);
+    RegisterStringResource(61992u, "%s=%d");
+    EXPECT_EQ(MsgFormatVel(reinterpret_cast<const char*>(std::uintptr_t{61992}), "a", 5), "a=5");
 }
 
 } // namespace
