@@ -19,7 +19,10 @@
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <sstream>
 
 namespace qx::print {
@@ -172,20 +175,49 @@ QFont FontFromText(const std::string& font)
     return result;
 }
 
+namespace {
+
+// The fields of a Windows logical font, in their declared order, as a font text holds them.
+struct LogFont {
+    std::array<std::int32_t, 5> longs{};  // height, width, escapement, orientation, weight
+    std::array<std::uint8_t, 8> bytes{};  // italic, underline, strike-out, character set, output and
+                                          // clip precision, quality, pitch and family
+    std::string face;                     // at most 31 characters
+
+    static LogFont Read(const std::string& text)
+    {
+        const std::vector<std::string> fields = FontFields(text);
+        LogFont font;
+        for (std::size_t i = 0; i < font.longs.size(); ++i)
+            font.longs[i] = static_cast<std::int32_t>(i < fields.size() ? std::atol(fields[i].c_str()) : 0);
+        for (std::size_t i = 0; i < font.bytes.size(); ++i)
+            font.bytes[i] = static_cast<std::uint8_t>(FontField(fields, font.longs.size() + i));
+        font.face = fields.size() > 13 ? QString::fromStdString(fields[13]).left(31).toStdString() : std::string();
+        return font;
+    }
+    std::string Text() const
+    {
+        std::string text;
+        for (const std::int32_t value : longs)
+            text += std::to_string(value) + ";";
+        for (const std::uint8_t value : bytes)
+            text += std::to_string(unsigned{value}) + ";";
+        return text + face;
+    }
+};
+
+} // namespace
+
 std::string FontText(const QFont& font, const std::string& previous)
 {
-    std::vector<std::string> fields = FontFields(previous);
-    fields.resize(std::max<std::size_t>(fields.size(), 14));
-    fields[0] = std::to_string(static_cast<int>(std::lround(font.pointSizeF() / 0.75)));
-    fields[4] = font.bold() ? "700" : "400";
-    fields[5] = font.italic() ? "1" : "0";
-    fields[6] = font.underline() ? "1" : "0";
-    fields[7] = font.strikeOut() ? "1" : "0";
-    fields[13] = font.family().left(31).toStdString();
-    std::string text;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        text += (i ? ";" : "") + fields[i];
-    return text;
+    LogFont chosen = LogFont::Read(previous);
+    chosen.longs[0] = static_cast<std::int32_t>(std::lround(font.pointSizeF() / 0.75));
+    chosen.longs[4] = font.weight();
+    chosen.bytes[0] = font.italic() ? 1 : 0;
+    chosen.bytes[1] = font.underline() ? 1 : 0;
+    chosen.bytes[2] = font.strikeOut() ? 1 : 0;
+    chosen.face = font.family().left(31).toStdString();
+    return chosen.Text();
 }
 
 // The tab control

@@ -594,6 +594,25 @@ TEST(DateCombo, FieldsInTheText)
     EXPECT_EQ(parsed.Date(), (DateFields::Ymd{2026, 12, 24}));
 }
 
+// A chosen font is written as the fourteen fields of a logical font, read from the text before:
+// what is not a number reads as 0, a one-byte field keeps its low byte, nothing follows the face.
+TEST(ColumnLayoutPage, AChosenFontIsWrittenAsTheFieldsOfALogicalFont)
+{
+    QFont courier("Courier New");
+    courier.setPointSizeF(9);
+    courier.setBold(true);
+    const struct {
+        const char* previous;
+        const char* written;
+    } cases[] = {
+        {"-11;0;0;0;400;0;0;0;238;3;2;1;34;Arial;FF0000", "12;0;0;0;700;0;0;0;238;3;2;1;34;Courier New"},
+        {"x;;", "12;0;0;0;700;0;0;0;0;0;0;0;0;Courier New"},
+        {"-11;0;0;0;400;0;0;0;-18;3;2;1;290;Arial", "12;0;0;0;700;0;0;0;238;3;2;1;34;Courier New"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FontText(courier, c.previous), c.written) << c.previous;
+}
+
 TEST(SumOptions, ReferencesReadAsAtoiUpToTheColumnCount)
 {
     const struct {
