@@ -636,6 +636,8 @@ public:
     int pages = 0;
     // A dialog derived by a host reads the shared folder as its own member.
     static const std::string& ReportPathMember() { return m_strReportPath; }
+    // The printer settings as a chosen printer gives them.
+    void SetOrientation(int orientation) { AllocDevMode()->orientation = orientation; }
 
 protected:
     std::unique_ptr<CDC> CreatePrinterDC(const std::string&, bool) override
