@@ -67,7 +67,8 @@ void CCustomPaper::AcceptPage(StoredPage page)
 
 void CCustomPaper::Output(const StoredPage& page)
 {
-    CDC* device = m_fileDevice ? m_fileDevice.get() : m_output;
+    // The file's device while printing into a file, else the printer the pages go to, else the output.
+    CDC* device = m_fileDevice ? m_fileDevice.get() : m_printer ? m_printer : m_output;
     if (!device)
         return;
     if (!device->StartPage(page.width, page.height))

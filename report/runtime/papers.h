@@ -31,7 +31,8 @@ public:
 
     void SetMode(int mode) { m_mode = mode; }
     int GetMode() const { return m_mode; }
-    // Where pages go in reporting mode 1, and what measures them; not owned.
+    // The device of the report's own drawing, and the printer that takes the pages of reporting
+    // mode 1 (the output when there is none); not owned.
     void SetOutputHandle(CDC* device, long, void*) { m_output = device; }
     void SetPrinterHandle(CDC* device) { m_printer = device; }
     CDC* GetOutputDevice() const { return m_output; }
