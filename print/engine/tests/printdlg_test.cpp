@@ -929,6 +929,15 @@ TEST(PrintDialogLayout, RowsHiddenGapsClosed)
               geometry(standard, CVelRpPrintDlg::idTextPrintout).top() - gap - copiesGap)
         << "two rows next to each other close both gaps";
 
+    // A row taken from the left shrinks the window by its height, while no control is cut off.
+    CVelRpPrintDlg noText;
+    noText.ClearFlags(CVelRpPrintDlg::flagTextPrintout);
+    ASSERT_TRUE(noText.create(nullptr));
+    const int textRow = geometry(standard, CVelRpPrintDlg::idTextPrintout).bottom() -
+                        geometry(standard, CVelRpPrintDlg::idCopies).bottom();
+    EXPECT_EQ(noText.height(), standard.height() - textRow);
+    EXPECT_LT(geometry(noText, CVelRpPrintDlg::idHelp).bottom(), noText.height());
+
     CVelRpPrintDlg noPrintButton;
     noPrintButton.ClearFlags(CVelRpPrintDlg::flagPrintButton);
     ASSERT_TRUE(noPrintButton.create(nullptr));
