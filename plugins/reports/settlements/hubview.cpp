@@ -50,6 +50,8 @@ CZestawieniaSvcView::CZestawieniaSvcView(flg::CComFlgService* service, IFlgFrame
 {
     m_strSection = "Tarvik.Zestawienia";
     m_strHelpTopic = "Zestawienia";
+    // The services the frame's configuration associates with the hub, for its caption.
+    LoadAssocServices(instance, kZestawieniaSvc.progId);
     onControl(flg::kMainPaneId, LBN_DBLCLK, [this] { OpenSelected(); });
 }
 

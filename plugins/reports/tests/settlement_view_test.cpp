@@ -601,6 +601,9 @@ TEST(SettlementMonthParameter, TheChosenDayStaysAndACancelChangesNothing)
 TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
 {
     testing::OfficeFixture db;
+    db.app.configuration = xml::Document::parse(
+        "<cfg><assoc><assoc_service progid=\"Tarvik.Zestawienia.1\"><menu_item label=\"Klienci\" "
+        "progid=\"Tarvik.Podmioty.1\" params=\"\" style=\"0\" visible=\"1\"/></assoc_service></assoc></cfg>");
     auto frame = com::makeObject<flg::testing::TestFrame>();
     auto service = com::makeObject<CCoZestawieniaSvc>();
     ASSERT_EQ(service->Init(db.instance(), Variant()), S_OK);
@@ -618,10 +621,14 @@ TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
     EXPECT_EQ(second.strTitle + "|" + second.strExtra1,
               std::string("Rozliczenia z klientem|") + kRozliczeniaKlientaSvc.progId);
     EXPECT_EQ(list->currentRow(), 0);
-    // The caption offers the view's associated services.
+    // The caption offers the services the configuration associates with the hub.
     QWidget* caption = ui::dialogItem(view.GetTitleWnd(), 7100);
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(ui::sendMessage(caption, flg::WM_FLG_LINKGETMENU), reinterpret_cast<LRESULT>(view.AssociationMenu()));
+    QStringList offered;
+    for (const QAction* action : view.AssociationMenu()->actions())
+        offered << action->text();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Klienci"))) << offered.join(", ").toStdString();
 
     view.OpenSelected();
     ASSERT_EQ(frame->fired.size(), 1u);
