@@ -100,9 +100,9 @@ int main(int argc, char** argv)
 {
     // Without a display (cron's way) the run needs no window system; with one its icon shows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                                       ? QByteArray("offscreen")
-                                       : QByteArray("wayland;xcb;offscreen"));
+        qputenv("QT_QPA_PLATFORM", !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? QByteArray("wayland;xcb;offscreen")
+                                   : !qEnvironmentVariableIsEmpty("DISPLAY")       ? QByteArray("xcb;offscreen")
+                                                                                    : QByteArray("offscreen"));
     QApplication application(argc, argv);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::string file = runnerParameterFile(arguments);
