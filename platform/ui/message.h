@@ -82,8 +82,6 @@ constexpr UINT LBN_SELCHANGE = 1;
 constexpr UINT LBN_DBLCLK = 2;
 constexpr UINT CBN_SELCHANGE = 1;
 constexpr UINT CBN_EDITCHANGE = 5;
-// The user ended a choice in the list: a pick in the open list, or a step of the closed one.
-constexpr UINT CBN_SELENDOK = 9;
 
 // WM_NOTIFY codes are negative numbers stored in an unsigned field, as Windows stores them.
 constexpr UINT notifyCode(int code) { return static_cast<UINT>(code); }

@@ -590,7 +590,6 @@ QWidget* createComboBox(QWidget* parent, DWORD style)
     combo->setEditable((style & CBS_TYPEMASK) != CBS_DROPDOWNLIST);
     combo->setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] { notifyParentCommand(combo, CBN_SELCHANGE); });
-    QObject::connect(combo, &QComboBox::activated, combo, [combo] { notifyParentCommand(combo, CBN_SELENDOK); });
     QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo] {
         if (combo->isEditable())
             notifyParentCommand(combo, CBN_EDITCHANGE);

@@ -158,7 +158,6 @@ void CVelRpPrintDlg::RegisterHandlers()
     onControl(idPrint, BN_CLICKED, [this] { OnVelRpPrint(); });
     onControl(idPreview, BN_CLICKED, [this] { OnVelRpPreview(); });
     onControl(idPrinterSettings, BN_CLICKED, [this] { OnVelRpPrinterSettings(); });
-    onControl(idPrinters, CBN_SELENDOK, [this] { OnVelRpPrinterSelEndOk(); });
     onControl(idTextPrintout, BN_CLICKED, [this] { OnVelRpWydrukTekstowy(); });
     onControl(idDate, EN_CHANGE, [this] { OnVelRpDataWydrukuChange(); });
     onControl(idFile, EN_CHANGE, [this] { OnVelRpPlikChanged(); });
@@ -243,6 +242,9 @@ bool CVelRpPrintDlg::onInitDialog()
         date->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     UpdateData(false);
+    // A printer is taken when the user ends his choice in the list, not when the list is filled.
+    if (auto* printers = qobject_cast<QComboBox*>(item(idPrinters)))
+        connect(printers, &QComboBox::activated, this, [this] { OnVelRpPrinterSelEndOk(); });
     FillSystemPrintersCombo();
     // A single target offered is the target: a dialog that offers the file alone would otherwise
     // print on the printer whose row it hides.
