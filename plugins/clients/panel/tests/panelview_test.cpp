@@ -3,6 +3,7 @@
 
 #include "controls/grid/basecustgridcfg.h"
 #include "controls/testing/loggedwarnings.h"
+#include "framework/plugin/service/titlewnd.h"
 #include "interfaces/office.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
@@ -587,6 +588,23 @@ TEST_F(Panel, TabAndShiftTabReachEveryOperationLink)
         EXPECT_EQ(reached, forward ? column : std::vector<UINT>(column.rbegin(), column.rend()))
             << (forward ? "Tab" : "Shift+Tab");
     }
+}
+
+TEST_F(Panel, TheCaptionOffersTheServicesTheConfigurationAssociatesWithThePanel)
+{
+    office_.host.app.configuration = xml::Document::parse(
+        "<cfg><assoc><assoc_service progid=\"Tarvik.Klienci.1\"><menu_item label=\"Klienci\" "
+        "progid=\"Tarvik.Podmioty.1\" params=\"\" style=\"0\" visible=\"1\"/></assoc_service></assoc></cfg>");
+    CKlienciSvcView& view = *open();
+    office_.host.app.configuration = xml::Document();
+    QWidget* caption = view.m_wndTitle.item(kPanelCaption);
+    ASSERT_NE(caption, nullptr);
+    const auto* menu = reinterpret_cast<const QMenu*>(ui::sendMessage(caption, flg::WM_FLG_LINKGETMENU));
+    QStringList offered;
+    if (menu)
+        for (const QAction* action : menu->actions())
+            offered << action->text();
+    EXPECT_EQ(offered.join(", ").toStdString(), "Klienci");
 }
 
 } // namespace
