@@ -406,7 +406,7 @@ bool CVelRpReport::StartFilePrinting(const std::string& file)
     SetUpFilePrinting(file);
     if (Paper()->StartPrinting(1, 1, "", nullptr) != 0)
         return true;
-    qWarning("Wydruk: nie można utworzyć pliku %s.", file.c_str());
+    qWarning("Wydruk: nie można utworzyć pliku \"%s\".", file.c_str());
     // Left set, the file would take the next printout meant for a printer.
     Paper()->ResetFilePrinting();
     return false;
@@ -475,8 +475,9 @@ int CVelRpReport::PrintPreparedPages(const char* file, int first, int last)
 {
     if (!Paper())
         return Record(errPrepare);
+    // A file that cannot be made fails the print: the print dialog takes 0 for a printout done.
     if (!StartFilePrinting(OutputFile(file)))
-        return 0;
+        return Record(errPrint);
     // A stop through the callback keeps the pages printed before it: the printout is done.
     const RangeOutcome outcome = PrintRange(*Paper()->GetFileDevice(), first, last, 1, true);
     if (!EndFilePrinting(outcome != RangeOutcome::failed) || outcome == RangeOutcome::failed)
@@ -541,7 +542,7 @@ int CVelRpReport::PrintImmediately(const char* file, int, int)
     Paper()->SetOutputHandle(m_pDC, 0, nullptr);
     Paper()->PrepareReportForPrinting(&GetReport());
     if (!StartFilePrinting(OutputFile(file)))
-        return 0;
+        return Record(errPrint);
     // A run the user stopped ends without its file and counts as done.
     bool stopped = false;
     int code = RunImmediately(stopped);

@@ -100,6 +100,7 @@ private:
     int m_keepFirst = 0;
     int m_keepLast = -1;
     std::string m_file;
+    bool m_filePrinting = false;
     std::string m_lineEnd = "\r\n";
     std::string m_pageEnd = "\f";
     int m_fileMode = 0;

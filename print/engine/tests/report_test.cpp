@@ -486,8 +486,11 @@ TEST_F(PrintingTest, ImmediatePrintingAndRedirection)
     EXPECT_EQ(report.PrintPreparedPages(nullptr, 3, 3), 1);
     const std::filesystem::path own = cache / base::applicationFolderName / "PrintOut.prn";
     EXPECT_EQ(base::readFileIfExists(own).value_or(""), "\n\n\n    Strona 3\n\n\n\n");
-    // An empty name is a name, of no file: only a null one prints into PrintOut.prn.
-    EXPECT_NE(report.PrintPreparedPages("", 2, 2), 1);
+    // An empty name is a name, of no file: only a null one prints into PrintOut.prn. A file that
+    // cannot be made is a print that failed, not one that is done.
+    EXPECT_EQ(report.PrintPreparedPages("", 2, 2), -6);
+    EXPECT_EQ(report.PrintImmediately("", 0, 0), -6);
+    EXPECT_EQ(report.m_nError, -6);
     EXPECT_EQ(base::readFileIfExists(own).value_or(""), "\n\n\n    Strona 3\n\n\n\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(own.parent_path()), {}), 1);
     EXPECT_EQ((std::filesystem::status(own.parent_path()).permissions() &
