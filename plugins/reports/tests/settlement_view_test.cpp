@@ -625,10 +625,7 @@ TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
     QWidget* caption = ui::dialogItem(view.GetTitleWnd(), 7100);
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(ui::sendMessage(caption, flg::WM_FLG_LINKGETMENU), reinterpret_cast<LRESULT>(view.AssociationMenu()));
-    QStringList offered;
-    for (const QAction* action : view.AssociationMenu()->actions())
-        offered << action->text();
-    EXPECT_TRUE(offered.contains(QStringLiteral("Klienci"))) << offered.join(", ").toStdString();
+    EXPECT_EQ(flg::testing::LinkMenuText(caption), "Klienci");
 
     view.OpenSelected();
     ASSERT_EQ(frame->fired.size(), 1u);

@@ -3,7 +3,6 @@
 
 #include "controls/grid/basecustgridcfg.h"
 #include "controls/testing/loggedwarnings.h"
-#include "framework/plugin/service/titlewnd.h"
 #include "interfaces/office.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
@@ -599,12 +598,7 @@ TEST_F(Panel, TheCaptionOffersTheServicesTheConfigurationAssociatesWithThePanel)
     office_.host.app.configuration = xml::Document();
     QWidget* caption = view.m_wndTitle.item(kPanelCaption);
     ASSERT_NE(caption, nullptr);
-    const auto* menu = reinterpret_cast<const QMenu*>(ui::sendMessage(caption, flg::WM_FLG_LINKGETMENU));
-    QStringList offered;
-    if (menu)
-        for (const QAction* action : menu->actions())
-            offered << action->text();
-    EXPECT_EQ(offered.join(", ").toStdString(), "Klienci");
+    EXPECT_EQ(flg::testing::LinkMenuText(caption), "Klienci");
 }
 
 } // namespace

@@ -419,14 +419,10 @@ TEST_F(ProcessesView, TheCaptionOffersTheServicesTheConfigurationAssociatesWithT
     CAtrybutySvcView& view = *service->view();
     QWidget* caption = ui::dialogItem(view.GetTitleWnd(), 1150);
     ASSERT_NE(caption, nullptr);
-    const auto* menu = reinterpret_cast<const QMenu*>(ui::sendMessage(caption, flg::WM_FLG_LINKGETMENU));
-    QStringList offered;
-    if (menu)
-        for (const QAction* action : menu->actions())
-            offered << action->text();
+    const std::string offered = flg::testing::LinkMenuText(caption);
     service->Destroy();
     office_.host.app.configuration = xml::Document();
-    EXPECT_EQ(offered.join(", ").toStdString(), "Klienci");
+    EXPECT_EQ(offered, "Klienci");
 }
 
 } // namespace
