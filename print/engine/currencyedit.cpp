@@ -43,12 +43,14 @@ void ExchangeScratch(QWidget* edit, Exchange exchange)
     exchange(&context, ui::controlId(edit), scratch);
 }
 
+// White space as the C library knows it: spaces, tabs and line and page breaks.
 std::string Trimmed(std::string text)
 {
-    const std::size_t first = text.find_first_not_of(" \t");
+    constexpr const char* kWhite = " \t\n\v\f\r";
+    const std::size_t first = text.find_first_not_of(kWhite);
     if (first == std::string::npos)
         return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    return text.substr(first, text.find_last_not_of(kWhite) - first + 1);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -157,7 +158,6 @@ void CVelRpPrintDlg::RegisterHandlers()
     onControl(idPrint, BN_CLICKED, [this] { OnVelRpPrint(); });
     onControl(idPreview, BN_CLICKED, [this] { OnVelRpPreview(); });
     onControl(idPrinterSettings, BN_CLICKED, [this] { OnVelRpPrinterSettings(); });
-    onControl(idPrinters, CBN_SELCHANGE, [this] { OnVelRpPrinterSelEndOk(); });
     onControl(idTextPrintout, BN_CLICKED, [this] { OnVelRpWydrukTekstowy(); });
     onControl(idDate, EN_CHANGE, [this] { OnVelRpDataWydrukuChange(); });
     onControl(idFile, EN_CHANGE, [this] { OnVelRpPlikChanged(); });
@@ -235,9 +235,19 @@ std::string CVelRpPrintDlg::GetErrorMsg(int code) const
 
 bool CVelRpPrintDlg::onInitDialog()
 {
+    // The print date is a multi-line edit of one line: its text stands at the top, Enter is the
+    // dialog's and nothing wraps.
+    if (auto* date = qobject_cast<QLineEdit*>(item(idDate))) {
+        ui::setWindowStyle(date, ui::windowStyle(date) | ES_MULTILINE | ES_AUTOHSCROLL);
+        date->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     UpdateData(false);
+    // A printer is taken when the user ends his choice in the list, not when the list is filled.
+    if (auto* printers = qobject_cast<QComboBox*>(item(idPrinters)))
+        connect(printers, &QComboBox::activated, this, [this] { OnVelRpPrinterSelEndOk(); });
     FillSystemPrintersCombo();
-    // A single target offered is the target.
+    // A single target offered is the target: a dialog that offers the file alone would otherwise
+    // print on the printer whose row it hides.
     if (!(m_nFlags & flagPrinter)) {
         m_bWydrukTekstowy = 1;
         m_nWydrukDo = 1;
@@ -253,7 +263,10 @@ bool CVelRpPrintDlg::onInitDialog()
             caption->setBuddy(item(field));
     PrepareDialog(idCtrlDefault);
     m_bSavedWydrukTekstowy = m_bWydrukTekstowy != 0;
-    UpdateData(false);
+    for (const auto& [id, on] : {std::pair{idToPrinter, m_nWydrukDo == 0}, std::pair{idToFile, m_nWydrukDo == 1},
+                                 std::pair{idTextPrintout, m_bWydrukTekstowy != 0}})
+        if (auto* button = qobject_cast<QAbstractButton*>(item(id)))
+            button->setChecked(on);
     OnVelRpWydrukDo();
     if ((m_nFlags & flagOkMode) && item(idPrint))
         static_cast<QAbstractButton*>(item(idPrint))->setText(QStringLiteral("OK"));
@@ -387,8 +400,6 @@ void CVelRpPrintDlg::OnVelRpPrinterSelEndOk()
         file->setChecked(false);
     if (auto* printer = qobject_cast<QAbstractButton*>(item(idToPrinter)))
         printer->setChecked(true);
-    // The printer target brings back the text printout chosen for it.
-    OnVelRpWydrukDo();
 }
 
 void CVelRpPrintDlg::OnVelRpPlikChanged()
@@ -573,7 +584,8 @@ int CVelRpPrintDlg::OnPrepareFolimar(int mode)
     if ((mode == 2 || mode == 3) && m_bRpPrepared && m_nPreviewTo >= 0 && m_pRpReport &&
         m_pRpReport->GetPagesNo() >= m_nPreviewTo + 1)
         m_bRpPrepared = false;
-    if (mode == 2 && m_bRpPrepared && m_preparedRange != std::pair(m_nPageFrom, m_nPageTo))
+    // Pages kept for another range would print in the place of the pages asked for.
+    if (mode == 2 && m_bRpPrepared && !KeepsPages(m_nPageFrom, m_nPageTo))
         m_bRpPrepared = false;
     if (mode == 1 && (m_nFlags & flagPreviewRange)) {
         const int first = m_nPageFrom - 1;
@@ -639,12 +651,23 @@ int CVelRpPrintDlg::OnPrepareFolimar(int mode)
         m_nPreviewFrom = 0;
         m_nPreviewTo = -1;
         m_bRpPrepared = true;
-        m_preparedRange = std::pair(m_nPageFrom, m_nPageTo);
+        m_keptPages = std::pair(std::max(m_nPageFrom - 1, 0), m_nPageTo - 1);
     } else {
         m_bRpPrepared = true;
-        m_preparedRange.reset();
+        m_keptPages = std::pair(std::max(m_nPreviewFrom, 0), m_nPreviewTo);
     }
     return m_nDlgError = 0;
+}
+
+bool CVelRpPrintDlg::KeepsPages(int from, int to) const
+{
+    if (!m_keptPages || m_keptPages->first > std::max(from - 1, 0))
+        return false;
+    const int last = m_keptPages->second;
+    // A run that ended before the last page it was to keep kept every page to the report's end.
+    if (last < 0 || (m_pRpReport && m_pRpReport->GetPagesNo() < last + 1))
+        return true;
+    return to >= 1 && to - 1 <= last;
 }
 
 int CVelRpPrintDlg::OnPreparePrinting()
@@ -666,7 +689,7 @@ int CVelRpPrintDlg::OnPreparePrinting()
 
 int CVelRpPrintDlg::OnPrintPreparedPages()
 {
-    // Pages prepared before are printed again on a device made for this print.
+    // The PDF entry's device of a preview had no file: printing makes the one that writes it.
     if (m_nWydrukDo == 0 && !m_dcPrinter && OnGetPrinterDC() < 0)
         return m_nDlgError;
     ProgressRecord record;
@@ -683,7 +706,6 @@ int CVelRpPrintDlg::OnPrintPreparedPages()
     }
     OnProgressWndDestroy();
     m_pRpReport->SetCallbackFn(nullptr, 0, 0);
-    OnReleasePrinterDC();
     return m_nDlgError = result < 0 ? result : 0;
 }
 

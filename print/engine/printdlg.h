@@ -257,10 +257,13 @@ protected:
     QPointer<QComboBox> m_cbPrinters;
     std::optional<std::vector<char>> m_hDevNames;
     std::unique_ptr<report::CDC> m_clientDC;
-    // The pages of the last preparation for printing, to tell a changed range.
-    std::optional<std::pair<int, int>> m_preparedRange;
+    // The pages the last preparation kept (0-based first and last, -1 its end): pages printed from
+    // it must be among them.
+    std::optional<std::pair<int, int>> m_keptPages;
 
 private:
+    // Whether the kept pages hold the pages `from` to `to` (1-based, 0 an open end).
+    bool KeepsPages(int from, int to) const;
     void ShowErrorOf(int code);
     void ReleaseClientDC();
     // The progress window and the report's callback let go of the run's record.

@@ -37,13 +37,14 @@ void CVelRpPrintDlg::PrepareDialog(ControlTable table)
         row[1] = row[0] & m_nFlags;
     ArrangeControls(this, table, static_cast<int>(table.size()), 6, 4, area);
     ArrangeWydrukDo();
-    // The left column may end above the buttons: the window keeps every control that shows.
+    // The left column may end above the buttons: a window shrunk so far that it would cut a control
+    // off ("Pomoc" the first) keeps it whole, with the template's margin below it.
     int lowest = 0;
     for (QWidget* control : ui::childWindows(this))
         if (control->isVisibleTo(this))
             lowest = std::max(lowest, control->geometry().bottom() + 1);
     const int margin = units().toPixelsY(7);
-    if (height() < lowest + margin) {
+    if (height() < lowest) {
         if (minimumHeight() == maximumHeight())
             setFixedHeight(lowest + margin);
         else

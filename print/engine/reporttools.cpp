@@ -100,6 +100,16 @@ int Pitch(CReport& report)
     return report.raster.words[1] * 10;
 }
 
+// The first whole number of lines within 9 of the height, else the height in whole tenths of a
+// millimetre; the pitch is positive.
+int SnapHeight(int height, int pitch)
+{
+    for (long long k = 1; k * pitch < static_cast<long long>(height) + 10; ++k)
+        if (std::llabs(height - k * pitch) <= 9)
+            return static_cast<int>(k * pitch);
+    return (height + 5) / 10 * 10;
+}
+
 } // namespace
 
 int VelRpUpdateReports(const std::string& folder, int subfolders, int* updated, int* found)
@@ -114,24 +124,15 @@ int VelRpUpdateReports(const std::string& folder, int subfolders, int* updated, 
     return 1;
 }
 
-int SnapHeight(int height, int pitch)
-{
-    if (pitch <= 0)
-        return height;
-    for (long long k = 1; k * pitch < static_cast<long long>(height) + 10; ++k)
-        if (std::llabs(height - k * pitch) <= 9)
-            return static_cast<int>(k * pitch);
-    return (height + 5) / 10 * 10;
-}
-
 int ChangeLPIToNewValue(CVelRpReport* report, int newPitch)
 {
     if (!report)
-        return 0;
+        return 1;
     CReport& definition = report->GetReport();
     const int oldPitch = Pitch(definition);
-    if (oldPitch <= 0 || newPitch <= 0)
-        return 0;
+    // The layout is measured in lines of the old pitch: without one there is nothing to move.
+    if (oldPitch <= 0)
+        return 1;
     const auto lines = [&](std::int32_t value) { return value / oldPitch * newPitch; };
     const auto height = [&](std::int32_t value) { return (value + 50) / oldPitch * newPitch; };
     std::int32_t excess = 0;

@@ -21,11 +21,10 @@ class CVelRpReport;
 PRESSAN_EXPORT int VelRpUpdateReports(const std::string& folder, int subfolders, int* updated, int* found);
 
 // Moves the vertical layout from the report's line pitch to a new one (HiMetric, ten times the
-// stored step). 0 and nothing changed for a pitch, old or new, that is not positive; else 1.
+// stored step); a report without a positive pitch stays as it is. Always 1.
 PRESSAN_EXPORT int ChangeLPIToNewValue(CVelRpReport* report, int newPitch);
 // Group and cell heights within 9 of a whole number of lines become that; the others whole
 // tenths of a millimetre. Nothing changes for a report without a positive pitch.
 PRESSAN_EXPORT void CheckSnapToGrid(CVelRpReport* report);
-PRESSAN_EXPORT int SnapHeight(int height, int pitch);
 
 } // namespace qx::print

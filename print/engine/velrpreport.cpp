@@ -307,7 +307,6 @@ int CVelRpReport::OnPreparePrinting()
             }
             for (const char* font : {"Courier", "Sans Serif", "Prestige", "Draft"})
                 m_pMfcDCPaper->GetPrinterSetFonts()->Insert(ov_string(font), -1);
-            m_pCrtPaper->SetOutputHandle(m_pDC, 0, nullptr);
             SetCustomPaper(m_pCrtPaper.get());
         } else {
             m_pWmfPaper = std::make_unique<CWmfPaper>(nullptr, nullptr, "");
@@ -316,10 +315,10 @@ int CVelRpReport::OnPreparePrinting()
             m_pWmfPaper->SetPrinterHandle(m_pDC);
             SetCustomPaper(m_pWmfPaper.get());
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qWarning("Wydruk: nie można utworzyć papieru wydruku: %s", error.what());
         SetCustomPaper(nullptr);
         DeletePapers();
-        m_pDC = nullptr;
         return Record(errPrepare);
     }
     const std::string modules = GetDefaultModulesPathVel();
@@ -389,13 +388,13 @@ CDC* CVelRpReport::DeviceOrDefault(CDC* device, std::unique_ptr<CDC>& own)
         own = std::move(printer);
     }
     if (!own)
-        m_strErrorMsgExt = "W systemie nie ma domyślnej drukarki.";
+        qWarning("Wydruk: w systemie nie ma domyślnej drukarki.");
     return own.get();
 }
 
 std::string CVelRpReport::OutputFile(const char* file)
 {
-    if (file && *file)
+    if (file)
         return file;
     // In the user's own folder: the same name in a folder every user shares could be another user's link.
     return (base::applicationFolder(base::XdgFolder::Cache) / "PrintOut.prn").string();
@@ -403,7 +402,6 @@ std::string CVelRpReport::OutputFile(const char* file)
 
 void CVelRpReport::SetUpFilePrinting(const std::string& file)
 {
-    m_lastOutputFile = file;
     SetPrintingToFile(1);
     Paper()->SetFilePrinting(ov_string(file.c_str()), ParseEndString(m_strEndCodes1), ParseEndString(m_strEndCodes2),
                              GetFilePrintingMode(), GetFilePrintingFlags());
@@ -411,19 +409,44 @@ void CVelRpReport::SetUpFilePrinting(const std::string& file)
         Paper()->SetControlCodes(GetControlCodes());
 }
 
-bool CVelRpReport::ClampRange(int& first, int& last)
+bool CVelRpReport::StartFilePrinting(const std::string& file)
 {
-    const int pages = GetPagesNo();
-    first = first <= 0 ? 1 : first;
-    last = last <= 0 ? pages : std::min(last, pages);
-    if (first <= last)
+    SetUpFilePrinting(file);
+    if (Paper()->StartPrinting(1, 1, "", nullptr) != 0)
         return true;
-    m_strErrorMsgExt = "W podanym zakresie nie ma stron do wydruku; liczba stron raportu: " + std::to_string(pages) + ".";
+    qWarning("Wydruk: nie można utworzyć pliku \"%s\".", file.c_str());
+    // Left set, the file would take the next printout meant for a printer.
+    Paper()->ResetFilePrinting();
+    return false;
+}
+
+bool CVelRpReport::EndFilePrinting(bool completed)
+{
+    bool ended = true;
+    try {
+        Paper()->EndPrinting(completed);
+    } catch (const base::Error& error) {
+        qWarning("Wydruk: %s", error.what());
+        ended = false;
+    }
+    Paper()->ResetFilePrinting();
+    return ended;
+}
+
+bool CVelRpReport::EndJob(CDC& device)
+{
+    if (device.EndDoc())
+        return true;
+    const auto* raw = dynamic_cast<const CRawPrinterDC*>(&device);
+    qWarning("Wydruk: %s", raw ? raw->LastError().c_str() : "drukarka nie przyjęła wydruku.");
     return false;
 }
 
 CVelRpReport::RangeOutcome CVelRpReport::PrintRange(CDC& device, int first, int last, int copies, bool collate)
 {
+    const int pages = GetPagesNo();
+    first = first <= 0 ? 1 : first;
+    last = last <= 0 ? pages : std::min(last, pages);
     long user = 0;
     unsigned user2 = 0;
     GetCallbackUserParams(user, user2);
@@ -437,7 +460,7 @@ CVelRpReport::RangeOutcome CVelRpReport::PrintRange(CDC& device, int first, int 
         }
         // A page the device refused would leave a hole in the printout: the job stops there.
         if (PrintPage(&device, page - 1) == 0) {
-            m_strErrorMsgExt = "Nie można wydrukować strony " + std::to_string(page) + ".";
+            qWarning("Wydruk: nie można wydrukować strony %d.", page);
             return RangeOutcome::failed;
         }
         return RangeOutcome::printed;
@@ -460,25 +483,12 @@ int CVelRpReport::PrintPreparedPages(const char* file, int first, int last)
 {
     if (!Paper())
         return Record(errPrepare);
-    if (!ClampRange(first, last))
+    // A file that cannot be made fails the print: the print dialog takes 0 for a printout done.
+    if (!StartFilePrinting(OutputFile(file)))
         return Record(errPrint);
-    SetUpFilePrinting(OutputFile(file));
-    if (Paper()->StartPrinting(1, 1, "", nullptr) == 0) {
-        m_strErrorMsgExt = "Nie można utworzyć pliku " + m_lastOutputFile + ".";
-        Paper()->ResetFilePrinting();
-        return Record(errPrint);
-    }
     // A stop through the callback keeps the pages printed before it: the printout is done.
     const RangeOutcome outcome = PrintRange(*Paper()->GetFileDevice(), first, last, 1, true);
-    try {
-        Paper()->EndPrinting(outcome != RangeOutcome::failed);
-    } catch (const base::Error& error) {
-        m_strErrorMsgExt = error.what();
-        Paper()->ResetFilePrinting();
-        return Record(errPrint);
-    }
-    Paper()->ResetFilePrinting();
-    if (outcome == RangeOutcome::failed)
+    if (!EndFilePrinting(outcome != RangeOutcome::failed) || outcome == RangeOutcome::failed)
         return Record(errPrint);
     Record(errNone);
     return 1;
@@ -491,22 +501,15 @@ int CVelRpReport::PrintPreparedPages(CDC* device, const char* document, int firs
         return PrintPreparedPages(m_strRedirectFile.c_str(), first, last);
     if (!Paper())
         return Record(errPrepare);
-    if (!ClampRange(first, last))
-        return Record(errPrint);
     std::unique_ptr<CDC> ownDevice;
     device = DeviceOrDefault(device, ownDevice);
     if (!device)
         return Record(errPrint);
     Paper()->SetOutputHandle(device, 0, nullptr);
-    if (Paper()->StartPrinting(1, 1, ov_string(printer), nullptr) == 0) {
-        m_strErrorMsgExt = "Papier raportu nie może rozpocząć wydruku.";
+    if (Paper()->StartPrinting(1, 1, ov_string(printer), nullptr) == 0)
+        return 0;
+    if (!device->StartDoc(document && *document ? document : kDefaultDocument))
         return Record(errPrint);
-    }
-    if (!device->StartDoc(document && *document ? document : kDefaultDocument)) {
-        Paper()->EndPrinting(false);
-        m_strErrorMsgExt = "Nie można rozpocząć zadania wydruku.";
-        return Record(errPrint);
-    }
     // A stop through the callback aborts the job and still counts as done.
     const RangeOutcome outcome = PrintRange(*device, first, last, copies, collate);
     Paper()->EndPrinting(outcome == RangeOutcome::printed);
@@ -514,30 +517,19 @@ int CVelRpReport::PrintPreparedPages(CDC* device, const char* document, int firs
         device->AbortDoc();
         if (outcome == RangeOutcome::failed)
             return Record(errPrint);
-    } else if (!device->EndDoc()) {
-        const auto* raw = dynamic_cast<const CRawPrinterDC*>(device);
-        m_strErrorMsgExt = raw ? raw->LastError() : "Drukarka nie przyjęła wydruku.";
+    } else if (!EndJob(*device)) {
         return Record(errPrint);
     }
     Record(errNone);
     return 1;
 }
 
-int CVelRpReport::PrintImmediately(const char* file, int, int)
+int CVelRpReport::RunImmediately(bool& stopped)
 {
-    if (!Paper())
-        return Record(errPrepare);
-    Paper()->SetReportingMode(1);
-    Paper()->PrepareReportForPrinting(&GetReport());
-    SetUpFilePrinting(OutputFile(file));
-    if (Paper()->StartPrinting(1, 1, "", nullptr) == 0) {
-        m_strErrorMsgExt = "Nie można utworzyć pliku " + m_lastOutputFile + ".";
-        Paper()->ResetFilePrinting();
-        return Record(errPrint);
-    }
-    // A run the user stopped ends without its file and counts as done.
+    // The result of a run: 0 when it gave 1; -5 for an engine error that carries a code, else -1;
+    // a run the user stopped counts as done.
     int code = errNone;
-    bool stopped = false;
+    stopped = false;
     try {
         if (PrintReport("", "") != 1)
             code = errFailed;
@@ -545,15 +537,25 @@ int CVelRpReport::PrintImmediately(const char* file, int, int)
         StoreException(error);
         stopped = CloseFailedRun(error);
         if (!stopped)
-            code = errGenerate;
+            code = error.GetError(nullptr) != 0 ? errGenerate : errFailed;
     }
-    try {
-        Paper()->EndPrinting(code == errNone && !stopped);
-    } catch (const base::Error& error) {
-        m_strErrorMsgExt = error.what();
+    return code;
+}
+
+int CVelRpReport::PrintImmediately(const char* file, int, int)
+{
+    if (!Paper())
+        return Record(errPrepare);
+    Paper()->SetReportingMode(1);
+    Paper()->SetOutputHandle(m_pDC, 0, nullptr);
+    Paper()->PrepareReportForPrinting(&GetReport());
+    if (!StartFilePrinting(OutputFile(file)))
+        return Record(errPrint);
+    // A run the user stopped ends without its file and counts as done.
+    bool stopped = false;
+    int code = RunImmediately(stopped);
+    if (!EndFilePrinting(code == errNone && !stopped))
         code = errPrint;
-    }
-    Paper()->ResetFilePrinting();
     return Record(code);
 }
 
@@ -569,41 +571,24 @@ int CVelRpReport::PrintImmediately(CDC* device, const char* document, int first,
     if (!device)
         return Record(errPrint);
     Paper()->SetReportingMode(1);
-    Paper()->SetOutputHandle(device, 0, nullptr);
+    Paper()->SetOutputHandle(m_pDC, 0, nullptr);
     Paper()->SetPrinterHandle(device);
     if (m_pMfcDCPaper)
         m_pMfcDCPaper->SetPrinterHandle(device);
     Paper()->PrepareReportForPrinting(&GetReport());
-    if (Paper()->StartPrinting(1, 1, ov_string(printer), nullptr) == 0) {
-        m_strErrorMsgExt = "Papier raportu nie może rozpocząć wydruku.";
-        return Record(errPrint);
-    }
+    if (Paper()->StartPrinting(1, 1, ov_string(printer), nullptr) == 0)
+        return 0;
     SetCustomPaper(Paper());
-    if (!device->StartDoc(document && *document ? document : kDefaultDocument)) {
-        Paper()->EndPrinting(false);
-        m_strErrorMsgExt = "Nie można rozpocząć zadania wydruku.";
+    if (!device->StartDoc(document && *document ? document : kDefaultDocument))
         return Record(errPrint);
-    }
     // A run the user stopped aborts its job and counts as done.
-    int code = errNone;
     bool stopped = false;
-    try {
-        if (PrintReport("", "") != 1)
-            code = errFailed;
-    } catch (const basic_exeption& error) {
-        StoreException(error);
-        stopped = CloseFailedRun(error);
-        if (!stopped)
-            code = errGenerate;
-    }
+    int code = RunImmediately(stopped);
     Paper()->EndPrinting(code == errNone && !stopped);
-    if (code != errNone || stopped) {
+    if (code != errNone || stopped)
         device->AbortDoc();
-    } else if (!device->EndDoc()) {
-        const auto* raw = dynamic_cast<const CRawPrinterDC*>(device);
-        m_strErrorMsgExt = raw ? raw->LastError() : "Drukarka nie przyjęła wydruku.";
+    else if (!EndJob(*device))
         code = errPrint;
-    }
     return Record(code);
 }
 

@@ -156,7 +156,7 @@ protected:
 private:
     void DeletePapers();
     // The caller's device, else the default printer's (kept in `own`); null, with the cause
-    // recorded, when there is neither.
+    // logged, when there is neither.
     CDC* DeviceOrDefault(CDC* device, std::unique_ptr<CDC>& own);
     std::string OutputFile(const char* file);
     void StoreException(const report::basic_exeption& error);
@@ -176,12 +176,19 @@ private:
         return true;
     }
     void SetUpFilePrinting(const std::string& file);
-    // The range clamped to the pages generated (1-based, 0 an open end); false, with the cause
-    // recorded, when no page is left in it.
-    bool ClampRange(int& first, int& last);
+    // The file set up and the paper started on it; false, the cause logged, when it cannot be made.
+    bool StartFilePrinting(const std::string& file);
+    // The paper's printing ended and its file printing reset; false, the cause logged, when the
+    // file could not be written.
+    bool EndFilePrinting(bool completed);
+    // The print job ended; false, the cause logged, when the device refused it.
+    bool EndJob(CDC& device);
     enum class RangeOutcome { printed, stopped, failed };
-    // Prints the clamped range; a failed page has its cause recorded.
+    // Prints the range (1-based, 0 an open end) within the pages generated: none when it holds
+    // none; a failed page has its cause logged.
     RangeOutcome PrintRange(CDC& device, int first, int last, int copies, bool collate);
+    // The report manager's run straight to the paper, its result as a recorded code.
+    int RunImmediately(bool& stopped);
 
     std::vector<RowSource> m_aRowSources;
     std::vector<CustomVariable> m_aVariables;
@@ -201,7 +208,6 @@ private:
     std::array<int, 4> m_nTxtFontAttr{1, 1, 1, 1};
     int m_nErrorExt = 0;
     std::string m_strErrorMsgExt;
-    std::string m_lastOutputFile;
 };
 
 } // namespace qx::print

@@ -75,6 +75,12 @@ int CVelString::FindNoCaseVel(char c) const
     return FindNoCaseVel(std::string_view(&c, c ? 1 : 0));
 }
 
+int CVelString::FindNoCaseVel(const char* text) const
+{
+    const CVelString pattern(text);
+    return FindNoCaseVel(std::string_view(pattern));
+}
+
 int CVelString::FindNoCaseVel(std::string_view text) const
 {
     const std::size_t at = base::toUpper(*this).find(base::toUpper(text));
@@ -134,28 +140,35 @@ std::string LoadStringResource(unsigned int id)
     return found == table.texts.end() ? std::string() : found->second;
 }
 
+namespace {
+
+// The format is a resource or the caller's own text, never text from outside.
+std::string Formatted(const std::string& format, va_list args)
+{
+    if (format.empty())
+        return {};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    return base::formatV(format.c_str(), args);
+#pragma GCC diagnostic pop
+}
+
+} // namespace
+
 std::string MsgFormatVel(const char* format, ...)
 {
-    if (!format)
-        return {};
     va_list args;
     va_start(args, format);
-    std::string text = base::formatV(format, args);
+    std::string text = Formatted(CVelString(format), args);
     va_end(args);
     return text;
 }
 
 std::string MsgFormatVel(unsigned int formatId, ...)
 {
-    const std::string format = LoadStringResource(formatId);
-    if (format.empty())
-        return {};
     va_list args;
     va_start(args, formatId);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::string text = base::formatV(format.c_str(), args);
-#pragma GCC diagnostic pop
+    std::string text = Formatted(LoadStringResource(formatId), args);
     va_end(args);
     return text;
 }

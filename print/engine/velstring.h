@@ -35,8 +35,9 @@ public:
     // Byte index of the first occurrence ignoring case, or -1; an empty pattern is found at 0.
     int FindNoCaseVel(char c) const;
     int FindNoCaseVel(std::string_view text) const;
-    // A null text is empty: found at 0.
-    int FindNoCaseVel(const char* text) const { return FindNoCaseVel(std::string_view(text ? text : "")); }
+    // The pattern made as by the text constructor: a null text is empty (found at 0), a number
+    // below 65536 names a string resource.
+    int FindNoCaseVel(const char* text) const;
     std::string StripOfVel(std::string_view set) const { return StripOfVel(*this, set); }
     static std::string StripOfVel(std::string_view text, std::string_view set);
     // Left to right, without overlaps; the replacement is never searched again. An empty `from`
@@ -57,6 +58,7 @@ public:
 PRESSAN_EXPORT void RegisterStringResource(unsigned int id, std::string text);
 PRESSAN_EXPORT std::string LoadStringResource(unsigned int id);
 
+// The format made as by the text constructor: a number below 65536 names a string resource.
 PRESSAN_EXPORT std::string MsgFormatVel(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The format is a compiled-in resource, never text from outside.
 PRESSAN_EXPORT std::string MsgFormatVel(unsigned int formatId, ...);

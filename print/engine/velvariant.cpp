@@ -1,15 +1,17 @@
 #include "print/engine/velvariant.h"
 
 #include "platform/base/format.h"
-#include "platform/com/com_error.h"
 #include "print/engine/velcurrency.h"
 
 #include <QtCore/QCollator>
 #include <QtCore/QLocale>
 #include <QtCore/QString>
 
+#include <bit>
 #include <cmath>
 #include <compare>
+#include <cstdint>
+#include <type_traits>
 
 namespace qx::print {
 
@@ -80,25 +82,64 @@ int Order(const com::Variant& a, const com::Variant& b)
 
 } // namespace
 
-CVelOleVariant::CVelOleVariant(const char* text, VARTYPE vt) : com::Variant(text)
+CVelOleVariant::CVelOleVariant(const char* text, VARTYPE) : com::Variant(text) {}
+
+CVelOleVariant::CVelOleVariant(short value, VARTYPE vt)
+    : com::Variant(vt == VT_BOOL ? com::Variant(value != 0) : com::Variant(std::int16_t{value}))
 {
-    com::check(changeType(vt));
 }
 
-CVelOleVariant::CVelOleVariant(short value, VARTYPE vt) : com::Variant(std::int16_t{value})
+namespace {
+
+com::Variant LongOfType(long value, VARTYPE vt)
 {
-    com::check(changeType(vt));
+    const auto bits = static_cast<std::int32_t>(value);
+    switch (vt) {
+    case VT_ERROR: return com::Variant::make<VT_ERROR>(bits);
+    case VT_BOOL: return com::Variant(bits != 0);
+    case VT_INT: return com::Variant::make<VT_INT>(bits);
+    case VT_UINT: return com::Variant::make<VT_UINT>(static_cast<std::uint32_t>(bits));
+    case VT_UI4: return com::Variant(static_cast<std::uint32_t>(bits));
+    default: return com::Variant(bits);
+    }
 }
 
-CVelOleVariant::CVelOleVariant(long value, VARTYPE vt) : com::Variant(static_cast<std::int32_t>(value))
+template <class T>
+std::uint32_t LowBits(T value)
 {
-    com::check(changeType(vt));
+    using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t,
+                                    std::conditional_t<sizeof(T) == 4, std::uint32_t,
+                                                       std::conditional_t<sizeof(T) == 2, std::uint16_t, std::uint8_t>>>;
+    return static_cast<std::uint32_t>(std::bit_cast<Bits>(value));
 }
+
+} // namespace
+
+CVelOleVariant::CVelOleVariant(long value, VARTYPE vt) : com::Variant(LongOfType(value, vt)) {}
 
 void CVelOleVariant::GetValue(long& out) const
 {
-    com::Variant number;
-    out = SUCCEEDED(com::changeType(number, *this, VT_I4)) ? number.get<VT_I4>() : 0;
+    std::uint32_t field = 0;
+    switch (vt()) {
+    case VT_I1: field = LowBits(get<VT_I1>()); break;
+    case VT_UI1: field = LowBits(get<VT_UI1>()); break;
+    case VT_I2: field = LowBits(get<VT_I2>()); break;
+    case VT_UI2: field = LowBits(get<VT_UI2>()); break;
+    case VT_BOOL: field = LowBits(get<VT_BOOL>()); break;
+    case VT_I4: field = LowBits(get<VT_I4>()); break;
+    case VT_INT: field = LowBits(get<VT_INT>()); break;
+    case VT_UI4: field = LowBits(get<VT_UI4>()); break;
+    case VT_UINT: field = LowBits(get<VT_UINT>()); break;
+    case VT_ERROR: field = LowBits(get<VT_ERROR>()); break;
+    case VT_I8: field = LowBits(get<VT_I8>()); break;
+    case VT_UI8: field = LowBits(get<VT_UI8>()); break;
+    case VT_R4: field = LowBits(get<VT_R4>()); break;
+    case VT_R8: field = LowBits(get<VT_R8>()); break;
+    case VT_DATE: field = LowBits(get<VT_DATE>()); break;
+    case VT_CY: field = LowBits(get<VT_CY>().tenThousandths()); break;
+    default: break;
+    }
+    out = static_cast<std::int32_t>(field);
 }
 
 void CVelOleVariant::GetValue(std::string& out) const

@@ -14,12 +14,18 @@ public:
     using com::Variant::Variant;
     CVelOleVariant() = default;
     CVelOleVariant(const com::Variant& other) : com::Variant(other) {}
-    // The text, or the number, as a variant of type `vt`; a type it does not convert to throws.
+    // A string variant of the text, whichever string type code is given (narrow and wide texts are
+    // one here); a null text is the null string.
     CVelOleVariant(const char* text, VARTYPE vt);
+    // VT_BOOL: true for any value but 0; any other code: VT_I2.
     CVelOleVariant(short value, VARTYPE vt);
+    // VT_ERROR: that status code; VT_BOOL: true for any value but 0; VT_INT, VT_UINT and VT_UI4:
+    // the value as that type; any other code: VT_I4.
     CVelOleVariant(long value, VARTYPE vt);
 
-    // The value converted to a 32-bit integer (0 when it has none).
+    // The 32-bit integer field as a zeroed variant record holds it, whatever the type: the low 32
+    // bits of the value (a 16-bit or 8-bit value zero-extended, a floating-point value's bits); 0
+    // for a type whose value is no number here (empty, null, strings, objects, arrays).
     void GetValue(long& out) const;
     // The text of a string variant (empty for any other type).
     void GetValue(std::string& out) const;

@@ -2,13 +2,13 @@
 
 #include "controls/views/framedraw.h"
 #include "controls/views/sysinfo.h"
-#include "platform/ui/pagekeys.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPixmap>
 #include <QtGui/QPainter>
+#include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QToolButton>
@@ -19,6 +19,16 @@
 namespace qx::print {
 
 namespace {
+
+// Draws the caret only while asked to: a field with a date shows its selected field, no caret.
+class CaretStyle : public QProxyStyle {
+public:
+    bool hidden = false;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return metric == PM_TextCursorWidth && hidden ? 0 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 // The button at the combo's right end: a raised frame with the calendar page in it, pressed
 // while the mouse holds it; a release on it drops the calendar down.
@@ -88,6 +98,11 @@ private:
 CVelDateCombo::CVelDateCombo(QWidget* parent, DateFields::Clock today)
     : QLineEdit(parent), m_fields(DateFields::LocaleFormat(), today)
 {
+    // Nothing reaches the text but the field's own keys: no drop, no paste of the selection.
+    setAcceptDrops(false);
+    m_caretStyle = new CaretStyle;
+    m_caretStyle->setParent(this);
+    setStyle(m_caretStyle);
     m_button = new DropButton(this);
     m_spin = new QWidget(this);
     ui::setControlId(m_spin, idSpin);
@@ -133,6 +148,10 @@ bool CVelDateCombo::PoppedUp() const
 
 void CVelDateCombo::Show()
 {
+    if (auto* caret = static_cast<CaretStyle*>(m_caretStyle); caret->hidden != !m_fields.Empty()) {
+        caret->hidden = !m_fields.Empty();
+        update();
+    }
     const QString text = QString::fromStdString(m_fields.Text());
     if (text != this->text()) {
         setText(text);
@@ -216,11 +235,6 @@ void CVelDateCombo::keyPressEvent(QKeyEvent* event)
         m_popup->KeyDown(key, event->modifiers());
         return;
     }
-    // Ctrl+Page Up and Down step through the pages of the sheet the field stands on.
-    if (ui::ReadPageKey(*event).step != 0) {
-        event->ignore();
-        return;
-    }
     const bool readOnly = isReadOnly();
     switch (key) {
     case Qt::Key_Backspace:
@@ -271,6 +285,13 @@ void CVelDateCombo::mousePressEvent(QMouseEvent* event)
     if (!m_fields.Empty())
         m_fields.SelectField(m_fields.FieldAt(cursorPositionAt(event->pos())));
     SelectCurrent();
+}
+
+void CVelDateCombo::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A middle click pastes nothing.
+    if (event->button() != Qt::MiddleButton)
+        QLineEdit::mouseReleaseEvent(event);
 }
 
 void CVelDateCombo::focusInEvent(QFocusEvent* event)

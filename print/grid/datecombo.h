@@ -38,7 +38,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent*) override {}
+    // No text reaches the field but through its keys.
+    void inputMethodEvent(QInputMethodEvent*) override {}
     void changeEvent(QEvent* event) override;
 
 private:
@@ -56,6 +59,7 @@ private:
     bool m_focusTakenByPress = false;
     bool m_spinPressTookFocus = false;
     CVelDateComboPopup* m_popup = nullptr;
+    QStyle* m_caretStyle = nullptr; // owned by the field
 };
 
 // Registers the window class "VelDateCombo" that dialog templates name for the control.

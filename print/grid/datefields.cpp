@@ -1,12 +1,13 @@
 #include "print/grid/datefields.h"
 
+#include "platform/com/oleauto.h"
+#include "platform/com/oledatetime.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QLocale>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <vector>
 
 namespace qx::print {
 
@@ -107,6 +108,7 @@ bool DateFields::SetDate(int year, int month, int day)
         m_empty = true;
         m_year = m_month = m_day = 0;
         m_current = DateFields::year;
+        m_typed = 0;
         return true;
     }
     const Ymd date{year, month, day};
@@ -121,37 +123,14 @@ bool DateFields::SetDate(int year, int month, int day)
 
 bool DateFields::SetText(const std::string& text)
 {
-    std::vector<int> numbers;
-    std::vector<int> widths;
-    for (std::size_t i = 0; i < text.size();) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
-            ++end;
-        if (end - i > 4)
-            return false;
-        numbers.push_back(std::stoi(text.substr(i, end - i)));
-        widths.push_back(static_cast<int>(end - i));
-        i = end;
-    }
-    if (numbers.size() != 3)
-        return false;
-    const auto order = DisplayOrder(m_format.order);
-    int parts[3] = {};
-    for (std::size_t i = 0; i < 3; ++i) {
-        parts[order[i]] = numbers[i];
-        if (order[i] == year && widths[i] <= 2)
-            parts[year] = ExpandTwoDigitYear(numbers[i], TodayDate().year);
-    }
-    if (!Valid(parts[year], parts[month], parts[day]))
+    // The date alone, as the platform reads a date typed in the user's locale.
+    com::OleDateTime date;
+    if (!date.parseDateTime(text, VAR_DATEVALUEONLY))
         return false;
     m_empty = false;
-    m_year = parts[year];
-    m_month = parts[month];
-    m_day = parts[day];
+    m_year = date.year();
+    m_month = date.month();
+    m_day = date.day();
     return true;
 }
 

@@ -51,8 +51,8 @@ public:
 
     // (0, 0, 0) empties; an invalid or out-of-range date is ignored (false).
     bool SetDate(int year, int month, int day);
-    // Parses a date text (day, month and year in the format's order, any separator); false, with
-    // nothing changed, for text that is no date.
+    // Reads a date text as the platform reads a date of the user's locale, a time in it dropped;
+    // false, with nothing changed, for text that is no date.
     bool SetText(const std::string& text);
     std::string Text() const;
     // The characters of a field in the text: [first, last).

@@ -31,11 +31,11 @@ ov_string Literal(const std::string& text)
     return ov_string(script::LiteralCellText(text).c_str());
 }
 
-// The declared type of a column's field.
+// The declared type of a column's field; a type without one is declared without a type. A date
+// column comes here as adDBDate where the date-time columns it stands beside come as adDBTimeStamp.
 const char* FieldTypeText(int type)
 {
     switch (type) {
-    case ado::adSmallInt: // int2 and date columns, which this database has, are declared as their kin
     case ado::adInteger:
     case ado::adBigInt:
     case ado::adNumeric: return "long";

@@ -324,7 +324,6 @@ int CVelRpReportGridBase::SetupSumGroup()
         const int height = ((folioH + tableH + pageH) * R + t0 + bEnd) * 100;
         SetGroupHeight(pageGroup, height);
         OutlineBottom(report.page) += height;
-        report.groups.Element(pageGroup).flags &= ~groupHidden;
         report.groups.Element(tableGroup).flags |= groupHidden;
         return 1;
     }
@@ -375,7 +374,6 @@ int CVelRpReportGridBase::SetupSumGroup()
     }
     SetGroupHeight(tableGroup, t * 100);
     OutlineBottom(report.page) += t * 100;
-    report.groups.Element(tableGroup).flags &= ~groupHidden;
     report.groups.Element(pageGroup).flags |= groupHidden;
     return 1;
 }

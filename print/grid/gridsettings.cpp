@@ -13,13 +13,17 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <sstream>
 
 namespace qx::print {
@@ -172,20 +176,49 @@ QFont FontFromText(const std::string& font)
     return result;
 }
 
+namespace {
+
+// The fields of a Windows logical font, in their declared order, as a font text holds them.
+struct LogFont {
+    std::array<std::int32_t, 5> longs{};  // height, width, escapement, orientation, weight
+    std::array<std::uint8_t, 8> bytes{};  // italic, underline, strike-out, character set, output and
+                                          // clip precision, quality, pitch and family
+    std::string face;                     // at most 31 characters
+
+    static LogFont Read(const std::string& text)
+    {
+        const std::vector<std::string> fields = FontFields(text);
+        LogFont font;
+        for (std::size_t i = 0; i < font.longs.size(); ++i)
+            font.longs[i] = static_cast<std::int32_t>(i < fields.size() ? std::atol(fields[i].c_str()) : 0);
+        for (std::size_t i = 0; i < font.bytes.size(); ++i)
+            font.bytes[i] = static_cast<std::uint8_t>(FontField(fields, font.longs.size() + i));
+        font.face = fields.size() > 13 ? QString::fromStdString(fields[13]).left(31).toStdString() : std::string();
+        return font;
+    }
+    std::string Text() const
+    {
+        std::string text;
+        for (const std::int32_t value : longs)
+            text += std::to_string(value) + ";";
+        for (const std::uint8_t value : bytes)
+            text += std::to_string(unsigned{value}) + ";";
+        return text + face;
+    }
+};
+
+} // namespace
+
 std::string FontText(const QFont& font, const std::string& previous)
 {
-    std::vector<std::string> fields = FontFields(previous);
-    fields.resize(std::max<std::size_t>(fields.size(), 14));
-    fields[0] = std::to_string(static_cast<int>(std::lround(font.pointSizeF() / 0.75)));
-    fields[4] = font.bold() ? "700" : "400";
-    fields[5] = font.italic() ? "1" : "0";
-    fields[6] = font.underline() ? "1" : "0";
-    fields[7] = font.strikeOut() ? "1" : "0";
-    fields[13] = font.family().left(31).toStdString();
-    std::string text;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        text += (i ? ";" : "") + fields[i];
-    return text;
+    LogFont chosen = LogFont::Read(previous);
+    chosen.longs[0] = static_cast<std::int32_t>(std::lround(font.pointSizeF() / 0.75));
+    chosen.longs[4] = font.weight();
+    chosen.bytes[0] = font.italic() ? 1 : 0;
+    chosen.bytes[1] = font.underline() ? 1 : 0;
+    chosen.bytes[2] = font.strikeOut() ? 1 : 0;
+    chosen.face = font.family().left(31).toStdString();
+    return chosen.Text();
 }
 
 // The tab control
@@ -273,10 +306,21 @@ int CVelTabCtrl::GetPageIndex(const CVelPropertyPage* page) const
 
 bool CVelTabCtrl::SetActivePage(int index)
 {
-    if (!GetPage(index))
+    CVelPropertyPage* page = GetPage(index);
+    if (!page)
         return false;
-    setCurrentIndex(index);
+    PositionPage(page, true);
     return currentIndex() == index;
+}
+
+bool CVelTabCtrl::StepPage(int step)
+{
+    const int target = (currentIndex() + step + count()) % count();
+    if (CVelPropertyPage* leaving = GetActivePage(); leaving && !leaving->Save())
+        return false;
+    if (CVelPropertyPage* entering = GetPage(target))
+        entering->Load();
+    return SetActivePage(target);
 }
 
 int CVelTabCtrl::ActivateNextPage()
@@ -335,13 +379,19 @@ bool CVelTabCtrl::event(QEvent* event)
 {
     if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && count() > 0) {
         const qx::ui::PageKey key = qx::ui::ReadPageKey(*static_cast<QKeyEvent*>(event));
+        // The keys are the tabs' own: pressed in a page's control they reach the tabs only as the
+        // page's parent, and go on past them to the dialog.
+        const QWidget* focus = QApplication::focusWidget();
+        const bool fromPage = focus && focus != this && focus != tabBar() && isAncestorOf(focus);
+        if (key.step != 0 && fromPage) {
+            event->ignore();
+            return false;
+        }
         if (key.step != 0) {
             // Asked first, the keys are the tab control's; pressed, Ctrl+Page Up and Down stay its own
             // only when the page was changed, and go on to the dialog when the page refused to be left.
-            const int before = currentIndex();
-            if (event->type() == QEvent::KeyPress)
-                key.step < 0 ? ActivatePrevPage() : ActivateNextPage();
-            if (event->type() == QEvent::ShortcutOverride || currentIndex() != before || key.consumedAnyway) {
+            const bool stepped = event->type() == QEvent::KeyPress && StepPage(key.step);
+            if (event->type() == QEvent::ShortcutOverride || stepped || key.consumedAnyway) {
                 event->accept();
                 return true;
             }
@@ -516,6 +566,8 @@ CVelRpPrintGridSumowaneDlg::CVelRpPrintGridSumowaneDlg(std::vector<PRINT_GRID_CO
                                     {
                                         {"Button", "OK", IDOK, {205, 7, 50, 14}, kTab | BS_DEFPUSHBUTTON},
                                         {"Button", "Anuluj", IDCANCEL, {205, 24, 50, 14}, kTab},
+                                        {"ListBox", "", idColumns, {7, 7, 159, 108},
+                                         kTab | WS_VSCROLL | WS_BORDER | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY},
                                         {"Button", "...", idOptions, {171, 7, 18, 14}, kTab},
                                     }},
                  parent),
@@ -526,10 +578,9 @@ CVelRpPrintGridSumowaneDlg::CVelRpPrintGridSumowaneDlg(std::vector<PRINT_GRID_CO
 
 bool CVelRpPrintGridSumowaneDlg::onInitDialog()
 {
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("6793"));
-    m_list->setGeometry(units().toPixels(QRect(7, 7, 159, 108)));
-    m_list->show();
+    m_list = qobject_cast<QListWidget*>(item(idColumns));
+    if (!m_list)
+        return false;
     for (std::size_t i = 0; i < m_columns->size(); ++i) {
         const PRINT_GRID_COL_INFO& column = (*m_columns)[i];
         auto* row = new QListWidgetItem(QString::fromStdString(i == 0 ? column.m_strFieldName
@@ -621,7 +672,9 @@ bool CVelRpPrintGridOpcjeSumyDlg::onInitDialog()
 {
     SetText(*this, idName, m_column->m_strFieldName);
     SetText(*this, idExpression, m_column->m_strSumExpr);
-    Check(*this, idFunction + std::clamp(m_column->m_nSumFunction, 0, 5), 1);
+    // A function the dialog does not know checks none.
+    if (m_column->m_nSumFunction >= 0 && m_column->m_nSumFunction <= 5)
+        Check(*this, idFunction + m_column->m_nSumFunction, 1);
     if (auto* help = qobject_cast<QLabel*>(item(0)))
         help->setWordWrap(true);
     return true;

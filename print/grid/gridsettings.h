@@ -29,8 +29,9 @@ public:
     virtual bool Save() = 0;
 };
 
-// Pages switched by mouse and keyboard (Ctrl+Page Up/Down, Ctrl+Tab); leaving a page saves it.
-// Pages are addressed by index in tab order or by pointer; they are not owned.
+// Pages switched by mouse and by the keys of the tabs (Ctrl+Page Up/Down, Ctrl+Tab while the tabs
+// hold the focus); leaving a page so saves it, SetActivePage switches without. Pages are addressed
+// by index in tab order or by pointer; they are not owned.
 class MIRREL_EXPORT CVelTabCtrl : public QTabWidget {
 public:
     explicit CVelTabCtrl(QWidget* parent = nullptr);
@@ -61,6 +62,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The keys' switch: the page left saves, the page entered loads, then it is shown; false when
+    // the page left refuses.
+    bool StepPage(int step);
+
     std::vector<CVelPropertyPage*> m_pages;
     int m_shown = 0;
     bool m_switching = false;

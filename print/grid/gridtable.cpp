@@ -2,6 +2,7 @@
 
 #include "controls/cells/dictionaryops.h"
 #include "platform/base/error.h"
+#include "platform/com/com_error.h"
 #include "platform/com/currency.h"
 #include "platform/com/oledatetime.h"
 #include "report/core/ov_date.h"
@@ -38,14 +39,12 @@ int CVelRpGridTable::CloseTable(int)
 }
 
 // The copy counts its view once per question: rows the grid loses while printing end the table.
+// The recordset's errors, and a table without one, are the report's: they end its run.
 long CVelRpGridTable::Records()
 {
-    try {
-        return m_recordset && m_recordset->state() == ado::adStateOpen ? std::max(0L, m_recordset->recordCount()) : 0;
-    } catch (const base::Error& error) {
-        qWarning("Wydruk listy: %s", error.what());
-        return 0;
-    }
+    if (!m_recordset)
+        com::throwComError(E_POINTER);
+    return std::max(0L, m_recordset->recordCount());
 }
 
 int CVelRpGridTable::Code()
@@ -103,16 +102,11 @@ int CVelRpGridTable::SetOrderBy(ov_string)
 
 bool CVelRpGridTable::PositionOnRow()
 {
-    if (!m_recordset || IsBOF() || IsEOF())
+    if (IsBOF() || IsEOF())
         return false;
-    try {
-        if (m_recordset->absolutePosition() != m_row)
-            m_recordset->setAbsolutePosition(m_row);
-        return !m_recordset->eof() && !m_recordset->bof();
-    } catch (const base::Error& error) {
-        qWarning("Wydruk listy: %s", error.what());
-        return false;
-    }
+    if (m_recordset->absolutePosition() != m_row)
+        m_recordset->setAbsolutePosition(m_row);
+    return !m_recordset->eof() && !m_recordset->bof();
 }
 
 ov_variant CVelRpGridTable::GetFieldValue(ov_string name)
@@ -171,10 +165,13 @@ ov_variant Date(const std::string& text)
 ov_variant CVelRpGridTable::GetFieldNoValue(int column)
 {
     if (!m_grid || !m_columns || column < 1 || column > kMaxColumns || column > m_grid->ColumnCount() ||
-        static_cast<std::size_t>(column) >= m_columns->size() || !PositionOnRow())
+        static_cast<std::size_t>(column) >= m_columns->size() || IsBOF() || IsEOF())
         return ov_variant();
+    // The grid shows its row through the record behind it: a text it cannot give is an empty value.
     std::string text;
     try {
+        if (!PositionOnRow())
+            return ov_variant();
         text = m_grid->DisplayText(*m_recordset, column);
     } catch (const base::Error& error) {
         qWarning("Wydruk listy: kolumna %d: %s", column, error.what());
@@ -214,12 +211,8 @@ ov_variant CVelRpGridTable::GetFieldOryginalValue(const char* name)
     ov_variant value;
     if (m_gridType != 1 || !PositionOnRow())
         return value;
-    try {
-        if (ado::Field* field = m_recordset->fields().find(name))
-            report::CAdoDataTable::varVARIANT(field->value(), value);
-    } catch (const base::Error& error) {
-        qWarning("Wydruk listy: pole %s: %s", name, error.what());
-    }
+    if (ado::Field* field = m_recordset->fields().find(name))
+        report::CAdoDataTable::varVARIANT(field->value(), value);
     return value;
 }
 

@@ -76,12 +76,6 @@ const std::string& CVelRpPrintGridDlg::GetReportPath()
     return m_strReportPath;
 }
 
-void CVelRpPrintGridDlg::SetOrientation(int orientation)
-{
-    if (PrinterSettings* settings = AllocDevMode())
-        settings->orientation = orientation;
-}
-
 bool CVelRpPrintGridDlg::onInitDialog()
 {
     // The program's main window, whichever window the list is printed from.

@@ -21,8 +21,6 @@ public:
     static const std::string& GetReportPath();
 
     CVelRpReportGridBase* GridReport() const { return dynamic_cast<CVelRpReportGridBase*>(GetRpReport()); }
-    // The orientation a printer setting asks for (PrinterSettings::kPortrait or kLandscape).
-    void SetOrientation(int orientation);
 
     void OnVelrpUstawieniaInne();
     void OnRestoreUstawienia();

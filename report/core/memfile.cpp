@@ -251,13 +251,13 @@ std::int64_t COVMemFile::SetMem(const void* data, std::int64_t count)
     return count;
 }
 
-int COVMemFile::ReadBytes(void* data, std::int64_t count)
+int COVMemFile::Read(void* data, int count)
 {
     Get(data, count);
     return 1;
 }
 
-int COVMemFile::WriteBytes(const void* data, std::int64_t count)
+int COVMemFile::Write(const void* data, int count)
 {
     Put(data, count);
     return 1;

@@ -61,13 +61,15 @@ public:
     const std::string& GetDamage() const { return m_damage; }
 
     // Whole files: Read gives the size read (0 when the file cannot be read), Write the bytes
-    // written (0 when it cannot be created, or with mustExist when it does not exist).
+    // written (0 when it cannot be created, or with mustExist when it does not exist). The byte
+    // forms read and write at the position and give 1; a file name goes to Write as an ov_string,
+    // since a bare char pointer is taken for data.
     std::int64_t Read(const ov_string& fileName);
     std::int64_t Write(const ov_string& fileName, int mustExist);
     std::int64_t SetMem(const void* data, std::int64_t count);
     void GetMem(void* data, std::int64_t count) { Get(data, count); }
-    int ReadBytes(void* data, std::int64_t count);
-    int WriteBytes(const void* data, std::int64_t count);
+    int Read(void* data, int count);
+    int Write(const void* data, int count);
     int Clear();
     std::int64_t Flush() const { return m_size; }
     // A file's description and type are not kept apart from its data: both answer without reading.

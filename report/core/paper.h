@@ -69,7 +69,6 @@ public:
     virtual ~CPaper() = default;
 
     void SetHandle(std::uintptr_t handle) { m_handle = handle; }
-    rPage* GetPage() const { return m_page; }
     void SetHiMetricToLogFactor(float x, float y);
     std::int32_t LogToHiMetricX(std::int32_t value) const;
     std::int32_t LogToHiMetricY(std::int32_t value) const;

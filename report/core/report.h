@@ -13,12 +13,20 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace qx::report {
 
-// A report image handed out in memory.
+// A report image handed out in memory: its size, and its bytes unless they could not be allocated.
 struct SCRIVEL_EXPORT ReportBinaryBlock {
+    ReportBinaryBlock() = default;
+    explicit ReportBinaryBlock(std::vector<std::uint8_t> image)
+        : size(static_cast<std::int64_t>(image.size())), bytes(std::move(image))
+    {
+    }
+
+    std::int64_t size = 0;
     std::vector<std::uint8_t> bytes;
 };
 

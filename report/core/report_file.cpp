@@ -12,7 +12,9 @@
 #include "report/core/old_report_format.h"
 #include "report/core/report.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace qx::report {
@@ -53,7 +55,7 @@ public:
             return;
         }
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-        m_file.ReadBytes(bytes.data(), size);
+        m_file.Read(bytes.data(), size);
         data.SetBuffer(bytes.data(), size);
     }
     // A fresh list sized by the stored count.
@@ -82,7 +84,7 @@ public:
     void Str(const ov_string& v) { m_file << v; }
     void Char(char v) { m_file << v; }
     void Float(float v) { m_file << v; }
-    void Bytes(const rBinaryData& data, std::int32_t size) { m_file.WriteBytes(data.GetBuffer(), size); }
+    void Bytes(const rBinaryData& data, std::int32_t size) { m_file.Write(data.GetBuffer(), size); }
     template <class List>
     void Count(const List& list, std::int64_t)
     {
@@ -497,7 +499,8 @@ int CReport::LoadReport(const ov_string& fileName, int mode, const ReportBinaryB
     if (mode == 0)
         size = file.Read(fileName);
     else if (mode == 1 && block)
-        size = file.SetMem(block->bytes.data(), static_cast<std::int64_t>(block->bytes.size()));
+        size = file.SetMem(block->bytes.data(),
+                           std::min(block->size, static_cast<std::int64_t>(block->bytes.size())));
     if (size <= 0)
         return 0;
 
@@ -536,7 +539,13 @@ int CReport::SaveReport(const ov_string& fileName, const ov_string& description,
     if (mode == 0)
         return static_cast<int>(file.Write(fileName, 0));
     if (mode == 1 && flag == 1 && block) {
-        block->bytes.assign(file.GetMem(), file.GetMem() + file.GetFileSize());
+        block->size = file.GetFileSize();
+        std::vector<std::uint8_t>().swap(block->bytes);
+        try {
+            block->bytes.assign(file.GetMem(), file.GetMem() + file.GetFileSize());
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
         return 1;
     }
     return 0;

@@ -67,7 +67,8 @@ void CCustomPaper::AcceptPage(StoredPage page)
 
 void CCustomPaper::Output(const StoredPage& page)
 {
-    CDC* device = m_fileDevice ? m_fileDevice.get() : m_output;
+    // The file's device while printing into a file, else the printer the pages go to, else the output.
+    CDC* device = m_fileDevice ? m_fileDevice.get() : m_printer ? m_printer : m_output;
     if (!device)
         return;
     if (!device->StartPage(page.width, page.height))
@@ -108,6 +109,7 @@ int CCustomPaper::SetFilePrinting(const ov_string& file, const ov_string& lineEn
                                   unsigned)
 {
     m_file = std::string(file.View());
+    m_filePrinting = true;
     m_lineEnd = std::string(lineEnd.View());
     m_pageEnd = std::string(pageEnd.View());
     m_fileMode = mode;
@@ -125,6 +127,7 @@ void CCustomPaper::SetControlCodes(const SControlCodeInfo* codes)
 void CCustomPaper::ResetFilePrinting()
 {
     m_file.clear();
+    m_filePrinting = false;
     m_lineEnd = "\r\n";
     m_pageEnd = "\f";
     m_fileMode = 0;
@@ -134,9 +137,10 @@ void CCustomPaper::ResetFilePrinting()
 int CCustomPaper::StartPrinting(float, float, const ov_string&, const void*)
 {
     m_printing = true;
-    if (m_file.empty())
+    if (!m_filePrinting)
         return 1;
-    m_fileDevice = MakeFileDevice(m_file);
+    // A file without a name cannot be made.
+    m_fileDevice = m_file.empty() ? nullptr : MakeFileDevice(m_file);
     if (!m_fileDevice || !m_fileDevice->StartDoc(m_file)) {
         m_fileDevice.reset();
         m_printing = false;

@@ -31,7 +31,8 @@ public:
 
     void SetMode(int mode) { m_mode = mode; }
     int GetMode() const { return m_mode; }
-    // Where pages go in reporting mode 1, and what measures them; not owned.
+    // The device of the report's own drawing, and the printer that takes the pages of reporting
+    // mode 1 (the output when there is none); not owned.
     void SetOutputHandle(CDC* device, long, void*) { m_output = device; }
     void SetPrinterHandle(CDC* device) { m_printer = device; }
     CDC* GetOutputDevice() const { return m_output; }
@@ -99,6 +100,7 @@ private:
     int m_keepFirst = 0;
     int m_keepLast = -1;
     std::string m_file;
+    bool m_filePrinting = false;
     std::string m_lineEnd = "\r\n";
     std::string m_pageEnd = "\f";
     int m_fileMode = 0;

@@ -160,7 +160,7 @@ void CReportDatabase::Close()
 unsigned long CReportDatabase::SetExtTable(CCustomDataTable* table, unsigned long, ov_string, ov_string name, int,
                                            ov_string, unsigned)
 {
-    m_external[base::toLower(name.View())] = table;
+    m_external[std::string(name.View())] = table;
     return 1;
 }
 
@@ -171,7 +171,7 @@ void CReportDatabase::RemoveExtTables()
 
 void CReportDatabase::RemoveExtTable(std::string_view name)
 {
-    m_external.erase(base::toLower(name));
+    m_external.erase(std::string(name));
 }
 
 void CReportDatabase::Declare(TableDeclaration declaration)
@@ -190,7 +190,7 @@ const TableDeclaration* CReportDatabase::Declaration(std::string_view name) cons
 
 bool CReportDatabase::IsTable(std::string_view name) const
 {
-    return m_external.count(base::toLower(name)) || Declaration(name);
+    return m_external.count(std::string(name)) || Declaration(name);
 }
 
 CCustomDataTable* CReportDatabase::Open(const TableDeclaration& declaration)
@@ -244,10 +244,9 @@ CCustomDataTable* CReportDatabase::Open(const TableDeclaration& declaration)
 
 CCustomDataTable* CReportDatabase::Table(std::string_view name)
 {
-    const std::string key = base::toLower(name);
-    if (auto external = m_external.find(key); external != m_external.end())
+    if (auto external = m_external.find(std::string(name)); external != m_external.end())
         return external->second;
-    if (auto opened = m_opened.find(key); opened != m_opened.end())
+    if (auto opened = m_opened.find(base::toLower(name)); opened != m_opened.end())
         return opened->second.table;
     const TableDeclaration* declaration = Declaration(name);
     return declaration ? Open(*declaration) : nullptr;

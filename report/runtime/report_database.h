@@ -83,7 +83,7 @@ private:
 
     std::shared_ptr<ado::Connection> m_connection;
     std::string m_defaultDriver;
-    std::map<std::string, CCustomDataTable*> m_external; // by name in lower case
+    std::map<std::string, CCustomDataTable*> m_external; // by their exact names
     std::map<std::string, TableDeclaration> m_declarations;
     std::map<std::string, Opened> m_opened;
 };

@@ -7,6 +7,7 @@
 #include "controls/testing/loggedwarnings.h"
 #include "framework/app/tests/test_support.h"
 #include "framework/plugin/object/objectdlg.h"
+#include "framework/plugin/service/titlewnd.h"
 #include "framework/plugin/tests/testplugin/testobjects.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/class_registry.h"
@@ -228,5 +229,15 @@ public:
         master->update();
     }
 };
+
+// The items of the drop-down menu a link carries, joined by ", "; empty when it has none.
+inline std::string LinkMenuText(QWidget* link)
+{
+    QStringList items;
+    if (const auto* menu = reinterpret_cast<const QMenu*>(qx::ui::sendMessage(link, WM_FLG_LINKGETMENU)))
+        for (const QAction* action : menu->actions())
+            items << action->text();
+    return items.join(", ").toStdString();
+}
 
 } // namespace qx::flg::testing

@@ -345,6 +345,37 @@ TEST(Dialogs, TabStopsAtAGroupOfOptionsOnceOnTheChosenOne)
     }
 }
 
+// An option's letter clicks it, also when it is the chosen one: the dialog hears the click each time.
+TEST(Dialogs, AnOptionsLetterClicksItAlsoWhenItIsChosen)
+{
+    constexpr DWORD radio = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
+    Dialog dialog(DialogTemplate{"Wydruk",
+                                 {160, 60},
+                                 WS_POPUP | WS_CAPTION,
+                                 8,
+                                 {{"Button", "Dr&ukarka:", 11, {7, 7, 50, 10}, radio | WS_GROUP},
+                                  {"Button", "P&lik:", 12, {7, 19, 50, 10}, radio},
+                                  {"Edit", "", 13, {60, 7, 80, 12}, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_GROUP}}});
+    std::vector<int> clicked;
+    for (int id : {11, 12})
+        dialog.onCommand(id, [&clicked, id] { clicked.push_back(id); });
+    dialog.create(nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const auto checked = [&](int id) { return static_cast<QAbstractButton*>(dialog.item(id))->isChecked(); };
+    for (const auto& [key, chosen] : {std::pair{Qt::Key_L, 12}, std::pair{Qt::Key_U, 11}, std::pair{Qt::Key_U, 11}}) {
+        dialog.item(13)->setFocus();
+        clicked.clear();
+        QTest::keyClick(&dialog, key, Qt::AltModifier);
+        // The button shows itself pressed a moment before it clicks.
+        (void)QTest::qWaitFor([&] { return !clicked.empty(); }, 1000);
+        EXPECT_EQ(clicked, std::vector<int>{chosen}) << char(key);
+        EXPECT_TRUE(checked(chosen));
+        EXPECT_FALSE(checked(chosen == 11 ? 12 : 11));
+    }
+}
+
 TEST(Dialogs, ALabelsLetterMovesTheFocusToTheNextFieldAndShowsNoAmpersand)
 {
     constexpr DWORD field = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;

@@ -267,6 +267,8 @@ CKlienciSvcView::CKlienciSvcView(flg::CComFlgService* service, IFlgFrame* frame,
     m_bVertical = true;
     m_strSection = "Tarvik.Panel";
     m_strHelpTopic = "Panel_Klienta";
+    // The services the frame's configuration associates with the panel, for its caption.
+    LoadAssocServices(instance, kKlienciSvc.progId);
     onCommand(ID_TOGGLE_COMMENTS, [this] { OnToggleComments(); });
     // The panel's client in its sibling programs.
     onCommand(ID_DANE_KLIENTA, [this] {

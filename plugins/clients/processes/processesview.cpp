@@ -337,6 +337,8 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
     m_wndList.SetMainRecordset(m_pList);
     m_nUserRestriction = GetUserRestriction(instance);
     m_pConnection = interfaces::OfficeConnectionIfAny(instance);
+    // The services the frame's configuration associates with the view, for its caption.
+    LoadAssocServices(instance, kAtrybutySvc.progId);
     onCommandRange(ID_SET_PROCESS_STATE, ID_SET_PROCESS_STATE_LAST, [this](UINT id) { OnSetState(id); });
     onUpdateRange(ID_SET_PROCESS_STATE, ID_SET_PROCESS_STATE_LAST,
                   [this](ui::CommandUpdate& update) { OnUpdateSetState(update); });

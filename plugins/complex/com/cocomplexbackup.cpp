@@ -4,6 +4,7 @@
 #include "interfaces/officeconnection.h"
 #include "login/backup/leftovers.h"
 #include "platform/ado/com_objects.h"
+#include "platform/ado/command.h"
 #include "platform/ado/connection_string.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
@@ -139,9 +140,9 @@ std::unique_ptr<OperationLog> CoComplexBackup::MakeLog()
             BeginOperation(instance_.get(), connection.get(), name);
         } else if (instance_) {
             BeginOperation(instance_.get(), name);
-        } else if (written && userId_ > 0) {
+        } else if (written) {
             const com::ComPtr<IDispatch> connection(ado::wrapConnection(written));
-            BeginOperation(connection.get(), userId_, name);
+            BeginOperation(connection.get(), LogUserId(), name);
         }
     });
 }
@@ -220,7 +221,7 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         request.overwrite = overwrite != 0;
         request.maxSectorsPerVolume = static_cast<std::uint32_t>(maxSectorsPerVolume);
         request.password = textOf(password);
-        request.stampUser = userName_;
+        request.stampUser = instance_ ? userName_ : UserNameOf(userId_);
         // Made before the office database is dumped, so that its copy names the office.
         if (const auto office = OfficeConnection())
             dbman::databaseIdentity(*office, office_.database);
@@ -238,6 +239,30 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         return Finish(BackupWithJournal(*engine, std::move(request), office_.server, office_.database, *this, tell));
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
+    }
+}
+
+std::string CoComplexBackup::UserNameOf(long userId)
+{
+    if (userId <= 0)
+        return {};
+    // The stamp of the last backup names the program user; a lookup that fails does not stop the
+    // backup: the events say it.
+    try {
+        const auto office = OfficeConnection();
+        if (!office)
+            return {};
+        auto command = ado::Command::create();
+        command->setActiveConnection(office);
+        command->setCommandText("SELECT quz_Identyfikator FROM qpd_Uzytkownik WHERE quz_Id = ?");
+        command->parameters().append(ado::Command::createParameter("", ado::adInteger, ado::adParamInput, 0,
+                                                                   com::Variant(std::int32_t(userId))));
+        const auto rows = command->execute();
+        return rows->eof() ? std::string() : rows->fields()[0].value().toText();
+    } catch (const base::Error& e) {
+        const std::string text = std::string("Nie można odczytać użytkownika zadania: ") + e.what();
+        point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
+        return {};
     }
 }
 

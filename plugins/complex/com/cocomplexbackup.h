@@ -89,6 +89,9 @@ private:
     // The office database names the backup's log entry, which its copy then holds running; a failure
     // is told as a message.
     void NameBackupInOffice();
+    // The log-in name of the program user a run without a host stamps its backup with; empty when
+    // there is none, or when it cannot be read (told as a message).
+    std::string UserNameOf(long userId);
 
     com::ConnectionPoint<IComplexTaskEvents> point_{*this};
     com::ComPtr<IFlgInstance> instance_;

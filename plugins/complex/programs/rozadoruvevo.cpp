@@ -1,28 +1,31 @@
-// The backup runner: started by a scheduled task with "-fp <parameter file>", it backs up the office
-// database and the clients' databases the file names into one complex archive, with no window and no
-// question, writes how the run went to its log and ends with a code that says it (commandlines.h).
+// The backup runner: started by a scheduled task with "-fp <parameter file>", it hands the databases
+// the file names to the complex backup, which packs them into one complex archive, with no window and
+// no question; it writes how the run went to its log and ends with a code that says it
+// (commandlines.h). While it works its icon stands in the system tray, where the desktop has one.
 
-#include "dbman/core/properties.h"
 #include "framework/app/errorlog.h"
-#include "framework/plugin/service/reportcreator.h"
-#include "login/backup/leftovers.h"
+#include "interfaces/office.h"
 #include "platform/ado/com_objects.h"
-#include "platform/ado/command.h"
 #include "platform/ado/connection.h"
+#include "platform/ado/recordset.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/machine.h"
 #include "platform/base/paths.h"
-#include "platform/dbsrv/copy.h"
+#include "platform/com/bstr.h"
+#include "platform/com/com_error.h"
 #include "platform/com/com_ptr.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/error_info.h"
 #include "platform/com/object.h"
+#include "platform/dbsrv/copy.h"
 #include "plugins/complex/backup/complexbackup.h"
-#include "plugins/complex/backup/databaserows.h"
-#include "plugins/complex/com/cotaskmanager.h"
-#include "plugins/complex/com/journaledbackup.h"
-#include "plugins/complex/com/runlog.h"
 #include "plugins/complex/programs/commandlines.h"
 #include "plugins/complex/schedule/taskparameters.h"
+
+#include <QtGui/QIcon>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QSystemTrayIcon>
 
 #include <chrono>
 #include <iostream>
@@ -31,13 +34,26 @@ namespace {
 
 using namespace qx::complex;
 
-// The steps of the run, for its log.
-class LoggedEvents : public TaskEvents {
+// The steps and messages of the backup, for the run's log.
+class LoggedEvents : public qx::com::Implements<IComplexTaskEvents> {
 public:
-    void PercentComplete(long) override {}
-    void PercentComplete2(long) override {}
-    void ProcessStarted(const std::string& task) override { task_ = task; }
-    void ProcessCompleted(const std::string& description) override { lines += task_ + ": " + description + "\n"; }
+    HRESULT Message(const char* text) override
+    {
+        lines += std::string(text ? text : "") + "\n";
+        return S_OK;
+    }
+    HRESULT PercentComplete(long) override { return S_OK; }
+    HRESULT PercentComplete2(long) override { return S_OK; }
+    HRESULT ProcessStarted(const char* task) override
+    {
+        task_ = task ? task : "";
+        return S_OK;
+    }
+    HRESULT ProcessCompleted(const char* description) override
+    {
+        lines += task_ + ": " + (description ? description : "") + "\n";
+        return S_OK;
+    }
 
     std::string lines;
 
@@ -45,35 +61,27 @@ private:
     std::string task_;
 };
 
-// The run's rows in the office's operation log, written as the office's user of the task.
-class OfficeLog : public qx::com::ObjectRoot, public qx::flg::CReportCreator {
-protected:
-    IUnknown* findInterface(REFIID iid) override { return qx::com::interfaceFromMap<IReportCreator>(this, iid); }
-};
+// The text of a field of the list's current row.
+std::string fieldText(qx::ado::Recordset& rows, const char* name)
+{
+    return rows.fields()[name].value().toText();
+}
+
+// The failure's own words, as the failing object left them.
+std::string errorText(HRESULT hr)
+{
+    qx::com::ComPtr<IErrorInfo> info;
+    qx::com::Bstr text;
+    if (qx::com::getErrorInfo(info.put()) == S_OK && info && SUCCEEDED(info->GetDescription(&text)))
+        return text.str();
+    return failureText(hr);
+}
 
 std::string hexCode(HRESULT hr)
 {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
     return code;
-}
-
-// The log-in name of the program user the task runs for, which the stamp of the last backup names;
-// empty when the office no longer knows the user. Its failure does not stop the backup: the log says it.
-std::string userName(const std::shared_ptr<qx::ado::Connection>& office, std::int32_t userId, std::string& lines)
-{
-    try {
-        auto command = qx::ado::Command::create();
-        command->setActiveConnection(office);
-        command->setCommandText("SELECT quz_Identyfikator FROM qpd_Uzytkownik WHERE quz_Id = ?");
-        command->parameters().append(qx::ado::Command::createParameter("", qx::ado::adInteger, qx::ado::adParamInput,
-                                                                       0, qx::com::Variant(userId)));
-        const auto rows = command->execute();
-        return rows->eof() ? std::string() : rows->fields()[0].value().toText();
-    } catch (const qx::base::Error& e) {
-        lines += std::string("Nie można odczytać użytkownika zadania: ") + e.what() + "\n";
-        return {};
-    }
 }
 
 void writeLog(const std::string& entry)
@@ -90,16 +98,27 @@ void writeLog(const std::string& entry)
 
 int main(int argc, char** argv)
 {
+    // Without a display (cron's way) the run needs no window system; with one its icon shows.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? QByteArray("wayland;xcb;offscreen")
+                                   : !qEnvironmentVariableIsEmpty("DISPLAY")       ? QByteArray("xcb;offscreen")
+                                                                                    : QByteArray("offscreen"));
+    QApplication application(argc, argv);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::string file = runnerParameterFile(arguments);
+    QSystemTrayIcon tray(QIcon(QStringLiteral(":/rozadoruvevo/128.svg")));
+    tray.setToolTip(QStringLiteral("Rozadoruvevo"));
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        tray.show();
     if (file.empty())
         return 0;
     // A password file an older version's run left when it was killed.
     qx::dbsrv::removeLeftPasswordFiles(qx::base::temporaryFolder());
-    LoggedEvents events;
-    RunResult result;
+    const auto events = qx::com::makeObject<LoggedEvents>();
+    HRESULT result = S_OK;
+    std::string cause;
     try {
-        const auto manager = qx::com::makeObject<CoComplexBackupTaskManager>();
+        const auto manager = qx::com::ComPtr<IComplexBackupTaskManager>::create(CLSID_CoComplexBackupTaskManager);
         qx::com::Bstr connection, workingFolder, archiveFolder;
         long compress = 0, overwrite = 0, userId = 0;
         qx::com::ComPtr<IDispatch> list;
@@ -107,41 +126,37 @@ int main(int argc, char** argv)
                                                      &compress, &overwrite, list.put(), &userId);
         if (read != S_OK)
             throw qx::base::Error(FAILED(read) ? read : E_FAIL, failureText(read));
-        BackupRequest request;
-        request.databases = databaseRows(*qx::ado::recordsetOf(list.get()));
-        // The list stands on the office's own database, whose copy the archive carries first.
-        if (request.databases.empty())
+        const std::string archiveName = runnerArchiveName(overwrite != 0, std::chrono::system_clock::now());
+        const auto rows = qx::ado::recordsetOf(list.get());
+        if (!rows)
+            qx::com::throwComError(E_NOINTERFACE);
+        // The file's password is in its stored form: the log-in it names opens the office database.
+        const auto office = openDatabase(officeOfConnectionString(connection.str()));
+        const auto backup = qx::com::ComPtr<IComplexBackup>::create(CLSID_CoComplexBackup);
+        // The list stands on the office's own database, whose log-in the backup is given.
+        if (rows->eof())
             throw qx::base::Error(E_FAIL, "Plik parametrów zadania " + qx::base::quotedPath(file) +
                                               " nie wymienia bazy danych biura.");
-        const DatabaseRow officeLogin = officeOfConnectionString(connection.str());
-        const auto office = openDatabase(officeLogin);
-        const long user = userId > 0 ? userId : kNoLogUser;
-        // What killed runs left, wherever they worked, goes first; both logs say what went.
-        for (const std::string& sentence : qx::login::SweepLeftovers(office, office, user).Told())
-            events.lines += sentence + "\n";
-        request.workingFolder = workingFolder.str();
-        request.archiveFolder = archiveFolder.str();
-        request.archiveName = runnerArchiveName(overwrite != 0, std::chrono::system_clock::now());
-        request.compress = compress != 0;
-        request.overwrite = true;
-        request.stampUser = userName(office, static_cast<std::int32_t>(userId), events.lines);
-        // Made before the office database is dumped, so that its copy names the office.
-        qx::dbman::databaseIdentity(*office, officeLogin.database);
-        const auto log = qx::com::makeObject<OfficeLog>();
-        log->EnableReport(TRUE);
-        const auto tell = [&](const std::string& text) { events.lines += text + "\n"; };
-        RunLog operations(*log, [&](const std::string& name) {
-            const qx::com::ComPtr<IDispatch> connection(qx::ado::wrapConnection(office));
-            log->BeginOperation(connection.get(), user, name);
-        });
-        ComplexBackupEngine engine(qx::com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, &operations);
-        result = BackupWithJournal(engine, std::move(request), officeLogin.server, officeLogin.database, *log, tell);
+        const qx::com::ComPtr<IDispatch> officeLink(qx::ado::wrapConnection(office));
+        const HRESULT init = backup->InitDirect(
+            officeLink.get(), userId, fieldText(*rows, "Server").c_str(), fieldText(*rows, "SQLUser").c_str(),
+            fieldText(*rows, "SQLPass").c_str(),
+            rows->fields()["LoginSecure"].value().converted(VT_BOOL).get<VT_BOOL>() != 0 ? TRUE : FALSE,
+            fieldText(*rows, "DbName").c_str(), fieldText(*rows, "PdmFullName").c_str());
+        if (FAILED(init))
+            throw qx::base::Error(init, errorText(init));
+        backup.as<IReportCreator>()->EnableReport(TRUE);
+        DWORD cookie = 0;
+        qx::com::advise(backup.get(), events.get(), IComplexTaskEvents::iid, &cookie);
+        result = backup->Backup(list.get(), workingFolder.str().c_str(), archiveFolder.str().c_str(), archiveName.c_str(),
+                                compress != 0 ? TRUE : FALSE, TRUE, 0, "");
+        if (FAILED(result))
+            cause = errorText(result);
     } catch (const qx::base::Error& e) {
-        result = RunResult::Ended(e.hr(), e.what());
+        result = e.hr();
+        cause = e.what();
     }
-    for (const std::string& note : result.notes)
-        result.message += "\n" + note;
-    writeLog("Zaplanowana archiwizacja zbiorcza (" + file + "), wynik " + hexCode(result.hr) + ".\n" + events.lines +
-             result.message);
-    return runnerExitCode(result.hr);
+    writeLog("Zaplanowana archiwizacja zbiorcza (" + file + "), wynik " + hexCode(result) + ".\n" + events->lines + cause);
+    tray.hide();
+    return runnerExitCode(result);
 }

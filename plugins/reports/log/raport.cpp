@@ -92,11 +92,15 @@ HRESULT CCoRaport::Init(IUnknown* instance)
         com::ComPtr<IFlgDataFactory> factory;
         if (FAILED(instance->QueryInterface(IFlgDataFactory::iid, factory.putVoid())))
             return E_POINTER;
-        m_pConnection = interfaces::OfficeConnection(factory.get());
         m_pFactory = factory;
-        long id = kNoLogUser;
-        if (const auto login = factory.tryAs<IFlgLoginInfo>())
-            login->get_UserId(&id);
+        m_pConnection = interfaces::OfficeConnection(factory.get());
+        // A host without the login leaves the user as it was and fails the call, after the connection
+        // is kept.
+        const auto login = factory.tryAs<IFlgLoginInfo>();
+        if (!login)
+            return E_POINTER;
+        long id = m_nUser;
+        com::check(login->get_UserId(&id));
         m_nUser = id;
         return S_OK;
     });

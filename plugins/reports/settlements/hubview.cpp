@@ -50,6 +50,8 @@ CZestawieniaSvcView::CZestawieniaSvcView(flg::CComFlgService* service, IFlgFrame
 {
     m_strSection = "Tarvik.Zestawienia";
     m_strHelpTopic = "Zestawienia";
+    // The services the frame's configuration associates with the hub, for its caption.
+    LoadAssocServices(instance, kZestawieniaSvc.progId);
     onControl(flg::kMainPaneId, LBN_DBLCLK, [this] { OpenSelected(); });
 }
 
@@ -57,6 +59,7 @@ QWidget* CZestawieniaSvcView::GetTitleWnd()
 {
     if (!m_bTitleCreated) {
         m_bTitleCreated = true;
+        m_wndTitle.SetAssociations(this);
         m_wndTitle.Create(this);
     }
     return &m_wndTitle;

@@ -178,11 +178,6 @@ HRESULT CZestRozliczeniaKlientaSvcView::Compute(std::string& error)
 
 std::string CZestRozliczeniaKlientaSvcView::GetSummarySql() { return oneClientSql(m_wndFilter.Client()); }
 
-std::vector<SummaryColumn> CZestRozliczeniaKlientaSvcView::ExportColumns() const
-{
-    return {{"Składnik", "Skladnik", false}, {"Stawka", "Stawka", true}, {"Liczba", "Liczba", false}, {"Kwota", "Wartosc", true}};
-}
-
 CZestRozliczeniaOgolneFilterDlg::CZestRozliczeniaOgolneFilterDlg(IFlgInstance* instance)
     : CMonthFilterDlg(instance, kAllClientsParams.data(), int(kAllClientsParams.size()), "Rozliczenia z klientami")
 {
@@ -216,15 +211,6 @@ HRESULT CZestRozliczeniaOgolneSvcView::Compute(std::string& error)
 }
 
 std::string CZestRozliczeniaOgolneSvcView::GetSummarySql() { return allClientsSql(m_userRestriction); }
-
-std::vector<SummaryColumn> CZestRozliczeniaOgolneSvcView::ExportColumns() const
-{
-    std::vector<SummaryColumn> columns{{"Klient", "Klient", false}, {"NIP", "NIP", false}, {"Status", "Status", false}};
-    for (const SettlementComponent& component : kComponents)
-        columns.push_back({component.shortCaption, component.field, true});
-    columns.push_back({"Do zapłaty", "Suma", true});
-    return columns;
-}
 
 template <>
 flg::CFlgServiceView* CCoZestRozliczeniaKlientaSvc::CreateViewObject()

@@ -47,7 +47,6 @@ public:
     CZestFilterDlg& GetFilterDlg() override { return m_wndFilter; }
     std::string GetSummarySql() override;
     HRESULT Compute(std::string& error) override;
-    std::vector<SummaryColumn> ExportColumns() const override;
 
     CZestRozliczeniaKlientaFilterDlg m_wndFilter;
 };
@@ -66,7 +65,6 @@ public:
     bool CreateBars() override;
     std::string GetSummarySql() override;
     HRESULT Compute(std::string& error) override;
-    std::vector<SummaryColumn> ExportColumns() const override;
 
     CZestRozliczeniaOgolneFilterDlg m_wndFilter;
     std::optional<std::int32_t> m_userRestriction;

@@ -10,7 +10,6 @@
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"
 #include "platform/com/oledatetime.h"
-#include "platform/ui/savefiledialog.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QDebug>
@@ -29,7 +28,7 @@ constexpr const char* kTimeoutText = "Przekroczenie czasu oczekiwania na odpowie
 
 // The links stand in a column at the right edge, so that the strip's least width (the template's)
 // still fits a view in a narrow main window; the title and the parameters take what it grows.
-constexpr std::array kSummaryLinks{kSummaryParamsLink, kSummaryPrintLink, kSummaryComputeLink, kSummaryExportLink};
+constexpr std::array kSummaryLinks{kSummaryParamsLink, kSummaryPrintLink, kSummaryComputeLink};
 
 void registerSummaryTemplate()
 {
@@ -43,8 +42,7 @@ void registerSummaryTemplate()
               {"Static", kHome, kSummaryParams, {4, 20, 146, 16}, child},
               {"vel_hyperlink", "Parametry", kSummaryParamsLink, {156, 1, 58, 9}, link},
               {"vel_hyperlink", "Drukuj [Ctrl+P]", kSummaryPrintLink, {156, 10, 58, 9}, link},
-              {"vel_hyperlink", "Wylicz [F5]", kSummaryComputeLink, {156, 19, 58, 9}, link},
-              {"vel_hyperlink", "Eksportuj", kSummaryExportLink, {156, 28, 58, 9}, link}}});
+              {"vel_hyperlink", "Wylicz [F5]", kSummaryComputeLink, {156, 19, 58, 9}, link}}});
         return true;
     }();
     (void)registered;
@@ -114,10 +112,6 @@ bool CZestFilterDlg::onCmdMsg(ui::CommandMessage& message)
         // The main window hands its print command to the active service's view.
         RunViewCommand(flg::ID_OBJECT_PRINT, message.control);
         return true;
-    case kSummaryExportLink:
-        if (m_pView)
-            m_pView->ExportCommand();
-        return true;
     default:
         return CFlgTitleWnd::onCmdMsg(message);
     }
@@ -183,7 +177,6 @@ QWidget* CZestGridView::GetTitleWnd()
 {
     if (!m_bTitleCreated) {
         m_bTitleCreated = true;
-        GetFilterDlg().SetView(this);
         GetFilterDlg().Create(this);
     }
     return &GetFilterDlg();
@@ -250,27 +243,6 @@ void CZestGridView::PrintCommand()
 void CZestGridView::Print()
 {
     m_wndList.PrintGrid();
-}
-
-void CZestGridView::ExportCommand()
-{
-    if (!EnsureCurrent())
-        return;
-    const QString file = ui::chooseSaveFile(this, QString::fromUtf8("Eksport zestawienia"),
-                                            QString::fromStdString(GetTitle(0) + ".csv"), QString::fromUtf8("Pliki CSV (*.csv)"));
-    if (!file.isEmpty())
-        Export(file.toStdString());
-}
-
-bool CZestGridView::Export(const std::filesystem::path& file)
-{
-    try {
-        exportCsv(file, *m_pResult, ExportColumns());
-        return true;
-    } catch (const base::Error& e) {
-        ShowFailure(e.hr(), e.what());
-        return false;
-    }
 }
 
 QWidget* CZestGridView::FailureAnchor(HRESULT hr)

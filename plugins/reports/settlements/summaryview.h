@@ -1,24 +1,19 @@
 #pragma once
 // The frame of a summary: a title strip with the summary's parameters as links and the links
-// "Parametry", "Drukuj", "Wylicz" and "Eksportuj", over a grid of the result the summary computes
-// into an in-memory recordset. What is printed or exported always matches the parameters shown:
-// a change not yet computed is computed first.
+// "Parametry", "Drukuj" and "Wylicz", over a grid of the result the summary computes into an
+// in-memory recordset. What is printed always matches the parameters shown: a change not yet
+// computed is computed first.
 
 #include "controls/dialogs/paramsview.h"
 #include "controls/dialogs/zestparams.h"
 #include "framework/plugin/service/gridview.h"
 #include "framework/plugin/service/titlewnd.h"
 #include "platform/base/error.h"
-#include "plugins/reports/settlements/csvexport.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace qx::vantel {
-
-class CZestGridView;
 
 enum SummaryIds : UINT {
     kSummaryTemplate = 7041,
@@ -27,7 +22,6 @@ enum SummaryIds : UINT {
     kSummaryPrintLink = 7111,
     kSummaryComputeLink = 7112,
     kSummaryParams = 7113,
-    kSummaryExportLink = 7114,
 };
 
 // The outside class of a stored summary definition; a summary started with its id (context >= 1)
@@ -41,7 +35,6 @@ class CZestFilterDlg : public flg::CFlgTitleWnd {
 public:
     CZestFilterDlg(IFlgInstance* instance, const controls::ZEST_PARAMS* params, int count, std::string title);
 
-    void SetView(CZestGridView* view) { m_pView = view; }
     // Opens the "Parametry" dialog over the parameters.
     virtual void ShowParamsDialog();
     // Edits a parameter with the summary's own editor; false: the control's editor of its kind.
@@ -61,7 +54,6 @@ protected:
 
     com::ComPtr<IFlgInstance> m_pInstance;
     std::string m_strTitle;
-    CZestGridView* m_pView = nullptr;
 };
 
 // A failure of a computation that the summary tells the user in its own words.
@@ -98,8 +90,6 @@ public:
     // Fills the result; S_OK or the failure, whose text `error` says. By default the rows of
     // GetSummarySql on the office connection, kept without it.
     virtual HRESULT Compute(std::string& error);
-    // The columns of the export.
-    virtual std::vector<SummaryColumn> ExportColumns() const = 0;
 
     QWidget* GetTitleWnd() override;
     bool CreateBars() override;
@@ -119,10 +109,6 @@ public:
     HRESULT Recompute();
     // Prints what the parameters shown give.
     void PrintCommand();
-    // Asks for the file, then exports what the parameters shown give.
-    void ExportCommand();
-    // Exports the current result; false with the failure told.
-    bool Export(const std::filesystem::path& file);
     std::shared_ptr<ado::Recordset> GetRecordset() const { return m_pResult; }
 
     // The last failure told to the user; tests read it.

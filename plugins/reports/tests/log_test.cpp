@@ -4,6 +4,7 @@
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "plugins/reports/log/raport.h"
+#include "interfaces/testing/datafactorystandin.h"
 #include "plugins/reports/tests/vantel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,30 @@ TEST_F(OperationLog, CallsWithoutAConnectionFailAndWriteNothing)
     EXPECT_EQ(log->UstawStatusy(1, "OK"), E_POINTER);
     EXPECT_EQ(log->Init(nullptr), E_INVALIDARG);
     EXPECT_EQ(db.query("SELECT count(*) FROM qrp_Raport"), "0\n");
+}
+
+// A host that hands out its connection but keeps no login.
+class FactoryWithoutLogin : public com::Implements<interfaces::testing::DataFactoryStandIn> {
+public:
+    explicit FactoryWithoutLogin(std::shared_ptr<ado::Connection> connection) : connection_(std::move(connection)) {}
+    HRESULT GetDefaultConnection(IDispatch** connection) override
+    {
+        *connection = com::ComPtr<IDispatch>(ado::wrapConnection(connection_)).detach();
+        return S_OK;
+    }
+
+private:
+    std::shared_ptr<ado::Connection> connection_;
+};
+
+TEST_F(OperationLog, InitWithoutTheHostsLoginFailsButKeepsTheConnection)
+{
+    const auto log = newLog(false);
+    const auto host = com::makeObject<FactoryWithoutLogin>(db.office.connect());
+    EXPECT_EQ(log->Init(host.get()), E_POINTER);
+    long id = 0;
+    ASSERT_EQ(log->NowaOperacja("A", "", &id), S_OK);
+    EXPECT_EQ(db.query("SELECT qrp_Operacja, qrp_IdUzytkownik FROM qrp_Raport"), "A|NULL\n");
 }
 
 TEST_F(OperationLog, StatusesChangeOnlyTheRowsOfTheirOperation)

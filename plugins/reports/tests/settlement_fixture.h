@@ -3,6 +3,7 @@
 // database is a copy of one stand-in company database, filled with the documents a test gives it.
 
 #include "platform/ado/connection_string.h"
+#include "platform/com/currency.h"
 #include "plugins/reports/tests/vantel_test_support.h"
 #include "sim/companydb/companydb.h"
 
@@ -16,6 +17,14 @@ namespace qx::vantel::testing {
 struct Documents {
     int kpir = 0, dekret = 0, vatSp = 0, vatZak = 0, wyplaty = 0, rachunki = 0;
 };
+
+// An amount as the tests compare it: two decimals, no grouping.
+inline std::string amountText(const com::Variant& value)
+{
+    if (value.isNull())
+        return "NULL";
+    return value.converted(VT_CY).get<VT_CY>().rounded(2).format(com::FixedFormat{2, false});
+}
 
 struct SettlementOffice : OfficeFixture {
     explicit SettlementOffice(long userId = 1) : OfficeFixture(userId)

@@ -4,7 +4,6 @@
 #include "platform/ado/error.h"
 #include "plugins/reports/settlements/clientdb.h"
 #include "plugins/reports/settlements/components.h"
-#include "plugins/reports/settlements/csvexport.h"
 #include "plugins/reports/settlements/settlement.h"
 #include "plugins/reports/tests/settlement_fixture.h"
 
@@ -19,6 +18,7 @@ namespace {
 using com::Currency;
 using com::OleDateTime;
 using com::Variant;
+using testing::amountText;
 using testing::Documents;
 using testing::SettlementOffice;
 
@@ -29,8 +29,6 @@ protected:
 };
 
 const SettlementMonth kFebruary2008 = settlementMonth(Variant(OleDateTime(2008, 2, 17)));
-
-std::string amountText(const Variant& value) { return value.isNull() ? "NULL" : summaryValueText(value, true); }
 
 TEST(SettlementComponents, ChargedOnlyForAYesValue)
 {

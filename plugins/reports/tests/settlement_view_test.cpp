@@ -7,8 +7,6 @@
 #include "controls/testing/loggedwarnings.h"
 #include "framework/app/tests/test_support.h"
 #include "interfaces/testing/itemstandin.h"
-#include "platform/base/files.h"
-#include "platform/base/tempfile.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/application.h"
@@ -36,6 +34,7 @@ namespace {
 
 using com::OleDateTime;
 using com::Variant;
+using testing::amountText;
 using testing::Documents;
 using testing::SettlementOffice;
 
@@ -120,7 +119,7 @@ protected:
         std::string text;
         for (rows.moveFirst(); !rows.eof(); rows.moveNext())
             text += rows.fields()["Klient"].value().toText() + "=" +
-                    summaryValueText(rows.fields()["Suma"].value(), true) + "\n";
+                    amountText(rows.fields()["Suma"].value()) + "\n";
         return text;
     }
 
@@ -292,7 +291,7 @@ TEST_F(SettlementView, InANarrowWindowTheLinksStayAndTheClientKeepsItsWidth)
         view.resize(width, 500);
         strip.resize(width, strip.height());
         ASSERT_LE(strip.width(), width);
-        for (UINT id : {kSummaryParamsLink, kSummaryPrintLink, kSummaryComputeLink, kSummaryExportLink}) {
+        for (UINT id : {kSummaryParamsLink, kSummaryPrintLink, kSummaryComputeLink}) {
             QWidget* link = ui::dialogItem(&strip, static_cast<int>(id));
             ASSERT_NE(link, nullptr) << id;
             EXPECT_LE(link->geometry().right(), strip.width()) << width << " " << id;
@@ -445,30 +444,6 @@ TEST_F(SettlementView, AUserWithoutTheRightSettlesHisOwnClients)
     ASSERT_TRUE(view.m_userRestriction);
     EXPECT_EQ(*view.m_userRestriction, 7);
     EXPECT_EQ(view.GetRecordset()->recordCount(), 1);
-}
-
-TEST_F(SettlementView, ExportedForASpreadsheet)
-{
-    addClientOutOfReach();
-    auto& view = open();
-    view.m_wndFilter.SetMonth(OleDateTime(2008, 2, 1));
-    ASSERT_EQ(view.Recompute(), S_OK);
-    base::TempFile csv(".csv");
-    ASSERT_TRUE(view.Export(csv.path()));
-    const std::string text = base::readFileIfExists(csv.path()).value_or("");
-    const std::string okText = com::errorText(S_OK);
-    // The clients come by server and login, then as the office keeps them. The one out of reach
-    // owes its fixed fee, and its status says what that leaves out.
-    const std::size_t gamma = text.find("Gamma;333;");
-    ASSERT_NE(gamma, std::string::npos) << text;
-    const std::size_t gammaEnd = text.find("\r\n", gamma) + 2;
-    const std::string gammaLine = text.substr(gamma, gammaEnd - gamma);
-    EXPECT_TRUE(gammaLine.ends_with(";99,50;;;;;;;99,50\r\n")) << gammaLine;
-    EXPECT_TRUE(gammaLine.starts_with("Gamma;333;Kwota do zapłaty nie obejmuje: KPiR. ")) << gammaLine;
-    EXPECT_EQ(text.substr(0, gamma) + text.substr(gammaEnd),
-              "\xEF\xBB\xBF" "Klient;NIP;Status;Opł.stała;KPiR;Dekrety;VAT sp.;VAT zak.;Wypłaty;Rachunki;Do zapłaty\r\n"
-              "\"Alfa; \"\"Pierwsza\"\" Sp. z o.o.\";111;" + okText + ";150,00;20,00;;;;;;170,00\r\n"
-              "Beta {x};222;" + okText + ";200,50;1,00;;;;;;201,50\r\n");
 }
 
 // A summary opened from SQL keeps the query's rows without the connection; a query that fails is the
@@ -626,6 +601,9 @@ TEST(SettlementMonthParameter, TheChosenDayStaysAndACancelChangesNothing)
 TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
 {
     testing::OfficeFixture db;
+    db.app.configuration = xml::Document::parse(
+        "<cfg><assoc><assoc_service progid=\"Tarvik.Zestawienia.1\"><menu_item label=\"Klienci\" "
+        "progid=\"Tarvik.Podmioty.1\" params=\"\" style=\"0\" visible=\"1\"/></assoc_service></assoc></cfg>");
     auto frame = com::makeObject<flg::testing::TestFrame>();
     auto service = com::makeObject<CCoZestawieniaSvc>();
     ASSERT_EQ(service->Init(db.instance(), Variant()), S_OK);
@@ -643,6 +621,11 @@ TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
     EXPECT_EQ(second.strTitle + "|" + second.strExtra1,
               std::string("Rozliczenia z klientem|") + kRozliczeniaKlientaSvc.progId);
     EXPECT_EQ(list->currentRow(), 0);
+    // The caption offers the services the configuration associates with the hub.
+    QWidget* caption = ui::dialogItem(view.GetTitleWnd(), 7100);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(ui::sendMessage(caption, flg::WM_FLG_LINKGETMENU), reinterpret_cast<LRESULT>(view.AssociationMenu()));
+    EXPECT_EQ(flg::testing::LinkMenuText(caption), "Klienci");
 
     view.OpenSelected();
     ASSERT_EQ(frame->fired.size(), 1u);

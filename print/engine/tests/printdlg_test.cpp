@@ -140,7 +140,13 @@ public:
     int previewAnswer = 1;
     bool refuseProgress = false; // the progress window cannot be made
 
+    int preparations = 0; // the preparations that generated the report
     using CVelRpPrintDlg::OnPrepareFolimar;
+    int OnPreparePrinting() override
+    {
+        ++preparations;
+        return CVelRpPrintDlg::OnPreparePrinting();
+    }
 
 protected:
     std::unique_ptr<CDC> CreatePrinterDC(const std::string&, bool) override
@@ -194,6 +200,14 @@ protected:
                 replaced.emplace_back(source.pTable);
         report.SetRowSource("T", new Rows, 0);
     }
+    // What the devices printed so far is forgotten; a device the dialog keeps goes on recording.
+    static void Forget(TestPrintDlg& dialog)
+    {
+        for (const auto& device : dialog.devices) {
+            device->log.clear();
+            device->text.clear();
+        }
+    }
     std::vector<std::string> All(const TestPrintDlg& dialog)
     {
         std::vector<std::string> pages;
@@ -240,15 +254,29 @@ TEST_F(PrintDialogTest, PreparedPagesAreReusedUntilTheRangeChanges)
         << "collated in one job";
     ASSERT_EQ(dialog.devices.size(), 1u);
 
-    dialog.devices.clear();
+    Forget(dialog);
     dialog.SetCopies(1);
     dialog.SetPageRange(2, 3);
     dialog.DoPrint();
     EXPECT_EQ(All(dialog), (std::vector<std::string>{"Strona 2", "Strona 3"}));
-    dialog.devices.clear();
+    Forget(dialog);
     dialog.SetPageRange(1, 1);
     dialog.DoPrint();
     EXPECT_EQ(All(dialog), std::vector<std::string>{"Strona 1"}) << "pages prepared for another range are not reused";
+}
+
+// A preview that kept every page of the report serves the print after it: no new generation.
+TEST_F(PrintDialogTest, APreviewOfTheWholeReportServesThePrint)
+{
+    TestPrintDlg dialog;
+    Use(dialog);
+    dialog.ClearFlags(CVelRpPrintDlg::flagImmediate);
+    dialog.DoPreview();
+    EXPECT_EQ(dialog.previewed, (std::vector<std::string>{"Strona 1", "Strona 2", "Strona 3"}));
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), 0);
+    EXPECT_EQ(All(dialog), (std::vector<std::string>{"Strona 1", "Strona 2", "Strona 3"}));
+    EXPECT_EQ(dialog.preparations, 1);
 }
 
 TEST_F(PrintDialogTest, CountingPagesPublishesTheTotal)
@@ -633,6 +661,34 @@ TEST_F(PrintDialogTest, AFileTargetIsATextPrintout)
     EXPECT_NE(text.find("Strona 3"), std::string::npos) << text;
 }
 
+// The printer list acts on a choice the user ends, not on the selection the dialog makes: a dialog
+// opened with a file name stays on the file; a printer chosen selects the printer target and does
+// nothing more. The print date is a one-line multi-line edit.
+TEST_F(PrintDialogTest, ThePrinterListActsOnAChoiceTheUserEnds)
+{
+    TestPrintDlg dialog;
+    Use(dialog);
+    base::TempFile output(".txt");
+    dialog.SetOutputFile(output.path().string());
+    ASSERT_TRUE(dialog.create(nullptr));
+    const auto checked = [&](int id) { return qobject_cast<QAbstractButton*>(dialog.item(id))->isChecked(); };
+    auto* printers = qobject_cast<QComboBox*>(dialog.item(CVelRpPrintDlg::idPrinters));
+    ASSERT_NE(printers, nullptr);
+    ASSERT_GE(printers->count(), 1);
+    EXPECT_TRUE(checked(CVelRpPrintDlg::idToFile));
+    EXPECT_FALSE(checked(CVelRpPrintDlg::idToPrinter));
+    printers->setCurrentIndex(printers->count() - 1);
+    EXPECT_TRUE(checked(CVelRpPrintDlg::idToFile)) << "a selection made in code is no choice";
+    emit printers->currentIndexChanged(printers->currentIndex());
+    emit printers->activated(printers->currentIndex());
+    EXPECT_TRUE(checked(CVelRpPrintDlg::idToPrinter));
+    EXPECT_FALSE(checked(CVelRpPrintDlg::idToFile));
+    EXPECT_FALSE(dialog.item(CVelRpPrintDlg::idTextPrintout)->isEnabled()) << "no further handler ran";
+    EXPECT_EQ(ui::windowStyle(dialog.item(CVelRpPrintDlg::idDate)) & (ES_MULTILINE | ES_AUTOHSCROLL),
+              DWORD(ES_MULTILINE | ES_AUTOHSCROLL));
+    dialog.destroyWindow();
+}
+
 TEST_F(PrintDialogTest, TextDialogAppliesItsOptionsUpToAMissingName)
 {
     class TextDlg : public CVelRpPrintTextDlg {
@@ -872,6 +928,15 @@ TEST(PrintDialogLayout, RowsHiddenGapsClosed)
     EXPECT_EQ(geometry(noPagesNoCopies, CVelRpPrintDlg::idTextPrintout).top(),
               geometry(standard, CVelRpPrintDlg::idTextPrintout).top() - gap - copiesGap)
         << "two rows next to each other close both gaps";
+
+    // A row taken from the left shrinks the window by its height, while no control is cut off.
+    CVelRpPrintDlg noText;
+    noText.ClearFlags(CVelRpPrintDlg::flagTextPrintout);
+    ASSERT_TRUE(noText.create(nullptr));
+    const int textRow = geometry(standard, CVelRpPrintDlg::idTextPrintout).bottom() -
+                        geometry(standard, CVelRpPrintDlg::idCopies).bottom();
+    EXPECT_EQ(noText.height(), standard.height() - textRow);
+    EXPECT_LT(geometry(noText, CVelRpPrintDlg::idHelp).bottom(), noText.height());
 
     CVelRpPrintDlg noPrintButton;
     noPrintButton.ClearFlags(CVelRpPrintDlg::flagPrintButton);

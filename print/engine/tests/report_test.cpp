@@ -1,10 +1,11 @@
+#include "controls/testing/loggedwarnings.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/tempfile.h"
+#include "platform/base/testing/failing_allocation.h"
 #include "print/engine/velrpreport.h"
 #include "report/runtime/page_settings.h"
 #include "report/runtime/tests/recording_device.h"
-#include "failing_allocation.h"
 
 #include <QtPrintSupport/QPrinter>
 
@@ -32,6 +33,8 @@ public:
     long RecNo(int) override { return 0; }
     ov_variant GetFieldValue(ov_string) override
     {
+        if (failWithoutCode)
+            throw_basic_exeption(0, "tabela bez kodu błędu");
         ov_variant v;
         v = static_cast<long>(m_row + 1);
         return v;
@@ -46,6 +49,7 @@ public:
     int SetSeekExpr(ov_string) override { return 0; }
     int IsDeleted() override { return 0; }
     int rows = 3;
+    bool failWithoutCode = false;
 
 private:
     int& m_destroyed;
@@ -129,7 +133,7 @@ TEST(VelRpReport, ARowSourceOutOfMemoryIsNotSet)
             bool failed = false;
             report.m_nError = 0;
             {
-                qx::print::testing::FailingAllocation failing(skip);
+                qx::base::testing::FailingAllocation failing(skip);
                 set = form();
                 failed = failing.Failed();
             }
@@ -303,23 +307,55 @@ TEST_F(PrintingTest, PagesRangesCopiesAndCollation)
     // A page the device refuses mid-job stops the job: no printout with a hole reported as printed.
     RecordingDC failing;
     failing.failStartPageAt = 2;
-    EXPECT_EQ(report.PrintPreparedPages(&failing, "Lista", 0, 0, 1, true, "", nullptr), -6);
-    EXPECT_EQ(PagesPrinted(failing), std::vector<std::string>{"Strona 1"});
-    EXPECT_EQ(failing.log.back(), "AbortDoc");
-    EXPECT_NE(report.GetErrorMsg(1).find("Nie można wydrukować strony 2."), std::string::npos) << report.GetErrorMsg(1);
+    {
+        const qx::controls::testing::LoggedWarnings logged;
+        EXPECT_EQ(report.PrintPreparedPages(&failing, "Lista", 0, 0, 1, true, "", nullptr), -6);
+        EXPECT_EQ(PagesPrinted(failing), std::vector<std::string>{"Strona 1"});
+        EXPECT_EQ(failing.log.back(), "AbortDoc");
+        EXPECT_EQ(report.GetErrorMsg(1), "Wystąpił błąd podczas wydruku.\n") << "the cause goes to the log";
+        EXPECT_EQ(qx::controls::testing::LoggedWarnings::own(),
+                  std::vector<std::string>{"Wydruk: nie można wydrukować strony 2."});
+    }
 
-    // A range without pages sends nothing and says so, on a device and into a file.
+    // A range without pages prints none and is done, on a device and into a file.
     for (const auto& [first, last] : {std::pair(5, 9), std::pair(3, 2)}) {
         RecordingDC printer;
-        EXPECT_EQ(report.PrintPreparedPages(&printer, "Lista", first, last, 1, true, "", nullptr), -6) << first;
-        EXPECT_TRUE(printer.log.empty()) << first;
-        EXPECT_NE(report.GetErrorMsg(1).find("nie ma stron do wydruku; liczba stron raportu: 3."), std::string::npos)
-            << report.GetErrorMsg(1);
+        report.m_nError = -1;
+        EXPECT_EQ(report.PrintPreparedPages(&printer, "Lista", first, last, 1, true, "", nullptr), 1) << first;
+        EXPECT_EQ(report.m_nError, 0);
+        EXPECT_EQ(printer.log, (std::vector<std::string>{"StartDoc Lista", "EndDoc"})) << first;
     }
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("qx-range-" + std::to_string(::getpid()) + ".pdf");
-    EXPECT_EQ(report.PrintPreparedPages(file.c_str(), 4, 0), -6);
-    EXPECT_FALSE(std::filesystem::exists(file)) << "no empty file left";
+    EXPECT_EQ(report.PrintPreparedPages(file.c_str(), 4, 0), 1);
+    std::filesystem::remove(file);
+}
+
+// A preparation that fails keeps the caller's device; a text printout's paper gets no output of
+// its own from the preparation, and printing at once draws on the report's device while the
+// pages go to the printer.
+TEST_F(PrintingTest, ThePreparationAndTheImmediateOutputUseTheCallersDevice)
+{
+    bool failed = false;
+    for (std::size_t skip = 0; !failed; ++skip) {
+        qx::base::testing::FailingAllocation failing(skip);
+        if (report.OnPreparePrinting() == CVelRpReport::errPrepare) {
+            failed = true;
+            EXPECT_EQ(report.GetDC(), &screen);
+        } else {
+            ASSERT_TRUE(failing.Failed()) << "a preparation always allocates its papers";
+        }
+    }
+    report.SetTextPrintout(true);
+    ASSERT_EQ(report.OnPreparePrinting(), 0);
+    EXPECT_EQ(report.GetCustomPaper()->GetOutputDevice(), nullptr);
+
+    report.SetTextPrintout(false);
+    ASSERT_EQ(report.OnPreparePrinting(), 0);
+    RecordingDC printer;
+    EXPECT_EQ(report.PrintImmediately(&printer, "Lista", 0, 0, 1, "", nullptr), 0);
+    EXPECT_EQ(report.GetCustomPaper()->GetOutputDevice(), &screen);
+    EXPECT_EQ(PagesPrinted(printer), (std::vector<std::string>{"Strona 1", "Strona 2", "Strona 3"}));
 }
 
 TEST_F(PrintingTest, ACancelStopsThePrintAndAbortsTheJob)
@@ -356,6 +392,15 @@ TEST_F(PrintingTest, ACancelStopsThePrintAndAbortsTheJob)
     report.GetReport().CheckReport();
     EXPECT_EQ(report.OnGenerate(), -5);
     EXPECT_EQ(report.GetPagesNo(), 0) << "a failed run counts no pages it dropped";
+
+    // An engine error without a code fails printing at once as a run that failed.
+    report.GetReport().cells.Element(0).SetExpr("{T.n}");
+    table->failWithoutCode = true;
+    ASSERT_EQ(report.OnPreparePrinting(), 0);
+    RecordingDC uncoded;
+    EXPECT_EQ(report.PrintImmediately(&uncoded, "Lista", 0, 0, 1, "", nullptr), -1);
+    EXPECT_EQ(uncoded.log.back(), "AbortDoc");
+    table->failWithoutCode = false;
 }
 
 // An amount keeps every digit on its way through the init program into a cell.
@@ -440,6 +485,12 @@ TEST_F(PrintingTest, ImmediatePrintingAndRedirection)
     EXPECT_EQ(report.PrintPreparedPages(nullptr, 1, 1), 1);
     EXPECT_EQ(report.PrintPreparedPages(nullptr, 3, 3), 1);
     const std::filesystem::path own = cache / base::applicationFolderName / "PrintOut.prn";
+    EXPECT_EQ(base::readFileIfExists(own).value_or(""), "\n\n\n    Strona 3\n\n\n\n");
+    // An empty name is a name, of no file: only a null one prints into PrintOut.prn. A file that
+    // cannot be made is a print that failed, not one that is done.
+    EXPECT_EQ(report.PrintPreparedPages("", 2, 2), -6);
+    EXPECT_EQ(report.PrintImmediately("", 0, 0), -6);
+    EXPECT_EQ(report.m_nError, -6);
     EXPECT_EQ(base::readFileIfExists(own).value_or(""), "\n\n\n    Strona 3\n\n\n\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(own.parent_path()), {}), 1);
     EXPECT_EQ((std::filesystem::status(own.parent_path()).permissions() &

@@ -146,9 +146,20 @@ TEST(LinePitch, SnapHeights)
     const struct {
         int height, snapped;
     } cases[] = {{195, 200}, {205, 200}, {409, 400}, {410, 410}, {300, 300}, {5, 10}, {0, 0}, {1004, 1000}};
-    for (const auto& c : cases)
-        EXPECT_EQ(SnapHeight(c.height, 200), c.snapped) << c.height;
-    EXPECT_EQ(SnapHeight(195, 0), 195) << "no pitch, no endless loop";
+    for (const int step : {20, 0}) {
+        CVelRpReport report;
+        CReport& definition = report.GetReport();
+        definition.raster.words[1] = step;
+        for (const auto& c : cases) {
+            CXTextCell cell(0);
+            cell.SetPos(0, 0, 1000, c.height);
+            definition.cells.Insert(cell, -1);
+        }
+        CheckSnapToGrid(&report);
+        for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+            EXPECT_EQ(definition.cells.Element(i).GetHeight(), step ? cases[i].snapped : cases[i].height)
+                << step << " " << cases[i].height;
+    }
 }
 
 TEST(LinePitch, ChangeToANewPitch)
@@ -174,8 +185,10 @@ TEST(LinePitch, ChangeToANewPitch)
         definition.cells.Insert(onPage, -1);
     }
 
-    EXPECT_EQ(ChangeLPIToNewValue(&report, 0), 0);
-    EXPECT_EQ(definition.raster.words[1], 20);
+    CVelRpReport withoutPitch;
+    withoutPitch.GetReport().cells.Insert(cell, -1);
+    EXPECT_EQ(ChangeLPIToNewValue(&withoutPitch, 400), 1);
+    EXPECT_EQ(withoutPitch.GetReport().cells.Element(0).GetTop(), 450) << "nothing to move without a pitch";
     EXPECT_EQ(ChangeLPIToNewValue(&report, 400), 1);
     EXPECT_EQ(definition.cells.Element(0).GetTop(), 800);
     EXPECT_EQ(definition.cells.Element(0).GetHeight(), 400);

@@ -198,6 +198,28 @@ TEST(VelOleVariant, TypedConstructionAndAmountsFromVariants)
     EXPECT_EQ(CVelOleVariant(short{-1}, VT_BOOL).vt(), VT_BOOL);
     EXPECT_EQ(CVelOleVariant(7L, VT_I4).get<VT_I4>(), 7);
     EXPECT_EQ(CVelOleVariant("abc", VT_BSTR).get<VT_BSTR>().str(), "abc");
+    // The text is a string whatever the string type code: "12" given as VT_I4 is no conversion.
+    for (const VARTYPE code : {VARTYPE(VT_BSTR), VARTYPE(14), VARTYPE(VT_I4)}) {
+        const CVelOleVariant text("12", code);
+        ASSERT_EQ(text.vt(), VT_BSTR) << code;
+        EXPECT_EQ(text.get<VT_BSTR>().str(), "12") << code;
+    }
+    EXPECT_EQ(CVelOleVariant(5L, VT_ERROR).vt(), VT_ERROR);
+    EXPECT_EQ(CVelOleVariant(5L, VT_ERROR).get<VT_ERROR>(), 5);
+    EXPECT_EQ(CVelOleVariant(-2L, VT_BOOL).get<VT_BOOL>(), VARIANT_TRUE);
+
+    // The 32-bit field as the variant's record holds it, never a conversion.
+    const struct {
+        com::Variant value;
+        long field;
+    } fields[] = {{com::Variant(std::int32_t{-7}), -7}, {com::Variant(std::int16_t{-3}), 0xFFFD},
+                  {com::Variant(true), 0xFFFF}, {com::Variant(1.0f), 0x3F800000}, {com::Variant(1.5), 0},
+                  {com::Variant("12"), 0}, {com::Variant::make<VT_ERROR>(0x80004005), -2147467259}};
+    for (const auto& c : fields) {
+        long field = 42;
+        CVelOleVariant(c.value).GetValue(field);
+        EXPECT_EQ(field, c.field) << c.value.vt();
+    }
 
     const CVelOleCurrency amount(com::Variant(std::int32_t{12}));
     EXPECT_TRUE(amount.isValid());
@@ -257,6 +279,9 @@ TEST(VelString, NumbersLengthsAndFormats)
     EXPECT_EQ(CVelString(reinterpret_cast<const char*>(std::uintptr_t{61990})), "Kwota");
     EXPECT_EQ(CVelString(reinterpret_cast<const unsigned short*>(std::uintptr_t{61990})), "Kwota");
     EXPECT_EQ(CVelString(reinterpret_cast<const char*>(std::uintptr_t{61991})), "") << "no such resource";
+    EXPECT_EQ(CVelString("Ta KWOTA").FindNoCaseVel(reinterpret_cast<const char*>(std::uintptr_t{61990})), 3);
+    RegisterStringResource(61992u, "%s=%d");
+    EXPECT_EQ(MsgFormatVel(reinterpret_cast<const char*>(std::uintptr_t{61992}), "a", 5), "a=5");
 }
 
 } // namespace

@@ -535,6 +535,12 @@ TEST(CurrencyEdits, ExchangeShowsTheNormalForm)
         EXPECT_EQ(dialog.Edit(100)->text().toStdString(), c.shown) << c.typed;
     }
 
+    // Line breaks and tabs around the text are white space like the spaces.
+    com::Currency trimmed;
+    dialog.Edit(100)->setText("\t12,5 zł\r\n");
+    DDX_CurrencyVel(&save, 100, trimmed, nullptr, true, 2, false, nullptr, AFX_IDP_PARSE_CURRENCY);
+    EXPECT_EQ(trimmed.tenThousandths(), 125000);
+
     com::Currency kept = Amount(70000);
     dialog.Edit(100)->setText("12a");
     DDX_CurrencyVel(&save, 100, kept, nullptr, true, 2, false, nullptr, AFX_IDP_PARSE_CURRENCY);

@@ -2,6 +2,7 @@
 // back by the column's data type.
 
 #include "fakegrid.h"
+#include "platform/base/error.h"
 #include "print/grid/gridtable.h"
 #include "print/grid/gridview.h"
 #include "report/core/ov_date.h"
@@ -123,6 +124,27 @@ TEST(GridTable, RowsOfASortedListComeInTheGridsOrder)
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"text 4", "text 3", "text 2", "text 1"}));
     EXPECT_EQ(fields, (std::vector<std::string>{"integer 4", "integer 3", "integer 2", "integer 1"}));
+}
+
+// The recordset's errors reach the report, and a table without a recordset has none to read.
+TEST(GridTable, RecordsetErrorsReachTheReport)
+{
+    ShownTexts grid({"x"});
+    std::vector<PRINT_GRID_COL_INFO> columns(2);
+    CVelRpGridTable none;
+    none.SetGrid(&grid, nullptr, 1, &columns);
+    try {
+        none.IsEOF();
+        ADD_FAILURE() << "a table without a recordset";
+    } catch (const base::Error& error) {
+        EXPECT_EQ(error.hr(), E_POINTER);
+    }
+    CVelRpGridTable table;
+    table.SetGrid(&grid, grid.rs, 1, &columns);
+    ASSERT_EQ(table.GoTop(), 0);
+    grid.rs->close();
+    EXPECT_THROW(table.IsEOF(), base::Error);
+    EXPECT_THROW(table.GetFieldValue("kh_Nazwa"), base::Error);
 }
 
 namespace {

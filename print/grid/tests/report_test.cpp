@@ -241,6 +241,7 @@ TEST_F(GridReportTest, RecordCellsByTheColumnsSettings)
         {"single", 4, 0, 0, 0, "", "{Grid.p3}", stars, 0, "float"},
         {"byte", 16, 0, 0, 0, "", "{Grid.p3}", "", 0, "byte"},
         {"date", 135, 0, 0, 0, " r.", "{Grid.p3} r.", "", 0, "date"},
+        {"small integer", 2, 0, 0, 0, "", "{Grid.p3}", "", 0, ""},
     };
     Bind(ClientColumns());
     for (const Case& c : cases) {
@@ -401,6 +402,28 @@ TEST_F(GridReportTest, PageSumsOfEveryKind)
     c[2].m_nSumFunction = sumCount;
     ASSERT_EQ(report.GetRecordGroupEndProgramLine(2, line), 1);
     EXPECT_EQ(line, "g_sumPage(2)=g_sumPage(2)+1;\r\n\r\n");
+}
+
+// The sums hide the band they do not use and leave the other as the template has it.
+TEST_F(GridReportTest, TheSumsHideOnlyTheBandTheyDoNotUse)
+{
+    Bind({{"Nazwa", 40, 0}, {"Ilość", 20, 1}});
+    report.m_Params.m_aColInfo[2].m_bSumowana = 1;
+    for (const int mode : {1, 3}) {
+        for (const bool hiddenInTemplate : {false, true}) {
+            report.m_Params.m_nSumowanie = mode;
+            report.GetReport() = BuildGridTemplate();
+            for (const char* band : {"Podsumowanie strony", "Podsumowanie tabeli"})
+                if (hiddenInTemplate)
+                    report.Group(band).flags |= groupHidden;
+            report.SetTextPrintout(false);
+            ASSERT_EQ(report.OnPreparePrinting(), 0) << report.GetErrorMsg(1);
+            const char* used = mode == 1 ? "Podsumowanie tabeli" : "Podsumowanie strony";
+            const char* other = mode == 1 ? "Podsumowanie strony" : "Podsumowanie tabeli";
+            EXPECT_TRUE(report.Group(other).flags & groupHidden) << mode;
+            EXPECT_EQ((report.Group(used).flags & groupHidden) != 0, hiddenInTemplate) << mode << hiddenInTemplate;
+        }
+    }
 }
 
 TEST_F(GridReportTest, AnUnknownSumModeLaysOutEmptyBands)
@@ -627,6 +650,8 @@ public:
     int pages = 0;
     // A dialog derived by a host reads the shared folder as its own member.
     static const std::string& ReportPathMember() { return m_strReportPath; }
+    // The printer settings as a chosen printer gives them.
+    void SetOrientation(int orientation) { AllocDevMode()->orientation = orientation; }
 
 protected:
     std::unique_ptr<CDC> CreatePrinterDC(const std::string&, bool) override

@@ -15,6 +15,7 @@
 #include "platform/ui/updown.h"
 #include "platform/ui/window.h"
 
+#include <QtGui/QClipboard>
 #include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
@@ -23,6 +24,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtGui/QShortcutEvent>
@@ -354,6 +357,44 @@ QString Row(const CVelDateComboPopup& calendar, int row)
 
 } // namespace
 
+// Backspace and Delete empty the field and forget the digits typed; every other key is swallowed;
+// the caret shows only while the field is empty; a middle click pastes nothing.
+TEST(DateCombo, KeysEmptyTheFieldAndNothingElseReachesTheText)
+{
+    ComboWindow shown;
+    CVelDateCombo& combo = *shown.combo;
+    combo.SetDate(2006, 3, 15);
+    combo.Fields().SelectField(DateFields::day);
+    const auto caretWidth = [&] { return combo.style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, &combo); };
+    EXPECT_EQ(caretWidth(), 0) << "a date shows its field, no caret";
+    QTest::keyClick(&combo, Qt::Key_1);
+    ASSERT_EQ(combo.Fields().DigitsTyped(), 1);
+    QTest::keyClick(&combo, Qt::Key_Backspace);
+    EXPECT_TRUE(combo.Fields().Empty());
+    EXPECT_EQ(combo.Fields().DigitsTyped(), 0);
+    EXPECT_GT(caretWidth(), 0) << "an empty field shows the caret";
+    // An empty field takes today first; the year it stands on is typed anew.
+    QTest::keyClick(&combo, Qt::Key_5);
+    EXPECT_EQ(combo.Fields().Date(), (DateFields::Ymd{5, 3, 15}));
+    EXPECT_EQ(caretWidth(), 0);
+
+    combo.SetDate(2006, 3, 5);
+    const QString shownDate = combo.text();
+
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_V, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                         std::pair{Qt::Key_Insert, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+                                         std::pair{Qt::Key_PageDown, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                         std::pair{Qt::Key_Home, Qt::KeyboardModifiers()}}) {
+        QApplication::clipboard()->setText(QStringLiteral("1.1.2001"));
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(&combo, &press);
+        EXPECT_TRUE(press.isAccepted()) << key;
+        EXPECT_EQ(combo.text(), shownDate) << key;
+    }
+    QTest::mouseClick(&combo, Qt::MiddleButton);
+    EXPECT_EQ(combo.text(), shownDate);
+}
+
 // The month in the grid from the locale's first day of the week (Monday): a month that starts on
 // it is preceded by a whole week; today, the selected day and the month's own days are marked;
 // days beyond the allowed dates are out of range.
@@ -592,6 +633,30 @@ TEST(DateCombo, FieldsInTheText)
     EXPECT_FALSE(parsed.SetText("31.02.2026"));
     EXPECT_FALSE(parsed.SetText("jutro"));
     EXPECT_EQ(parsed.Date(), (DateFields::Ymd{2026, 12, 24}));
+    // A text is read as the platform reads a date of the user's locale.
+    for (const char* text : {"5 marca 2026", "2026-03-05", "5.3.2026 14:30"}) {
+        EXPECT_TRUE(parsed.SetText(text)) << text;
+        EXPECT_EQ(parsed.Date(), (DateFields::Ymd{2026, 3, 5})) << text;
+    }
+}
+
+// A chosen font is written as the fourteen fields of a logical font, read from the text before:
+// what is not a number reads as 0, a one-byte field keeps its low byte, nothing follows the face.
+TEST(ColumnLayoutPage, AChosenFontIsWrittenAsTheFieldsOfALogicalFont)
+{
+    QFont courier("Courier New");
+    courier.setPointSizeF(9);
+    courier.setBold(true);
+    const struct {
+        const char* previous;
+        const char* written;
+    } cases[] = {
+        {"-11;0;0;0;400;0;0;0;238;3;2;1;34;Arial;FF0000", "12;0;0;0;700;0;0;0;238;3;2;1;34;Courier New"},
+        {"x;;", "12;0;0;0;700;0;0;0;0;0;0;0;0;Courier New"},
+        {"-11;0;0;0;400;0;0;0;-18;3;2;1;290;Arial", "12;0;0;0;700;0;0;0;238;3;2;1;34;Courier New"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FontText(courier, c.previous), c.written) << c.previous;
 }
 
 TEST(SumOptions, ReferencesReadAsAtoiUpToTheColumnCount)
@@ -631,7 +696,7 @@ TEST(GridPrintSettings, PagesSaveIntoTheOptions)
     auto* title = qobject_cast<QLineEdit*>(dialog.TitlesPage().item(CVelRpPrintGridTytulyPage::idTitle1));
     EXPECT_FALSE(title->isEnabled());
     title->setText("Klienci biura");
-    tabs->ActivateNextPage();
+    tabs->tabBar()->setCurrentIndex(1); // as a click on the tab
     EXPECT_EQ(options.m_strTitle1, "Klienci biura") << "leaving a page saves it";
 
     auto& look = dialog.LookPage();
@@ -672,7 +737,7 @@ TEST(GridPrintSettings, PagesSaveIntoTheOptions)
     EXPECT_TRUE(look.item(CVelRpPrintGridOgolnePage::idSumColumns)->isEnabled());
     look.Frame(CVelRpPrintGridOgolnePage::idRecordFrame)->Set(frameOuter);
 
-    tabs->ActivateNextPage();
+    tabs->tabBar()->setCurrentIndex(2);
     auto& columns = dialog.ColumnsPage();
     columns.Select(2);
     EXPECT_EQ(columns.Current(), 2);
@@ -774,9 +839,9 @@ TEST(GridPrintSettings, PageKeysThePageRefusesGoOnToTheDialog)
     dialog.destroyWindow();
 }
 
-// Ctrl+Page Up and Down pressed in the print date field turn the sheet's page as from any other field;
-// the field's own keys stay its own.
-TEST(GridPrintSettings, PageKeysInTheDateFieldTurnThePage)
+// The page keys are the tabs' own: pressed in the print date field, or in any other control of a
+// page, they turn no page, and the date field swallows them; with the focus on the tabs they turn it.
+TEST(GridPrintSettings, PageKeysTurnThePageOnlyFromTheTabs)
 {
     PRINT_GRID_PARAMS options = DatedOptions(1);
     CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
@@ -790,17 +855,29 @@ TEST(GridPrintSettings, PageKeysInTheDateFieldTurnThePage)
         Qt::KeyboardModifiers modifiers;
         int page;
     } cases[] = {
-        {Qt::Key_PageDown, Qt::ControlModifier, 1},
-        {Qt::Key_PageUp, Qt::ControlModifier, 2},
+        {Qt::Key_PageDown, Qt::ControlModifier, 0},
+        {Qt::Key_PageUp, Qt::ControlModifier, 0},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
         {Qt::Key_PageDown, Qt::NoModifier, 0},
     };
-    for (const auto& test : cases) {
-        dialog.Tabs()->SetActivePage(0);
-        date->setFocus();
-        QTest::keyClick(date, test.key, test.modifiers);
-        EXPECT_EQ(dialog.Tabs()->currentIndex(), test.page) << test.key;
+    auto* title = dialog.TitlesPage().item(CVelRpPrintGridTytulyPage::idTitle1);
+    for (QWidget* field : {static_cast<QWidget*>(date), title}) {
+        for (const auto& test : cases) {
+            dialog.Tabs()->SetActivePage(0);
+            field->setEnabled(true);
+            field->setFocus();
+            QTest::keyClick(field, test.key, test.modifiers);
+            EXPECT_EQ(dialog.Tabs()->currentIndex(), test.page) << test.key;
+        }
     }
-    EXPECT_EQ(date->Fields().Date(), (DateFields::Ymd{2026, 3, 5})) << "Page Down alone changes no date";
+    EXPECT_EQ(date->Fields().Date(), (DateFields::Ymd{2026, 3, 5})) << "the page keys change no date";
+    dialog.Tabs()->SetActivePage(0);
+    dialog.Tabs()->tabBar()->setFocus();
+    QTest::keyClick(dialog.Tabs()->tabBar(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 1) << "the tabs hold the focus";
+    QTest::keyClick(dialog.Tabs()->tabBar(), Qt::Key_PageUp, Qt::ControlModifier);
+    QTest::keyClick(dialog.Tabs()->tabBar(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 2);
     dialog.destroyWindow();
 }
 
@@ -1032,6 +1109,11 @@ TEST(GridPrintSettings, TheTabControlKeepsItsPagesInTabOrder)
     EXPECT_EQ(tabs->ActivatePrevPage(), 1);
     EXPECT_EQ(tabs->GetActivePage(), &two);
 
+    // Made the active one without a switch: the page left is not saved.
+    two.Edit()->setText("y");
+    EXPECT_TRUE(tabs->SetActivePage(&three));
+    EXPECT_EQ(second, "b");
+    tabs->SetActivePage(&two);
     // Shown without a switch: nothing saved, the page in front.
     two.Edit()->setText("x");
     tabs->PositionPage(&one, true);
@@ -1051,6 +1133,40 @@ TEST(GridPrintSettings, TheTabControlKeepsItsPagesInTabOrder)
     EXPECT_FALSE(three.isCreated());
     EXPECT_EQ(tabs->GetItemCount(), 1);
     two.destroyWindow();
+}
+
+// The summed columns' list is control 6793 and stands before "..." in the tab order; a sum function
+// the options dialog does not know checks none of its functions.
+TEST(GridPrintSettings, TheSummedColumnsListAndTheFunctionsOfAColumn)
+{
+    std::vector<PRINT_GRID_COL_INFO> columns(2);
+    columns[1].m_strFieldName = "Kwota";
+    columns[1].m_bSumowalna = columns[1].m_bSumowana = 1;
+    CVelRpPrintGridSumowaneDlg summed(&columns);
+    ASSERT_TRUE(summed.create(nullptr));
+    ASSERT_NE(summed.List(), nullptr);
+    EXPECT_EQ(summed.item(CVelRpPrintGridSumowaneDlg::idColumns), summed.List());
+    EXPECT_EQ(summed.List()->count(), 2);
+    std::vector<int> order;
+    for (QWidget* w = summed.nextInFocusChain(); w != &summed; w = w->nextInFocusChain())
+        if (summed.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            order.push_back(ui::controlId(w));
+    EXPECT_EQ(order, (std::vector<int>{IDOK, IDCANCEL, CVelRpPrintGridSumowaneDlg::idColumns,
+                                        CVelRpPrintGridSumowaneDlg::idOptions}));
+    summed.destroyWindow();
+
+    for (const int function : {-1, 6, 2}) {
+        PRINT_GRID_COL_INFO column;
+        column.m_nSumFunction = function;
+        CVelRpPrintGridOpcjeSumyDlg options(&column, 3);
+        ASSERT_TRUE(options.create(nullptr));
+        std::vector<int> checked;
+        for (int f = 0; f <= 5; ++f)
+            if (qobject_cast<QAbstractButton*>(options.item(CVelRpPrintGridOpcjeSumyDlg::idFunction + f))->isChecked())
+                checked.push_back(f);
+        EXPECT_EQ(checked, function == 2 ? std::vector<int>{2} : std::vector<int>{}) << function;
+        options.destroyWindow();
+    }
 }
 
 // A reference to a column that is not there is refused with the plain message, under the program's

@@ -73,8 +73,12 @@ TEST(MemFile, GrowsInWholeSteps)
 {
     COVMemFile file(ov_string(), ov_string("H"), 4096);
     const std::string block(5000, 'x');
-    file.WriteBytes(block.data(), 5000);
+    EXPECT_EQ(file.Write(block.data(), 5000), 1);
     EXPECT_EQ(file.GetCapacity(), 8192);
+    std::string back(5000, ' ');
+    file.SetPosition(0);
+    EXPECT_EQ(file.Read(back.data(), 5000), 1);
+    EXPECT_EQ(back, block);
     COVMemFile small(ov_string(), ov_string("H"), 4096);
     small.SetMem("0123456789", 10);
     EXPECT_EQ(small.GetCapacity(), 4096);

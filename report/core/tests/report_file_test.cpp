@@ -1,4 +1,5 @@
 #include "image_bytes.h"
+#include "platform/base/testing/failing_allocation.h"
 #include "report/core/exeption.h"
 #include "report/core/report.h"
 #include "report_text.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -355,6 +357,33 @@ TEST(ReportFile, ModesAndRefusals)
     CReport::FreeMem(&handedOut);
     EXPECT_EQ(handedOut.bytes.capacity(), 0u) << "the bytes are given back";
     CReport::FreeMem(nullptr);
+}
+
+// The block handed out gets the image's size first: when its bytes cannot be allocated the save
+// gives 0, the size set and no bytes.
+TEST(ReportFile, ABlockWhoseBytesCannotBeAllocatedKeepsTheSize)
+{
+    const CReport report = RichReport();
+    const std::int64_t imageSize = report.GetBinaryReport().size;
+    bool blockFailed = false;
+    for (std::size_t skip = 0; !blockFailed; ++skip) {
+        ReportBinaryBlock block{{1, 2, 3}};
+        int saved = -1;
+        bool failed = false;
+        try {
+            qx::base::testing::FailingAllocation failing(skip);
+            saved = report.SaveReport(ov_string(), ov_string(), 1, 1, &block);
+            failed = failing.Failed();
+        } catch (const std::bad_alloc&) {
+            continue; // the image itself could not be built
+        }
+        ASSERT_TRUE(failed) << "the save went through before the block's bytes failed, at " << skip;
+        blockFailed = saved == 0;
+        if (blockFailed) {
+            EXPECT_EQ(block.size, imageSize);
+            EXPECT_TRUE(block.bytes.empty());
+        }
+    }
 }
 
 TEST(ReportFile, DiskRoundTrip)

@@ -60,4 +60,22 @@ TEST(ReportDatabase, DeclaredTablesOpenFromTheirSource)
     }
 }
 
+// A table handed in is found by its exact name: sources whose names differ only in letter case
+// are two sources.
+TEST(ReportDatabase, TablesHandedInGoByTheirExactNames)
+{
+    CReportManager manager;
+    CReportDatabase& database = *manager.GetDatabase();
+    RowsTable upper({}), lower({});
+    database.SetExtTable(&upper, 0, "0", "Faktury", 0, "0", 0);
+    database.SetExtTable(&lower, 0, "0", "faktury", 0, "0", 0);
+    EXPECT_EQ(database.Table("Faktury"), &upper);
+    EXPECT_EQ(database.Table("faktury"), &lower);
+    EXPECT_FALSE(database.IsTable("FAKTURY"));
+    database.RemoveExtTable("FAKTURY");
+    database.RemoveExtTable("faktury");
+    EXPECT_EQ(database.Table("Faktury"), &upper);
+    EXPECT_EQ(database.Table("faktury"), nullptr);
+}
+
 } // namespace

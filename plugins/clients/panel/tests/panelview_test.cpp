@@ -589,5 +589,17 @@ TEST_F(Panel, TabAndShiftTabReachEveryOperationLink)
     }
 }
 
+TEST_F(Panel, TheCaptionOffersTheServicesTheConfigurationAssociatesWithThePanel)
+{
+    office_.host.app.configuration = xml::Document::parse(
+        "<cfg><assoc><assoc_service progid=\"Tarvik.Klienci.1\"><menu_item label=\"Klienci\" "
+        "progid=\"Tarvik.Podmioty.1\" params=\"\" style=\"0\" visible=\"1\"/></assoc_service></assoc></cfg>");
+    CKlienciSvcView& view = *open();
+    office_.host.app.configuration = xml::Document();
+    QWidget* caption = view.m_wndTitle.item(kPanelCaption);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(flg::testing::LinkMenuText(caption), "Klienci");
+}
+
 } // namespace
 } // namespace qx::entara

@@ -408,5 +408,22 @@ TEST_F(ProcessesView, TitleOffersItsLinksAndTheProcessDictionary)
     EXPECT_EQ(g_shownDictionary, kDictionaryProcesses);
 }
 
+TEST_F(ProcessesView, TheCaptionOffersTheServicesTheConfigurationAssociatesWithTheView)
+{
+    office_.host.app.configuration = xml::Document::parse(
+        "<cfg><assoc><assoc_service progid=\"Tarvik.Atrybuty.1\"><menu_item label=\"Klienci\" "
+        "progid=\"Tarvik.Podmioty.1\" params=\"\" style=\"0\" visible=\"1\"/></assoc_service></assoc></cfg>");
+    const auto service = com::makeObject<ProcessesService>();
+    ASSERT_EQ(service->Init(office_.host.factory(), com::Variant()), S_OK);
+    ASSERT_EQ(service->Create(frame_.get(), office_.host.instance()), S_OK);
+    CAtrybutySvcView& view = *service->view();
+    QWidget* caption = ui::dialogItem(view.GetTitleWnd(), 1150);
+    ASSERT_NE(caption, nullptr);
+    const std::string offered = flg::testing::LinkMenuText(caption);
+    service->Destroy();
+    office_.host.app.configuration = xml::Document();
+    EXPECT_EQ(offered, "Klienci");
+}
+
 } // namespace
 } // namespace qx::entara

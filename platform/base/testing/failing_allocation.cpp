@@ -1,4 +1,4 @@
-#include "failing_allocation.h"
+#include "platform/base/testing/failing_allocation.h"
 
 #include <cstdlib>
 #include <new>
@@ -11,7 +11,7 @@ thread_local bool t_failed = false;
 
 } // namespace
 
-namespace qx::print::testing {
+namespace qx::base::testing {
 
 FailingAllocation::FailingAllocation(std::size_t skip)
 {
@@ -23,7 +23,7 @@ FailingAllocation::~FailingAllocation() { t_allocationsLeft = -1; }
 
 bool FailingAllocation::Failed() const { return t_failed; }
 
-} // namespace qx::print::testing
+} // namespace qx::base::testing
 
 void* operator new(std::size_t size)
 {

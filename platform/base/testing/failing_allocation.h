@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace qx::print::testing {
+namespace qx::base::testing {
 
 // While alive, the allocation numbered `skip` (counting from 0) of this thread throws std::bad_alloc.
 class FailingAllocation {
@@ -16,4 +16,4 @@ public:
     bool Failed() const;
 };
 
-} // namespace qx::print::testing
+} // namespace qx::base::testing
