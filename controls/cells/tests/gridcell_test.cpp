@@ -205,7 +205,7 @@ TEST(GridCells, ACheckBoxCellPaintsTheBoxInTheApplicationsLook)
     const QRect cell(0, 0, 80, 18);
     const QRect box(ImageOrigin(cell, QSize(13, 13), vaCenter, true), QSize(13, 13));
     for (const bool themed : {false, true}) {
-        CVisualStylesXP::EnableTheming(themed);
+        CVisualStylesXP::SetStylesAvailable(themed);
         for (const char* value : {"1", "0"}) {
             const QImage painted = paintedOn(cell.size(), [&](QPainter& p) {
                 CGridCellDelegate::PaintCell(p, cell, style, value, false, nullptr, nullptr);
@@ -224,7 +224,7 @@ TEST(GridCells, ACheckBoxCellPaintsTheBoxInTheApplicationsLook)
             EXPECT_EQ(painted, expected) << (themed ? "themed " : "classic ") << value;
         }
     }
-    CVisualStylesXP::EnableTheming(false);
+    CVisualStylesXP::SetStylesAvailable(false);
 }
 
 // An image cell draws the picture of a code it knows, whatever form the value takes ("True" or "1"
