@@ -26,6 +26,10 @@ public:
 
     void SetImages(std::vector<QPixmap> images) { m_images = std::move(images); }
 
+    // Where a point lies: on an item's icon or label, on its expand button, or elsewhere.
+    enum class Hit { Nowhere, Item, Button };
+    Hit HitTest(const QPoint& point, QTreeWidgetItem** item) const;
+
 protected:
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -38,6 +42,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    static constexpr int kIconGap = 4;
+    static constexpr int kLabelMargin = 3;
+
     CRtServiceBar& m_bar;
     std::vector<QPixmap> m_images;
 };
