@@ -211,8 +211,7 @@ HRESULT CLoginEngine::ReadLoginInfo(IUnknown* loginInfo)
 
 void CLoginEngine::TakeHostConnection()
 {
-    if (auto current = interfaces::OfficeConnectionIfAny(loginInfo_.get()))
-        connection_ = std::move(current);
+    connection_ = interfaces::OfficeConnectionIfAny(loginInfo_.get());
 }
 
 HRESULT CLoginEngine::WriteBack()
@@ -401,7 +400,6 @@ HRESULT CLoginEngine::ChangeServer(IUnknown* loginInfo)
     if (!WizardShown())
         return E_NOTIMPL;
     return com::guarded([&]() -> HRESULT {
-        interactive_ = true;
         const HRESULT read = readForRoad(*this, loginInfo, true);
         if (FAILED(read))
             return read;
@@ -420,7 +418,6 @@ HRESULT CLoginEngine::ChangeCompany(IUnknown* loginInfo)
     if (!WizardShown())
         return E_NOTIMPL;
     return com::guarded([&]() -> HRESULT {
-        interactive_ = true;
         const HRESULT read = readForRoad(*this, loginInfo, false);
         if (FAILED(read))
             return read;
@@ -443,7 +440,6 @@ HRESULT CLoginEngine::ChangeOperator(IUnknown* loginInfo)
     if (!WizardShown())
         return E_NOTIMPL;
     return com::guarded([&]() -> HRESULT {
-        interactive_ = true;
         const HRESULT read = readForRoad(*this, loginInfo, false);
         if (FAILED(read))
             return read;

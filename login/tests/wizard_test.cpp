@@ -641,6 +641,25 @@ TEST(LoginWizard, StatusLinesFillFromTheBottomAndTheLastOneStopsTheAnimation)
     EXPECT_FALSE(busy->turning());
 }
 
+// Between the steps, on the information page, there is nothing to give up: "Anuluj" shows only with
+// a step's page.
+TEST(LoginWizard, TheInformationPageHasNoGiveUp)
+{
+    ActiveWizard active;
+    CLoginManDlg& wizard = active.wizard;
+    QWidget* giveUp = wizard.item(IDC_GIVE_UP);
+    ASSERT_NE(giveUp, nullptr);
+    bool shownInStep = false;
+    QTimer::singleShot(0, &wizard, [&] {
+        shownInStep = giveUp->isVisible();
+        wizard.OnNext();
+    });
+    wizard.ShowError("Uwaga!", "Tekst");
+    EXPECT_TRUE(shownInStep);
+    wizard.ShowInfo();
+    EXPECT_FALSE(giveUp->isVisible());
+}
+
 // The information page is drawn as it opens, before the login's work goes on, not when that work
 // next lets the window draw.
 TEST(LoginWizard, TheInformationPageIsDrawnAsItOpens)
