@@ -136,6 +136,17 @@ void CLoginEngine::LogError(const std::string& text, HRESULT code, const std::st
         errors->AddError(text.c_str(), code, GUID{}, cause.c_str());
 }
 
+void CLoginEngine::RememberLastUsed(std::string_view entry, std::string_view value)
+{
+    // A value that cannot be remembered changes nothing of the login.
+    try {
+        settings_.WriteLastUsed(entry, value);
+    } catch (const std::exception& e) {
+        const auto* known = dynamic_cast<const base::Error*>(&e);
+        LogError("Nie można zapamiętać ustawień ostatniego logowania.", known ? known->hr() : E_FAIL, e.what());
+    }
+}
+
 // ---- the host's login information
 
 HRESULT CLoginEngine::ReadLoginInfo(IUnknown* loginInfo)

@@ -781,6 +781,22 @@ TEST_F(LoginRoads, TheOperatorPageNeverOffersAPassword)
     EXPECT_EQ(host_->userId, 2);
 }
 
+// A remembered value that cannot be written changes nothing of the login: the road goes on, and the
+// cause is in the error log.
+TEST_F(LoginRoads, AProfileThatCannotBeWrittenLeavesTheLoginAsItIs)
+{
+    const std::filesystem::path folder = profile_.string() + ".folder";
+    std::filesystem::create_directories(folder);
+    CLoginEngine engine{LoginSettings(folder)};
+    host_->hostConnection = db_.connect();
+    wizard_.Next("operator");
+    engine.SetWizard(&wizard_);
+    EXPECT_EQ(engine.ChangeOperator(host_->identity()), S_OK);
+    EXPECT_EQ(host_->userName, "Szef");
+    EXPECT_FALSE(host_->loggedErrors.empty());
+    std::filesystem::remove_all(folder);
+}
+
 TEST(LoginEntry, SilentLoginNeedsItsInformationAndAServer)
 {
     CLoginEngine engine{LoginSettings(profileFile())};

@@ -28,6 +28,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
@@ -43,6 +44,7 @@
 #include <optional>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace qx::login {
 namespace {
@@ -204,6 +206,7 @@ TEST(LoginWizard, TheWindowsSwitchTakesTheSqlFieldsAndTheFocusWithIt)
         CLoginManDlg& wizard = active.wizard;
         wizard.values.sqlLogin = c.given;
         wizard.values.windowsAuth = false;
+        wizard.values.server = "serwer:5433";
         User user(wizard);
         user.onPage[kServerExPageTemplate] = [&](controls::CFlgDialog& page) {
             QWidget* login = page.item(IDC_SQL_LOGIN);
@@ -217,6 +220,9 @@ TEST(LoginWizard, TheWindowsSwitchTakesTheSqlFieldsAndTheFocusWithIt)
             EXPECT_TRUE(page.item(IDC_SQL_LOGIN_LABEL)->isEnabled() && page.item(IDC_SQL_PASSWORD_LABEL)->isEnabled())
                 << "the edits alone";
             EXPECT_TRUE(page.item(IDC_SERVER)->hasFocus());
+            auto* server = qobject_cast<QComboBox*>(page.item(IDC_SERVER));
+            ASSERT_TRUE(server && server->lineEdit());
+            EXPECT_EQ(server->lineEdit()->selectedText().toStdString(), "serwer:5433") << "the server's text selected";
             windows->click();
             EXPECT_TRUE(login->isEnabled());
             EXPECT_TRUE(password->isEnabled());
@@ -295,6 +301,39 @@ TEST(LoginWizard, AServerWithoutCompanyDatabasesOffersToMakeTheFirst)
     EXPECT_EQ(user.seen, std::vector<std::string>{kDatabasePageTemplate});
     EXPECT_TRUE(wizard.values.createNew);
     EXPECT_EQ(wizard.values.companyName, "Nowa firma");
+    wizard.DestroyWindow();
+}
+
+// The page's controls in their template order: the two choices together, then the list and the name.
+TEST(LoginWizard, TheCompanyPagesChoicesComeTogetherBeforeTheList)
+{
+    LoginSettings settings(testing::profileFile());
+    QWidget frame;
+    CLoginManDlg wizard(settings);
+    frame.resize(640, 480);
+    wizard.Create(&frame);
+    auto one = ado::Recordset::create();
+    one->fields().append("Name", ado::adVarChar, 128, ado::adFldUpdatable);
+    one->fields().append("FullName", ado::adVarChar, 128, ado::adFldUpdatable);
+    one->open();
+    one->addNew();
+    one->fields()["Name"].setValue(com::Variant("biuro"));
+    one->fields()["FullName"].setValue(com::Variant("Biuro"));
+    one->update();
+    wizard.values.databaseList = one;
+    wizard.values.canCreateNew = true;
+    std::vector<int> order;
+    User user(wizard);
+    user.onPage[kDatabasePageTemplate] = [&](controls::CFlgDialog& page) {
+        const std::set<int> wanted{IDC_DB_CHOOSE, IDC_DB_NEW, IDC_DB_LIST, IDC_DB_NEW_NAME};
+        QWidget* widget = page.item(IDC_DB_CHOOSE);
+        for (int step = 0; widget && step < 100 && order.size() < wanted.size(); ++step, widget = widget->nextInFocusChain())
+            if (page.isAncestorOf(widget) && wanted.contains(ui::controlId(widget)) &&
+                std::find(order.begin(), order.end(), ui::controlId(widget)) == order.end())
+                order.push_back(ui::controlId(widget));
+    };
+    ASSERT_EQ(wizard.SelectDatabase(), StepEnd::Next);
+    EXPECT_EQ(order, (std::vector<int>{IDC_DB_CHOOSE, IDC_DB_NEW, IDC_DB_LIST, IDC_DB_NEW_NAME}));
     wizard.DestroyWindow();
 }
 
@@ -436,7 +475,8 @@ TEST(LoginWizard, TheErrorPageAddsTheCauseWhereItHasRoom)
     const std::string text = "Możliwe przyczyny:\n  - serwer nie istnieje,\n  - nie ma połączenia sieciowego,\n"
                              "  - serwer jest zatrzymany,\n  - użytkownik 'anna' nie ma uprawnień na serwerze.\n"
                              "Podaj inne parametry i spróbuj ponownie.";
-    const std::string cause = "Nie można połączyć się z serwerem baz danych. FATAL: sorry, too many clients already";
+    // The server's own words, as the road gives them to the page.
+    const std::string cause = "sorry, too many clients already";
     std::string longCause = cause;
     for (int i = 0; i < 6; ++i) longCause += " " + cause;
     const struct {
@@ -457,6 +497,8 @@ TEST(LoginWizard, TheErrorPageAddsTheCauseWhereItHasRoom)
             auto* label = qobject_cast<QLabel*>(control);
             ASSERT_NE(label, nullptr);
             EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the text stands whole";
+            const ui::DialogUnits units = wizard.CurrentPage()->units();
+            EXPECT_EQ(label->size(), QSize(units.toPixelsX(189), units.toPixelsY(57)));
             wizard.OnGiveUp();
         });
         wizard.ShowError("Nie można uzyskać połączenia z serwerem 'SERWER'.", text, c.cause);
@@ -728,6 +770,45 @@ TEST(LoginWindow, APictureTheSkinCannotGiveIsNone)
     auto skin = com::makeObject<SkinWithoutPanel>();
     window.SetSkin(skin.get());
     EXPECT_TRUE(window.PanelRect().size().isEmpty());
+}
+
+// A host that answers every question for an interface with one failure.
+struct AnsweringHost : IUnknown {
+    explicit AnsweringHost(HRESULT answer) : answer(answer) {}
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return answer;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT answer;
+};
+
+// The window starts in the system window colour with the module's own pictures at their own sizes,
+// whatever the wizard's size; a host without a skin keeps them, a host that fails otherwise raises.
+TEST(LoginWindow, WithoutASkinTheModulesPicturesKeepTheirSizes)
+{
+    QWidget frame;
+    CLoginManWnd window;
+    ASSERT_TRUE(window.Create(&frame));
+    EXPECT_EQ(window.Background(), controls::GetSysColor(controls::COLOR_WINDOW));
+    QWidget wizard(&window);
+    ui::setControlId(&wizard, kViewAreaId);
+    wizard.resize(500, 400);
+    window.resize(1000, 800);
+    window.Layout();
+    EXPECT_EQ(window.PanelRect().size(), QSize(351, 313)) << "the panel grew to the wizard";
+    AnsweringHost noSkin(E_NOINTERFACE);
+    EXPECT_NO_THROW(window.SetSkin(&noSkin));
+    EXPECT_EQ(window.PanelRect().size(), QSize(351, 313));
+    AnsweringHost failing(E_OUTOFMEMORY);
+    try {
+        window.SetSkin(&failing);
+        ADD_FAILURE() << "no error raised";
+    } catch (const com::ComError& e) {
+        EXPECT_EQ(e.error(), E_OUTOFMEMORY);
+    }
 }
 
 TEST(LoginWindow, TheWizardSitsOverThePanelAndNeverLeavesTheWindow)

@@ -104,8 +104,11 @@ void CServerPage::UpdateFields()
         focus = m_strSqlLogin.empty() ? login : password;
     if (focus) {
         focus->setFocus();
+        // The field that takes the focus has its text selected, the server box's edit too.
         if (auto* edit = qobject_cast<QLineEdit*>(focus))
             edit->selectAll();
+        else if (auto* box = qobject_cast<QComboBox*>(focus); box && box->lineEdit())
+            box->lineEdit()->selectAll();
     }
 }
 
