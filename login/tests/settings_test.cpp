@@ -333,6 +333,21 @@ TEST(ArchiveParametersSheet, APageAnswersTheSheetsNotifications)
     EXPECT_EQ(ui::sendMessage(&page, WM_NOTIFY, 0, ui::toLParam(&header)), 0);
 }
 
+// A load that another error ends puts the loading flag back as it found it.
+TEST(ArchiveParametersSheet, ALoadEndedByAnyErrorPutsTheLoadingFlagBack)
+{
+    struct Page : CFlgPropertyPage {
+        using CFlgPropertyPage::CFlgPropertyPage;
+        void OnLoadData(controls::CFlgDataExchange&) override { throw base::Error(E_FAIL, "Nie można odczytać."); }
+        bool loading() const { return m_bNoModifiedCheck; }
+    };
+    CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
+    Page page("IDD_OSTREL_ARCH_LOKALIZACJA", &sheet);
+    page.SetModifiedNoCheck(false);
+    EXPECT_THROW(page.LoadData(), base::Error);
+    EXPECT_FALSE(page.loading());
+}
+
 // The archive pages take the control library's page colours: their background, their statics and
 // their group boxes the colour of the visual style, a disabled static's text grey.
 TEST(ArchiveParametersSheet, ThePagesTakeTheControlLibrarysColours)
