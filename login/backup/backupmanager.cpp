@@ -50,6 +50,15 @@ constexpr std::string_view kWorkingFolderPrefix = "qx-kopia-";
 // Hidden beside the archives: the volumes of an archive being written.
 constexpr std::string_view kArchiveStagingPrefix = ".qx-zapis-";
 
+// The packing, its failure or stop raised with what ended it.
+void compressOrThrow(const archive::ArchiveParams& params, const archive::ProgressCallback& progress,
+                     archive::JobControl* control)
+{
+    std::optional<base::Error> failure;
+    if (!archive::CompressArchive(params, progress, kPollInterval, control, &failure))
+        throw *failure;
+}
+
 std::shared_ptr<ado::Connection> openServer(const ServerLogin& login)
 {
     auto connection = ado::Connection::create();
@@ -283,7 +292,7 @@ void DbBackupManager::BackupArchive(const ServerLogin& login, const std::string&
         params.streamSizeHint = dump.expectedSize();
         ThrowIfStopped();
         NamingTheArchive(staging, [&] {
-            archive::CompressArchive(params, ProgressStopping(dump), kPollInterval, &job_);
+            compressOrThrow(params, ProgressStopping(dump), &job_);
             PublishArchive(staging);
         });
     });
@@ -349,8 +358,7 @@ void DbBackupManager::Compress(bool compress)
         try {
             ThrowIfStopped();
             NamingTheArchive(staging, [&] {
-                archive::CompressArchive(params, [this](int percent) { events_.PercentComplete(percent); },
-                                         kPollInterval, &job_);
+                compressOrThrow(params, [this](int percent) { events_.PercentComplete(percent); }, &job_);
                 PublishArchive(staging);
             });
         } catch (const base::Error& e) {

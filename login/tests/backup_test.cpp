@@ -383,8 +383,7 @@ TEST_F(Backups, AnArchiveOfAnotherFileIsNotRestoredInOneStep)
     params.patterns = {"notatka.txt"};
     params.volumesFolder = archives_.path().string();
     params.archiveName = "notatka";
-    archive::CompressArchive(params);
-
+    EXPECT_EQ(archive::CompressArchive(params), 1);
     DbBackupManager restorer(events_, {});
     restorer.PutWorkingFolder(work_.path().string());
     const std::string name = source_.name() + "_notatka";
@@ -438,7 +437,7 @@ TEST_F(Backups, WhatHoldsNoSingleDumpUnpacksAndIsNotRestored)
     params.patterns = {"*.txt"};
     params.volumesFolder = archives_.path().string();
     params.archiveName = "notatki";
-    archive::CompressArchive(params);
+    EXPECT_EQ(archive::CompressArchive(params), 1);
     const struct {
         fs::path unpacked;
         const char* why;

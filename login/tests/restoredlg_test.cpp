@@ -53,7 +53,7 @@ protected:
         params.volumesFolder = folder_.string();
         params.archiveName = name;
         params.password = password;
-        archive::CompressArchive(params);
+        EXPECT_EQ(archive::CompressArchive(params), 1);
         return folder_ / (name + ".iar");
     }
 
