@@ -13,6 +13,7 @@
 #include "login_fixture.h"
 #include "platform/base/machine.h"
 #include "platform/base/paths.h"
+#include "platform/base/profile.h"
 #include "platform/base/textcase.h"
 #include "platform/com/com_error.h"
 #include "platform/com/object.h"
@@ -183,6 +184,26 @@ TEST(ArchiveParametersSheet, OkStoresWhatThePagesShowAndAnEmptyArchiveFolderKeep
     const ArchiveSettings stored = LoadArchiveSettings(file, true);
     EXPECT_EQ(stored.archiveFolder, "/srv/archiwa");
     EXPECT_TRUE(stored.protect);
+}
+
+// OK stores the "Kompresja" page's settings also when that page was never shown.
+TEST(ArchiveParametersSheet, OkStoresTheCompressionSettingsOfAPageNeverShown)
+{
+    const fs::path file = testing::profileFile();
+    fs::remove(file);
+    CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
+    sheet.SetProfile(file);
+    QTimer::singleShot(0, &sheet, [&] {
+        ui::setWindowText(sheet.Page(0)->item(1006), "/srv/archiwa");
+        qobject_cast<QPushButton*>(sheet.item(IDOK))->click();
+    });
+    ASSERT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_FALSE(sheet.Page(2)->isCreated());
+    base::Profile stored(file);
+    EXPECT_EQ(stored.readInt("Parametry", "Kompresja", -1), 1);
+    EXPECT_EQ(stored.readInt("Parametry", "Rozmiar", -1), 0);
+    EXPECT_EQ(stored.readInt("Parametry", "Sektory", -1), 0);
+    fs::remove(file);
 }
 
 // What OK on the sheet says of the values the user left, for the server the database is on: the
