@@ -8,6 +8,8 @@
 #include "platform/dbsrv/copy.h"
 #include "platform/dbsrv/sessions.h"
 
+#include <QtCore/QString>
+
 namespace qx::dbman {
 
 namespace {
@@ -23,7 +25,10 @@ CDbValidator::CDbValidator(CDbEvents& events, const VersionedSchema& schema) : C
 bool CDbValidator::isVelPdm(std::string_view database, std::string_view markerName) const
 {
     const auto properties = readProperties(connection(), database);
-    return properties && properties->text(markerName) == kMarkerValue;
+    const auto marker = properties ? properties->text(markerName) : std::nullopt;
+    // The server compares the value without case.
+    return marker && QString::fromStdString(*marker).compare(QString::fromUtf8(kMarkerValue.data(), kMarkerValue.size()),
+                                                             Qt::CaseInsensitive) == 0;
 }
 
 std::string CDbValidator::validate(std::string_view database, std::string_view markerName)
