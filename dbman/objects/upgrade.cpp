@@ -267,7 +267,9 @@ HRESULT CDbValidator::runSteps(const UpgradeRequest& request, std::size_t from, 
             try {
                 work->rollbackTrans();
             } catch (const std::exception&) {
-                // the session ends below anyway, and with it the transaction
+                // The session ends below anyway, and with it the transaction; the report names the error
+                // the rollback followed.
+                WriteLog(base::format("Błąd w trakcie aktualizacji: %x: %s\n", static_cast<unsigned>(hr), e.what()));
             }
         }
         work.reset();

@@ -100,17 +100,15 @@ void CDbValidator::CopyDatabase(std::string_view source, std::string_view target
     dbsrv::useDatabase(conn, "master");
     events_.percentComplete(20);
     try {
-        if (!dbsrv::databaseExists(conn, source))
-            throw base::Error(E_FAIL, "Na serwerze nie ma bazy danych " + base::inQuotes(source) + ".");
-        auto properties = readProperties(conn, source);
-        if (!properties)
-            throw base::Error(E_FAIL, "Baza danych " + base::inQuotes(source) + " nie jest podmiotem programu.");
-        properties->set(kNameProperty, companyNameOfCopy);
+        // The copy takes the source's description, with its own company name when it is the program's.
+        std::optional<std::string> comment = dbsrv::databaseComment(conn, source);
+        if (auto properties = readProperties(conn, source); properties && comment) {
+            properties->set(kNameProperty, companyNameOfCopy);
+            comment = properties->serialize();
+        }
         events_.percentComplete(40);
-        dbsrv::copyDatabase(conn, source, target, properties->serialize());
+        dbsrv::copyDatabase(conn, source, target, comment);
         events_.percentComplete(60);
-        if (!dbsrv::databaseExists(conn, target))
-            throw base::Error(E_FAIL, "Kopia " + base::inQuotes(target) + " nie powstała.");
         events_.percentComplete(80);
     } catch (...) {
         // A move back that fails is the failure to report, in place of the copy's.

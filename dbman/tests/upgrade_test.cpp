@@ -143,6 +143,18 @@ TEST_F(Upgrade, AFailedStepPutsTheDatabaseBackAsItWas)
     EXPECT_THAT(*report, HasSubstr("Przywrócenie podmiotu powiodło się.\n"));
 }
 
+// A step whose session the server ends cannot be rolled back: the report names the step's error
+// before the database is put back.
+TEST_F(Upgrade, ARollbackThatFailsIsReportedWithTheStepsError)
+{
+    const VersionedSchema cut({kScripts[0], kScripts[1], {"003_koniec.sql", "SELECT pg_terminate_backend(pg_backend_pid());"}},
+                              kVersions);
+    EXPECT_TRUE(FAILED(upgrade(cut)));
+    const auto written = report();
+    ASSERT_TRUE(written);
+    EXPECT_THAT(*written, HasSubstr("Błąd w trakcie aktualizacji: "));
+}
+
 // The last step leaves the database with a description that is not the program's, so its versions
 // cannot be written: the report says so and the upgrade goes on; the next one writes them.
 TEST_F(Upgrade, AVersionThatCannotBeWrittenIsReportedAndTheNextUpgradeWritesIt)
