@@ -160,8 +160,6 @@ HRESULT CDbValidator::updateDb(const UpgradeRequest& request, std::string& error
             finishUserObjects(request.dbName); // of a run cut short after its last step
             return S_OK;
         }
-        if (state.beta)
-            return kBetaDatabase;
         const auto known = schema_.indexOf(state.dbVersion);
         if (state.comparison < 0 || !known) {
             errorText = "Program nie zna wersji struktury podmiotu " + base::inQuotes(state.dbVersion) +

@@ -143,6 +143,14 @@ TEST_F(Upgrade, AFailedStepPutsTheDatabaseBackAsItWas)
     EXPECT_THAT(*report, HasSubstr("Przywrócenie podmiotu powiodło się.\n"));
 }
 
+// The upgrade refuses no database of a pre-release program itself: the login asked before it.
+TEST_F(Upgrade, ADatabaseOfAPreReleaseProgramIsUpgradedWhenAsked)
+{
+    changeProperties(*server_, name_, [](DatabaseProperties& properties) { properties.set("BETA", "1"); });
+    EXPECT_EQ(upgrade(current_), S_OK) << errorText_;
+    EXPECT_EQ(property(name_, "dbver"), "1.2");
+}
+
 // A step whose session the server ends cannot be rolled back: the report names the step's error
 // before the database is put back.
 TEST_F(Upgrade, ARollbackThatFailsIsReportedWithTheStepsError)
