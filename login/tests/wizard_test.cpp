@@ -207,6 +207,14 @@ TEST(LoginWizard, TheWindowsSwitchTakesTheSqlFieldsAndTheFocusWithIt)
         wizard.values.sqlLogin = c.given;
         wizard.values.windowsAuth = false;
         wizard.values.server = "serwer:5433";
+        // A server of the list: Qt's combo box would take its selected text for a completion.
+        auto servers = ado::Recordset::create();
+        servers->fields().append("Name", ado::adVarChar, 128, ado::adFldUpdatable);
+        servers->open();
+        servers->addNew();
+        servers->fields()["Name"].setValue(com::Variant("serwer:5433"));
+        servers->update();
+        wizard.values.serverList = servers;
         User user(wizard);
         user.onPage[kServerExPageTemplate] = [&](controls::CFlgDialog& page) {
             QWidget* login = page.item(IDC_SQL_LOGIN);
@@ -223,6 +231,9 @@ TEST(LoginWizard, TheWindowsSwitchTakesTheSqlFieldsAndTheFocusWithIt)
             auto* server = qobject_cast<QComboBox*>(page.item(IDC_SERVER));
             ASSERT_TRUE(server && server->lineEdit());
             EXPECT_EQ(server->lineEdit()->selectedText().toStdString(), "serwer:5433") << "the server's text selected";
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(server->lineEdit(), &enter);
+            EXPECT_FALSE(enter.isAccepted()) << "Enter stays for the wizard's OK";
             windows->click();
             EXPECT_TRUE(login->isEnabled());
             EXPECT_TRUE(password->isEnabled());

@@ -67,6 +67,10 @@ bool CServerPage::onInitDialog()
 {
     CLoginPage::onInitDialog();
     auto* box = qobject_cast<QComboBox*>(item(IDC_SERVER));
+    // The box completes nothing as it is typed into: its selected text is no completion, and Enter
+    // on it goes to the wizard's OK.
+    if (box)
+        box->setCompleter(nullptr);
     if (box && m_pServerList) {
         try {
             // The list's order: the local server first.
