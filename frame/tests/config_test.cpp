@@ -269,26 +269,39 @@ TEST(ModuleTree, APointerLeavingTheTreeClearsTheCaretEvenWithTheFocus)
     EXPECT_EQ(tree.currentItem(), nullptr);
 }
 
+// A module bar in a window beside a field that holds the focus.
+struct BarBesideAField {
+    BarBesideAField()
+    {
+        window.resize(600, 400);
+        bar->setParent(&window);
+        bar->setGeometry(0, 0, 230, 400);
+        field->setGeometry(300, 0, 300, 400);
+    }
+    bool Show()
+    {
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window)) return false;
+        field->setFocus();
+        return field->hasFocus();
+    }
+    QWidget window;
+    CRtServiceBar* bar = new CRtServiceBar;
+    QLineEdit* field = new QLineEdit(&window);
+};
+
 // Only an item's icon and label are the item: there the pointer makes it the caret item and a
 // release activates it; a press there takes no focus; the expand button alone opens a branch.
 TEST(ModuleTree, TheItemIsItsIconAndLabelAndAPressOnItTakesNoFocus)
 {
     FrameTestApp app;
-    QWidget window;
-    window.resize(600, 300);
-    auto* bar = new CRtServiceBar;
-    bar->setParent(&window);
-    bar->setGeometry(0, 0, 230, 300);
-    auto* field = new QLineEdit(&window);
-    field->setGeometry(300, 0, 200, 30);
-    CRtServiceTreeCtrl& tree = bar->Tree();
+    BarBesideAField shown;
+    CRtServiceTreeCtrl& tree = shown.bar->Tree();
     auto* branch = new QTreeWidgetItem(&tree, QStringList("Moduły"));
     new QTreeWidgetItem(branch, QStringList("Klienci"));
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    field->setFocus();
-    ASSERT_TRUE(field->hasFocus());
+    ASSERT_TRUE(shown.Show());
+    QLineEdit* field = shown.field;
     QWidget* viewport = tree.viewport();
     const QRect row = tree.visualItemRect(branch);
     const QPoint onLabel(row.left() + 4, row.center().y());
@@ -322,17 +335,10 @@ TEST(ModuleTree, AnOpenAutoHideBarClosesOnTheWheelOrAReleaseOutsideIt)
 {
     FrameTestApp app;
     for (const QEvent::Type type : {QEvent::Wheel, QEvent::MouseButtonRelease}) {
-        QWidget window;
-        window.resize(600, 400);
-        auto* bar = new CRtServiceBar;
-        bar->setParent(&window);
-        bar->setGeometry(0, 0, 230, 400);
-        auto* other = new QLineEdit(&window);
-        other->setGeometry(300, 0, 300, 400);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        other->setFocus();
+        BarBesideAField shown;
+        ASSERT_TRUE(shown.Show());
+        CRtServiceBar* bar = shown.bar;
+        QLineEdit* other = shown.field;
         bar->SlideOut();
         ASSERT_TRUE(bar->Mode() & CRtServiceBar::kOpen);
         const QPointF at(150, 200);

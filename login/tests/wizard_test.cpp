@@ -315,39 +315,6 @@ TEST(LoginWizard, AServerWithoutCompanyDatabasesOffersToMakeTheFirst)
     wizard.DestroyWindow();
 }
 
-// The page's controls in their template order: the two choices together, then the list and the name.
-TEST(LoginWizard, TheCompanyPagesChoicesComeTogetherBeforeTheList)
-{
-    LoginSettings settings(testing::profileFile());
-    QWidget frame;
-    CLoginManDlg wizard(settings);
-    frame.resize(640, 480);
-    wizard.Create(&frame);
-    auto one = ado::Recordset::create();
-    one->fields().append("Name", ado::adVarChar, 128, ado::adFldUpdatable);
-    one->fields().append("FullName", ado::adVarChar, 128, ado::adFldUpdatable);
-    one->open();
-    one->addNew();
-    one->fields()["Name"].setValue(com::Variant("biuro"));
-    one->fields()["FullName"].setValue(com::Variant("Biuro"));
-    one->update();
-    wizard.values.databaseList = one;
-    wizard.values.canCreateNew = true;
-    std::vector<int> order;
-    User user(wizard);
-    user.onPage[kDatabasePageTemplate] = [&](controls::CFlgDialog& page) {
-        const std::set<int> wanted{IDC_DB_CHOOSE, IDC_DB_NEW, IDC_DB_LIST, IDC_DB_NEW_NAME};
-        QWidget* widget = page.item(IDC_DB_CHOOSE);
-        for (int step = 0; widget && step < 100 && order.size() < wanted.size(); ++step, widget = widget->nextInFocusChain())
-            if (page.isAncestorOf(widget) && wanted.contains(ui::controlId(widget)) &&
-                std::find(order.begin(), order.end(), ui::controlId(widget)) == order.end())
-                order.push_back(ui::controlId(widget));
-    };
-    ASSERT_EQ(wizard.SelectDatabase(), StepEnd::Next);
-    EXPECT_EQ(order, (std::vector<int>{IDC_DB_CHOOSE, IDC_DB_NEW, IDC_DB_LIST, IDC_DB_NEW_NAME}));
-    wizard.DestroyWindow();
-}
-
 // A new company whose name gives the name of a database already on the server opens that database
 // instead of making another.
 TEST(LoginWizard, ANewCompanyOfAnExistingDatabasesNameOpensIt)
@@ -405,6 +372,32 @@ std::shared_ptr<ado::Recordset> companyDatabases(const std::vector<std::tuple<in
     list->moveFirst();
     return list;
 }
+
+// The page's controls in their template order: the two choices together, then the list and the name.
+TEST(LoginWizard, TheCompanyPagesChoicesComeTogetherBeforeTheList)
+{
+    LoginSettings settings(testing::profileFile());
+    QWidget frame;
+    CLoginManDlg wizard(settings);
+    frame.resize(640, 480);
+    wizard.Create(&frame);
+    wizard.values.databaseList = companyDatabases({{1, "biuro", "Biuro"}});
+    wizard.values.canCreateNew = true;
+    std::vector<int> order;
+    User user(wizard);
+    user.onPage[kDatabasePageTemplate] = [&](controls::CFlgDialog& page) {
+        const std::set<int> wanted{IDC_DB_CHOOSE, IDC_DB_NEW, IDC_DB_LIST, IDC_DB_NEW_NAME};
+        QWidget* widget = page.item(IDC_DB_CHOOSE);
+        for (int step = 0; widget && step < 100 && order.size() < wanted.size(); ++step, widget = widget->nextInFocusChain())
+            if (page.isAncestorOf(widget) && wanted.contains(ui::controlId(widget)) &&
+                std::find(order.begin(), order.end(), ui::controlId(widget)) == order.end())
+                order.push_back(ui::controlId(widget));
+    };
+    ASSERT_EQ(wizard.SelectDatabase(), StepEnd::Next);
+    EXPECT_EQ(order, (std::vector<int>{IDC_DB_CHOOSE, IDC_DB_NEW, IDC_DB_LIST, IDC_DB_NEW_NAME}));
+    wizard.DestroyWindow();
+}
+
 
 // The company list is the list container's grid showing only the company's name; the company chosen
 // last time is its current row (the first of equal names, the first row when it is gone), and Enter
