@@ -112,7 +112,6 @@ public:
     HRESULT SetCheckRights(long on) override;
     HRESULT SetCallerValue(long value) override;
     HRESULT GetCallerValue(long* value) override;
-    // Reads the object again by the key it was loaded with.
 
     // IFlgItemView
     HRESULT GetWindow(QWidget** window) override;
