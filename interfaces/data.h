@@ -124,6 +124,4 @@ struct IFlgItem : IPersist {
     virtual HRESULT SetCheckRights(long on) = 0;
     virtual HRESULT SetCallerValue(long value) = 0;
     virtual HRESULT GetCallerValue(long* value) = 0;
-    // Reads the loaded object again by its key.
-    virtual HRESULT Reload() = 0;
 };

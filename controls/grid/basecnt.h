@@ -97,6 +97,8 @@ public:
     virtual CBaseSumGrid* CreateSumWnd();
     virtual const CVelListInfo* GetDefaultListInfo();
     virtual ado::Recordset* GetRS() { return m_pMainRS.get(); }
+    // Why the list's query could not be opened; empty when it was.
+    const std::string& OpenError() const { return m_strOpenError; }
     virtual RecordsetPtr GetFullRS();
     virtual ado::Recordset* GetCalcRS() { return m_pCalcRS.get(); }
     virtual void DoDefaultAction();

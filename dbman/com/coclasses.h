@@ -29,6 +29,7 @@ class CoQvDbCreator : public com::Implements<com::SupportsErrorInfo<IDbCreator2>
                                              com::ConnectionPointContainer> {
 public:
     static constexpr CLSID clsid = CLSID_CoQvDbCreator;
+    static constexpr bool aggregatable = true;
 
     HRESULT Create(IDispatch* connection, const char* dbName, const char* pdmName, const char* bstrVelPdmType,
                    const char* bstrVelPdmValue, const char* bstrNazwaPdmType, const char* progVer,
@@ -47,6 +48,7 @@ class CoQvDbValidator : public com::Implements<com::SupportsErrorInfo<IDbValidat
                                                com::ConnectionPointContainer> {
 public:
     static constexpr CLSID clsid = CLSID_CoQvDbValidator;
+    static constexpr bool aggregatable = true;
 
     HRESULT IsVelPdm(IDispatch* connection, const char* dbName, const char* pdmType, long* result) override;
     HRESULT Validate(IDispatch* connection, const char* server, const char* dbName, const char* progVer,
@@ -69,6 +71,7 @@ private:
 class CoQvDbTools : public com::Implements<com::SupportsErrorInfo<IDbTools2>, IDbTools2> {
 public:
     static constexpr CLSID clsid = base::guid("{7EE7ADE4-2585-4375-B4A1-843069C491D7}");
+    static constexpr bool aggregatable = true;
 
     HRESULT Shrink(IDispatch* connection, const char* dbName) override;
     HRESULT Detach(IDispatch* connection, const char* dbName) override;
@@ -83,6 +86,7 @@ public:
 class CoQvProgInfo : public com::Implements<com::SupportsErrorInfo<IProgInfo2>, IProgInfo2> {
 public:
     static constexpr CLSID clsid = CLSID_CoQvProgInfo;
+    static constexpr bool aggregatable = true;
 
     HRESULT GetProgName(com::Bstr* name) override;
     HRESULT GetVersions(long* ver1, long* ver2, long* ver3, long* ver4, com::Bstr* version, com::Bstr* dbVersion,
@@ -103,6 +107,7 @@ class CoQvSrvManager : public com::Implements<com::SupportsErrorInfo<ISrvManager
                                               com::ConnectionPointContainer> {
 public:
     static constexpr CLSID clsid = CLSID_CoQvSrvManager;
+    static constexpr bool aggregatable = true;
 
     HRESULT GetServers(IDispatch** servers) override;
     HRESULT GetVelDatabases(IDispatch* connection, const char* velType, const char* velValue, IDispatch** list,
@@ -122,6 +127,7 @@ private:
 class CoQvUsersManager : public com::Implements<com::SupportsErrorInfo<IUsersManager2>, IUsersManager2> {
 public:
     static constexpr CLSID clsid = CLSID_CoQvUsersManager;
+    static constexpr bool aggregatable = true;
 
     HRESULT Init(IDispatch* connection) override;
     HRESULT IsMainUserPasswordCorrect(const char* password) override;
@@ -139,6 +145,7 @@ private:
 class CoQvScrambler : public com::Implements<com::SupportsErrorInfo<IScrambler2>, IScrambler2> {
 public:
     static constexpr CLSID clsid = base::guid("{6F47EC71-B364-49AE-BA67-AE4CA36A28FC}");
+    static constexpr bool aggregatable = true;
 
     HRESULT Encode(const char* text, com::Bstr* scrambled) override;
     HRESULT Decode(const char* scrambled, com::Bstr* text) override;

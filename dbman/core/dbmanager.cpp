@@ -12,6 +12,10 @@
 
 #include <cctype>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace qx::dbman {
 
 namespace {
@@ -130,6 +134,11 @@ void CDbManager::SetVersions(std::string_view programVersion, std::string_view d
     }
 }
 
+CDbManager::~CDbManager()
+{
+    closeLog();
+}
+
 std::filesystem::path CDbManager::GetLogFolder() const
 {
     return logFolder_.empty() ? base::applicationFolder(base::XdgFolder::State) / "Log" : logFolder_;
@@ -144,9 +153,17 @@ bool CDbManager::OpenLog(std::string_view name)
             return false;
         const auto path = folder / (fileNameOf(name) + ".txt");
         base::makePrivateFile(path);
-        log_.open(path, std::ios::app);
-        if (!log_)
+        // No other writer while this object keeps the log open.
+        logLock_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (logLock_ < 0 || ::flock(logLock_, LOCK_EX | LOCK_NB) != 0) {
+            closeLog();
             return false;
+        }
+        log_.open(path, std::ios::app);
+        if (!log_) {
+            closeLog();
+            return false;
+        }
         logPath_ = path;
         return true;
     } catch (const std::exception&) {
@@ -181,6 +198,9 @@ void CDbManager::closeLog()
 {
     if (log_.is_open())
         log_.close();
+    if (logLock_ >= 0)
+        ::close(logLock_);
+    logLock_ = -1;
     logPath_.clear();
 }
 

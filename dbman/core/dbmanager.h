@@ -36,7 +36,7 @@ bool databaseExistsOn(const std::string& server, const std::string& sqlUser, con
 class CDbManager {
 public:
     explicit CDbManager(CDbEvents& events);
-    virtual ~CDbManager() = default;
+    virtual ~CDbManager();
     CDbManager(const CDbManager&) = delete;
     CDbManager& operator=(const CDbManager&) = delete;
 
@@ -83,6 +83,8 @@ protected:
 private:
     std::filesystem::path logFolder_;
     std::ofstream log_;
+    // Held while the log is open: the file is this object's alone.
+    int logLock_ = -1;
     std::filesystem::path logPath_;
 };
 

@@ -18,6 +18,16 @@ QString key(std::string_view name)
 
 } // namespace
 
+// The server compares property names without case: the stored key that matches, or the name itself.
+QString DatabaseProperties::storedKey(std::string_view name) const
+{
+    const QString wanted = key(name);
+    for (auto at = values_.constBegin(); at != values_.constEnd(); ++at)
+        if (at.key().compare(wanted, Qt::CaseInsensitive) == 0)
+            return at.key();
+    return wanted;
+}
+
 std::optional<DatabaseProperties> DatabaseProperties::parse(const std::optional<std::string>& comment)
 {
     DatabaseProperties properties;
@@ -33,12 +43,12 @@ std::optional<DatabaseProperties> DatabaseProperties::parse(const std::optional<
 
 bool DatabaseProperties::has(std::string_view name) const
 {
-    return values_.contains(key(name));
+    return values_.contains(storedKey(name));
 }
 
 std::optional<std::string> DatabaseProperties::text(std::string_view name) const
 {
-    const auto value = values_.value(key(name));
+    const auto value = values_.value(storedKey(name));
     if (!value.isString())
         return std::nullopt;
     return value.toString().toStdString();
@@ -46,12 +56,12 @@ std::optional<std::string> DatabaseProperties::text(std::string_view name) const
 
 QJsonValue DatabaseProperties::value(std::string_view name) const
 {
-    return values_.value(key(name));
+    return values_.value(storedKey(name));
 }
 
 void DatabaseProperties::set(std::string_view name, std::string_view value)
 {
-    values_.insert(key(name), key(value));
+    values_.insert(storedKey(name), key(value));
 }
 
 std::string DatabaseProperties::serialize() const

@@ -32,6 +32,7 @@ public:
     // comment is someone else's. No comment at all gives an empty set.
     static std::optional<DatabaseProperties> parse(const std::optional<std::string>& comment);
 
+    // Names are compared without case, as the server compares them.
     bool has(std::string_view name) const;
     // Nothing when the property is missing or is not a text.
     std::optional<std::string> text(std::string_view name) const;
@@ -41,6 +42,8 @@ public:
     std::string serialize() const;
 
 private:
+    QString storedKey(std::string_view name) const;
+
     QJsonObject values_;
 };
 

@@ -38,9 +38,8 @@ CDbCreator::CDbCreator(CDbEvents& events, const VersionedSchema& schema, std::ve
 void CDbCreator::create(const CreateRequest& request)
 {
     auto& server = connection();
-    const auto version = schema_.indexOf(request.dbVersion);
-    if (!version)
-        throw base::Error(E_INVALIDARG, "Program nie zna wersji struktury podmiotu " + base::inQuotes(request.dbVersion) + ".");
+    // The version given is stored as it stands; one the program does not know gets its whole structure.
+    const std::size_t version = schema_.indexOf(request.dbVersion).value_or(schema_.versions().size() - 1);
     dbsrv::checkDatabaseName(request.dbName);
     const long timeout = server.commandTimeout();
     server.setCommandTimeout(0);
@@ -49,7 +48,7 @@ void CDbCreator::create(const CreateRequest& request)
         events_.message("Tworzenie podmiotu");
         dbsrv::createDatabase(server, request.dbName, {.templateName = {}, .icuLocale = kPolishLocale});
         created = true;
-        build(request, schema_.scriptsThrough(*version));
+        build(request, schema_.scriptsThrough(version));
         dbsrv::useDatabase(server, "master");
         events_.message("Podmiot został założony");
         server.setCommandTimeout(timeout);

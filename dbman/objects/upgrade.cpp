@@ -160,8 +160,6 @@ HRESULT CDbValidator::updateDb(const UpgradeRequest& request, std::string& error
             finishUserObjects(request.dbName); // of a run cut short after its last step
             return S_OK;
         }
-        if (state.beta)
-            return kBetaDatabase;
         const auto known = schema_.indexOf(state.dbVersion);
         if (state.comparison < 0 || !known) {
             errorText = "Program nie zna wersji struktury podmiotu " + base::inQuotes(state.dbVersion) +
@@ -267,7 +265,9 @@ HRESULT CDbValidator::runSteps(const UpgradeRequest& request, std::size_t from, 
             try {
                 work->rollbackTrans();
             } catch (const std::exception&) {
-                // the session ends below anyway, and with it the transaction
+                // The session ends below anyway, and with it the transaction; the report names the error
+                // the rollback followed.
+                WriteLog(base::format("Błąd w trakcie aktualizacji: %x: %s\n", static_cast<unsigned>(hr), e.what()));
             }
         }
         work.reset();

@@ -8,6 +8,8 @@
 #include "platform/dbsrv/copy.h"
 #include "platform/dbsrv/sessions.h"
 
+#include <QtCore/QString>
+
 namespace qx::dbman {
 
 namespace {
@@ -23,7 +25,10 @@ CDbValidator::CDbValidator(CDbEvents& events, const VersionedSchema& schema) : C
 bool CDbValidator::isVelPdm(std::string_view database, std::string_view markerName) const
 {
     const auto properties = readProperties(connection(), database);
-    return properties && properties->text(markerName) == kMarkerValue;
+    const auto marker = properties ? properties->text(markerName) : std::nullopt;
+    // The server compares the value without case.
+    return marker && QString::fromStdString(*marker).compare(QString::fromUtf8(kMarkerValue.data(), kMarkerValue.size()),
+                                                             Qt::CaseInsensitive) == 0;
 }
 
 std::string CDbValidator::validate(std::string_view database, std::string_view markerName)
@@ -95,17 +100,15 @@ void CDbValidator::CopyDatabase(std::string_view source, std::string_view target
     dbsrv::useDatabase(conn, "master");
     events_.percentComplete(20);
     try {
-        if (!dbsrv::databaseExists(conn, source))
-            throw base::Error(E_FAIL, "Na serwerze nie ma bazy danych " + base::inQuotes(source) + ".");
-        auto properties = readProperties(conn, source);
-        if (!properties)
-            throw base::Error(E_FAIL, "Baza danych " + base::inQuotes(source) + " nie jest podmiotem programu.");
-        properties->set(kNameProperty, companyNameOfCopy);
+        // The copy takes the source's description, with its own company name when it is the program's.
+        std::optional<std::string> comment = dbsrv::databaseComment(conn, source);
+        if (auto properties = readProperties(conn, source); properties && comment) {
+            properties->set(kNameProperty, companyNameOfCopy);
+            comment = properties->serialize();
+        }
         events_.percentComplete(40);
-        dbsrv::copyDatabase(conn, source, target, properties->serialize());
+        dbsrv::copyDatabase(conn, source, target, comment);
         events_.percentComplete(60);
-        if (!dbsrv::databaseExists(conn, target))
-            throw base::Error(E_FAIL, "Kopia " + base::inQuotes(target) + " nie powstała.");
         events_.percentComplete(80);
     } catch (...) {
         // A move back that fails is the failure to report, in place of the copy's.

@@ -126,6 +126,23 @@ TEST(BackupCopy, ARestoreIsDoneOnceTheCopyStandsInThePlace)
     dbsrv::setOnline(*server, name, true);
 }
 
+// The copy refuses no database: one that is not the program's is copied with its own description.
+TEST(BackupCopy, CopiesADatabaseThatIsNotTheProgramsAsItIs)
+{
+    auto server = serverConnection();
+    const std::string name = uniqueName("Obca");
+    const std::string copy = name + "-kopia";
+    DropAtEnd drop({name, copy});
+    dbsrv::createDatabase(*server, name);
+    dbsrv::setDatabaseComment(*server, name, "obcy opis");
+    RecordingEvents events;
+    CDbValidator validator(events);
+    validator.takeConnection(server);
+    validator.CopyDatabase(name, copy, "Kopia");
+    EXPECT_TRUE(dbsrv::databaseExists(*server, copy));
+    EXPECT_EQ(dbsrv::databaseComment(*server, copy), "obcy opis");
+}
+
 TEST(BackupCopy, ACopyThatCannotGoBackToItsSourceReportsTheWayBack)
 {
     auto server = serverConnection();

@@ -147,8 +147,21 @@ TEST(Creator, NeverTouchesADatabaseThatIsThereOrANameTheServerCannotKeep)
     } catch (const base::Error& e) {
         EXPECT_EQ(e.hr(), E_INVALIDARG);
     }
-    EXPECT_THROW(creator.create(requestFor(uniqueName("Nowa"), "X", "9.9")), base::Error) << "a version not known";
     EXPECT_TRUE(events.log.empty());
+}
+
+// A structure version the program does not know is stored as given, over the program's whole structure.
+TEST(Creator, StoresAVersionItDoesNotKnowAsGiven)
+{
+    auto server = serverConnection();
+    const std::string name = uniqueName("Nieznana");
+    DropAtEnd drop({name});
+    RecordingEvents events;
+    CDbCreator creator(events);
+    creator.takeConnection(server);
+    creator.create(requestFor(name, "X", "9.9"));
+    ASSERT_TRUE(dbsrv::databaseExists(*server, name));
+    EXPECT_EQ(readProperties(*server, name)->text("dbver"), "9.9");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "dbman/core/dbmanager.h"
 #include "dbman/core/properties.h"
+#include "dbman/objects/validator.h"
 #include "fixture.h"
 #include "platform/base/files.h"
 #include "platform/dbsrv/catalog.h"
@@ -60,6 +61,28 @@ TEST(DbManager, ReadsAndWritesThePropertiesOfTheCurrentDatabaseAndReportsAVersio
                        "danych „" + other + "” nie pochodzi z programu; program go nie zmieni.\n");
 }
 
+// Property names and the marker's value compare without case, as the server compares them: a name
+// set again keeps the one property.
+TEST(DbManager, PropertyNamesAndTheMarkerCompareWithoutCase)
+{
+    auto properties = DatabaseProperties::parse(std::string(R"({"VelQvPdm":"TRUE","NAZWA":"Firma A"})"));
+    ASSERT_TRUE(properties);
+    EXPECT_TRUE(properties->has("velqvpdm"));
+    EXPECT_EQ(properties->text("nazwa"), "Firma A");
+    properties->set("Nazwa", "Firma B");
+    EXPECT_EQ(properties->serialize(), R"({"NAZWA":"Firma B","VelQvPdm":"TRUE"})");
+
+    auto server = serverConnection();
+    const std::string name = uniqueName("Wielkie");
+    DropAtEnd drop({name});
+    dbsrv::createDatabase(*server, name);
+    dbsrv::setDatabaseComment(*server, name, R"({"VELQVPDM":"True","nazwa":"Firma A"})");
+    RecordingEvents events;
+    CDbValidator validator(events);
+    validator.takeConnection(server);
+    EXPECT_TRUE(validator.isVelPdm(name, "velqvpdm"));
+}
+
 TEST(DbManager, EnsureFolderMakesAMissingFolderAndAReportOpenedTwiceGrows)
 {
     RecordingEvents events;
@@ -81,6 +104,10 @@ TEST(DbManager, EnsureFolderMakesAMissingFolderAndAReportOpenedTwiceGrows)
     manager.setLogFolder(folder.path() / "Log");
     ASSERT_TRUE(manager.OpenLog("a"));
     manager.WriteLog("raz\n");
+    // While one object keeps the log open it is its alone.
+    CDbManager other(events);
+    other.setLogFolder(folder.path() / "Log");
+    EXPECT_FALSE(other.OpenLog("a"));
     ASSERT_TRUE(manager.OpenLog("a"));
     manager.WriteLog("dwa\n");
     manager.closeLog();

@@ -143,6 +143,26 @@ TEST_F(Upgrade, AFailedStepPutsTheDatabaseBackAsItWas)
     EXPECT_THAT(*report, HasSubstr("Przywrócenie podmiotu powiodło się.\n"));
 }
 
+// The upgrade refuses no database of a pre-release program itself: the login asked before it.
+TEST_F(Upgrade, ADatabaseOfAPreReleaseProgramIsUpgradedWhenAsked)
+{
+    changeProperties(*server_, name_, [](DatabaseProperties& properties) { properties.set("BETA", "1"); });
+    EXPECT_EQ(upgrade(current_), S_OK) << errorText_;
+    EXPECT_EQ(property(name_, "dbver"), "1.2");
+}
+
+// A step whose session the server ends cannot be rolled back: the report names the step's error
+// before the database is put back.
+TEST_F(Upgrade, ARollbackThatFailsIsReportedWithTheStepsError)
+{
+    const VersionedSchema cut({kScripts[0], kScripts[1], {"003_koniec.sql", "SELECT pg_terminate_backend(pg_backend_pid());"}},
+                              kVersions);
+    EXPECT_TRUE(FAILED(upgrade(cut)));
+    const auto written = report();
+    ASSERT_TRUE(written);
+    EXPECT_THAT(*written, HasSubstr("Błąd w trakcie aktualizacji: "));
+}
+
 // The last step leaves the database with a description that is not the program's, so its versions
 // cannot be written: the report says so and the upgrade goes on; the next one writes them.
 TEST_F(Upgrade, AVersionThatCannotBeWrittenIsReportedAndTheNextUpgradeWritesIt)

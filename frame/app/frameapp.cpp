@@ -251,7 +251,7 @@ void CRtFrameApp::StartWatchdog()
     try {
         m_watchdog.Start(qx::base::executableFolder() / kWatchdogProgram);
         m_watchdog.SetSuggestionProgram(qx::base::executableFolder() / kSuggestionProgram);
-        m_watchdog.SetRestart({qx::base::executablePath(), {{m_pInfo->m_strConfigLocation}, {}}});
+        m_watchdog.SetRestart({qx::base::executablePath(), RestartCommandLine(false)});
     } catch (const std::exception& e) {
         LogError("Nie można uruchomić strażnika programu; po awarii program nie zaproponuje ponownego uruchomienia.",
                  E_FAIL, e.what());
@@ -376,8 +376,16 @@ void CRtFrameApp::OnUnhandledException(const char* reportPath)
 
 BOOL CRtFrameApp::OnConnected()
 {
-    m_watchdog.SetRestart({qx::base::executablePath(), m_pInfo->BuildLoginCommandLine(TRUE)});
+    m_watchdog.SetRestart({qx::base::executablePath(), RestartCommandLine(true)});
     return CRtWinApp::OnConnected();
+}
+
+qx::app::LoginCommandLine CRtFrameApp::RestartCommandLine(bool connected) const
+{
+    // Before the first login the session holds the login's defaults alone, unless the program was
+    // started with a login of its own: a direct login to defaults would end the restarted program.
+    if (!connected && !m_pInfo->m_bDirectLogin) return {{m_pInfo->m_strConfigLocation}, {}};
+    return m_pInfo->BuildLoginCommandLine(TRUE);
 }
 
 bool CRtFrameApp::onCmdMsg(qx::ui::CommandMessage& message)
@@ -585,9 +593,7 @@ void CRtFrameApp::RegisterCommands()
     onCommand(ID_COMPANY_DATA, [this] { RunCommand([&] { EditCompanyData(); }); });
     onCommand(ID_CREDITS_MATRIX, [this] { ShowCredits(ID_CREDITS_MATRIX); });
     onCommand(ID_CREDITS_STARS, [this] { ShowCredits(ID_CREDITS_STARS); });
-    onCommand(ID_APP_ABOUT, [this] {
-        RunCommand([&] { OpenOutsideView(kAboutView, m_pMainFrame->Frame(), Instance(), nullptr, nullptr); });
-    });
+    onCommand(ID_APP_ABOUT, [this] { RunCommand([&] { OpenAboutBox(); }); });
     onUpdate(ID_PANE_USER, [this](qx::ui::CommandUpdate& update) {
         update.enable(true);
         update.setText(m_pInfo ? m_pInfo->m_strUserName : std::string());
@@ -682,7 +688,7 @@ void CRtFrameApp::RegisterNetCommands()
         });
     });
     onCommand(ID_PANE_VERSION, [this] {
-        ClickPane([this] { qx::ui::sendMessage(m_pMainFrame.get(), WM_COMMAND, ID_APP_ABOUT, 0); });
+        ClickPane([this] { OpenAboutBox(); });
     });
     onCommand(ID_PANE_RATES, [this] {
         ClickPane([this] { qx::com::check(CreateComponent<IRtNetWindow<kRatesIid>>(kRatesClsid)->Show(Instance())); });
@@ -690,9 +696,7 @@ void CRtFrameApp::RegisterNetCommands()
     onCommand(ID_PANE_NOTICE, [this] {
         ClickPane([this] {
             if (Instance()->CheckRight(kRightNetActions, nullptr) != S_OK) return;
-            const auto actions = CreateComponent<INetActions>(CLSID_NetActions);
-            qx::com::check(actions->Init(Instance()));
-            qx::com::check(actions->ShowNotice(Instance()));
+            qx::com::check(CreateComponent<INetActions>(CLSID_NetActions)->ShowNotice(Instance()));
         });
     });
 }
@@ -717,6 +721,11 @@ void CRtFrameApp::EditNetParameters(bool onlyFirstTime)
         if (m_pMainFrame) m_pMainFrame->QueryFrameInterface(IFlgWnd::iid, window.putVoid());
         qx::com::check(item.as<IFlgItemView>()->Edit(window.get(), Instance()));
     });
+}
+
+void CRtFrameApp::OpenAboutBox()
+{
+    OpenOutsideView(kAboutView, m_pMainFrame->Frame(), Instance(), nullptr, nullptr);
 }
 
 void CRtFrameApp::ClickPane(const std::function<void()>& body)

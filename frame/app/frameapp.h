@@ -53,6 +53,8 @@ public:
     // The watchdog asks about a restart; the service list was saved when it last changed.
     void OnUnhandledException(const char* reportPath) override;
     BOOL OnConnected() override;
+    // The command line the watchdog restarts the program with after a crash.
+    qx::app::LoginCommandLine RestartCommandLine(bool connected) const;
 
     // The product's commands first, then the frame's.
     bool onCmdMsg(qx::ui::CommandMessage& message) override;
@@ -119,6 +121,8 @@ protected:
 
 private:
     void RegisterCommands();
+    // The frame's about box; raises qx::com::ComError.
+    void OpenAboutBox();
     void UpdateLaunchItem(qx::ui::CommandUpdate& item);
     // The office's company object in its edit dialog; raises qx::com::ComError.
     void EditCompanyData();

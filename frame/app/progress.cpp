@@ -5,6 +5,7 @@
 #include "controls/views/sysinfo.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/window.h"
 
 #include <QtCore/QTimerEvent>
 #include <QtGui/QPainter>
@@ -30,6 +31,8 @@ const QFont& boldFont()
     return qx::controls::CVelStock::GetFont(qx::controls::VEL_FONT_BOLD);
 }
 
+constexpr int kProgressControlId = 1000;
+
 int qHeight(const QFont& font)
 {
     return QFontMetrics(font).boundingRect(QStringLiteral("Q")).height();
@@ -48,6 +51,7 @@ CRtProgress::CRtProgress() : m_pBar(new QProgressBar(this))
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
                    Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    qx::ui::setControlId(m_pBar, kProgressControlId);
     m_pBar->setTextVisible(false);
     m_pBar->hide();
 }

@@ -57,6 +57,10 @@ private:
 struct INetActions : IUnknown {
     static constexpr IID iid = qx::base::guid("{82AA7485-3426-4C28-B022-125D02ACA682}");
     virtual HRESULT Init(IFlgInstance* host) = 0;
+    // Slots the system does not call.
+    virtual HRESULT Reserved2() = 0;
+    virtual HRESULT Reserved3() = 0;
+    virtual HRESULT Reserved4() = 0;
     virtual HRESULT Run() = 0;
     // What the notice pane's click shows.
     virtual HRESULT ShowNotice(IFlgInstance* host) = 0;

@@ -14,6 +14,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QTreeWidget>
@@ -219,11 +220,18 @@ TEST(FrameConfig, TheDefaultConfigurationGivesTheServicesTheirKeysPlacesAndAssoc
     EXPECT_EQ(ui::menuItemAt(menu.view(), 3)->text().toStdString(), "Zadania") << "the tasks views have no key";
     EXPECT_EQ(ui::menuItemAt(menu.insert(), 0)->text().toStdString(), "&Klienta\tCtrl+K");
     EXPECT_EQ(config.GetAccelerators()->entries().size(), 8u);
-    EXPECT_EQ(tree.topLevelItemCount(), 9);
+    EXPECT_EQ(tree.topLevelItemCount(), 7) << "the tasks views are in the View menu alone";
     EXPECT_EQ(bar.calls.size(), 8u);
-    qx::xml::Node assoc;
-    ASSERT_EQ(config.SelectNode("/cfg/assoc/assoc_service[@progid='Tarvik.Bazy.1']", &assoc), S_OK);
-    EXPECT_EQ(assoc.selectNodes("menu_item").size(), 6u);
+    for (const char* service : {"Tarvik.Podmioty.1", "Tarvik.Klienci.1", "Tarvik.Atrybuty.1", "Tarvik.Zestawienia.1",
+                                "Tarvik.Raporty.1", "Tarvik.Bazy.1", "Tarvik.Administracja.1"}) {
+        qx::xml::Node assoc;
+        ASSERT_EQ(config.SelectNode(("/cfg/assoc/assoc_service[@progid='" + std::string(service) + "']").c_str(), &assoc),
+                  S_OK);
+        EXPECT_EQ(assoc.selectNodes("menu_item").size(), 6u) << service;
+    }
+    qx::xml::Node all;
+    ASSERT_EQ(config.SelectNode("/cfg/assoc", &all), S_OK);
+    EXPECT_EQ(all.selectNodes("assoc_service").size(), 7u);
 }
 
 // Every reload of the menus frees the nodes; the shortcut bar keeps showing what it was given,
@@ -280,6 +288,91 @@ TEST(ModuleTree, AWindowClosedWithTheTreeFocusedCallsNothingOfItsBar)
     EXPECT_EQ(QApplication::focusWidget(), nullptr);
 }
 
+// A module bar in a window beside a field that holds the focus.
+struct BarBesideAField {
+    BarBesideAField()
+    {
+        window.resize(600, 400);
+        bar->setParent(&window);
+        bar->setGeometry(0, 0, 230, 400);
+        field->setGeometry(300, 0, 300, 400);
+    }
+    bool Show()
+    {
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window)) return false;
+        field->setFocus();
+        return field->hasFocus();
+    }
+    QWidget window;
+    CRtServiceBar* bar = new CRtServiceBar;
+    QLineEdit* field = new QLineEdit(&window);
+};
+
+// Only an item's icon and label are the item: there the pointer makes it the caret item and a
+// release activates it; a press there takes no focus; the expand button alone opens a branch.
+TEST(ModuleTree, TheItemIsItsIconAndLabelAndAPressOnItTakesNoFocus)
+{
+    FrameTestApp app;
+    BarBesideAField shown;
+    CRtServiceTreeCtrl& tree = shown.bar->Tree();
+    auto* branch = new QTreeWidgetItem(&tree, QStringList("Moduły"));
+    new QTreeWidgetItem(branch, QStringList("Klienci"));
+    ASSERT_TRUE(shown.Show());
+    QLineEdit* field = shown.field;
+    QWidget* viewport = tree.viewport();
+    const QRect row = tree.visualItemRect(branch);
+    const QPoint onLabel(row.left() + 4, row.center().y());
+    const QPoint pastLabel(row.right() - 2, row.center().y());
+    const QPoint onButton(row.left() - tree.indentation() / 2, row.center().y());
+    QTreeWidgetItem* hit = nullptr;
+    EXPECT_EQ(tree.HitTest(onLabel, &hit), CRtServiceTreeCtrl::Hit::Item);
+    EXPECT_EQ(tree.HitTest(pastLabel, &hit), CRtServiceTreeCtrl::Hit::Nowhere);
+    EXPECT_EQ(tree.HitTest(onButton, &hit), CRtServiceTreeCtrl::Hit::Button);
+
+    QTest::mouseMove(viewport, pastLabel);
+    EXPECT_EQ(tree.currentItem(), nullptr) << "the empty end of the row made the item the caret item";
+    QTest::mouseMove(viewport, onLabel);
+    EXPECT_EQ(tree.currentItem(), branch);
+
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, onLabel);
+    EXPECT_TRUE(field->hasFocus()) << "a press on an item took the focus";
+    EXPECT_FALSE(branch->isExpanded());
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, onLabel);
+    EXPECT_TRUE(branch->isExpanded()) << "the release activates: a branch opens";
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, pastLabel);
+    EXPECT_TRUE(branch->isExpanded()) << "a click past the label activated the item";
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, onButton);
+    EXPECT_FALSE(branch->isExpanded()) << "the expand button closes the branch";
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, onButton);
+    EXPECT_FALSE(branch->isExpanded());
+}
+
+// An open auto-hide bar slides in on any mouse message outside it while the focus is elsewhere.
+TEST(ModuleTree, AnOpenAutoHideBarClosesOnTheWheelOrAReleaseOutsideIt)
+{
+    FrameTestApp app;
+    for (const QEvent::Type type : {QEvent::Wheel, QEvent::MouseButtonRelease}) {
+        BarBesideAField shown;
+        ASSERT_TRUE(shown.Show());
+        CRtServiceBar* bar = shown.bar;
+        QLineEdit* other = shown.field;
+        bar->SlideOut();
+        ASSERT_TRUE(bar->Mode() & CRtServiceBar::kOpen);
+        const QPointF at(150, 200);
+        if (type == QEvent::Wheel) {
+            QWheelEvent wheel(at, other->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(other, &wheel);
+        } else {
+            QMouseEvent release(type, at, other->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(other, &release);
+        }
+        EXPECT_FALSE(bar->Mode() & CRtServiceBar::kOpen) << type;
+    }
+}
+
 // A ninth group is no fault of the configuration: its button gets the next command, which lies
 // outside the group commands, so the bar stays on the group it shows.
 TEST(ShortcutBar, ANinthGroupIsBuiltButItsButtonSwitchesNothing)
@@ -302,6 +395,38 @@ TEST(ShortcutBar, ANinthGroupIsBuiltButItsButtonSwitchesNothing)
     EXPECT_EQ(bar.CurrentGroup(), 7);
     ASSERT_EQ(bar.List().count(), 1);
     EXPECT_EQ(bar.List().ShortcutAt(0)->label, "S7");
+}
+
+// A press or a double click on a shortcut takes neither the focus nor the selection: only the
+// release chooses.
+TEST(ShortcutBar, APressOrADoubleClickOnAShortcutIsIgnored)
+{
+    FrameTestApp app;
+    CRtFrameConfig config;
+    ASSERT_TRUE(config.Load(qx::app::defaultConfigurationAddress()));
+    QWidget window;
+    window.resize(400, 600);
+    auto* bar = new CRtShortcutBar;
+    bar->setParent(&window);
+    bar->setGeometry(0, 0, 90, 600);
+    auto* field = new QLineEdit(&window);
+    field->setGeometry(150, 0, 200, 30);
+    ASSERT_TRUE(config.BuildBar(bar));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    CRtShotcutLBox& list = bar->List();
+    const int before = list.currentRow();
+    const QPoint second = list.visualItemRect(list.item(1)).center();
+    QTest::mousePress(list.viewport(), Qt::LeftButton, Qt::NoModifier, second);
+    EXPECT_TRUE(field->hasFocus()) << "a press took the focus";
+    EXPECT_EQ(list.currentRow(), before) << "a press selected the shortcut";
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, second, list.viewport()->mapToGlobal(second), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &doubleClick);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(list.currentRow(), before);
 }
 
 // A word wider than the shortcut bar breaks inside itself instead of running out of the bar, and
@@ -361,7 +486,7 @@ TEST(FrameConfig, RestoringTheDefaultsReplacesPartsInPlaceAndAppendsTheMissingOn
                                                "menu_view", "home"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(saved.selectSingleNode("/cfg/startup/database").text(), "Własna");
-    EXPECT_EQ(saved.selectNodes("/cfg/tree/tree_item").size(), 9u);
+    EXPECT_EQ(saved.selectNodes("/cfg/tree/tree_item").size(), 7u);
 }
 
 TEST(FrameConfig, TheDefaultIsNeverWrittenOverAndTheResourceSchemeIsExactForLoading)

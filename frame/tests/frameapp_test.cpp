@@ -5,6 +5,7 @@
 #include "frame/app/progress.h"
 #include "frame/config/commandids.h"
 #include "frame/config/frameconfig.h"
+#include "frame/net/netsession.h"
 #include "frame/tests/frame_test_support.h"
 #include "frame/tests/shown_program.h"
 #include "frame/window/rtframewnd.h"
@@ -90,6 +91,7 @@ public:
         ShownProgram::SaveUserSettings();
     }
     std::vector<bool> settingsStoredShown;
+    qx::ui::CommandTarget& productCommands() { return m_productCommands; }
     // Only the frame's own commands: the product's replacements are passed over.
     bool frameOnly = false;
     bool onCmdMsg(qx::ui::CommandMessage& message) override
@@ -678,16 +680,34 @@ TEST_F(FrameCommands, AChangeOfUserKeepsTheSavedListOfOpenServices)
     EXPECT_EQ(program_.Profile().readString("Lista\\00", "Nazwa"), "Klienci");
 }
 
-// A crashed process saves nothing: the restart it offers finds the window where it was left,
-// because the frame keeps its state once the window settles after a move.
-TEST_F(FrameCommands, TheWindowsPlaceIsKeptOnceItSettles)
+// The window's place is written as it is destroyed, not while the user moves it.
+TEST_F(FrameCommands, TheWindowsPlaceIsSavedWhenTheWindowCloses)
 {
     QWidget* frame = program_.MainFrame();
     ASSERT_TRUE(frame->isVisible());
     program_.Profile().writeString("Okno główne", "Położenie", "");
     frame->move(frame->pos() + QPoint(37, 23));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !program_.Profile().readString("Okno główne", "Położenie").empty(); }, 10000))
-        << "the moved window's place was not saved";
+    QTest::qWait(1500);
+    EXPECT_EQ(program_.Profile().readString("Okno główne", "Położenie"), "") << "a move saved the place";
+    frame->close();
+    EXPECT_NE(program_.Profile().readString("Okno główne", "Położenie"), "") << "the closed window's place was not saved";
+}
+
+// A restart after a crash logs in again when the session has a login to give: the one made, or
+// before it the one the program was started with; the login's defaults alone give only the configuration.
+TEST_F(FrameCommands, TheRestartCarriesTheLoginTheSessionHas)
+{
+    auto& session = *program_.m_pInfo;
+    session.m_strServer = "serwer:5433";
+    session.m_strDatabase = "Biuro";
+    session.m_bWindowsAuth = TRUE;
+    session.m_strUserName = "anna";
+    const std::vector<std::string> withLogin = session.BuildLoginCommandLine(TRUE).arguments;
+    const std::vector<std::string> configurationOnly{session.m_strConfigLocation};
+    EXPECT_EQ(program_.RestartCommandLine(false).arguments, configurationOnly);
+    EXPECT_EQ(program_.RestartCommandLine(true).arguments, withLogin);
+    session.m_bDirectLogin = 1;
+    EXPECT_EQ(program_.RestartCommandLine(false).arguments, withLogin);
 }
 
 // A login manager whose change of user has the frame's keys pressed on its page while it waits,
@@ -867,6 +887,7 @@ TEST_F(FrameCommands, ProgressWindowStepsBarAndBalloons)
     EXPECT_TRUE(progress.isVisible());
     EXPECT_TRUE(progress.windowFlags() & Qt::WindowTransparentForInput) << "clicks go to the window beneath";
     EXPECT_TRUE(progress.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(qx::ui::dialogItem(&progress, 1000), &progress.Bar());
 
     progress.Init("Postęp", 0, 10);
     EXPECT_EQ(progress.Label(), "Postęp ");
@@ -1081,6 +1102,46 @@ TEST_F(FrameDefaults, AboutAndCreditsOpenTheirWindows)
     command(ID_CREDITS_MATRIX);
     command(ID_CREDITS_STARS);
     EXPECT_EQ(shown, (std::vector<std::string>{"CMatrixDlg", "CStarsDlg"}));
+}
+
+// The update-actions component the notice pane opens, keeping the methods called.
+class NoticeActions : public qx::com::Implements<INetActions> {
+public:
+    static constexpr CLSID clsid = CLSID_NetActions;
+    static inline std::vector<std::string> called;
+    HRESULT Init(IFlgInstance*) override { return record("Init"); }
+    HRESULT Reserved2() override { return record("Reserved2"); }
+    HRESULT Reserved3() override { return record("Reserved3"); }
+    HRESULT Reserved4() override { return record("Reserved4"); }
+    HRESULT Run() override { return record("Run"); }
+    HRESULT ShowNotice(IFlgInstance* host) override { return host ? record("ShowNotice") : E_POINTER; }
+
+private:
+    static HRESULT record(const char* name)
+    {
+        called.emplace_back(name);
+        return S_OK;
+    }
+};
+
+TEST_F(FrameCommands, TheNoticePaneCallsOnlyTheNoticeOfTheActions)
+{
+    const auto actions = qx::com::registerClass<NoticeActions>();
+    NoticeActions::called.clear();
+    command(ID_PANE_NOTICE);
+    EXPECT_EQ(NoticeActions::called, std::vector<std::string>{"ShowNotice"});
+}
+
+// The version pane opens the frame's own about box, whatever the product puts in its place.
+TEST_F(FrameCommands, TheVersionPaneOpensTheFramesAboutBox)
+{
+    const auto about = qx::com::registerClass<AboutView>();
+    AboutView::created = 0;
+    int productAbout = 0;
+    program_.productCommands().onCommand(ID_APP_ABOUT, [&] { ++productAbout; });
+    command(ID_PANE_VERSION);
+    EXPECT_EQ(AboutView::created, 1);
+    EXPECT_EQ(productAbout, 0);
 }
 
 // A family program starts beside this one, logged in as the session without the configuration's

@@ -21,6 +21,25 @@ namespace {
 
 constexpr const char* kServiceBarSection = "Pasek modułów";
 
+// Every mouse message the watch of an open auto-hide bar looks at.
+bool IsMouseEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Skin indexes of the strip (glyph closed, fill, centre, bottom, glyph open, glyph pinned) and the
 // margin (top, fill, bottom).
 enum Piece { kGlyphClosed, kStripFill, kStripCentre, kStripBottom, kGlyphOpen, kGlyphPinned, kMarginTop,
@@ -35,7 +54,8 @@ CRtServiceTreeCtrl::CRtServiceTreeCtrl(CRtServiceBar& bar) : QTreeWidget(&bar), 
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     setIconSize(QSize(17, 17));
-    setFocusPolicy(Qt::StrongFocus);
+    // A press on the tree takes no focus: an open auto-hide bar closes when the user leaves it.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void CRtServiceTreeCtrl::rowsInserted(const QModelIndex& parent, int start, int end)
@@ -49,29 +69,43 @@ void CRtServiceTreeCtrl::rowsInserted(const QModelIndex& parent, int start, int 
     }
 }
 
+CRtServiceTreeCtrl::Hit CRtServiceTreeCtrl::HitTest(const QPoint& point, QTreeWidgetItem** item) const
+{
+    QTreeWidgetItem* found = itemAt(point);
+    *item = found;
+    if (!found) return Hit::Nowhere;
+    const QRect row = visualItemRect(found);
+    if (point.x() < row.left())
+        return found->childCount() > 0 && point.x() >= row.left() - indentation() ? Hit::Button : Hit::Nowhere;
+    // The icon and the label: the rest of the row to the right is no part of the item.
+    const bool icon = !found->icon(0).isNull();
+    const int right = row.left() + (icon ? iconSize().width() + kIconGap : 0) +
+                      fontMetrics().horizontalAdvance(found->text(0)) + 2 * kLabelMargin;
+    return point.x() < right ? Hit::Item : Hit::Nowhere;
+}
+
 void CRtServiceTreeCtrl::mouseMoveEvent(QMouseEvent* event)
 {
-    QTreeWidgetItem* item = itemAt(event->position().toPoint());
+    QTreeWidgetItem* item = nullptr;
+    const bool onItem = HitTest(event->position().toPoint(), &item) == Hit::Item;
     // Hot tracking: the item under the pointer is the caret item.
-    setCurrentItem(item);
-    if (item) setCursor(qx::controls::CVelStock::GetVelCursor(qx::controls::VEL_CURSOR_DROPDOWN));
+    setCurrentItem(onItem ? item : nullptr);
+    if (onItem) setCursor(qx::controls::CVelStock::GetVelCursor(qx::controls::VEL_CURSOR_DROPDOWN));
     else unsetCursor();
 }
 
 void CRtServiceTreeCtrl::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint point = event->position().toPoint();
-    QTreeWidgetItem* item = itemAt(point);
-    const QRect row = item ? visualItemRect(item) : QRect();
-    // A press on the expand button toggles it; a press on the item itself waits for the release.
-    if (item && point.x() < row.left() && item->childCount() > 0) item->setExpanded(!item->isExpanded());
-    setFocus(Qt::MouseFocusReason);
+    // A press on an item waits for the release; it takes no focus, so an open bar does not stay open.
+    QTreeWidgetItem* item = nullptr;
+    if (event->button() == Qt::LeftButton && HitTest(event->position().toPoint(), &item) == Hit::Button)
+        item->setExpanded(!item->isExpanded());
 }
 
 void CRtServiceTreeCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
-    QTreeWidgetItem* item = itemAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && item && event->position().toPoint().x() >= visualItemRect(item).left()) {
+    QTreeWidgetItem* item = nullptr;
+    if (event->button() == Qt::LeftButton && HitTest(event->position().toPoint(), &item) == Hit::Item) {
         setCurrentItem(item);
         m_bar.Activate();
     }
@@ -272,13 +306,13 @@ void CRtServiceBar::WatchMouse(bool on)
 bool CRtServiceBar::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::NonClientAreaMouseMove)
-        return CRtOutlineBar::eventFilter(watched, event);
-    if (rect().contains(mapFromGlobal(QCursor::pos()))) {
+    if (!IsMouseEvent(type)) return CRtOutlineBar::eventFilter(watched, event);
+    const QPoint at = static_cast<const QSinglePointEvent*>(event)->globalPosition().toPoint();
+    if (rect().contains(mapFromGlobal(at))) {
         m_lastInside.restart();
         return false;
     }
-    const bool move = type != QEvent::MouseButtonPress;
+    const bool move = type == QEvent::MouseMove || type == QEvent::NonClientAreaMouseMove;
     if (move && m_lastInside.elapsed() < kLeaveGraceMs) return false;
     if (FocusInside()) return false;
     SlideIn();
@@ -302,8 +336,10 @@ void CRtServiceBar::paintEvent(QPaintEvent*)
     const int glyph = !(m_nMode & kOpen) ? kGlyphClosed : (m_nMode & kAutoHide) ? kGlyphOpen : kGlyphPinned;
     TileVertically(painter, m_pieces[kStripFill], 0, 0, height());
     const QPixmap& centre = m_pieces[kStripCentre];
-    painter.drawPixmap(0, (height() - centre.height()) / 2, centre);
-    painter.drawPixmap(0, height() - m_pieces[kStripBottom].height(), m_pieces[kStripBottom]);
+    const int top = m_pieces[glyph].height();
+    const int bottom = height() - m_pieces[kStripBottom].height();
+    painter.drawPixmap(0, top + (bottom - top - centre.height()) / 2, centre);
+    painter.drawPixmap(0, bottom, m_pieces[kStripBottom]);
     painter.drawPixmap(0, 0, m_pieces[glyph]);
     const int margin = width() - m_nMarginWidth;
     TileVertically(painter, m_pieces[kMarginFill], margin, 0, height());

@@ -29,6 +29,10 @@ public:
     // call into what is left of the bar.
     void ForgetBar() { m_bBarGone = true; }
 
+    // Where a point lies: on an item's icon or label, on its expand button, or elsewhere.
+    enum class Hit { Nowhere, Item, Button };
+    Hit HitTest(const QPoint& point, QTreeWidgetItem** item) const;
+
 protected:
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -41,6 +45,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    static constexpr int kIconGap = 4;
+    static constexpr int kLabelMargin = 3;
+
     CRtServiceBar& m_bar;
     bool m_bBarGone = false;
     std::vector<QPixmap> m_images;

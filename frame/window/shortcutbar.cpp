@@ -74,6 +74,8 @@ CRtShotcutLBox::CRtShotcutLBox(CRtShortcutBar& bar) : QListWidget(&bar), m_bar(b
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setUniformItemSizes(false);
     setMouseTracking(true);
+    // A press is no choice and takes no focus.
+    setFocusPolicy(Qt::TabFocus);
     setItemDelegate(new ShortcutDelegate(bar, *this));
     qx::ui::setControlId(this, CRtShortcutBar::kListId);
 }
@@ -86,10 +88,7 @@ std::optional<CRtShortcut> CRtShotcutLBox::ShortcutAt(int row) const
 }
 
 // A press selects nothing: the shortcut is chosen when the button comes up on it.
-void CRtShotcutLBox::mousePressEvent(QMouseEvent*)
-{
-    setFocus(Qt::MouseFocusReason);
-}
+void CRtShotcutLBox::mousePressEvent(QMouseEvent*) {}
 
 void CRtShotcutLBox::mouseDoubleClickEvent(QMouseEvent*) {}
 

@@ -50,7 +50,6 @@ namespace {
 constexpr const char* kPlacementSection = "Okno główne";
 constexpr const char* kPlacementEntry = "Położenie";
 constexpr UINT kPlacementOptions = 0x1c;
-constexpr std::chrono::milliseconds kPlacementSaveDelay{1000};
 constexpr int kWorkAreaPercent = 80;
 // How often a connection lost under an open dialog looks again whether the dialog has closed.
 constexpr std::chrono::milliseconds kConnectionLostRetry{250};
@@ -97,13 +96,6 @@ CStkFrameWnd::CStkFrameWnd() : m_monitor(monitorSettings())
     onMessage(WM_CONNECTION_LOST, [this](WPARAM, LPARAM) {
         OnConnectionLost();
         return LRESULT(0);
-    });
-    // A process that crashes can save nothing, and the restart it offers should find the window
-    // where the user left it: the state is saved once the window has settled after each change.
-    m_placementSave.setSingleShot(true);
-    m_placementSave.setInterval(kPlacementSaveDelay);
-    QObject::connect(&m_placementSave, &QTimer::timeout, this, [this] {
-        if (!m_bDestroyed && isVisible() && !InLogin()) App().SaveFrameState();
     });
 }
 
@@ -219,13 +211,6 @@ void CStkFrameWnd::resizeEvent(QResizeEvent* event)
 {
     FrameWindow::resizeEvent(event);
     RecalcLayout();
-    if (isVisible()) m_placementSave.start();
-}
-
-void CStkFrameWnd::moveEvent(QMoveEvent* event)
-{
-    FrameWindow::moveEvent(event);
-    if (isVisible()) m_placementSave.start();
 }
 
 bool CStkFrameWnd::eventFilter(QObject* watched, QEvent* event)
@@ -247,8 +232,6 @@ void CStkFrameWnd::changeEvent(QEvent* event)
             QWidget* focus = QApplication::focusWidget();
             m_pSavedFocus = focus && focus == menuWidget() && m_pFocusBeforeMenu ? m_pFocusBeforeMenu.data() : focus;
         } else if (m_pSavedFocus && isAncestorOf(m_pSavedFocus)) m_pSavedFocus->setFocus();
-    } else if (event->type() == QEvent::WindowStateChange) {
-        if (isVisible()) m_placementSave.start();
     } else if (event->type() == QEvent::PaletteChange) {
         if (QWidget* pane = ViewPane()) QApplication::sendEvent(pane, event);
         qx::controls::CVelStock::ReloadStock();

@@ -17,7 +17,6 @@
 
 #include <QtCore/QPoint>
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtWidgets/QMenuBar>
 
 #include <memory>
@@ -98,7 +97,6 @@ protected:
     bool windowProc(qx::ui::MessageEvent& message) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     // The bars sit below the menu bar, which the window's own layout places when it is shown.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -180,8 +178,6 @@ private:
     bool m_bConnectionLostPending = false;
     bool m_bInPreTranslate = false;
     bool m_bDestroyed = false;
-    // Saves the frame's state once the window has settled after a move or resize.
-    QTimer m_placementSave;
 };
 
 } // namespace qx::frame

@@ -39,16 +39,23 @@ CompressionJob::~CompressionJob()
         WipeSecret(*password);
 }
 
-void CompressArchive(const ArchiveParams& params, const ProgressCallback& progress,
-                     std::chrono::milliseconds pollInterval, JobControl* control)
+int CompressArchive(const ArchiveParams& params, const ProgressCallback& progress,
+                    std::chrono::milliseconds pollInterval, JobControl* control, std::optional<qx::base::Error>* failure)
 {
-    CompressionJob job(params, control);
-    CKompresjaInputThread input(job);
-    CKompresjaCompressThread compression(job);
-    CKompresjaOutputThread output(job);
-    const std::function<void()> stages[3] = {[&] { input.Run(); }, [&] { compression.Run(); },
-                                             [&] { output.Run(); }};
-    job.Run(stages, pollInterval, progress);
+    try {
+        CompressionJob job(params, control);
+        CKompresjaInputThread input(job);
+        CKompresjaCompressThread compression(job);
+        CKompresjaOutputThread output(job);
+        const std::function<void()> stages[3] = {[&] { input.Run(); }, [&] { compression.Run(); },
+                                                 [&] { output.Run(); }};
+        job.Run(stages, pollInterval, progress);
+        return 1;
+    } catch (const qx::base::Error& error) {
+        if (failure)
+            *failure = error;
+        return 0;
+    }
 }
 
 } // namespace qx::archive

@@ -55,11 +55,12 @@ struct CompressionJob : JobState {
     std::mutex creationLock;
 };
 
-// Packs the files into volumes; throws qx::base::Error when it fails or is aborted, after removing the
-// volumes it wrote. progress gets the percentage of the data read at every poll interval, on the
-// caller's thread. control, when given, lets the caller abort while the call runs.
-void CompressArchive(const ArchiveParams& params, const ProgressCallback& progress = {},
-                     std::chrono::milliseconds pollInterval = std::chrono::milliseconds(555),
-                     JobControl* control = nullptr);
+// Packs the files into volumes: 1 when the job ended without its stop flag, 0 when it failed or was
+// aborted (the volumes it wrote are removed then; `failure`, when given, receives what ended it).
+// progress gets the percentage of the data read at every poll interval, on the caller's thread.
+// control, when given, lets the caller abort while the call runs.
+int CompressArchive(const ArchiveParams& params, const ProgressCallback& progress = {},
+                    std::chrono::milliseconds pollInterval = std::chrono::milliseconds(555),
+                    JobControl* control = nullptr, std::optional<qx::base::Error>* failure = nullptr);
 
 } // namespace qx::archive

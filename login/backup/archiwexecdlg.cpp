@@ -238,10 +238,15 @@ void CArchiwParamsDodatPP::TakeValues()
     }
 }
 
-void CArchiwParamsDodatPP::OnSaveData(controls::CFlgDataExchange&)
+void CArchiwParamsDodatPP::Save()
 {
     TakeValues();
     SaveCompressionSettings(m_sheet.Profile(), m_settings);
+}
+
+void CArchiwParamsDodatPP::OnSaveData(controls::CFlgDataExchange&)
+{
+    Save();
 }
 
 // ---- "Zabezpieczenia"
@@ -412,6 +417,9 @@ void CArchiwExecDlg::OnSaveData(controls::CFlgDataExchange&)
     for (int index = 0; index < 3; ++index)
         if (CFlgPropertyPage* page = Page(index); page->isCreated())
             flg::SendPageNotification(page, flg::PSN_APPLY);
+    // The "Kompresja" page's save runs whether or not the page was shown.
+    if (!m_compression.isCreated())
+        m_compression.Save();
 }
 
 HRESULT CArchiwExecDlg::OnUpdate()

@@ -38,6 +38,9 @@ class CArchiwParamsDodatPP : public CFlgPropertyPage {
 public:
     CArchiwParamsDodatPP(CArchiwExecDlg& sheet, ArchiveSettings& settings);
     void TakeValues();
+    // Takes the shown controls' values and writes the page's settings to the profile, also for a
+    // page never shown (what was loaded).
+    void Save();
 
 protected:
     bool onInitDialog() override;

@@ -238,26 +238,15 @@ int CBackupDlg::Work()
     m_pManager->PutMaxSectorsPerVolume(m_nMaxSectors);
     m_pManager->PutOverwrite(m_bOverwrite ? 1 : 0);
     const std::string archive = m_strArchiveFolder + "/" + m_strArchiveName;
-    // Packed while it is dumped where the manager can.
-    if (const auto joined = m_bCompress ? m_pManager.tryAs<IDbBackupMan2>() : nullptr) {
-        const HRESULT packed = RunStep([&] {
-            return joined->BackupArchive(m_login.server.c_str(), m_login.sqlUser.c_str(), m_login.sqlPassword.c_str(),
-                                         m_strDatabase.c_str(), m_strCompany.c_str(), m_login.loginSecure ? 1 : 0,
-                                         archive.c_str(), m_strPassword.c_str());
-        });
-        if (FAILED(packed))
-            return packed;
-    } else {
-        if (FAILED(RunStep([&] {
-                return m_pManager->Backup(m_login.server.c_str(), m_login.sqlUser.c_str(), m_login.sqlPassword.c_str(),
-                                          m_strDatabase.c_str(), m_strCompany.c_str(), m_login.loginSecure ? 1 : 0,
-                                          archive.c_str(), m_strPassword.c_str());
-            })))
-            return IDCANCEL;
-        const HRESULT packed = RunStep([&] { return m_pManager->Compress(m_bCompress ? 1 : 0); });
-        if (FAILED(packed))
-            return packed;
-    }
+    if (FAILED(RunStep([&] {
+            return m_pManager->Backup(m_login.server.c_str(), m_login.sqlUser.c_str(), m_login.sqlPassword.c_str(),
+                                      m_strDatabase.c_str(), m_strCompany.c_str(), m_login.loginSecure ? 1 : 0,
+                                      archive.c_str(), m_strPassword.c_str());
+        })))
+        return IDCANCEL;
+    const HRESULT packed = RunStep([&] { return m_pManager->Compress(m_bCompress ? 1 : 0); });
+    if (FAILED(packed))
+        return packed;
     // The stamp of the last backup names the program user: without a host there is nobody to name.
     // It is a convenience: its failure does not undo the backup.
     if (m_pInstance)

@@ -17,6 +17,7 @@
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/copy.h"
 #include "platform/dbsrv/sessions.h"
+#include "platform/ui/messagebox.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,9 +40,6 @@ constexpr const char* kDumpExtension = ".bak";
 constexpr const char* kVolumeExtension = ".iar";
 constexpr const char* kPolishLocale = "pl-PL";
 constexpr const char* kRestoredFolder = "odtwarzane";
-// The titles of the questions asked while a backup or a restore runs.
-const std::string kBackupTitle = "Archiwizacja";
-const std::string kRestoreTitle = "Dearchiwizacja";
 const std::string kStopBackup = "Czy na pewno przerwać archiwizację ?";
 const std::string kStopRestore = "Czy na pewno przerwać dearchiwizację ?";
 // The message line while a backup or a restore runs, and while the leftovers of killed runs go first.
@@ -51,6 +49,15 @@ const std::string kSweepMessage = "Usuwanie pozostałości przerwanych operacji.
 constexpr std::string_view kWorkingFolderPrefix = "qx-kopia-";
 // Hidden beside the archives: the volumes of an archive being written.
 constexpr std::string_view kArchiveStagingPrefix = ".qx-zapis-";
+
+// The packing, its failure or stop raised with what ended it.
+void compressOrThrow(const archive::ArchiveParams& params, const archive::ProgressCallback& progress,
+                     archive::JobControl* control)
+{
+    std::optional<base::Error> failure;
+    if (!archive::CompressArchive(params, progress, kPollInterval, control, &failure))
+        throw *failure;
+}
 
 std::shared_ptr<ado::Connection> openServer(const ServerLogin& login)
 {
@@ -124,12 +131,12 @@ DbBackupManager::~DbBackupManager() = default;
 
 void DbBackupManager::PutWorkingFolder(const std::string& folder)
 {
-    workingFolder_ = folder;
+    workingFolder_ = folder.ends_with('/') ? folder : folder + "/";
 }
 
-bool DbBackupManager::Confirm(const std::string& title, const std::string& text)
+bool DbBackupManager::Confirm(const std::string& text, unsigned flags)
 {
-    return interactive_ && question_ && question_(title, text);
+    return interactive_ && question_ && question_(text, flags) == IDYES;
 }
 
 void DbBackupManager::PutOfficeLog(std::shared_ptr<ado::Connection> office, long userId)
@@ -146,7 +153,11 @@ void DbBackupManager::Report(std::vector<std::string> removed)
 
 fs::path DbBackupManager::WorkingFolderParent() const
 {
-    return workingFolder_.value_or("").empty() ? base::temporaryFolder() : fs::path(*workingFolder_);
+    if (workingFolder_.value_or("").empty())
+        return base::temporaryFolder();
+    // Named without the separator the folder is kept with.
+    const fs::path folder(*workingFolder_);
+    return folder.has_filename() ? folder : folder.parent_path();
 }
 
 void DbBackupManager::SweepLeftovers(const std::shared_ptr<ado::Connection>& server, const std::string& resumed)
@@ -170,23 +181,21 @@ const fs::path& DbBackupManager::EnsureTemporaryFolder()
     return work_->path();
 }
 
-fs::path DbBackupManager::GenerateTmpDir(const std::string& workingFolder)
+std::string DbBackupManager::GenerateTmpDir(const std::string& workingFolder)
 {
-    PutWorkingFolder(workingFolder);
+    workingFolder_ = workingFolder;
     if (work_) {
         work_->Keep();
         earlier_.push_back(std::move(work_));
     }
-    return EnsureTemporaryFolder();
+    return EnsureTemporaryFolder().string() + "/";
 }
 
 void DbBackupManager::SetArchive(const std::string& path, const std::string& password)
 {
     const fs::path archive(path);
-    if (path.empty())
-        throw base::Error(E_INVALIDARG, "Nie podano ścieżki archiwum.");
-    // A path without a folder names an archive in the current folder.
-    archiveFolder_ = archive.has_parent_path() ? archive.parent_path() : fs::path(".");
+    // The folder with a separator at its end: a path without one names the root.
+    archiveFolder_ = archive.has_parent_path() ? archive.parent_path() : fs::path("/");
     archiveName_ = archive.stem().string();
     archiveExtension_ = archive.has_extension() ? archive.extension().string() : kDumpExtension;
     password_ = password;
@@ -209,7 +218,7 @@ void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::s
     const bool archiveExists = fs::exists(archiveFolder_ / (archiveName_ + kVolumeExtension), ignored) ||
                                fs::exists(archiveFolder_ / (archiveName_ + archiveExtension_), ignored);
     if (archiveExists && !overwrite_) {
-        if (!Confirm(kBackupTitle, "Archiwum o podanej nazwi już istnieje.\nCzy nadpisać archiwum."))
+        if (!Confirm("Archiwum o podanej nazwi już istnieje.\nCzy nadpisać archiwum.", MB_YESNO | MB_ICONQUESTION))
             throw base::Error(E_FAIL, "Archiwum " + base::quotedPath(archiveFolder_ / archiveName_) +
                                           " już istnieje, a nadpisywanie archiwów jest wyłączone.");
         replaceConfirmed_ = true;
@@ -283,7 +292,7 @@ void DbBackupManager::BackupArchive(const ServerLogin& login, const std::string&
         params.streamSizeHint = dump.expectedSize();
         ThrowIfStopped();
         NamingTheArchive(staging, [&] {
-            archive::CompressArchive(params, ProgressStopping(dump), kPollInterval, &job_);
+            compressOrThrow(params, ProgressStopping(dump), &job_);
             PublishArchive(staging);
         });
     });
@@ -349,8 +358,7 @@ void DbBackupManager::Compress(bool compress)
         try {
             ThrowIfStopped();
             NamingTheArchive(staging, [&] {
-                archive::CompressArchive(params, [this](int percent) { events_.PercentComplete(percent); },
-                                         kPollInterval, &job_);
+                compressOrThrow(params, [this](int percent) { events_.PercentComplete(percent); }, &job_);
                 PublishArchive(staging);
             });
         } catch (const base::Error& e) {
@@ -613,7 +621,8 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
         // Kept although overwrite is off: a database replaced without the user's word loses its data.
         // The user's No leaves the database as it was, as a stop does; unasked, it is a refusal.
         if (exists && !overwrite_ &&
-            !Confirm(kRestoreTitle, "Baza danych " + base::inQuotes(name) + " już istnieje.\nCzy zastąpić ją bazą danych z archiwum?"))
+            !Confirm("Baza danych " + base::inQuotes(name) + " już istnieje.\nCzy zastąpić ją bazą danych z archiwum?",
+                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2))
             throw base::Error(interactive_ && question_ ? E_ABORT : E_FAIL,
                               "Baza danych " + base::inQuotes(name) +
                                   " już istnieje; odtworzenie jej nie zastąpi bez zgody użytkownika.");
@@ -687,7 +696,7 @@ void DbBackupManager::DropReplaced(ado::Connection& server, const std::string& r
 HRESULT DbBackupManager::Abort(bool askCancel)
 {
     const auto stopConfirmed = [this](bool backup) {
-        return question_ && (backup ? question_(kBackupTitle, kStopBackup) : question_(kRestoreTitle, kStopRestore));
+        return question_ && question_(backup ? kStopBackup : kStopRestore, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     };
     // Asked before anything is locked: the running call goes on meanwhile.
     switch (state_.load()) {

@@ -44,8 +44,9 @@ public:
     virtual void ReplacedDatabaseKept(const std::string& text) { Message(text); }
 };
 
-// A Yes/No question to the user under the title of the work it concerns; true for Yes.
-using BackupQuestion = std::function<bool(const std::string& title, const std::string& text)>;
+// A question to the user in a message box of the given buttons and icon (MB_ values); the button
+// pressed (IDYES, IDNO).
+using BackupQuestion = std::function<int(const std::string& text, unsigned flags)>;
 
 // Compress's packing failed or was aborted.
 inline constexpr HRESULT kCompressionFailed = static_cast<HRESULT>(0x80040FCEu);
@@ -60,8 +61,10 @@ public:
     DbBackupManager(const DbBackupManager&) = delete;
     DbBackupManager& operator=(const DbBackupManager&) = delete;
 
-    // The folder in which the private working folder is made; empty: the system's temporary folder.
+    // The folder in which the private working folder is made, kept with a separator at its end (an
+    // empty text is the separator alone).
     void PutWorkingFolder(const std::string& folder);
+    const std::string& WorkingFolder() const { return workingFolder_ ? *workingFolder_ : noWorkingFolder_; }
     // Whether a working folder that is not empty was put (GenerateTmpDir puts one too); a backup,
     // an unpacking and a restore through the interface need one.
     bool HasWorkingFolder() const { return !workingFolder_.value_or("").empty(); }
@@ -102,7 +105,7 @@ public:
     // nothing was stopped.
     HRESULT Stop();
     // A new private working folder below `workingFolder`; an earlier one stays where it is.
-    std::filesystem::path GenerateTmpDir(const std::string& workingFolder);
+    std::string GenerateTmpDir(const std::string& workingFolder);
     // Stamps the last backup (time and user) in the database's parameters.
     static void UpdateBackupInfo(const ServerLogin& login, const std::string& database, const std::string& user);
     // The stamp as the parameters held it: the date (VT_DATE, VT_NULL when never backed up) and the user.
@@ -126,6 +129,9 @@ public:
     const std::filesystem::path& TemporaryFolder() const { return work_ ? work_->path() : noFolder_; }
     // The archive's parts from the last Backup or Decompress.
     const std::filesystem::path& ArchiveFolder() const { return archiveFolder_; }
+    // The archive's folder (a path without one: the root), base name and extension (".bak" when it has
+    // none), as Backup and Decompress take them from their path.
+    void SetArchive(const std::string& path, const std::string& password);
     const std::string& ArchiveName() const { return archiveName_; }
     const std::string& ArchiveExtension() const { return archiveExtension_; }
 
@@ -165,12 +171,12 @@ private:
     void DropReplaced(ado::Connection& server, const std::string& replaced);
     dbsrv::ToolWatch Watch();
 
-    void SetArchive(const std::string& path, const std::string& password);
     // Takes the archive to restore from and gives an emptied folder to unpack it into.
     std::filesystem::path StartRestoreFrom(const std::string& archivePath, const std::string& password);
     const std::filesystem::path& EnsureTemporaryFolder();
     std::filesystem::path DumpFile() const;
-    bool Confirm(const std::string& title, const std::string& question);
+    // Asks in interactive mode only; true for Yes.
+    bool Confirm(const std::string& question, unsigned flags);
     // The control of the job or tool that runs now.
     bool KeepGoing() const { return !stop_.load(); }
     // A stop asked before an archive job exists would be lost with the job's fresh start.
@@ -195,6 +201,7 @@ private:
     bool replaceConfirmed_ = false;
     std::uint32_t maxSectors_ = 0;
     std::optional<std::string> workingFolder_;
+    inline static const std::string noWorkingFolder_;
     std::shared_ptr<ado::Connection> office_;
     long logUserId_ = kNoLogUser;
     std::unique_ptr<base::WorkFolder> work_;

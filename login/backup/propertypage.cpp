@@ -7,6 +7,8 @@
 #include "platform/ui/message.h"
 #include "platform/ui/styles.h"
 
+#include <QtCore/QScopeGuard>
+
 namespace qx::login {
 
 CFlgPropertyPage::CFlgPropertyPage(const char* templateName, QWidget* parent) : CFlgDialog(templateName, parent) {}
@@ -51,7 +53,8 @@ void CFlgPropertyPage::SaveData()
 
 void CFlgPropertyPage::LoadData()
 {
-    const bool before = m_bNoModifiedCheck;
+    // The loading flag is put back however the load ends.
+    const auto restore = qScopeGuard([this, before = m_bNoModifiedCheck] { m_bNoModifiedCheck = before; });
     m_bNoModifiedCheck = true;
     try {
         controls::CFlgDataExchange dx = MakeExchange();
@@ -59,7 +62,6 @@ void CFlgPropertyPage::LoadData()
     } catch (const com::ComError&) {
         // a page that cannot show a value shows the rest
     }
-    m_bNoModifiedCheck = before;
 }
 
 void CFlgPropertyPage::HandleOK()

@@ -3,6 +3,7 @@
 #include "controls/core/state.h"
 #include "interfaces/officeconnection.h"
 #include "login/backup/archiwexecdlg.h"
+#include "framework/plugin/service/svcapp.h"
 #include "login/backup/dearchiwexecdlg.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/messagebox.h"
@@ -20,18 +21,17 @@ std::string textOf(const char* text)
     return text ? text : "";
 }
 
-// A Yes/No question in a message box on the user interface's thread, whichever thread asks.
-bool askUser(const std::string& title, const std::string& text)
+// A question in the framework's message box, under the host's name, on the user interface's thread
+// whichever thread asks.
+int askUser(const std::string& text, unsigned flags)
 {
-    const auto ask = [&] {
-        return ui::messageBox(nullptr, text, title, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
-    };
+    const auto ask = [&] { return flg::FlgApp().DoMessageBox(text, flags); };
     QCoreApplication* application = QCoreApplication::instance();
     if (!application)
-        return false;
+        return IDNO;
     if (QThread::currentThread() == application->thread())
         return ask();
-    bool answer = false;
+    int answer = IDNO;
     QMetaObject::invokeMethod(application, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
     return answer;
 }
@@ -213,7 +213,7 @@ HRESULT CoDbBackupMan::GenerateTmpDir(const char* bstrWorkingFolder, com::Bstr* 
 {
     if (!pbstrTmpFolder)
         return E_INVALIDARG;
-    return com::guarded([&] { *pbstrTmpFolder = manager_.GenerateTmpDir(textOf(bstrWorkingFolder)).string(); });
+    return com::guarded([&] { *pbstrTmpFolder = manager_.GenerateTmpDir(textOf(bstrWorkingFolder)); });
 }
 
 HRESULT CoDbBackupMan::UpdateBackupInfo(const char* bstrServer, const char* bstrSQLUser, const char* bstrSQLPass,

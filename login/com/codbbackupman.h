@@ -16,6 +16,7 @@ class CoDbBackupMan : public com::Implements<IDbBackupMan, com::SupportsErrorInf
                                              com::ConnectionPointContainer, IDbBackupMan2> {
 public:
     static constexpr CLSID clsid = CLSID_CoDbBackupMan;
+    static constexpr bool aggregatable = true;
 
     CoDbBackupMan();
 

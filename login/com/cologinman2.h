@@ -25,6 +25,7 @@ class CoLoginMan2 : public com::ObjectRoot,
                     public IDbLoginEvents2 {
 public:
     static constexpr CLSID clsid = CLSID_CoLoginMan2;
+    static constexpr bool aggregatable = true;
 
     CoLoginMan2();
     ~CoLoginMan2() override;

@@ -178,7 +178,7 @@ long CLoginEngine::SelectDatabaseStep(bool choose)
     while (WizardShown()) {
         if (wizard_->SelectDatabase() != StepEnd::Next)
             continue;
-        settings_.WriteLastUsed(kLastCompany, values.companyName);
+        RememberLastUsed(kLastCompany, values.companyName);
         state_.createNew = values.createNew;
         state_.companyName = values.companyName;
         state_.dbName = values.dbName;

@@ -140,9 +140,9 @@ long CLoginEngine::SelectServerStep(bool withCredentials)
         const StepEnd end = withCredentials ? wizard_->SelectServerEx() : wizard_->SelectServer();
         if (end != StepEnd::Next)
             return 0;
-        settings_.WriteLastUsed(kLastServer, values.server);
-        settings_.WriteLastUsed(kLastSqlLogin, values.sqlLogin);
-        settings_.WriteLastUsed(kLastWindowsAuth, values.windowsAuth ? "1" : "0");
+        RememberLastUsed(kLastServer, values.server);
+        RememberLastUsed(kLastSqlLogin, values.sqlLogin);
+        RememberLastUsed(kLastWindowsAuth, values.windowsAuth ? "1" : "0");
         state_.reopen = state_.server != values.server;
         state_.server = values.server;
         state_.sqlLogin = values.sqlLogin;

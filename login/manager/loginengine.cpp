@@ -136,6 +136,17 @@ void CLoginEngine::LogError(const std::string& text, HRESULT code, const std::st
         errors->AddError(text.c_str(), code, GUID{}, cause.c_str());
 }
 
+void CLoginEngine::RememberLastUsed(std::string_view entry, std::string_view value)
+{
+    // A value that cannot be remembered changes nothing of the login.
+    try {
+        settings_.WriteLastUsed(entry, value);
+    } catch (const std::exception& e) {
+        const auto* known = dynamic_cast<const base::Error*>(&e);
+        LogError("Nie można zapamiętać ustawień ostatniego logowania.", known ? known->hr() : E_FAIL, e.what());
+    }
+}
+
 // ---- the host's login information
 
 HRESULT CLoginEngine::ReadLoginInfo(IUnknown* loginInfo)
@@ -211,8 +222,7 @@ HRESULT CLoginEngine::ReadLoginInfo(IUnknown* loginInfo)
 
 void CLoginEngine::TakeHostConnection()
 {
-    if (auto current = interfaces::OfficeConnectionIfAny(loginInfo_.get()))
-        connection_ = std::move(current);
+    connection_ = interfaces::OfficeConnectionIfAny(loginInfo_.get());
 }
 
 HRESULT CLoginEngine::WriteBack()
@@ -401,7 +411,6 @@ HRESULT CLoginEngine::ChangeServer(IUnknown* loginInfo)
     if (!WizardShown())
         return E_NOTIMPL;
     return com::guarded([&]() -> HRESULT {
-        interactive_ = true;
         const HRESULT read = readForRoad(*this, loginInfo, true);
         if (FAILED(read))
             return read;
@@ -420,7 +429,6 @@ HRESULT CLoginEngine::ChangeCompany(IUnknown* loginInfo)
     if (!WizardShown())
         return E_NOTIMPL;
     return com::guarded([&]() -> HRESULT {
-        interactive_ = true;
         const HRESULT read = readForRoad(*this, loginInfo, false);
         if (FAILED(read))
             return read;
@@ -443,7 +451,6 @@ HRESULT CLoginEngine::ChangeOperator(IUnknown* loginInfo)
     if (!WizardShown())
         return E_NOTIMPL;
     return com::guarded([&]() -> HRESULT {
-        interactive_ = true;
         const HRESULT read = readForRoad(*this, loginInfo, false);
         if (FAILED(read))
             return read;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace qx::login {
 
@@ -144,6 +145,8 @@ private:
     long AskApplication(const std::string& text, long flags);
     // An error into the host's error log, with its cause.
     void LogError(const std::string& text, HRESULT code, const std::string& cause);
+    // Writes a "LastUsed" value; a failed write goes to the error log and the login goes on.
+    void RememberLastUsed(std::string_view entry, std::string_view value);
     // The upgrade question and page: consent and the head's password.
     bool AskUpgrade(const std::string& dbVersion, bool& confirmed, bool& passwordRight);
     long ReportValidationFailure(HRESULT code, const std::string& description, const std::string& upgradeText);

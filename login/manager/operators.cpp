@@ -90,7 +90,7 @@ bool CLoginEngine::SelectOperatorStep(bool showPage)
     ShowLoginHeader(state_.server, state_.companyName);
     if (wizard_->SelectUser() != StepEnd::Next)
         return false;
-    settings_.WriteLastUsed(kLastOperator, values.operatorName);
+    RememberLastUsed(kLastOperator, values.operatorName);
     state_.operatorName = values.operatorName;
     state_.operatorPassword = values.operatorPassword;
     values.operatorPassword.clear();

@@ -17,6 +17,7 @@
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/sessions.h"
 #include "platform/dbsrv/testing/server_fixture.h"
+#include "platform/ui/messagebox.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -146,12 +147,12 @@ protected:
     Folder work_, archives_;
     RecordedEvents events_;
     std::vector<std::string> questions_;
-    std::vector<std::string> titles_;
+    std::vector<unsigned> flags_;
     bool answer_ = true;
-    DbBackupManager manager_{events_, [this](const std::string& title, const std::string& text) {
-                                 titles_.push_back(title);
+    DbBackupManager manager_{events_, [this](const std::string& text, unsigned flags) {
+                                 flags_.push_back(flags);
                                  questions_.push_back(text);
-                                 return answer_;
+                                 return answer_ ? IDYES : IDNO;
                              }};
 };
 
@@ -211,13 +212,7 @@ TEST_F(Backups, APlainDumpGoesBesideTheArchivesAndIsCopiedNotTakenWhenRestored)
     const std::string copy = source_.name() + "_zwykla";
     dbsrv::testing::DropAtEnd drop({copy});
     DbBackupManager restorer(events_, {});
-    {
-        // A path without a folder is the current folder's file.
-        const fs::path previous = fs::current_path();
-        fs::current_path(archives_.path());
-        restorer.Decompress("zwykla.bak", "");
-        fs::current_path(previous);
-    }
+    restorer.Decompress(plain.string(), "");
     EXPECT_TRUE(fs::exists(plain)) << "the user's file stays";
     restorer.Restore(login_, copy);
     EXPECT_EQ(contents(copy), contents(source_.name()));
@@ -239,6 +234,7 @@ TEST_F(Backups, AnExistingArchiveIsReplacedOnlyWhenAllowed)
     answer_ = false;
     EXPECT_EQ(failureOf([&] { manager_.Backup(login_, source_.name(), archive("raz"), ""); }), E_FAIL);
     EXPECT_THAT(questions_, ::testing::ElementsAre("Archiwum o podanej nazwi już istnieje.\nCzy nadpisać archiwum."));
+    EXPECT_THAT(flags_, ::testing::ElementsAre(MB_YESNO | MB_ICONQUESTION)) << "Yes is the default";
     answer_ = true;
     manager_.Backup(login_, source_.name(), archive("raz"), "");
     manager_.Compress(true);
@@ -387,8 +383,7 @@ TEST_F(Backups, AnArchiveOfAnotherFileIsNotRestoredInOneStep)
     params.patterns = {"notatka.txt"};
     params.volumesFolder = archives_.path().string();
     params.archiveName = "notatka";
-    archive::CompressArchive(params);
-
+    EXPECT_EQ(archive::CompressArchive(params), 1);
     DbBackupManager restorer(events_, {});
     restorer.PutWorkingFolder(work_.path().string());
     const std::string name = source_.name() + "_notatka";
@@ -416,15 +411,15 @@ TEST_F(Backups, CancelDuringARestoreInOneStepLeavesNoDatabase)
     };
     AbortingEvents events;
     std::vector<std::string> asked;
-    DbBackupManager restorer(events, [&](const std::string& title, const std::string& text) {
-        asked.push_back(title + ": " + text);
-        return true;
+    DbBackupManager restorer(events, [&](const std::string& text, unsigned) {
+        asked.push_back(text);
+        return IDYES;
     });
     events.manager = &restorer;
     restorer.PutWorkingFolder(work_.path().string());
     const std::string name = source_.name() + "_przerwana";
     EXPECT_EQ(failureOf([&] { restorer.RestoreArchive(login_, name, archive("przerwana.iar"), ""); }), E_ABORT);
-    EXPECT_THAT(asked, ::testing::ElementsAre("Dearchiwizacja: Czy na pewno przerwać dearchiwizację ?"));
+    EXPECT_THAT(asked, ::testing::ElementsAre("Czy na pewno przerwać dearchiwizację ?"));
     EXPECT_FALSE(dbsrv::databaseExists(*dbsrv::testing::serverConnection(), name));
     EXPECT_FALSE(stagingLeft(name));
 }
@@ -442,7 +437,7 @@ TEST_F(Backups, WhatHoldsNoSingleDumpUnpacksAndIsNotRestored)
     params.patterns = {"*.txt"};
     params.volumesFolder = archives_.path().string();
     params.archiveName = "notatki";
-    archive::CompressArchive(params);
+    EXPECT_EQ(archive::CompressArchive(params), 1);
     const struct {
         fs::path unpacked;
         const char* why;
@@ -476,16 +471,12 @@ TEST_F(Backups, ARestoreThroughTheInterfaceNeedsAWorkingFolderAndEveryName)
     EXPECT_FALSE(com::takeErrorInfo()) << "the code alone, no error information";
 }
 
-// Without a working folder, put or left empty, nothing is backed up or unpacked: the calls refuse
-// before anything happens.
+// Without a working folder nothing is backed up or unpacked: the calls refuse before anything
+// happens.
 TEST_F(Backups, ABackupAndAnUnpackingThroughTheInterfaceNeedAWorkingFolder)
 {
-    for (const char* folder : {static_cast<const char*>(nullptr), ""}) {
-        SCOPED_TRACE(folder ? "empty" : "none");
+    {
         const auto manager = com::makeObject<CoDbBackupMan>();
-        if (folder) {
-            ASSERT_EQ(manager->PutWorkingFolder(folder), S_OK);
-        }
         const std::string path = archive("bez_folderu");
         EXPECT_EQ(manager->Backup("(local)", nullptr, nullptr, source_.name().c_str(), "Firma", 1, path.c_str(), ""),
                   E_FAIL);
@@ -505,7 +496,7 @@ TEST_F(Backups, CancelDuringTheDumpLeavesNoDumpAndNoArchive)
     EXPECT_EQ(abortedWhileTheDumpWaits([&] { manager_.Backup(login_, source_.name(), archive("przerwana"), ""); }),
               E_ABORT);
     EXPECT_THAT(questions_, ::testing::ElementsAre("Czy na pewno przerwać archiwizację ?")) << "always asked";
-    EXPECT_THAT(titles_, ::testing::ElementsAre("Archiwizacja"));
+    EXPECT_THAT(flags_, ::testing::ElementsAre(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)) << "No is the default";
     EXPECT_EQ(events_.messages.back(), "Archiwizacja nie powiodła się!");
     EXPECT_TRUE(manager_.TemporaryFolder().empty());
     EXPECT_TRUE(fs::is_empty(work_.path())) << "the working folder went; the folder it was made in stays";
@@ -790,15 +781,36 @@ TEST(Leftovers, ADamagedDatabaseGoesOnceNobodyIsOnItInEitherFormAndTheSweepSaysS
     EXPECT_TRUE(dbsrv::databaseExists(*server, marked.first));
 }
 
+// The working folder is kept with a separator at its end, an empty one as the separator alone; the
+// archive path is taken apart as given, a path without a folder naming the root.
+TEST(BackupFolders, TheFoldersKeepTheirSeparatorAndAnArchiveWithoutFolderIsInTheRoot)
+{
+    RecordedEvents events;
+    DbBackupManager manager(events, {});
+    for (const auto& [given, kept] : {std::pair{"/var/kopie", "/var/kopie/"}, std::pair{"/var/kopie/", "/var/kopie/"},
+                                      std::pair{"", "/"}}) {
+        manager.PutWorkingFolder(given);
+        EXPECT_EQ(manager.WorkingFolder(), kept) << given;
+    }
+    manager.SetArchive("kopia.iar", "");
+    EXPECT_EQ(manager.ArchiveFolder(), fs::path("/"));
+    manager.SetArchive("", "");
+    EXPECT_EQ(manager.ArchiveFolder(), fs::path("/"));
+    EXPECT_EQ(manager.ArchiveName(), "");
+    EXPECT_EQ(manager.ArchiveExtension(), ".bak");
+}
+
 TEST(BackupFolders, EachCallMakesANewWorkingFolderAndTheManagerTakesOnlyTheLastAway)
 {
     RecordedEvents events;
     fs::path first, second;
     {
         DbBackupManager manager(events, {});
-        first = manager.GenerateTmpDir("");
+        const std::string made = manager.GenerateTmpDir("");
+        EXPECT_TRUE(made.ends_with('/')) << "the folder is given with its separator";
+        first = fs::path(made).parent_path();
         std::ofstream(first / "kopia.bak") << "x";
-        second = manager.GenerateTmpDir("");
+        second = fs::path(manager.GenerateTmpDir("")).parent_path();
         EXPECT_NE(first, second);
         EXPECT_TRUE(fs::exists(first / "kopia.bak"));
         std::ofstream(second / "plik") << "x";

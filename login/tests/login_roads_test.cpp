@@ -739,8 +739,9 @@ TEST_F(LoginRoads, ChangingTheOperatorAlwaysAsks)
 {
     host_->hostConnection = db_.connect();
     EXPECT_EQ(engine_.ChangeOperator(host_->identity()), E_NOTIMPL) << "no login window";
-    wizard_.Next("operator", [](WizardValues& v) {
+    wizard_.Next("operator", [this](WizardValues& v) {
         EXPECT_TRUE(v.operatorChange);
+        EXPECT_FALSE(engine_.Interactive()) << "the road set the interactive flag itself";
         return StepEnd::Next;
     });
     engine_.SetWizard(&wizard_);
@@ -748,6 +749,11 @@ TEST_F(LoginRoads, ChangingTheOperatorAlwaysAsks)
     EXPECT_EQ(engine_.Connection(), host_->hostConnection) << "the host's own connection";
     EXPECT_EQ(host_->userName, "Szef");
     EXPECT_EQ(engine_.Settings().ReadLastUsed(kLastOperator), "Szef");
+    // A host without a connection leaves the login none either.
+    host_->hostConnection = nullptr;
+    wizard_.Next("operator", [](WizardValues&) { return StepEnd::GaveUp; });
+    EXPECT_TRUE(FAILED(engine_.ChangeOperator(host_->identity())));
+    EXPECT_EQ(engine_.Connection(), nullptr);
 }
 
 // The operator page starts empty: neither the logged-in user's password nor a wrong one typed before
@@ -773,6 +779,22 @@ TEST_F(LoginRoads, TheOperatorPageNeverOffersAPassword)
     EXPECT_EQ(engine_.ChangeOperator(host_->identity()), S_OK);
     EXPECT_THAT(offered, ElementsAre("", ""));
     EXPECT_EQ(host_->userId, 2);
+}
+
+// A remembered value that cannot be written changes nothing of the login: the road goes on, and the
+// cause is in the error log.
+TEST_F(LoginRoads, AProfileThatCannotBeWrittenLeavesTheLoginAsItIs)
+{
+    const std::filesystem::path folder = profile_.string() + ".folder";
+    std::filesystem::create_directories(folder);
+    CLoginEngine engine{LoginSettings(folder)};
+    host_->hostConnection = db_.connect();
+    wizard_.Next("operator");
+    engine.SetWizard(&wizard_);
+    EXPECT_EQ(engine.ChangeOperator(host_->identity()), S_OK);
+    EXPECT_EQ(host_->userName, "Szef");
+    EXPECT_FALSE(host_->loggedErrors.empty());
+    std::filesystem::remove_all(folder);
 }
 
 TEST(LoginEntry, SilentLoginNeedsItsInformationAndAServer)

@@ -11,6 +11,7 @@
 #include "login/backup/folders.h"
 #include "login/com/codbbackupman.h"
 #include "login/testing/archivedialogs.h"
+#include "interfaces/testing/backupmanstandin.h"
 #include "login_fixture.h"
 #include "platform/ui/window.h"
 #include "controls/dialogs/dialogtemplates.h"
@@ -53,7 +54,7 @@ protected:
         params.volumesFolder = folder_.string();
         params.archiveName = name;
         params.password = password;
-        archive::CompressArchive(params);
+        EXPECT_EQ(archive::CompressArchive(params), 1);
         return folder_ / (name + ".iar");
     }
 
@@ -175,6 +176,73 @@ TEST(ArchiveDialogs, BothPointToTheirHelp)
             dialog->EndDialog(IDCANCEL);
         });
         dialog->DoModal();
+    }
+}
+
+// A manager that can also pack while it dumps, keeping the steps it is asked for; its backup fails
+// on request.
+class SteppedManager : public interfaces::testing::BackupManStandIn, public IDbBackupMan2 {
+public:
+    std::vector<std::string> steps;
+    HRESULT backupResult = S_OK;
+    HRESULT Backup(const char*, const char*, const char*, const char*, const char*, long, const char*, const char*) override
+    {
+        steps.push_back("Backup");
+        return backupResult;
+    }
+    HRESULT Compress(long) override
+    {
+        steps.push_back("Compress");
+        return S_OK;
+    }
+    HRESULT BackupArchive(const char*, const char*, const char*, const char*, const char*, long, const char*,
+                          const char*) override
+    {
+        steps.push_back("BackupArchive");
+        return S_OK;
+    }
+    HRESULT RestoreArchive(const char*, const char*, const char*, const char*, const char*, const char*, const char*,
+                           long) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT Stop() override { return S_FALSE; }
+    HRESULT ReplaceBackupInfo(const char*, const char*, const char*, const char*, long, const char*, const char*,
+                              com::Variant*, com::Variant*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT PutBackupInfo(const char*, const char*, const char*, const char*, long, const com::Variant&,
+                          const com::Variant&) override
+    {
+        return E_NOTIMPL;
+    }
+
+protected:
+    IUnknown* findInterface(REFIID iid) override
+    {
+        if (iid == IDbBackupMan2::iid) return static_cast<IDbBackupMan2*>(this);
+        return BackupManStandIn::findInterface(iid);
+    }
+};
+
+// The backup window runs the backup, then the packing; a backup that fails ends it with IDCANCEL.
+TEST(ArchiveDialogs, TheBackupWindowBacksUpThenPacks)
+{
+    for (const HRESULT backed : {S_OK, E_ABORT}) {
+        SCOPED_TRACE(backed);
+        auto manager = com::makeObject<SteppedManager>();
+        manager->backupResult = backed;
+        CBackupDlg backup(nullptr);
+        backup.m_pManager = com::ComPtr<IDbBackupMan>(static_cast<IDbBackupMan*>(manager.get()));
+        backup.m_strArchiveFolder = "/tmp";
+        backup.m_strArchiveName = "kopia";
+        backup.SetConnection({"(local)", "", "", true}, "biuro", "Biuro");
+        const int result = backup.DoModal();
+        const std::vector<std::string> expected =
+            backed == S_OK ? std::vector<std::string>{"Backup", "Compress"} : std::vector<std::string>{"Backup"};
+        EXPECT_EQ(manager->steps, expected);
+        EXPECT_EQ(result, backed == S_OK ? IDOK : IDCANCEL);
     }
 }
 

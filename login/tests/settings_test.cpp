@@ -13,6 +13,7 @@
 #include "login_fixture.h"
 #include "platform/base/machine.h"
 #include "platform/base/paths.h"
+#include "platform/base/profile.h"
 #include "platform/base/textcase.h"
 #include "platform/com/com_error.h"
 #include "platform/com/object.h"
@@ -185,6 +186,26 @@ TEST(ArchiveParametersSheet, OkStoresWhatThePagesShowAndAnEmptyArchiveFolderKeep
     EXPECT_TRUE(stored.protect);
 }
 
+// OK stores the "Kompresja" page's settings also when that page was never shown.
+TEST(ArchiveParametersSheet, OkStoresTheCompressionSettingsOfAPageNeverShown)
+{
+    const fs::path file = testing::profileFile();
+    fs::remove(file);
+    CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
+    sheet.SetProfile(file);
+    QTimer::singleShot(0, &sheet, [&] {
+        ui::setWindowText(sheet.Page(0)->item(1006), "/srv/archiwa");
+        qobject_cast<QPushButton*>(sheet.item(IDOK))->click();
+    });
+    ASSERT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_FALSE(sheet.Page(2)->isCreated());
+    base::Profile stored(file);
+    EXPECT_EQ(stored.readInt("Parametry", "Kompresja", -1), 1);
+    EXPECT_EQ(stored.readInt("Parametry", "Rozmiar", -1), 0);
+    EXPECT_EQ(stored.readInt("Parametry", "Sektory", -1), 0);
+    fs::remove(file);
+}
+
 // What OK on the sheet says of the values the user left, for the server the database is on: the
 // errors shown, and the working folder and archive name the sheet hands back.
 struct SheetOutcome {
@@ -331,6 +352,21 @@ TEST(ArchiveParametersSheet, APageAnswersTheSheetsNotifications)
     page.leave = false;
     NMHDR header{&stranger, 0, flg::PSN_KILLACTIVE};
     EXPECT_EQ(ui::sendMessage(&page, WM_NOTIFY, 0, ui::toLParam(&header)), 0);
+}
+
+// A load that another error ends puts the loading flag back as it found it.
+TEST(ArchiveParametersSheet, ALoadEndedByAnyErrorPutsTheLoadingFlagBack)
+{
+    struct Page : CFlgPropertyPage {
+        using CFlgPropertyPage::CFlgPropertyPage;
+        void OnLoadData(controls::CFlgDataExchange&) override { throw base::Error(E_FAIL, "Nie można odczytać."); }
+        bool loading() const { return m_bNoModifiedCheck; }
+    };
+    CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
+    Page page("IDD_OSTREL_ARCH_LOKALIZACJA", &sheet);
+    page.SetModifiedNoCheck(false);
+    EXPECT_THROW(page.LoadData(), base::Error);
+    EXPECT_FALSE(page.loading());
 }
 
 // The archive pages take the control library's page colours: their background, their statics and

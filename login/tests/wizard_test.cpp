@@ -28,6 +28,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
@@ -43,6 +44,7 @@
 #include <optional>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace qx::login {
 namespace {
@@ -204,6 +206,15 @@ TEST(LoginWizard, TheWindowsSwitchTakesTheSqlFieldsAndTheFocusWithIt)
         CLoginManDlg& wizard = active.wizard;
         wizard.values.sqlLogin = c.given;
         wizard.values.windowsAuth = false;
+        wizard.values.server = "serwer:5433";
+        // A server of the list: Qt's combo box would take its selected text for a completion.
+        auto servers = ado::Recordset::create();
+        servers->fields().append("Name", ado::adVarChar, 128, ado::adFldUpdatable);
+        servers->open();
+        servers->addNew();
+        servers->fields()["Name"].setValue(com::Variant("serwer:5433"));
+        servers->update();
+        wizard.values.serverList = servers;
         User user(wizard);
         user.onPage[kServerExPageTemplate] = [&](controls::CFlgDialog& page) {
             QWidget* login = page.item(IDC_SQL_LOGIN);
@@ -217,6 +228,12 @@ TEST(LoginWizard, TheWindowsSwitchTakesTheSqlFieldsAndTheFocusWithIt)
             EXPECT_TRUE(page.item(IDC_SQL_LOGIN_LABEL)->isEnabled() && page.item(IDC_SQL_PASSWORD_LABEL)->isEnabled())
                 << "the edits alone";
             EXPECT_TRUE(page.item(IDC_SERVER)->hasFocus());
+            auto* server = qobject_cast<QComboBox*>(page.item(IDC_SERVER));
+            ASSERT_TRUE(server && server->lineEdit());
+            EXPECT_EQ(server->lineEdit()->selectedText().toStdString(), "serwer:5433") << "the server's text selected";
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(server->lineEdit(), &enter);
+            EXPECT_FALSE(enter.isAccepted()) << "Enter stays for the wizard's OK";
             windows->click();
             EXPECT_TRUE(login->isEnabled());
             EXPECT_TRUE(password->isEnabled());
@@ -356,6 +373,32 @@ std::shared_ptr<ado::Recordset> companyDatabases(const std::vector<std::tuple<in
     return list;
 }
 
+// The page's controls in their template order: the two choices together, then the list and the name.
+TEST(LoginWizard, TheCompanyPagesChoicesComeTogetherBeforeTheList)
+{
+    LoginSettings settings(testing::profileFile());
+    QWidget frame;
+    CLoginManDlg wizard(settings);
+    frame.resize(640, 480);
+    wizard.Create(&frame);
+    wizard.values.databaseList = companyDatabases({{1, "biuro", "Biuro"}});
+    wizard.values.canCreateNew = true;
+    std::vector<int> order;
+    User user(wizard);
+    user.onPage[kDatabasePageTemplate] = [&](controls::CFlgDialog& page) {
+        const std::set<int> wanted{IDC_DB_CHOOSE, IDC_DB_NEW, IDC_DB_LIST, IDC_DB_NEW_NAME};
+        QWidget* widget = page.item(IDC_DB_CHOOSE);
+        for (int step = 0; widget && step < 100 && order.size() < wanted.size(); ++step, widget = widget->nextInFocusChain())
+            if (page.isAncestorOf(widget) && wanted.contains(ui::controlId(widget)) &&
+                std::find(order.begin(), order.end(), ui::controlId(widget)) == order.end())
+                order.push_back(ui::controlId(widget));
+    };
+    ASSERT_EQ(wizard.SelectDatabase(), StepEnd::Next);
+    EXPECT_EQ(order, (std::vector<int>{IDC_DB_CHOOSE, IDC_DB_NEW, IDC_DB_LIST, IDC_DB_NEW_NAME}));
+    wizard.DestroyWindow();
+}
+
+
 // The company list is the list container's grid showing only the company's name; the company chosen
 // last time is its current row (the first of equal names, the first row when it is gone), and Enter
 // or a double click on a row is Next with that row's database and company.
@@ -436,7 +479,8 @@ TEST(LoginWizard, TheErrorPageAddsTheCauseWhereItHasRoom)
     const std::string text = "Możliwe przyczyny:\n  - serwer nie istnieje,\n  - nie ma połączenia sieciowego,\n"
                              "  - serwer jest zatrzymany,\n  - użytkownik 'anna' nie ma uprawnień na serwerze.\n"
                              "Podaj inne parametry i spróbuj ponownie.";
-    const std::string cause = "Nie można połączyć się z serwerem baz danych. FATAL: sorry, too many clients already";
+    // The server's own words, as the road gives them to the page.
+    const std::string cause = "sorry, too many clients already";
     std::string longCause = cause;
     for (int i = 0; i < 6; ++i) longCause += " " + cause;
     const struct {
@@ -457,6 +501,8 @@ TEST(LoginWizard, TheErrorPageAddsTheCauseWhereItHasRoom)
             auto* label = qobject_cast<QLabel*>(control);
             ASSERT_NE(label, nullptr);
             EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the text stands whole";
+            const ui::DialogUnits units = wizard.CurrentPage()->units();
+            EXPECT_EQ(label->size(), QSize(units.toPixelsX(189), units.toPixelsY(57)));
             wizard.OnGiveUp();
         });
         wizard.ShowError("Nie można uzyskać połączenia z serwerem 'SERWER'.", text, c.cause);
@@ -641,6 +687,25 @@ TEST(LoginWizard, StatusLinesFillFromTheBottomAndTheLastOneStopsTheAnimation)
     EXPECT_FALSE(busy->turning());
 }
 
+// Between the steps, on the information page, there is nothing to give up: "Anuluj" shows only with
+// a step's page.
+TEST(LoginWizard, TheInformationPageHasNoGiveUp)
+{
+    ActiveWizard active;
+    CLoginManDlg& wizard = active.wizard;
+    QWidget* giveUp = wizard.item(IDC_GIVE_UP);
+    ASSERT_NE(giveUp, nullptr);
+    bool shownInStep = false;
+    QTimer::singleShot(0, &wizard, [&] {
+        shownInStep = giveUp->isVisible();
+        wizard.OnNext();
+    });
+    wizard.ShowError("Uwaga!", "Tekst");
+    EXPECT_TRUE(shownInStep);
+    wizard.ShowInfo();
+    EXPECT_FALSE(giveUp->isVisible());
+}
+
 // The information page is drawn as it opens, before the login's work goes on, not when that work
 // next lets the window draw.
 TEST(LoginWizard, TheInformationPageIsDrawnAsItOpens)
@@ -709,6 +774,45 @@ TEST(LoginWindow, APictureTheSkinCannotGiveIsNone)
     auto skin = com::makeObject<SkinWithoutPanel>();
     window.SetSkin(skin.get());
     EXPECT_TRUE(window.PanelRect().size().isEmpty());
+}
+
+// A host that answers every question for an interface with one failure.
+struct AnsweringHost : IUnknown {
+    explicit AnsweringHost(HRESULT answer) : answer(answer) {}
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return answer;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT answer;
+};
+
+// The window starts in the system window colour with the module's own pictures at their own sizes,
+// whatever the wizard's size; a host without a skin keeps them, a host that fails otherwise raises.
+TEST(LoginWindow, WithoutASkinTheModulesPicturesKeepTheirSizes)
+{
+    QWidget frame;
+    CLoginManWnd window;
+    ASSERT_TRUE(window.Create(&frame));
+    EXPECT_EQ(window.Background(), controls::GetSysColor(controls::COLOR_WINDOW));
+    QWidget wizard(&window);
+    ui::setControlId(&wizard, kViewAreaId);
+    wizard.resize(500, 400);
+    window.resize(1000, 800);
+    window.Layout();
+    EXPECT_EQ(window.PanelRect().size(), QSize(351, 313)) << "the panel grew to the wizard";
+    AnsweringHost noSkin(E_NOINTERFACE);
+    EXPECT_NO_THROW(window.SetSkin(&noSkin));
+    EXPECT_EQ(window.PanelRect().size(), QSize(351, 313));
+    AnsweringHost failing(E_OUTOFMEMORY);
+    try {
+        window.SetSkin(&failing);
+        ADD_FAILURE() << "no error raised";
+    } catch (const com::ComError& e) {
+        EXPECT_EQ(e.error(), E_OUTOFMEMORY);
+    }
 }
 
 TEST(LoginWindow, TheWizardSitsOverThePanelAndNeverLeavesTheWindow)

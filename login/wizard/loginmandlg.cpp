@@ -9,6 +9,7 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
@@ -156,6 +157,8 @@ StepEnd CLoginManDlg::Step(const char* caption, CFlgDialog& page, int icon)
     SetStepIcon(icon);
     if (QWidget* next = item(IDOK))
         next->setEnabled(true);
+    if (QWidget* giveUp = item(kGiveUpButton))
+        giveUp->show();
     return RunStep();
 }
 
@@ -235,6 +238,8 @@ StepEnd CLoginManDlg::ShowError(const std::string& title, const std::string& tex
         next->setEnabled(true);
         next->setFocus();
     }
+    if (QWidget* giveUp = item(kGiveUpButton))
+        giveUp->show();
     return RunStep();
 }
 
@@ -296,6 +301,9 @@ void CLoginManDlg::ShowInfo()
     ShowPage(m_infoPage);
     if (QWidget* next = item(IDOK))
         next->setEnabled(false);
+    // Between the steps there is nothing to give up.
+    if (QWidget* giveUp = item(kGiveUpButton))
+        giveUp->hide();
 }
 
 void CLoginManDlg::PumpFor(int milliseconds)
@@ -323,7 +331,17 @@ void CLoginManDlg::ShowStatus(const std::string& text, int pauseMilliseconds)
     for (const auto& line : m_statusLines)
         lines += line + "\n";
     lines.pop_back();
-    ui::setWindowText(m_infoPage.item(IDC_INFO_LINES), lines);
+    if (QWidget* shown = m_infoPage.item(IDC_INFO_LINES)) {
+        ui::setWindowText(shown, lines);
+        shown->repaint();
+        // The new line rises into place: the contents go up a pixel at a time, a line's height less two.
+        const int lineHeight = shown->fontMetrics().height();
+        for (int pixel = 0; pixel < lineHeight - 2; ++pixel) {
+            shown->scroll(0, -1);
+            shown->update();
+            QThread::msleep(1);
+        }
+    }
     if (g_statusPauses)
         PumpFor(pauseMilliseconds);
 }

@@ -1,5 +1,6 @@
 #include "login/wizard/loginmanwnd.h"
 
+#include "controls/views/sysinfo.h"
 #include "login/wizard/loginmandlg.h"
 #include "platform/ui/window.h"
 
@@ -39,8 +40,6 @@ const QSize kPanelSize(351, 313);
 constexpr int kTopWidth = 600;
 // The own panel's frame is drawn this far inside its picture.
 constexpr int kPanelInset = 4;
-// The margin of the panel around the wizard it holds.
-constexpr int kPanelMargin = 8;
 
 QPixmap panelPicture(QSize size)
 {
@@ -179,7 +178,7 @@ QPixmap ComposePictures(const QPixmap& base, const QPixmap& overlay)
     return composed;
 }
 
-CLoginManWnd::CLoginManWnd() : m_background(QColor(255, 255, 255))
+CLoginManWnd::CLoginManWnd() : m_background(controls::GetSysColor(controls::COLOR_WINDOW))
 {
     LoadPictures();
 }
@@ -202,7 +201,9 @@ void CLoginManWnd::SetSkin(IUnknown* instance)
 {
     m_pSkin.reset();
     if (instance)
-        instance->QueryInterface(IFlgSkin::iid, m_pSkin.putVoid());
+        if (const HRESULT hr = instance->QueryInterface(IFlgSkin::iid, m_pSkin.putVoid());
+            FAILED(hr) && hr != E_NOINTERFACE)
+            com::throwComError(hr);
     LoadPictures();
 }
 
@@ -210,7 +211,6 @@ void CLoginManWnd::LoadPictures()
 {
     // Without a skin the module's own pictures stay; a skin's picture it cannot give is none.
     IFlgSkin* skin = m_pSkin.get();
-    m_bOwnTop = m_bOwnPanel = !skin;
     if (skin) {
         m_top = LoadCompositeSkinBitmap(skin, kSkinTop, kSkinTopOverlay, m_rcTop, kRecoloured);
         m_side = LoadCompositeSkinBitmap(skin, kSkinSide, kSkinSideOverlay, m_rcSide, kRecoloured);
@@ -235,20 +235,6 @@ QWidget* CLoginManWnd::Wizard() const
 
 void CLoginManWnd::Layout()
 {
-    // The module's own panel grows to hold the wizard, whatever the font makes of its size.
-    if (QWidget* wizard = Wizard(); wizard && m_bOwnPanel) {
-        const QSize need = kPanelSize.expandedTo(wizard->size() + QSize(kPanelMargin, kPanelMargin));
-        if (m_panel.size() != need) {
-            m_panel = panelPicture(need);
-            m_rcPanel.setSize(need);
-        }
-    }
-    // The module's own banner ends where the panel's frame does, however wide the panel grew.
-    const int bannerWidth = m_side.width() + m_panel.width() - (m_bOwnPanel ? kPanelInset : 0);
-    if (m_bOwnTop && m_top.width() != bannerWidth) {
-        m_top = ComposePictures(topPicture(bannerWidth), topOverlay());
-        m_rcTop.setSize(m_top.size());
-    }
     const int w = width(), h = height();
     const int wB = m_side.width(), hA = m_panel.height(), hC = m_top.height();
     int x = 0, y = 0;

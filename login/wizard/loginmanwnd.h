@@ -33,6 +33,7 @@ public:
     // A child of the parent with the id of the frame's view area; not shown yet.
     bool Create(QWidget* parent);
     // The host's skin gives the pictures, those it lacks are none; without a skin the module's own stay.
+    // A host without a skin is no error; any other failure to ask for it raises qx::com::ComError.
     void SetSkin(IUnknown* instance);
 
     // Where the wizard sits: over the panel picture.
@@ -56,8 +57,6 @@ private:
     QColor m_background;
     QRect m_rcSide, m_rcPanel, m_rcTop;
     QPixmap m_side, m_top, m_panel;
-    bool m_bOwnPanel = true; // no skin: the module draws its panel to fit the wizard
-    bool m_bOwnTop = true;   // and its banner as wide as side and panel together
     com::ComPtr<IFlgSkin> m_pSkin;
 };
 

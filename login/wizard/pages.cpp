@@ -67,6 +67,10 @@ bool CServerPage::onInitDialog()
 {
     CLoginPage::onInitDialog();
     auto* box = qobject_cast<QComboBox*>(item(IDC_SERVER));
+    // The box completes nothing as it is typed into: its selected text is no completion, and Enter
+    // on it goes to the wizard's OK.
+    if (box)
+        box->setCompleter(nullptr);
     if (box && m_pServerList) {
         try {
             // The list's order: the local server first.
@@ -104,8 +108,11 @@ void CServerPage::UpdateFields()
         focus = m_strSqlLogin.empty() ? login : password;
     if (focus) {
         focus->setFocus();
+        // The field that takes the focus has its text selected, the server box's edit too.
         if (auto* edit = qobject_cast<QLineEdit*>(focus))
             edit->selectAll();
+        else if (auto* box = qobject_cast<QComboBox*>(focus); box && box->lineEdit())
+            box->lineEdit()->selectAll();
     }
 }
 

@@ -71,8 +71,8 @@ void registerAll()
         page({
             {"Static", "Wybierz podmiot, z którym chcesz pracować", kNoId, {0, 0, 190, 10}, kChild},
             {"Button", "&Wybierz:", IDC_DB_CHOOSE, {0, 13, 80, 10}, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
-            {"ListBox", "", IDC_DB_LIST, {0, 25, 190, 46}, kTab | WS_BORDER},
             {"Button", "&Nowy:", IDC_DB_NEW, {0, 78, 40, 10}, kTab | BS_AUTORADIOBUTTON},
+            {"ListBox", "", IDC_DB_LIST, {0, 25, 190, 46}, kTab | WS_BORDER},
             {"Edit", "", IDC_DB_NEW_NAME, {45, 77, 145, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL},
         }));
     controls::RegisterDialogTemplate(
@@ -105,7 +105,7 @@ void registerAll()
     controls::RegisterDialogTemplate(kCommentsPageTemplate,
                                      page({
                                          {"Static", "", IDC_ERROR_TITLE, {0, 0, 189, 22}, kChild},
-                                         {"Static", "", IDC_ERROR_TEXT, {0, 26, 189, 69}, kChild},
+                                         {"Static", "", IDC_ERROR_TEXT, {0, 26, 189, 57}, kChild},
                                      }));
     controls::RegisterDialogTemplate(
         kChangePasswordTemplate,

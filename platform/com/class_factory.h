@@ -16,6 +16,7 @@ struct IClassFactory : IUnknown {
 namespace qx::com {
 
 // The class object of T (an ObjectRoot-derived class, made as ComObject<T>). T may take no arguments.
+// With an outer object the class is made aggregated when T is Aggregatable, and refused otherwise.
 template <class T>
 class ClassFactory : public Implements<IClassFactory> {
 public:
@@ -23,8 +24,18 @@ public:
     {
         if (!object) return E_POINTER;
         *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        return guarded([&] { return makeObject<T>()->QueryInterface(iid, object); });
+        if (!outer) return guarded([&] { return makeObject<T>()->QueryInterface(iid, object); });
+        // An outer object asks for the inner IUnknown alone, which it keeps.
+        if constexpr (Aggregatable<T>) {
+            if (!(iid == IID_IUnknown)) return CLASS_E_NOAGGREGATION;
+            return guarded([&] {
+                auto* inner = new AggregatedObject<T>(outer);
+                inner->AddRef();
+                *object = static_cast<IUnknown*>(inner);
+            });
+        } else {
+            return CLASS_E_NOAGGREGATION;
+        }
     }
     HRESULT LockServer(BOOL lock) override
     {

@@ -1,13 +1,82 @@
 #include "platform/com/connection_point.h"
 
+#include "platform/com/object.h"
+
 #include <algorithm>
+#include <memory>
 
 namespace qx::com {
 
+namespace {
+
+// An enumerator over a list taken when it was made; its clones share the list.
+template <class Interface, class Item, class Out>
+class Enumerator : public Implements<Interface> {
+public:
+    using Items = std::vector<Item>;
+    // `handOut` writes one item to the caller's array with the caller's reference.
+    using HandOut = void (*)(const Item& item, Out& out);
+
+    void Init(std::shared_ptr<const Items> items, HandOut handOut, std::size_t position = 0)
+    {
+        items_ = std::move(items);
+        handOut_ = handOut;
+        position_ = position;
+    }
+
+    HRESULT Next(ULONG count, Out* out, ULONG* fetched) override
+    {
+        if (!out || (!fetched && count != 1)) return E_POINTER;
+        ULONG given = 0;
+        for (; given < count && position_ < items_->size(); ++given, ++position_) handOut_((*items_)[position_], out[given]);
+        if (fetched) *fetched = given;
+        return given == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override
+    {
+        const std::size_t left = items_->size() - position_;
+        position_ += std::min<std::size_t>(count, left);
+        return count <= left ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override
+    {
+        position_ = 0;
+        return S_OK;
+    }
+    HRESULT Clone(Interface** copy) override
+    {
+        if (!copy) return E_POINTER;
+        return guarded([&] {
+            auto clone = makeObject<Enumerator>();
+            clone->Init(items_, handOut_, position_);
+            *copy = clone.detach();
+        });
+    }
+
+private:
+    std::shared_ptr<const Items> items_;
+    HandOut handOut_ = nullptr;
+    std::size_t position_ = 0;
+};
+
+using PointEnumerator = Enumerator<IEnumConnectionPoints, ComPtr<IConnectionPoint>, IConnectionPoint*>;
+using ConnectionEnumerator = Enumerator<IEnumConnections, std::pair<DWORD, ComPtr<IUnknown>>, CONNECTDATA>;
+
+} // namespace
+
 HRESULT ConnectionPointContainer::EnumConnectionPoints(IEnumConnectionPoints** points)
 {
-    if (points) *points = nullptr;
-    return E_NOTIMPL;
+    if (!points) return E_POINTER;
+    *points = nullptr;
+    return guarded([&] {
+        auto items = std::make_shared<PointEnumerator::Items>();
+        for (ConnectionPointBase* point : points_) items->emplace_back(static_cast<IConnectionPoint*>(point));
+        auto enumerator = makeObject<PointEnumerator>();
+        enumerator->Init(std::move(items), [](const ComPtr<IConnectionPoint>& point, IConnectionPoint*& out) {
+            out = ComPtr<IConnectionPoint>(point).detach();
+        });
+        *points = enumerator.detach();
+    });
 }
 
 HRESULT ConnectionPointContainer::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
@@ -84,8 +153,21 @@ HRESULT ConnectionPointBase::Unadvise(DWORD cookie)
 
 HRESULT ConnectionPointBase::EnumConnections(IEnumConnections** connections)
 {
-    if (connections) *connections = nullptr;
-    return E_NOTIMPL;
+    if (!connections) return E_POINTER;
+    *connections = nullptr;
+    return guarded([&] {
+        auto items = std::make_shared<ConnectionEnumerator::Items>();
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& [cookie, sink] : sinks_) items->emplace_back(cookie, sink);
+        }
+        auto enumerator = makeObject<ConnectionEnumerator>();
+        enumerator->Init(std::move(items), [](const std::pair<DWORD, ComPtr<IUnknown>>& entry, CONNECTDATA& out) {
+            out.pUnk = ComPtr<IUnknown>(entry.second).detach();
+            out.dwCookie = entry.first;
+        });
+        *connections = enumerator.detach();
+    });
 }
 
 bool ConnectionPointBase::hasSinks() const

@@ -12,7 +12,8 @@
 //         void progress(long percent) { events_.fire([&](IBackupEvents* s) { return s->OnProgress(percent); }); }
 //     };
 //
-// Enumerating points or connections is not built (E_NOTIMPL): callers find a point by its interface.
+// EnumConnectionPoints and EnumConnections hand out enumerators over what is there when they are
+// asked; a later Advise or Unadvise does not change an enumerator already handed out.
 
 #include "platform/com/com_error.h"
 #include "platform/com/com_ptr.h"
@@ -23,8 +24,31 @@
 #include <vector>
 
 struct IConnectionPointContainer;
-struct IEnumConnections;
-struct IEnumConnectionPoints;
+struct IConnectionPoint;
+
+struct CONNECTDATA {
+    IUnknown* pUnk;
+    DWORD dwCookie;
+};
+
+struct IEnumConnections : IUnknown {
+    static constexpr IID iid = qx::base::guid("{B196B287-BAB4-101A-B69C-00AA00341D07}");
+
+    // Each CONNECTDATA handed out holds a reference to its sink.
+    virtual HRESULT Next(ULONG count, CONNECTDATA* connections, ULONG* fetched) = 0;
+    virtual HRESULT Skip(ULONG count) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT Clone(IEnumConnections** copy) = 0;
+};
+
+struct IEnumConnectionPoints : IUnknown {
+    static constexpr IID iid = qx::base::guid("{B196B285-BAB4-101A-B69C-00AA00341D07}");
+
+    virtual HRESULT Next(ULONG count, IConnectionPoint** points, ULONG* fetched) = 0;
+    virtual HRESULT Skip(ULONG count) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT Clone(IEnumConnectionPoints** copy) = 0;
+};
 
 struct IConnectionPoint : IUnknown {
     static constexpr IID iid = qx::base::guid("{B196B286-BAB4-101A-B69C-00AA00341D07}");

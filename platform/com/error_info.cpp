@@ -83,11 +83,9 @@ HRESULT reportError(HRESULT hr, std::string_view description, REFIID iid, REFCLS
         if (FAILED(createErrorInfo(created.put()))) return hr;
         created->SetDescription(std::string(description).c_str());
         created->SetGUID(iid);
-        if (!(source == GUID_NULL)) {
-            Bstr progId;
-            if (FAILED(progIdFromClsid(source, &progId))) progId = qx::base::formatGuid(source);
+        // A class without a ProgID leaves the source empty.
+        if (Bstr progId; !(source == GUID_NULL) && SUCCEEDED(progIdFromClsid(source, &progId)))
             created->SetSource(progId.c_str());
-        }
         setErrorInfo(created.as<IErrorInfo>().get());
     } catch (...) {
         // Without memory for the description the caller still gets the HRESULT.

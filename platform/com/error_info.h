@@ -47,7 +47,7 @@ HRESULT getErrorInfo(IErrorInfo** info);
 ComPtr<IErrorInfo> takeErrorInfo();
 
 // Sets the thread's error information and returns `hr`, for `return reportError(...)` in a method.
-// The source is the ProgID of `source` (its "{...}" text when it has none); nothing for GUID_NULL.
+// The source is the ProgID of `source`; nothing when it has none or for GUID_NULL.
 HRESULT reportError(HRESULT hr, std::string_view description, REFIID iid = GUID_NULL,
                     REFCLSID source = GUID_NULL) noexcept;
 

@@ -126,6 +126,58 @@ private:
     }
 };
 
+// T made inside an outer object that aggregates it: every interface of T answers with the outer
+// object's IUnknown (its QueryInterface, AddRef and Release), and the outer object holds T by the
+// inner IUnknown of AggregatedObject, which alone counts T's life.
+template <class T>
+class ContainedObject final : public T {
+public:
+    explicit ContainedObject(IUnknown* outer) : outer_(outer) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override { return outer_->QueryInterface(iid, object); }
+    ULONG AddRef() override { return outer_->AddRef(); }
+    ULONG Release() override { return outer_->Release(); }
+
+private:
+    IUnknown* outer_; // not counted: the outer object owns the aggregate
+};
+
+template <class T>
+class AggregatedObject final : public IUnknown {
+public:
+    explicit AggregatedObject(IUnknown* outer) : contained_(outer) { ++moduleLockCount; }
+    ~AggregatedObject() { --moduleLockCount; }
+    AggregatedObject(const AggregatedObject&) = delete;
+    AggregatedObject& operator=(const AggregatedObject&) = delete;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (!object) return E_POINTER;
+        if (iid == IID_IUnknown) {
+            *object = static_cast<IUnknown*>(this);
+            AddRef();
+            return S_OK;
+        }
+        // The interface found counts its reference on the outer object, as every aggregate's does.
+        return contained_.internalQueryInterface(iid, object);
+    }
+    ULONG AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    ULONG Release() override
+    {
+        const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (left == 0) delete this;
+        return left;
+    }
+
+private:
+    std::atomic<ULONG> refs_{0};
+    ContainedObject<T> contained_;
+};
+
+// A class that may be made inside an outer object says so with `static constexpr bool aggregatable = true`.
+template <class T>
+concept Aggregatable = requires { requires T::aggregatable; };
+
 // A new object holding the caller's one reference.
 template <class T, class... Args>
 ComPtr<ComObject<T>> makeObject(Args&&... args)

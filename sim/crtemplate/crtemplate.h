@@ -64,7 +64,6 @@ public:
     HRESULT SetCheckRights(long) override { return S_OK; }
     HRESULT SetCallerValue(long value) override;
     HRESULT GetCallerValue(long* value) override;
-    HRESULT Reload() override { return m_id ? Load(nullptr, com::Variant(static_cast<std::int32_t>(m_id))) : E_FAIL; }
 
     // IFlgItemView
     HRESULT GetWindow(QWidget** window) override;

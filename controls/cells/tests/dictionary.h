@@ -91,7 +91,6 @@ public:
     HRESULT SetCheckRights(long) override { return S_OK; }
     HRESULT SetCallerValue(long) override { return S_OK; }
     HRESULT GetCallerValue(long*) override { return E_NOTIMPL; }
-    HRESULT Reload() override { return E_NOTIMPL; }
     // IFlgItemView (GetWindow and ContextSensitiveHelp are IFlgView's too).
     HRESULT GetWindow(QWidget**) override { return E_NOTIMPL; }
     HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }

@@ -50,7 +50,6 @@ public:
     HRESULT SetCheckRights(long) override { return E_NOTIMPL; }
     HRESULT SetCallerValue(long) override { return E_NOTIMPL; }
     HRESULT GetCallerValue(long*) override { return E_NOTIMPL; }
-    HRESULT Reload() override { return E_NOTIMPL; }
 };
 
 // Root rows 15 and 16; definitions 1 and 3 under the root, rows of 1 under 15 only.

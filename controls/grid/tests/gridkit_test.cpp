@@ -2165,7 +2165,6 @@ public:
     HRESULT SetCheckRights(long) override { return E_NOTIMPL; }
     HRESULT SetCallerValue(long) override { return E_NOTIMPL; }
     HRESULT GetCallerValue(long*) override { return E_NOTIMPL; }
-    HRESULT Reload() override { return E_NOTIMPL; }
 
     HRESULT GetWindow(QWidget**) override { return E_NOTIMPL; }
     HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }

@@ -345,12 +345,6 @@ HRESULT CComFlgObject::Load(IUnknown* factory, const Variant& key)
     });
 }
 
-HRESULT CComFlgObject::Reload()
-{
-    if (!m_pDataFactory || m_varKey.isEmpty() || m_varKey.isNull()) return E_FAIL;
-    return Load(m_pDataFactory.get(), Variant(m_varKey));
-}
-
 HRESULT CComFlgObject::NewCopy(IUnknown* factory, const Variant& sourceKey)
 {
     if (!factory) return E_INVALIDARG;

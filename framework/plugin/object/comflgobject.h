@@ -13,6 +13,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
+#include "platform/ui/command.h"
 
 #include <map>
 #include <memory>
@@ -111,8 +112,6 @@ public:
     HRESULT SetCheckRights(long on) override;
     HRESULT SetCallerValue(long value) override;
     HRESULT GetCallerValue(long* value) override;
-    // Reads the object again by the key it was loaded with.
-    HRESULT Reload() override;
 
     // IFlgItemView
     HRESULT GetWindow(QWidget** window) override;
@@ -134,9 +133,10 @@ public:
 
     // Own hooks of a record class.
     virtual CLSID GetObjectClsid() const = 0;
-    // A menu for the object's dialog; null for none. Commands go first to OnDialogCmdMsg.
+    // A menu for the object's dialog; null for none. Every command message of the dialog goes first
+    // to OnDialogCmdMsg: commands, their updates and the probes whether a handler exists.
     virtual QMenu* GetDialogMenu() { return nullptr; }
-    virtual bool OnDialogCmdMsg(UINT, int) { return false; }
+    virtual bool OnDialogCmdMsg(qx::ui::CommandMessage&) { return false; }
     virtual HRESULT GetAttribute(long definition, const char* name, qx::com::Variant* value);
     virtual HRESULT SetAttribute(long definition, const char* name, const qx::com::Variant& value);
     virtual bool PreTranslateDialogMessage(MSG*) { return false; }

@@ -174,8 +174,7 @@ void CFlgObjectDlg::onDestroy()
 
 bool CFlgObjectDlg::onCmdMsg(qx::ui::CommandMessage& message)
 {
-    if (m_pObject && !message.update && !message.probeOnly && m_pObject->OnDialogCmdMsg(message.id, message.code))
-        return true;
+    if (m_pObject && m_pObject->OnDialogCmdMsg(message)) return true;
     return CFlgDialog::onCmdMsg(message);
 }
 

@@ -155,12 +155,14 @@ void CFlgPropertyTab::Subclass(QTabBar* tabs)
         tabs->setCurrentIndex(-1);
     }
     (new PropertyTabResizeWatch(*this))->hookWindow(tabs);
+    // The tab bar keeps a current tab even when no page shows (an initial page beyond the pages): a
+    // click on it then brings its page up, as on a tab control with no tab selected.
+    QObject::connect(tabs, &QTabBar::tabBarClicked, tabs, [this](int index) {
+        if (m_nCurPage == -1 && index >= 0 && index == CurSel()) OnTabSelChange();
+    });
     m_nCurPage = -1;
     if (tabs->count() == 0) return;
-    // An initial page beyond the pages shows the first: the tab bar always has a current tab, and a
-    // current tab without its page could not be brought up by clicking it.
-    const int first = m_nPendingPage > 0 && m_nPendingPage < tabs->count() ? m_nPendingPage : 0;
-    SelectPage(first, -1);
+    SelectPage(m_nPendingPage > 0 ? m_nPendingPage : 0, -1);
 }
 
 void CFlgPropertyTab::Unsubclass()
@@ -224,8 +226,6 @@ bool CFlgPropertyTab::CreatePage(CFlgDialog* page)
     page->setMinimumSize(0, 0);
     page->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     qx::ui::setControlId(page, static_cast<int>(page->GetTemplateID()));
-    // The keyboard goes from the tabs into the page.
-    page->followInTabOrder(m_tabs);
     qx::ui::sendMessage(dialog, WM_FLG_PAGECREATED, reinterpret_cast<WPARAM>(page), 0);
     return true;
 }
@@ -259,7 +259,7 @@ QRect CFlgPropertyTab::PageRect() const
     return DisplayArea();
 }
 
-void CFlgPropertyTab::ShowPage(QWidget* page, QWidget* old)
+void CFlgPropertyTab::ShowPage(CFlgDialog* page, QWidget* old)
 {
     QPointer<QWidget> focus = QApplication::focusWidget();
     QWidget* dialog = Dialog();
@@ -272,12 +272,17 @@ void CFlgPropertyTab::ShowPage(QWidget* page, QWidget* old)
         place = placeholder->geometry();
     }
     if (place.isEmpty()) place = DisplayArea();
+    // The page's place among the dialog's windows is its place in the tab order too: behind the old
+    // page, behind the placeholder, or just before the tabs.
     if (old) {
         page->stackUnder(old);
+        page->followInTabOrder(LastInTabOrder(old));
     } else if (placeholder) {
         page->stackUnder(placeholder);
+        page->followInTabOrder(placeholder);
     } else {
         StackJustAbove(page, m_tabs);
+        page->followInTabOrder(OutsidePagesBefore(m_tabs));
     }
     page->setGeometry(place);
     page->show();
@@ -287,6 +292,27 @@ void CFlgPropertyTab::ShowPage(QWidget* page, QWidget* old)
         focus->setFocus();
     else if (QWidget* first = firstTabStop(page))
         first->setFocus();
+}
+
+QWidget* CFlgPropertyTab::LastInTabOrder(QWidget* page) const
+{
+    // The page's controls stand in the tab order in the order of its windows.
+    QWidget* last = page;
+    for (QWidget* control : qx::ui::childWindows(page))
+        if (control->focusPolicy() & Qt::TabFocus) last = control;
+    return last;
+}
+
+QWidget* CFlgPropertyTab::OutsidePagesBefore(QWidget* window) const
+{
+    const auto inPage = [this](const QWidget* widget) {
+        for (int i = 0; i < GetPageCount(); ++i)
+            if (GetPage(i) == widget || GetPage(i)->isAncestorOf(widget)) return true;
+        return false;
+    };
+    QWidget* previous = window->previousInFocusChain();
+    while (previous && previous != window && inPage(previous)) previous = previous->previousInFocusChain();
+    return previous;
 }
 
 void CFlgPropertyTab::PlaceActivePage()

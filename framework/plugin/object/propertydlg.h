@@ -79,10 +79,13 @@ private:
     friend class PropertyTabResizeWatch;
     bool ActivatePage(int newIndex, int oldIndex);
     bool CreatePage(CFlgDialog* page);
-    void ShowPage(QWidget* page, QWidget* old);
+    void ShowPage(CFlgDialog* page, QWidget* old);
     QRect PageRect() const;
     QRect DisplayArea() const;
     void PlaceActivePage();
+    // The last window of `page` in the focus chain, and the window before `window` that lies in no page.
+    QWidget* LastInTabOrder(QWidget* page) const;
+    QWidget* OutsidePagesBefore(QWidget* window) const;
     void SetCurSel(int index);
     int CurSel() const;
     QWidget* Dialog() const;

@@ -11,6 +11,7 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/views/stock.h"
 #include "platform/base/error.h"
+#include "platform/ui/message.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QKeyEvent>
@@ -151,10 +152,28 @@ void CFlgPropertyDlgTempl<Base, Page>::OnRefreshDlg()
 template <class Base, class Page>
 void CFlgPropertyDlgTempl<Base, Page>::SendErrorMsgToCtrl(qx::controls::FLG_OBJECT_ERROR_INFO& info)
 {
-    // A control of a page never shown is marked on the page's window, made for it now.
-    if (!info.lpszTemplate.empty() && info.lpszTemplate != this->GetTemplateName())
-        if (const int page = m_wndTab.PageOfTemplate(info.lpszTemplate); page >= 0) m_wndTab.CreatePageAt(page);
-    Base::SendErrorMsgToCtrl(info);
+    // Only an error of no control and no template is the dialog's own balloon.
+    if (info.nCtrlID == 0 && info.lpszTemplate.empty()) {
+        qx::controls::TipMsgBox(this, info.strCaption, info.strMessage, MB_ICONHAND);
+        return;
+    }
+    QWidget* holder = info.hDlg;
+    if (!info.lpszTemplate.empty() && info.lpszTemplate != this->GetTemplateName()) {
+        // A control of a page never shown is marked on the page's window, made for it now.
+        if (const int page = m_wndTab.PageOfTemplate(info.lpszTemplate); page >= 0) {
+            m_wndTab.CreatePageAt(page);
+            holder = m_wndTab.GetPage(page);
+        } else {
+            const UINT id = qx::controls::TemplateIdOf(info.lpszTemplate);
+            holder = id ? qx::ui::findDescendant(this, static_cast<int>(id)) : nullptr;
+        }
+    }
+    if (!holder) holder = this;
+    QWidget* control = qx::ui::dialogItem(holder, static_cast<int>(info.nCtrlID));
+    if (!control) return;
+    qx::ui::sendMessage(control, qx::controls::WM_FLG_ERRORMARK, 1, 0);
+    qx::controls::FLG_ERROR_TIP tip{info.strCaption.c_str(), info.strMessage.c_str(), static_cast<int>(info.nIconID)};
+    qx::ui::sendMessage(control, qx::controls::WM_FLG_ERRORTIPTEXT, 0, qx::ui::toLParam(&tip));
 }
 
 template <class Base, class Page>

@@ -1,5 +1,7 @@
 #include "framework/plugin/service/comflgservice.h"
 
+#include <algorithm>
+
 #include "framework/plugin/service/cmdui.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/com/com_error.h"
@@ -277,18 +279,12 @@ HRESULT CComFlgService::OnRefresh(REFGUID clsid, long kind, const Variant& id)
         return S_OK;
     }
     m_bRefreshPending = true;
-    for (REFRESH_DATA& queued : m_queue) {
-        if (queued.clsid != clsid) continue;
-        // A whole refresh of the class already covers every later change of it.
-        if (queued.kind == 0) return S_OK;
-        if (queued.kind != kind) continue;
-        if (sameId(queued.id, id)) return S_OK;
-        // Two rows of one class changed while hidden: only a whole refresh shows both.
-        queued.kind = 0;
-        queued.id.clear();
-        return S_OK;
-    }
-    m_queue.push_back({clsid, kind, id});
+    const auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&](const REFRESH_DATA& entry) {
+        return entry.clsid == clsid && entry.kind == kind;
+    });
+    if (queued == m_queue.end()) m_queue.push_back({clsid, kind, id});
+    // The entry keeps its first identifier; the view learns that it stands for more.
+    else if (!sameId(queued->id, id)) queued->several = true;
     return S_OK;
 }
 
@@ -306,7 +302,7 @@ void CComFlgService::FlushRefreshes()
         m_pView->HandleFrameChanges([&] {
             for (const REFRESH_DATA& entry : queue) {
                 if (!m_bRefreshPending) break;
-                m_pView->OnFrameEvent(entry.clsid, entry.kind, entry.id);
+                m_pView->ReadHeldBackChange(entry.several, [&] { m_pView->OnFrameEvent(entry.clsid, entry.kind, entry.id); });
             }
         });
     }

@@ -48,6 +48,9 @@ struct REFRESH_DATA {
     CLSID clsid;
     long kind;
     qx::com::Variant id;
+    // The same kind of change of the class came since with another identifier, which the entry
+    // does not keep.
+    bool several = false;
 };
 
 class CComFlgService : public qx::com::ObjectRoot,

@@ -3,6 +3,7 @@
 #include "controls/dialogs/ddx.h"
 #include "controls/grid/gridcommands.h"
 #include "framework/plugin/service/comflgservice.h"
+#include "platform/com/error_info.h"
 #include "platform/ui/window.h"
 
 namespace qx::flg {
@@ -24,6 +25,14 @@ HRESULT CFlgGridView::OnFrameEvent(REFGUID id, long kind, const qx::com::Variant
     const HRESULT hr = CFlgServiceView::OnFrameEvent(id, kind, data);
     if (FAILED(hr)) return hr;
     return OnObjectChanged(id, kind, data);
+}
+
+bool CFlgGridView::preTranslateMessage(QEvent* event)
+{
+    // Like the view's own keys, the list's reach it here only on the service's road.
+    if (Service() && !Service()->IsTranslatingKey()) return false;
+    return static_cast<qx::ui::WindowCore&>(m_wndList).preTranslateMessage(event) ||
+           CFlgServiceView::preTranslateMessage(event);
 }
 
 bool CFlgGridView::LoadViewSettings()
@@ -60,8 +69,11 @@ bool CFlgGridView::CreateGridContainer()
     // The list keeps its own keys: Insert, F4, Delete, F3 and Ctrl+D reach the frame as notifications
     // of the record commands, which the frame gives to the visible service; Enter is the list's
     // default action.
-    // A list whose query fails still gets its grid, which says why it is empty.
-    if (FAILED(m_wndList.Init()) && !m_wndList.Grid()) return false;
+    if (FAILED(m_wndList.Init())) {
+        // The frame tells why the service did not open.
+        if (!m_wndList.OpenError().empty()) qx::com::reportError(E_FAIL, m_wndList.OpenError());
+        return false;
+    }
     if (auto* preview = GetHtmlPreviewCallback()) m_wndList.SetHtmlPreviewCallback(preview);
     if (const auto find = GetFindParams()) m_wndList.SetFindParams(*find);
     if (const auto select = GetSelectParams()) m_wndList.SetSelectParams(*select);

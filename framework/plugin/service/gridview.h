@@ -36,6 +36,8 @@ public:
     virtual void OnUpdateListCmd(qx::ui::CommandUpdate& update) { m_wndList.OnUpdateSvcCmds(update, FALSE); }
 
     HRESULT OnFrameEvent(REFGUID id, long kind, const qx::com::Variant& data) override;
+    // The container's keys first, wherever the focus is in the view, then the view's.
+    bool preTranslateMessage(QEvent* event) override;
     bool LoadViewSettings() override;
     void RefreshData() override;
     bool CreateBars() override;
@@ -54,8 +56,6 @@ public:
     void RefreshGrid() override { m_wndList.RefreshGrid(); }
     QWidget* ListWindow() override { return &m_wndList; }
 
-    // Keys reach the container before the view: the application offers a key to every window from
-    // the focused one up.
     qx::controls::CListCnt m_wndList;
 };
 

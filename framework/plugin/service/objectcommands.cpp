@@ -20,8 +20,6 @@ UINT rangeStart(UINT command) { return command - (command - ID_OBJECT_ADD) % kOb
 
 bool CFlgGridViewCommOpHelper::IsItemClass(REFCLSID clsid) const
 {
-    // Unused entries hold GUID_NULL, which announces a change of everything, never of one row.
-    if (clsid == GUID_NULL) return false;
     return std::any_of(m_aItem.begin(), m_aItem.end(), [&](const ItemEntry& entry) { return entry.clsid == clsid; });
 }
 

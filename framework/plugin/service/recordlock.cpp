@@ -123,7 +123,9 @@ HRESULT CFlgRecordLock::Lock(IFlgDataFactory* factory, long obtype, long obid, l
         qx::com::check(factory->GetConnection(1, handle.put()));
         auto connection = qx::ado::connectionOf(handle.get());
         if (!connection) throw qx::base::Error(E_FAIL, "Brak połączenia z bazą danych do blokowania obiektów.");
-        const auto login = qx::com::ComPtr<IFlgDataFactory>(factory).as<IFlgLoginInfo>();
+        HRESULT query = S_OK;
+        const auto login = qx::com::ComPtr<IFlgDataFactory>(factory).tryAs<IFlgLoginInfo>(&query);
+        if (!login) qx::com::throwComError(query == E_NOINTERFACE ? E_POINTER : query);
         qx::com::Bstr user;
         qx::com::check(login->get_UserName(&user));
         m_pErrorRepository = qx::com::ComPtr<IFlgDataFactory>(factory).tryAs<IFlgErrorRepository>();

@@ -336,6 +336,14 @@ void CFlgServiceView::HandleFrameChanges(const std::function<void()>& handle)
     else if (reads.list) reads.list->RefreshGrid();
 }
 
+void CFlgServiceView::ReadHeldBackChange(bool several, const std::function<void()>& read)
+{
+    const bool outer = m_bSeveralChanged;
+    const auto restore = qScopeGuard([&] { m_bSeveralChanged = outer; });
+    m_bSeveralChanged = several;
+    read();
+}
+
 void CFlgServiceView::RequestRefreshData()
 {
     if (m_pendingReads) m_pendingReads->data = true;

@@ -146,6 +146,11 @@ public:
     // the view, its filter and its list, and each would read the data again; what they ask for is
     // read once, after all are handled: the view's data (RefreshData), else the list asked for.
     void HandleFrameChanges(const std::function<void()>& handle);
+    // A change held back while the view was hidden keeps its first identifier only; `several` says
+    // that the same kind of change of the class came since for others, so the view reads the change
+    // for the whole class.
+    void ReadHeldBackChange(bool several, const std::function<void()>& read);
+    bool ChangeStandsForSeveral() const { return m_bSeveralChanged; }
     // RefreshData now, or once the frame's changes are handled.
     void RequestRefreshData();
     // The whole list read again now, or once the frame's changes are handled, unless RefreshData
@@ -234,6 +239,7 @@ private:
         CFlgListAccess* list = nullptr;
     };
     std::optional<PendingReads> m_pendingReads;
+    bool m_bSeveralChanged = false;
     QRect m_rcLastClient;
 };
 

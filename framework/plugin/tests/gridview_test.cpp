@@ -16,6 +16,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
+#include <QtCore/QScopeGuard>
+#include <QtGui/QClipboard>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -77,6 +80,7 @@ public:
                         RecordCommand::Show, RecordCommand::AddCopy})
     {
         m_aItem[0].clsid = CTestZlecenie::clsid;
+        where = startingWhere;
         m_wndList.SetConfig(&kOrderList, kOrderColumns.data(), static_cast<int>(kOrderColumns.size()),
                             kOrderTables.data(), static_cast<int>(kOrderTables.size()), instance, "Test.Zlecenia");
         filter.Create(nullptr);
@@ -94,6 +98,8 @@ public:
     }
 
     std::string where;
+    // The condition a test's view starts with.
+    static inline std::string startingWhere;
     CFlgFilterDlg filter{kStatusFilter, nullptr};
     // A title strip only where a test gives its template.
     static inline UINT titleTemplate = 0;
@@ -138,6 +144,25 @@ protected:
     OrdersGridView* view = nullptr;
 };
 
+// A list whose query cannot be opened makes no view: the service does not open, and the error
+// information says why.
+TEST_F(GridViewTest, AListThatCannotBeOpenedMakesNoView)
+{
+    OrdersGridView::startingWhere = "qzl_BrakKolumny = 1";
+    const auto guard = qScopeGuard([] { OrdersGridView::startingWhere.clear(); });
+    auto broken = qx::com::makeObject<GridService>();
+    ASSERT_EQ(broken->Init(db.host.factory(), Variant()), S_OK);
+    EXPECT_TRUE(FAILED(broken->Create(frame.get(), db.host.instance())));
+    QWidget* window = nullptr;
+    broken->GetWindow(&window);
+    EXPECT_EQ(window, nullptr);
+    const auto info = qx::com::takeErrorInfo();
+    ASSERT_TRUE(info);
+    qx::com::Bstr text;
+    info->GetDescription(&text);
+    EXPECT_NE(text.str().find("Nie można otworzyć listy"), std::string::npos) << text.str();
+}
+
 TEST_F(GridViewTest, ListTakesTheUsersConditionAndTheFiltersTextAsSubtitle)
 {
     ASSERT_EQ(qx::ui::controlId(&view->m_wndList), kMainPaneId);
@@ -163,7 +188,9 @@ TEST_F(GridViewTest, DeletedRecordLeavesTheUsersRowWhereItWas)
     view->OnObjectChanged(CTestZlecenie::clsid, 3, Variant(std::int32_t{3}));
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(current(), "2");
-    // A change of everything reads the list again, whatever entries the view left unused.
+    // A change of everything reads the list again, whatever entries the view left unused (they
+    // hold GUID_NULL, so it counts as one of the view's classes).
+    EXPECT_TRUE(view->IsItemClass(GUID_NULL));
     db.office.database.exec("INSERT INTO qt_Zlecenie VALUES (4, 'Delta', NULL, 4, 1)");
     view->OnObjectChanged(GUID_NULL, 3, Variant());
     EXPECT_EQ(rows(), 2);
@@ -205,6 +232,16 @@ TEST_F(GridViewTest, TheListsKeysReachTheViewsCommandsThroughTheFrame)
     }
     ASSERT_FALSE(CountedOrder::shown.empty());
     EXPECT_EQ(CountedOrder::shown.back(), "Beta");
+}
+
+// The list's own keys work while the focus is in the title or the filter band, above the list.
+TEST_F(GridViewTest, TheListsOwnKeysWorkFromTheFilterBand)
+{
+    QApplication::clipboard()->clear();
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    MSG message{&view->filter, &copy};
+    EXPECT_EQ(service->PreTranslateMessage(&message), S_OK);
+    EXPECT_NE(QApplication::clipboard()->text().toStdString().find("Gamma"), std::string::npos);
 }
 
 // A command the view answers whose entry names no record class leaves with the class registry's

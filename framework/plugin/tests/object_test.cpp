@@ -5,6 +5,8 @@
 
 #include "controls/core/errorinfo.h"
 #include "framework/app/repositories.h"
+#include "interfaces/testing/datafactorystandin.h"
+#include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/tempfile.h"
 #include "platform/com/com_error.h"
@@ -232,6 +234,26 @@ TEST_F(ObjectTest, LockWhoseRowUnderAKeyHeldElsewhereCannotBeGivenUpFails)
 // A database failure other than a refusal reaches the caller with the server's own code: a lock keeps
 // its first message. A release is only sent, and its refusal read at the next use of the connection:
 // the lock then holds its row again, and its next Unlock deletes it waiting, its failure the caller's.
+// A data factory that gives a connection and nothing of the login.
+class FactoryWithoutLogin : public qx::com::Implements<qx::interfaces::testing::DataFactoryStandIn> {
+public:
+    std::shared_ptr<qx::ado::Connection> connection;
+    HRESULT GetConnection(long, IDispatch** out) override
+    {
+        *out = qx::ado::wrapConnection(connection).detach();
+        return S_OK;
+    }
+};
+
+TEST_F(ObjectTest, ALockWithoutTheLoginOfItsFactoryIsAnInvalidPointer)
+{
+    auto factory = qx::com::makeObject<FactoryWithoutLogin>();
+    factory->connection = db.office.connect();
+    CFlgRecordLock lock(FLG_E_LOCKED);
+    EXPECT_EQ(lock.Lock(factory.get(), 5, 7, 0), E_POINTER);
+    EXPECT_FALSE(lock.IsLocked());
+}
+
 TEST_F(ObjectTest, FailuresOfLockAndUnlockReachTheCallerAndAFailedUnlockKeepsTheLock)
 {
     const auto connection = db.office.connect();
@@ -589,21 +611,6 @@ TEST_F(ObjectTest, RefusedSaveNamesTheRuleAndTheField)
         EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie A|40|12,5|1|\n");
         EXPECT_EQ(count("qt_Pozycja"), "2");
     }
-}
-
-// Reload reads the loaded object again by its key: a change made elsewhere meanwhile is seen. An
-// object never loaded has nothing to read again.
-TEST_F(ObjectTest, ReloadReadsTheObjectAgainByItsKey)
-{
-    db.storeOrder();
-    auto never = newOrder();
-    EXPECT_EQ(static_cast<IFlgItem*>(never.get())->Reload(), E_FAIL);
-
-    auto order = newOrder();
-    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
-    db.office.database.exec("UPDATE qt_Zlecenie SET qzl_Nazwa = 'Zmienione gdzie indziej' WHERE qzl_Id = 1");
-    ASSERT_EQ(static_cast<IFlgItem*>(order.get())->Reload(), S_OK);
-    EXPECT_EQ(order->Rows(kOrder)->fields()["qzl_Nazwa"].value().toText(), "Zmienione gdzie indziej");
 }
 
 TEST_F(ObjectTest, SaveOverAChangeOfAnotherUserSaysSo)

@@ -7,10 +7,15 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/objdetails.h"
 #include "framework/plugin/object/objectdlg.h"
+#include "platform/ui/commandupdate.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/message.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +71,22 @@ public:
     bool validationLost = false;
 };
 
+// An order whose dialog carries a menu with a command of the order's own.
+class MenuOrder : public DialogOrder {
+public:
+    static constexpr UINT kRecount = 3300;
+    MenuOrder() { commands.onCommand(kRecount, [this] { ++recounts; }); }
+    QMenu* GetDialogMenu() override
+    {
+        auto* menu = new QMenu;
+        qx::ui::appendCommand(qx::ui::appendPopup(menu, "&Zlecenie"), kRecount, "&Przelicz");
+        return menu;
+    }
+    bool OnDialogCmdMsg(qx::ui::CommandMessage& message) override { return commands.onCmdMsg(message); }
+    qx::ui::CommandTarget commands;
+    int recounts = 0;
+};
+
 class ObjectDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { registerOrderTemplate(); }
@@ -90,6 +111,26 @@ TEST_F(ObjectDialogTest, MissingNameKeepsTheDialogOpenThenTheSaveGoesThrough)
     order->GetWindow(&after);
     EXPECT_EQ(after, nullptr);
     EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie z dialogu|NULL|NULL|0|\n");
+}
+
+// The object's own menu command stands enabled in its dialog's menu, and runs once when chosen.
+TEST_F(ObjectDialogTest, TheObjectsMenuCommandIsOfferedAndRunsInItsDialog)
+{
+    auto order = qx::com::makeObject<MenuOrder>();
+    ASSERT_EQ(order->New(db.host.factory(), Variant()), S_OK);
+    bool enabled = false;
+    order->script = [&](OrderDialog& dialog) {
+        auto* bar = dialog.findChild<QMenuBar*>();
+        QMenu* popup = bar && !bar->actions().isEmpty() ? bar->actions().front()->menu() : nullptr;
+        ASSERT_NE(popup, nullptr);
+        qx::ui::updateMenuCommands(popup, dialog, true);
+        enabled = popup->actions().front()->isEnabled();
+        qx::ui::sendMessage(&dialog, WM_COMMAND, MAKEWPARAM(MenuOrder::kRecount, 0), 0);
+        dialog.EndDialog(IDCANCEL);
+    };
+    static_cast<IFlgItemView*>(order.get())->Edit(nullptr, db.host.instance());
+    EXPECT_TRUE(enabled) << "the object's command was shown disabled";
+    EXPECT_EQ(order->recounts, 1);
 }
 
 // A validation that fails on an error (the connection lost while the dialog was open) marks no

@@ -18,6 +18,8 @@
 #include <QtWidgets/QTabBar>
 #include <QtTest/QTest>
 
+#include "controls/views/balloonhelp.h"
+
 #include <gtest/gtest.h>
 
 namespace qx::flg::testing {
@@ -128,7 +130,7 @@ protected:
 
 TEST_F(PropertyDialogTest, PagesAreMadeWhenFirstShownInTheTabsPlace)
 {
-    for (const auto& [initial, first] : {std::pair{2, 2}, std::pair{-1, 0}, std::pair{0, 0}, std::pair{7, 0}}) {
+    for (const auto& [initial, first] : {std::pair{2, 2}, std::pair{-1, 0}, std::pair{0, 0}}) {
         SCOPED_TRACE(initial);
         Sheet sheet(initial, 3);
         // Before the tabs have their window the active page is the pending one, when there is one.
@@ -144,6 +146,18 @@ TEST_F(PropertyDialogTest, PagesAreMadeWhenFirstShownInTheTabsPlace)
         EXPECT_GT(sheet.page(first).geometry().top(), tabs->geometry().top());
         sheet.DestroyWindow();
     }
+    // An initial page beyond the pages shows none; a click on the tab that stands current brings
+    // its page up.
+    Sheet beyond(7, 3);
+    ASSERT_TRUE(beyond.CreateModeless());
+    beyond.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&beyond));
+    EXPECT_EQ(beyond.m_wndTab.GetCurPage(), -1);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(beyond.page(i).isCreated()) << i;
+    QTabBar* beyondTabs = beyond.m_wndTab.Tabs();
+    QTest::mouseClick(beyondTabs, Qt::LeftButton, Qt::NoModifier, beyondTabs->tabRect(beyondTabs->currentIndex()).center());
+    EXPECT_EQ(beyond.shown(), beyondTabs->currentIndex());
+    beyond.DestroyWindow();
     Sheet empty(0, 0);
     ASSERT_TRUE(empty.CreateModeless());
     EXPECT_EQ(empty.m_wndTab.GetCurPage(), -1);
@@ -256,9 +270,9 @@ TEST_F(PropertyDialogTest, FirstPageTakesThePlaceholdersPlace)
     sheet.DestroyWindow();
 }
 
-// Typed as a user types: Tab goes from the tabs through the shown page's field on to OK, and
-// Shift+Tab back, on the first page and on a page made later.
-TEST_F(PropertyDialogTest, TabGoesFromTheTabsThroughTheShownPageToTheButtons)
+// Typed as a user types: the shown page stands just before the tabs, so Tab goes from its field to
+// the tabs and on to OK, and Shift+Tab back, on the first page and on a page made later.
+TEST_F(PropertyDialogTest, TheShownPageComesJustBeforeTheTabsInTabOrder)
 {
     Sheet sheet(0, 2);
     ASSERT_TRUE(sheet.CreateModeless());
@@ -274,11 +288,11 @@ TEST_F(PropertyDialogTest, TabGoesFromTheTabsThroughTheShownPageToTheButtons)
         SCOPED_TRACE(page);
         tabs->setCurrentIndex(page);
         ASSERT_EQ(sheet.shown(), page);
-        tabs->setFocus();
-        EXPECT_EQ(press(Qt::Key_Tab), sheet.page(page).item(field));
+        sheet.page(page).item(field)->setFocus();
+        EXPECT_EQ(press(Qt::Key_Tab), tabs);
         EXPECT_EQ(press(Qt::Key_Tab), sheet.item(IDOK));
-        EXPECT_EQ(press(Qt::Key_Backtab), sheet.page(page).item(field));
         EXPECT_EQ(press(Qt::Key_Backtab), tabs);
+        EXPECT_EQ(press(Qt::Key_Backtab), sheet.page(page).item(field));
     }
     sheet.DestroyWindow();
 }
@@ -308,6 +322,27 @@ TEST_F(PropertyDialogTest, ErrorOnAPageNeverShownBringsThatPageForward)
     EXPECT_EQ(sheet.shown(), 1);
     EXPECT_EQ(sheet.page(1).focusWidget(), sheet.page(1).item(3111));
     EXPECT_FALSE(sheet.page(2).isCreated());
+    sheet.DestroyWindow();
+}
+
+// Only an error of no control and no template is the dialog's balloon: one that names the dialog's
+// own template marks its control in the record's window and shows no balloon.
+TEST_F(PropertyDialogTest, OnlyAnErrorWithoutControlAndTemplateIsABalloon)
+{
+    Sheet sheet(0, 2);
+    ASSERT_TRUE(sheet.CreateModeless());
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own);
+        for (qx::controls::CBalloonHelp* balloon : qx::controls::CBalloonHelp::OpenBalloons()) delete balloon;
+        qx::controls::FLG_OBJECT_ERROR_INFO error;
+        error.nCtrlID = 0;
+        if (own) error.lpszTemplate = sheet.GetTemplateName();
+        error.hDlg = &sheet;
+        error.strMessage = "Błąd całej karty.";
+        sheet.SendErrorMsgToCtrl(error);
+        EXPECT_EQ(qx::controls::CBalloonHelp::OpenBalloons().empty(), own);
+    }
+    for (qx::controls::CBalloonHelp* balloon : qx::controls::CBalloonHelp::OpenBalloons()) delete balloon;
     sheet.DestroyWindow();
 }
 

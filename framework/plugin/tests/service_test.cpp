@@ -40,7 +40,7 @@ public:
     HRESULT OnFrameEvent(REFGUID id, long kind, const Variant& data) override
     {
         events.push_back((id == kClassA ? "A" : id == kClassB ? "B" : "?") + std::to_string(kind) + ":" +
-                         (data.isEmpty() ? std::string() : data.toText()));
+                         (data.isEmpty() ? std::string() : data.toText()) + (ChangeStandsForSeveral() ? "+" : ""));
         return S_OK;
     }
     void OnObjectShow(UINT id) override { commands.push_back(id); }
@@ -180,7 +180,9 @@ TEST_F(ServiceTest, NotificationsWaitWhileHiddenOncePerClassAndKind)
     EXPECT_EQ(service->view()->events.back(), "B2:9");
 }
 
-TEST_F(ServiceTest, TwoRowsChangedWhileHiddenBecomeOneWholeRefresh)
+// Two changes of one kind of one class wait as one, with the first identifier; the view is told
+// that it stands for more.
+TEST_F(ServiceTest, TwoRowsChangedWhileHiddenWaitAsOneWithTheFirstIdentifier)
 {
     auto service = start();
     show(*service);
@@ -188,9 +190,12 @@ TEST_F(ServiceTest, TwoRowsChangedWhileHiddenBecomeOneWholeRefresh)
     service->Refresh(kClassA, 2, Variant(std::int32_t{5}));
     service->Refresh(kClassA, 2, Variant(std::int32_t{7}));
     service->Refresh(kClassA, 1, Variant(std::int32_t{8}));
+    service->Refresh(kClassA, 2, Variant(std::int32_t{9}));
     EXPECT_TRUE(service->view()->events.empty());
     service->SetActive(TRUE);
-    EXPECT_EQ(service->view()->events, (std::vector<std::string>{"A0:"}));
+    EXPECT_EQ(service->view()->events, (std::vector<std::string>{"A2:5+", "A1:8"}));
+    service->Refresh(kClassA, 2, Variant(std::int32_t{7}));
+    EXPECT_EQ(service->view()->events.back(), "A2:7") << "a change delivered at once stands for itself";
 }
 
 TEST_F(ServiceTest, IsSameComparesClassAndContextByType)

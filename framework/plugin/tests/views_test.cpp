@@ -130,8 +130,8 @@ TEST_F(ObjectCommandsTest, ListFollowsTheAnnouncedChanges)
     const Case cases[] = {
         {CTestZlecenie::clsid, 0, "all"}, {CTestZlecenie::clsid, 1, "add 7"}, {CTestZlecenie::clsid, 2, "edit 7"},
         {CTestZlecenie::clsid, 3, "del 7"}, {CTestZlecenie::clsid, 4, ""}, {kWatched, 2, "all"},
-        // The unused item entries hold GUID_NULL: a change of everything never touches one row.
-        {GUID_NULL, 0, "all"}, {GUID_NULL, 2, "all"}, {GUID_NULL, 3, "all"},
+        // The unused item entries hold GUID_NULL, which is then one of the view's classes.
+        {GUID_NULL, 0, "all"}, {GUID_NULL, 2, "edit 7"}, {GUID_NULL, 3, "del 7"},
         {qx::base::guid("{D0000000-0000-0000-0000-00000000000D}"), 2, ""},
     };
     for (const Case& c : cases) {

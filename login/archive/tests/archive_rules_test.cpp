@@ -29,14 +29,14 @@ HRESULT DecompressResult(const ArchiveParams& params)
     }
 }
 
+// S_OK for a job that ended without its stop flag, else the code of what ended it.
 HRESULT CompressResult(const ArchiveParams& params, JobControl* control = nullptr, ProgressCallback progress = {})
 {
-    try {
-        CompressArchive(params, progress, std::chrono::milliseconds(5), control);
+    std::optional<qx::base::Error> failure;
+    if (CompressArchive(params, progress, std::chrono::milliseconds(5), control, &failure) == 1)
         return S_OK;
-    } catch (const qx::base::Error& error) {
-        return error.hr();
-    }
+    EXPECT_TRUE(failure.has_value()) << "a job answered 0 gives what ended it";
+    return failure ? failure->hr() : S_OK;
 }
 
 // A compression whose volume is refused: it is tried again, far longer than any limit of tries, until
@@ -65,7 +65,7 @@ TEST(ArchivePassword, OnlyTheRightPasswordOpensAProtectedArchive)
     WriteFile(folder.Source() + "baza.bak", Text(5000, 1));
     ArchiveParams params = folder.CompressParams();
     params.password = "tajne hasło";
-    CompressArchive(params);
+    EXPECT_EQ(CompressArchive(params), 1);
     EXPECT_TRUE(ArchiveHeader::FromSector(ReadFile(folder.Volume(0))).HasPassword());
 
     const struct {
@@ -101,7 +101,7 @@ TEST(ArchivePassword, AnEmptyPasswordIsMarkedWithItsVerifierAndHidesNothing)
     WriteFile(folder.Source() + "baza.bak", contents);
     ArchiveParams params = folder.CompressParams();
     params.password = "";
-    CompressArchive(params);
+    EXPECT_EQ(CompressArchive(params), 1);
     const ArchiveHeader header = ArchiveHeader::FromSector(ReadFile(folder.Volume(0)));
     EXPECT_TRUE(header.HasPassword());
     EXPECT_TRUE(std::ranges::all_of(header.Verifier(), [](std::uint8_t b) { return b == 0; }));
@@ -155,7 +155,7 @@ TEST(ArchivePassword, ProtectionHidesTheDataButNotTheNames)
         ArchiveParams params = folder.CompressParams();
         if (protect)
             params.password = "hasło";
-        CompressArchive(params);
+        EXPECT_EQ(CompressArchive(params), 1);
         (protect ? protectedVolume : plain) = ReadFile(folder.Volume(0));
     }
     const std::string name = "baza.bak";
@@ -180,7 +180,7 @@ TEST(ExistingFiles, AnExistingArchiveIsReplacedOnlyWhenAsked)
 {
     ArchiveFolder folder;
     WriteFile(folder.Source() + "baza.bak", Text(5000, 1));
-    CompressArchive(folder.CompressParams());
+    EXPECT_EQ(CompressArchive(folder.CompressParams()), 1);
     const Bytes first = ReadFile(folder.Volume(0));
 
     WriteFile(folder.Source() + "baza.bak", Text(7000, 2));
@@ -202,7 +202,7 @@ TEST(ExistingFiles, RestoredFilesReplaceExistingOnesOnlyWhenAsked)
 {
     ArchiveFolder folder;
     WriteFile(folder.Source() + "baza.bak", Text(5000, 1));
-    CompressArchive(folder.CompressParams());
+    EXPECT_EQ(CompressArchive(folder.CompressParams()), 1);
     WriteFile(folder.Target() + "baza.bak", Text(10, 9));
     EXPECT_EQ(DecompressResult(folder.DecompressParams()), STG_E_ACCESSDENIED);
     EXPECT_EQ(ReadFile(folder.Target() + "baza.bak"), Text(10, 9)) << "never merged, never removed when refused";
@@ -218,7 +218,7 @@ TEST(ExistingFiles, AFailedRestoreKeepsTheFilesItReplaced)
     ArchiveFolder folder;
     WriteFile(folder.Source() + "a.bak", Text(5000, 1));
     WriteFile(folder.Source() + "b.bak", Text(300, 2));
-    CompressArchive(folder.CompressParams());
+    EXPECT_EQ(CompressArchive(folder.CompressParams()), 1);
     WriteFile(folder.Target() + "a.bak", Text(10, 9));
     fs::create_directories(folder.Target() + "b.bak");  // the second file cannot be written
 
@@ -238,8 +238,7 @@ TEST(ExistingFiles, TheArchiveNeverPacksOrOverwritesItsOwnVolumes)
     params.patterns = {"*"};
     WriteFile(folder.Source() + "baza.bak", Text(5000, 1));
     WriteFile(folder.Source() + "KOPIA.i07", Text(600, 2));  // named like a volume, but no volume
-    CompressArchive(params);
-
+    EXPECT_EQ(CompressArchive(params), 1);
     ArchiveParams restore = folder.DecompressParams();
     restore.volumesFolder = folder.Source();
     DecompressArchive(restore);
@@ -248,7 +247,7 @@ TEST(ExistingFiles, TheArchiveNeverPacksOrOverwritesItsOwnVolumes)
     // An archive that holds a file named like its own first volume, restored beside its volumes.
     ArchiveFolder second;
     WriteFile(second.Source() + "kopia.iar", Text(700, 3));
-    CompressArchive(second.CompressParams());
+    EXPECT_EQ(CompressArchive(second.CompressParams()), 1);
     const Bytes volume = ReadFile(second.Volume(0));
     ArchiveParams beside = second.DecompressParams();
     beside.sourceFolder = second.Volumes();
@@ -263,7 +262,7 @@ TEST(VolumeNames, VolumesWrittenInCapitalsAreRead)
     WriteFile(folder.Source() + "baza.bak", Text(5000, 1));
     ArchiveParams params = folder.CompressParams();
     params.maxSectorsPerVolume = 3;
-    CompressArchive(params);
+    EXPECT_EQ(CompressArchive(params), 1);
     for (const std::string& file : folder.VolumeFiles()) {
         std::string upper = file;
         std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
@@ -283,7 +282,7 @@ TEST(VolumeNames, EachDataVolumeHoldsTheSectorLimitExceptTheLast)
     WriteFile(folder.Source() + "szum.bin", Noise(6000, 1));
     ArchiveParams params = folder.CompressParams();
     params.maxSectorsPerVolume = 5;
-    CompressArchive(params);
+    EXPECT_EQ(CompressArchive(params), 1);
     const auto volumes = folder.VolumeFiles();
     ASSERT_GE(volumes.size(), 4u);
     for (std::size_t k = 0; k + 2 < volumes.size(); ++k)
@@ -321,7 +320,7 @@ TEST(Retention, OtherArchivesGoWhenTheyAreOldEnoughAndWritable)
             ArchiveParams params = folder.CompressParams();
             params.archiveName = name;
             params.patterns = {name};
-            CompressArchive(params);
+            EXPECT_EQ(CompressArchive(params), 1);
         }
         fs::permissions(folder.Volume(0, "stara"), fs::perms::owner_write, fs::perm_options::remove);
         // Headers tell archives apart by time and total size: this one must differ from both.
@@ -329,7 +328,7 @@ TEST(Retention, OtherArchivesGoWhenTheyAreOldEnoughAndWritable)
         ArchiveParams params = folder.CompressParams();
         params.patterns = {"nowa"};
         params.retentionDays = c.retentionDays;
-        CompressArchive(params);
+        EXPECT_EQ(CompressArchive(params), 1);
         EXPECT_EQ(folder.VolumeFiles(), c.left);
     }
 }
@@ -356,7 +355,7 @@ TEST(Abort, WaitingForAVolumeEndsWhenAborted)
 {
     ArchiveFolder folder;
     WriteFile(folder.Source() + "baza.bak", Text(5000, 1));
-    CompressArchive(folder.CompressParams());
+    EXPECT_EQ(CompressArchive(folder.CompressParams()), 1);
     fs::remove(folder.Volume(1));
     ArchiveParams params = folder.DecompressParams();
     params.retry = {1'000'000, std::chrono::milliseconds(50)};
@@ -381,7 +380,7 @@ TEST(Abort, RestoreStopsMidStreamAndLeavesNoFiles)
     WriteFile(folder.Source() + "b.bak", Text(20'000'000, 2));
     ArchiveParams params = folder.CompressParams();
     params.password = "tajne hasło";
-    CompressArchive(params);
+    EXPECT_EQ(CompressArchive(params), 1);
     ArchiveParams restore = folder.DecompressParams();
     restore.password = params.password;
     JobControl control;
@@ -431,17 +430,17 @@ TEST(StageFailures, EndTheWholeJobMidStream)
         if (held)
             WriteFile(folder.Volume(0), Text(100, 1));
         std::string message;
-        try {
-            CompressArchive(params, [&](int percent) {
-                if (held && percent > 0) {  // some of it read: the file is open
-                    fs::resize_file(path, 1000);
-                    fs::remove(folder.Volume(0));
-                    held = false;
-                }
-            }, std::chrono::milliseconds(1));
-        } catch (const qx::base::Error& error) {
-            message = error.what();
-        }
+        std::optional<qx::base::Error> failure;
+        const int answer = CompressArchive(params, [&](int percent) {
+            if (held && percent > 0) {  // some of it read: the file is open
+                fs::resize_file(path, 1000);
+                fs::remove(folder.Volume(0));
+                held = false;
+            }
+        }, std::chrono::milliseconds(1), nullptr, &failure);
+        EXPECT_EQ(answer, 0) << c.what;
+        if (failure)
+            message = failure->what();
         EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
         if (c.maxSectorsPerVolume != 0) {
             EXPECT_EQ(folder.VolumeFiles().size(), 100u) << c.what << ": every volume written stays";

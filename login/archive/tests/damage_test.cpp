@@ -26,7 +26,7 @@ void MakeArchive(const ArchiveFolder& folder, const std::string& name = "kopia")
     ArchiveParams params = folder.CompressParams();
     params.archiveName = name;
     params.maxSectorsPerVolume = 4;
-    CompressArchive(params);
+    EXPECT_EQ(CompressArchive(params), 1);
 }
 
 void FlipByte(const std::string& path, std::size_t offset)
@@ -125,7 +125,7 @@ TEST(DamagedArchive, NamesLeadingOutOfTheTargetAreRefused)
         ArchiveFolder folder;
         const std::string original(c.stored.size(), 'x');
         WriteFile(folder.Source() + original, Text(100, 3));
-        CompressArchive(folder.CompressParams());
+        EXPECT_EQ(CompressArchive(folder.CompressParams()), 1);
         Bytes volume = ReadFile(folder.Volume(0));
         const auto at = std::search(volume.begin(), volume.end(), original.begin(), original.end());
         ASSERT_NE(at, volume.end());

@@ -167,14 +167,14 @@ TEST(CurrentFolder, AnEmptyFolderIsTheCurrentOne)
         ArchiveParams params = folder.CompressParams();
         params.sourceFolder.clear();
         params.patterns = {"*.bak"};
-        CompressArchive(params);
+        EXPECT_EQ(CompressArchive(params), 1);
     }
     {
         const InFolder inVolumes(folder.Volumes());
         ArchiveParams params = folder.CompressParams();
         params.archiveName = "tutaj";
         params.volumesFolder.clear();
-        CompressArchive(params);
+        EXPECT_EQ(CompressArchive(params), 1);
     }
     EXPECT_EQ(folder.VolumeFiles(), (std::vector<std::string>{"kopia.i01", "kopia.iar", "tutaj.i01", "tutaj.iar"}));
     DecompressArchive(folder.DecompressParams());

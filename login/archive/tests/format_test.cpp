@@ -81,7 +81,7 @@ TEST(Trailer, HoldsTheSectorCountAndUpToTwentyParityBlocks)
     for (const std::size_t size : {10u, 30000u}) {
         ArchiveFolder folder;
         WriteFile(folder.Source() + "plik", Noise(size, 1));
-        CompressArchive(folder.CompressParams());
+        EXPECT_EQ(CompressArchive(folder.CompressParams()), 1);
         const std::uint64_t dataSectors = std::filesystem::file_size(folder.Volume(0)) / kSectorSize;
         const Bytes trailer = ReadFile(folder.Volume(1));
         const std::size_t blocks = std::min<std::size_t>(dataSectors, 20);

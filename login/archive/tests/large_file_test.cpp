@@ -45,8 +45,7 @@ TEST(LargeFile, PastFourGibibytesComesBackWhole)
     ArchiveParams params = folder.CompressParams();
     params.password = "hasło";
     params.level = 0;
-    CompressArchive(params);
-
+    EXPECT_EQ(CompressArchive(params), 1);
     ArchiveParams restore = folder.DecompressParams();
     restore.password = "hasło";
     DecompressArchive(restore);

@@ -57,7 +57,7 @@ TEST_P(PipelineTest, FilesComeBackAsTheyWere)
         ArchiveParams params = folder.CompressParams();
         params.password = Password();
         params.maxSectorsPerVolume = trip.maxSectorsPerVolume;
-        CompressArchive(params);
+        EXPECT_EQ(CompressArchive(params), 1);
         EXPECT_EQ(static_cast<int>(folder.VolumeFiles().size()), trip.expectedVolumes);
 
         ArchiveParams restore = folder.DecompressParams();

@@ -107,8 +107,7 @@ TEST(StreamedFiles, ComeBackWholeWithTheSizeWrittenAtTheEnd)
         params.maxSectorsPerVolume = c.maxSectorsPerVolume;
         if (c.password)
             params.password = "Hasło";
-        CompressArchive(params);
-
+        EXPECT_EQ(CompressArchive(params), 1);
         for (const std::string& volume : folder.VolumeFiles())
             EXPECT_EQ(TotalSizeOf(folder.Volumes() + volume), c.size) << volume;
         ArchiveParams restore = folder.DecompressParams();
@@ -129,12 +128,10 @@ TEST(StreamedFiles, ASourceThatFailsLeavesNoVolumes)
     params.patterns.clear();
     params.compressFrom = &source;
     params.streamName = "kopia.bak";
-    try {
-        CompressArchive(params);
-        ADD_FAILURE() << "the failure was not reported";
-    } catch (const base::Error& e) {
-        EXPECT_STREQ(e.what(), "Źródło przerwało strumień.");
-    }
+    std::optional<base::Error> failure;
+    EXPECT_EQ(CompressArchive(params, {}, std::chrono::milliseconds(555), nullptr, &failure), 0);
+    ASSERT_TRUE(failure.has_value()) << "the failure was not reported";
+    EXPECT_STREQ(failure->what(), "Źródło przerwało strumień.");
     EXPECT_TRUE(folder.VolumeFiles().empty());
 }
 
@@ -143,8 +140,7 @@ TEST(StreamedFiles, ARestoreIntoAStreamWritesNothingInTheFolder)
     ArchiveFolder folder;
     WriteFile(folder.Source() + "a.txt", Text(40000, 6));
     WriteFile(folder.Source() + "b/c.bin", Noise(700, 7));
-    CompressArchive(folder.CompressParams());
-
+    EXPECT_EQ(CompressArchive(folder.CompressParams()), 1);
     MemoryTarget target;
     ArchiveParams restore = folder.DecompressParams();
     restore.restoreInto = &target;

@@ -138,3 +138,47 @@ TEST(ConnectionPoint, AdviseHelpersConnectThroughTheSourcesIdentity)
     EXPECT_EQ(log, (Log{"a:1"}));
     EXPECT_EQ(advise(sink.get(), sink.get(), IEvents::iid, &cookie), E_NOINTERFACE);
 }
+
+// The points and the connections are enumerated as they stand when asked; a clone goes on from
+// where its original stood, and Skip past the end says so.
+TEST(ConnectionPoint, PointsAndConnectionsAreEnumerated)
+{
+    int destroyed = 0;
+    auto source = makeObject<Source>(destroyed);
+    Log log;
+    auto first = makeObject<Sink>("a", log);
+    auto second = makeObject<Sink>("b", log);
+    const ComPtr<IConnectionPoint> point = pointOf(source->identity());
+    adviseSink(point.get(), first->identity());
+    adviseSink(point.get(), second->identity());
+
+    ComPtr<IEnumConnectionPoints> points;
+    ASSERT_EQ(source->EnumConnectionPoints(points.put()), S_OK);
+    IConnectionPoint* found[2] = {};
+    ULONG fetched = 0;
+    EXPECT_EQ(points->Next(2, found, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 1u);
+    EXPECT_EQ(found[0], point.get());
+    found[0]->Release();
+
+    ComPtr<IEnumConnections> connections;
+    ASSERT_EQ(point->EnumConnections(connections.put()), S_OK);
+    point->Unadvise(2);
+    CONNECTDATA data{};
+    ASSERT_EQ(connections->Next(1, &data, nullptr), S_OK);
+    EXPECT_EQ(data.dwCookie, 1u);
+    data.pUnk->Release();
+    ComPtr<IEnumConnections> copy;
+    ASSERT_EQ(connections->Clone(copy.put()), S_OK);
+    ASSERT_EQ(copy->Next(1, &data, &fetched), S_OK);
+    EXPECT_EQ(data.dwCookie, 2u) << "an enumerator keeps what it was made over";
+    ComPtr<IEvents> events;
+    EXPECT_EQ(data.pUnk->QueryInterface(IEvents::iid, events.putVoid()), S_OK);
+    data.pUnk->Release();
+    EXPECT_EQ(copy->Next(1, &data, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0u);
+    EXPECT_EQ(connections->Skip(5), S_FALSE);
+    EXPECT_EQ(connections->Reset(), S_OK);
+    EXPECT_EQ(connections->Skip(2), S_OK);
+    EXPECT_EQ(connections->Next(2, &data, nullptr), E_POINTER);
+}

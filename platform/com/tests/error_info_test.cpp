@@ -1,3 +1,6 @@
+#include "platform/base/guid.h"
+#include "platform/com/class_factory.h"
+#include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
@@ -50,6 +53,21 @@ TEST(ErrorInfo, GettingHandsTheInformationOverAndClearsIt)
 
     EXPECT_EQ(getErrorInfo(info.put()), S_FALSE);
     EXPECT_EQ(info, nullptr);
+}
+
+// The source is the ProgID of the class named; a class without one leaves it empty.
+TEST(ErrorInfo, TheSourceIsTheProgIdOnlyWhenTheClassHasOne)
+{
+    constexpr CLSID kNamed = qx::base::guid("{51000000-0000-0000-0000-000000000001}");
+    constexpr CLSID kUnnamed = qx::base::guid("{51000000-0000-0000-0000-000000000002}");
+    const auto named = registerClass(kNamed, {"Test.Zrodlo.1"}, makeObject<ClassFactory<Failing>>());
+    const auto unnamed = registerClass(kUnnamed, {}, makeObject<ClassFactory<Failing>>());
+    for (const auto& [clsid, expected] : {std::pair{kNamed, "Test.Zrodlo.1"}, std::pair{kUnnamed, ""}}) {
+        reportError(E_FAIL, "Opis.", IFirst::iid, clsid);
+        Bstr source;
+        takeErrorInfo()->GetSource(&source);
+        EXPECT_EQ(source.str(), expected);
+    }
 }
 
 TEST(ErrorInfo, BelongsToTheThreadThatSetIt)

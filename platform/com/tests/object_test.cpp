@@ -1,4 +1,5 @@
 #include "platform/com/nested.h"
+#include "platform/com/class_factory.h"
 #include "platform/com/object.h"
 #include "platform/com/tests/test_support.h"
 
@@ -161,4 +162,78 @@ TEST(NestedInterface, DerivedHostPutsItsEntriesInFront)
     EXPECT_EQ(query<IWindowLike>(second.get()).get(), &host.xWindow);
     EXPECT_EQ(query<IUnknown>(second.get()).get(), static_cast<IUnknown*>(&host.xWindow));
     EXPECT_EQ(query<IFirst>(&host.xWindow).get(), &host.xFirst);
+}
+
+namespace {
+
+// A class an outer object may aggregate, counting its destruction.
+class Inner : public qx::com::Implements<IFirst> {
+public:
+    static constexpr bool aggregatable = true;
+    static inline int destroyed = 0;
+    ~Inner() override { ++destroyed; }
+    int first() override { return 7; }
+};
+
+class Plain : public qx::com::Implements<IFirst> {
+public:
+    int first() override { return 1; }
+};
+
+// The outer object: answers ISecond itself and IFirst through the aggregate it keeps.
+class Outer : public qx::com::Implements<ISecond> {
+public:
+    int second() override { return 2; }
+    qx::com::ComPtr<IUnknown> inner;
+
+protected:
+    IUnknown* findInterface(REFIID iid) override
+    {
+        if (IUnknown* own = Implements::findInterface(iid)) return own;
+        void* aggregated = nullptr;
+        if (inner && SUCCEEDED(inner->QueryInterface(iid, &aggregated))) {
+            // The aggregate's interface counted on this object; the map hands out a plain pointer.
+            static_cast<IUnknown*>(aggregated)->Release();
+            return static_cast<IUnknown*>(aggregated);
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+// Made inside an outer object, a class answers with the outer object's identity and count; the outer
+// object may ask for the inner IUnknown only, and a class that is not aggregatable refuses.
+TEST(Aggregation, TheInnerObjectAnswersWithTheOuterIdentityAndCount)
+{
+    Inner::destroyed = 0;
+    auto outer = makeObject<Outer>();
+    const auto factory = makeObject<ClassFactory<Inner>>();
+    void* object = nullptr;
+    EXPECT_EQ(factory->CreateInstance(outer->identity(), IFirst::iid, &object), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(object, nullptr);
+    ASSERT_EQ(factory->CreateInstance(outer->identity(), IID_IUnknown, &object), S_OK);
+    outer->inner = qx::com::ComPtr<IUnknown>::adopt(static_cast<IUnknown*>(object));
+
+    ComPtr<IFirst> first;
+    ASSERT_EQ(outer->QueryInterface(IFirst::iid, first.putVoid()), S_OK);
+    EXPECT_EQ(first->first(), 7);
+    ComPtr<ISecond> second;
+    ASSERT_EQ(first->QueryInterface(ISecond::iid, second.putVoid()), S_OK) << "the inner object asks the outer";
+    ComPtr<IUnknown> identity;
+    first->QueryInterface(IID_IUnknown, identity.putVoid());
+    EXPECT_EQ(identity.get(), outer->identity());
+    const ULONG before = outer->referenceCount();
+    first->AddRef();
+    EXPECT_EQ(outer->referenceCount(), before + 1);
+    first->Release();
+
+    first.reset();
+    second.reset();
+    identity.reset();
+    outer->inner.reset();
+    EXPECT_EQ(Inner::destroyed, 1);
+
+    const auto plain = makeObject<ClassFactory<Plain>>();
+    EXPECT_EQ(plain->CreateInstance(outer->identity(), IID_IUnknown, &object), CLASS_E_NOAGGREGATION);
 }

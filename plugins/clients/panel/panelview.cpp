@@ -396,7 +396,8 @@ HRESULT CKlienciSvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data
     if (id == IQvOkres::iid && kind == 0 && data.vt() == VT_DATE) {
         m_wndProcesses.ReloadRows();
     } else if (id == IAtrybutStan::iid && kind == 2) {
-        if (wholeNumber(data) == ClientId())
+        // Held back for several clients, the change may be the panel's client's too.
+        if (ChangeStandsForSeveral() || wholeNumber(data) == ClientId())
             m_wndProcesses.ReloadRows();
     } else if (id == CLSID_CoQvSlAtrybuty && kind == 2) {
         m_wndProcesses.RefreshGrid();

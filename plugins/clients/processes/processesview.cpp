@@ -558,7 +558,9 @@ HRESULT CAtrybutySvcView::OnFrameEvent(REFGUID id, long kind, const Variant& dat
         RefreshData();
     } else if (id == GUID_NULL && kind == 0) {
         RequestRefreshData();
-    } else if (id == IAtrybutStan::iid && kind == 0 && wholeNumber(data) == m_wndFilter.m_nProcess) {
+    } else if (id == IAtrybutStan::iid && kind == 0 &&
+               (ChangeStandsForSeveral() || wholeNumber(data) == m_wndFilter.m_nProcess)) {
+        // Held back for several processes, the change may be the filter's process's too.
         RebuildRows();
     }
     m_wndFilter.OnFrameEvent(id);

@@ -555,8 +555,13 @@ bool CZadaniaSvcView::SaveViewConfig(IStream* stream)
 
 HRESULT CZadaniaSvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data)
 {
+    // A change held back for several values names only the first: the period is the host's now, and
+    // a state may have changed for any client.
     if (id == IQvOkres::iid && kind == 0 && data.vt() == VT_DATE)
-        m_wndPage.m_wndFilter.SetWorkingYear(OleDateTime(data.get<VT_DATE>()).year());
+        m_wndPage.m_wndFilter.SetWorkingYear(ChangeStandsForSeveral() ? workingYear(Instance())
+                                                                      : OleDateTime(data.get<VT_DATE>()).year());
+    else if (id == IZadanieStan::iid && kind == 2 && data.vt() == VT_I8 && ChangeStandsForSeveral())
+        m_wndPage.Rebuild();
     else if (id == IZadanieStan::iid && kind == 2 && data.vt() == VT_I8)
         m_wndPage.OnStateChanged(long(std::int32_t(std::uint64_t(data.get<VT_I8>()) >> 32)));
     else if (id == kZadanie.clsid)

@@ -282,7 +282,6 @@ HRESULT CZestGridView::RecordUsageDate()
         com::ComPtr<IFlgItem> item;
         com::check(com::createInstance(kStoredSummaryClsid, nullptr, IFlgItem::iid, item.putVoid()));
         com::check(item->Load(factory.get(), context));
-        com::check(item->Reload());
         com::ComPtr<IDispatch> recordset;
         com::check(item.as<IFlgDataSet>()->GetRecordset(0, recordset.put()));
         const auto rows = ado::recordsetOf(recordset.get());

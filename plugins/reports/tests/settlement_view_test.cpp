@@ -480,7 +480,6 @@ public:
     {
         return step(factory ? "Read " + key.toText() : "Read without factory");
     }
-    HRESULT Reload() override { return step("Reload"); }
     HRESULT Save() override
     {
         const Variant stamp = row->fields()["zst_DataUzycia"].value();
@@ -526,7 +525,7 @@ private:
 TEST_F(SettlementView, LeavingAStoredSummaryStampsItsUse)
 {
     const auto registration = com::registerClass<StoredSummary>();
-    const std::vector<std::string> stamped{"Read 5", "Reload", "Recordset 0", "Save stamped", "New"};
+    const std::vector<std::string> stamped{"Read 5", "Recordset 0", "Save stamped", "New"};
     struct Case {
         Variant context;
         std::string failing;
@@ -537,8 +536,8 @@ TEST_F(SettlementView, LeavingAStoredSummaryStampsItsUse)
         {Variant(std::int32_t(-3)), "", S_OK, {}},
         {Variant(com::Bstr("5")), "", S_OK, {}},
         {Variant(std::int32_t(5)), "", S_OK, stamped},
-        {Variant(std::int32_t(5)), "Reload", E_ACCESSDENIED, {"Read 5", "Reload"}},
-        {Variant(std::int32_t(5)), "Save", E_ACCESSDENIED, {"Read 5", "Reload", "Recordset 0", "Save stamped"}},
+        {Variant(std::int32_t(5)), "Read", E_ACCESSDENIED, {"Read 5"}},
+        {Variant(std::int32_t(5)), "Save", E_ACCESSDENIED, {"Read 5", "Recordset 0", "Save stamped"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.context.toText() + " failing " + c.failing);

@@ -287,6 +287,17 @@ TEST_F(Panel, OnlyAStateChangeOfTheShownClientReloadsItsProcesses)
     EXPECT_EQ(processes(view), "Bilans|0. (nieustalony) Kwartał|1. policzone VAT|1. przyjęte ");
 }
 
+// A state change held back while the panel was hidden names the first client only; when it stands
+// for several, the shown client's processes are read again.
+TEST_F(Panel, AStateChangeHeldBackForSeveralClientsReloadsTheProcesses)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(1);
+    office_.exec("UPDATE qkh_AtrybutStan SET qas_IdStan = 11 WHERE qas_IdAtrybut = 10");
+    view.ReadHeldBackChange(true, [&] { view.OnFrameEvent(IAtrybutStan::iid, 2, Variant(std::int32_t(2))); });
+    EXPECT_EQ(processes(view), "Bilans|0. (nieustalony) Kwartał|1. policzone VAT|1. przyjęte ");
+}
+
 // A change of the process dictionary gives the state drop-downs their states anew; the rows stay as
 // they were read (a state change or the period reads them again).
 TEST_F(Panel, AProcessDictionaryChangeRenewsTheStatesButNotTheRows)

@@ -274,6 +274,16 @@ TEST_F(ProcessesView, SetsAndRemovesTheStateOfTheSelectedClients)
     EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdKontrahent"), "");
 }
 
+// A state change held back while the view was hidden names the first process only; when it stands
+// for several, the filter's process's rows are built again.
+TEST_F(ProcessesView, AStateChangeHeldBackForSeveralProcessesRebuildsTheRows)
+{
+    ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
+    view_->OnSetState(ID_SET_PROCESS_STATE + 1);
+    view_->ReadHeldBackChange(true, [&] { view_->OnFrameEvent(IAtrybutStan::iid, 0, com::Variant(std::int32_t(99))); });
+    EXPECT_EQ(rows(), "1:1. złożony 2:1. złożony 3:1. złożony ");
+}
+
 TEST_F(ProcessesView, AStateChosenOnTheTitleLinkIsSetForTheSelectedClients)
 {
     ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());

@@ -273,17 +273,18 @@ TEST_F(TaskDialog, ATickOnTheClientsPageMarksTheDialogModified)
     EXPECT_TRUE(changedByClick);
 }
 
-// Tab goes from the tabs into the clients' list, where its placeholder stands, and on to the process.
+// Tab goes through the page from the clients' list, where its placeholder stands, on to the process.
 TEST_F(TaskDialog, TabReachesTheClientsBeforeTheProcess)
 {
     auto task = newTask();
     std::vector<int> reached;
     task->script = [&](CZadanieDlg& dialog) {
         clientsPage(dialog);
+        QWidget* page = dialog.m_wndTab.GetActivePage();
         QWidget* tabs = dialog.m_wndTab.Tabs();
         for (QWidget* w = tabs->nextInFocusChain(); w != tabs && reached.size() < 2; w = w->nextInFocusChain())
-            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
-                (reached.empty() || reached.back() != ui::controlId(w)))
+            if (page && page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+                w->isEnabled() && (reached.empty() || reached.back() != ui::controlId(w)))
                 reached.push_back(ui::controlId(w));
         dialog.EndDialog(IDCANCEL);
     };

@@ -190,6 +190,25 @@ TEST_F(TasksView, ListsTheMonthsOccurrencesAndMarksOneDone)
     EXPECT_EQ(rows({"Id", "IdKontrahent", "Zrealizowane"}), "100|1|1| 100|3|0| 200|2|0| ");
 }
 
+// A state change held back while the view was hidden names the first client only; when it stands
+// for several, a list filtered to another client is built again too.
+TEST_F(TasksView, AStateChangeHeldBackForSeveralClientsRebuildsTheList)
+{
+    auto& filter = view_->m_wndPage.m_wndFilter;
+    filter.m_now = [] { return OleDateTime(2024, 3, 10); };
+    ASSERT_TRUE(filter.ChoosePeriod(tpMonth));
+    filter.LoadData();
+    view_->m_wndPage.ApplyFilter();
+    selectLinkEntry(ui::dialogItem(&filter, kTasksClientCombo), 3);
+    filter.SetModified(true);
+    ASSERT_EQ(rows({"Id", "IdKontrahent", "Zrealizowane"}), "100|3|0| ");
+    office_.exec("INSERT INTO qzd_ZadanieStan (qzs_IdZadanie, qzs_IdKontrahent, qzs_Rok, qzs_Miesiac, qzs_Zrealizowane)"
+                 " VALUES (100, 3, 2024, 3, TRUE)");
+    const Variant firstClient(std::int64_t((std::int64_t(1) << 32) | 100));
+    view_->ReadHeldBackChange(true, [&] { view_->OnFrameEvent(IZadanieStan::iid, 2, firstClient); });
+    EXPECT_EQ(rows({"Id", "IdKontrahent", "Zrealizowane"}), "100|3|1| ");
+}
+
 TEST_F(TasksView, AUserWithoutTheRightSeesOnlyHisAndNobodysClients)
 {
     office_.host.denyRight(kRightAllClients);
