@@ -37,6 +37,17 @@ std::string takenDescription()
     return {};
 }
 
+// The interface of the host, or none when the host has not got it; any other failure is raised.
+template <class Interface>
+com::ComPtr<Interface> queried(const com::ComPtr<IFlgInstance>& host)
+{
+    HRESULT hr = S_OK;
+    com::ComPtr<Interface> result = host.tryAs<Interface>(&hr);
+    if (FAILED(hr) && hr != E_NOINTERFACE)
+        com::throwComError(hr);
+    return result;
+}
+
 // The library's list description of a container given none: every default.
 const CVelListInfo kDefaultListInfo{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 0, 1, 18, 30, 15, nullptr, kDefaultColor,
                                     kDefaultColor, nullptr, nullptr, 1, nullptr, 0};
@@ -76,18 +87,21 @@ CBaseCnt::~CBaseCnt()
     releaseCfg();
 }
 
+// A grid or strip the caller attached stays the caller's, and stays attached.
 void CBaseCnt::releaseGrid()
 {
-    if (m_bOwnGrid)
-        delete m_pGrid;
+    if (!m_bOwnGrid)
+        return;
+    delete m_pGrid;
     m_pGrid = nullptr;
     m_bOwnGrid = 0;
 }
 
 void CBaseCnt::releaseSum()
 {
-    if (m_bOwnSum)
-        delete m_pSum;
+    if (!m_bOwnSum)
+        return;
+    delete m_pSum;
     m_pSum = nullptr;
     m_bOwnSum = 0;
 }
@@ -100,16 +114,30 @@ void CBaseCnt::releaseCfg()
     m_bOwnCfg = 0;
 }
 
+void CBaseCnt::InvalidateRect(const QRect* rect, int)
+{
+    const auto invalidate = [rect](QWidget* window) { rect ? window->update(*rect) : window->update(); };
+    invalidate(this);
+    if (m_pGrid) {
+        invalidate(m_pGrid);
+        invalidate(m_pGrid->viewport());
+    }
+    if (m_pSum)
+        invalidate(m_pSum);
+}
+
 void CBaseCnt::AttachGrid(CBaseGrid* grid)
 {
     releaseGrid();
     m_pGrid = grid;
+    m_bOwnGrid = 0;
 }
 
 void CBaseCnt::AttachSum(CBaseSumGrid* sum)
 {
     releaseSum();
     m_pSum = sum;
+    m_bOwnSum = 0;
 }
 
 // Configuration.
@@ -166,13 +194,13 @@ void CBaseCnt::SetInstance(IFlgInstance* instance)
         return;
     m_pInstance = instance;
     const com::ComPtr<IFlgInstance> host(instance);
-    m_pSkin = host.tryAs<IFlgSkin>();
-    if (const auto factory = host.tryAs<IFlgDataFactory>()) {
+    m_pSkin = queried<IFlgSkin>(host);
+    if (const auto factory = queried<IFlgDataFactory>(host)) {
         com::ComPtr<IDispatch> connection;
         if (SUCCEEDED(factory->GetConnection(3, connection.put())) && connection)
             m_pConnection = ado::connectionOf(connection.get());
     }
-    if (const auto login = host.tryAs<IFlgLoginInfo>()) {
+    if (const auto login = queried<IFlgLoginInfo>(host)) {
         long user = -1;
         if (SUCCEEDED(login->get_UserId(&user)))
             m_nUser = user;
@@ -183,10 +211,19 @@ long CBaseCnt::LoadCfg()
 {
     if (!m_pConnection || m_strGridID.empty() || m_nUser == -1)
         return E_FAIL;
-    if (m_bUseCfgFlag && m_pCfg) {
+    if (m_bUseCfgFlag) {
         // No saved row answers without a cause: the plug-in's layout stands, and nothing is wrong.
         com::setErrorInfo(nullptr);
-        if (const long hr = m_pCfg->LoadCfg(m_pConnection, m_strGridID.c_str(), m_nUser); FAILED(hr))
+        long hr = E_FAIL;
+        if (m_pCfg) {
+            hr = m_pCfg->LoadCfg(m_pConnection, m_strGridID.c_str(), m_nUser);
+        } else {
+            // A configuration of the stored descriptions, which loads the saved one as it is made.
+            m_pCfg = new CMapCustGridCfg(m_pListInfo, m_pColInfo, m_nColInfo, m_pTableInfo, m_nTableInfo, m_pConnection,
+                                         m_strGridID.c_str(), m_nUser);
+            m_bOwnCfg = 1;
+        }
+        if (FAILED(hr))
             if (auto cause = com::takeErrorInfo())
                 ReportCfgFailure(kCfgUnread, com::ComError(hr, std::move(cause)), false);
     }
@@ -355,14 +392,17 @@ long CBaseCnt::InitCntWindow(QWidget* placeholder)
     setGeometry(placeholder->geometry());
     ui::setControlId(this, ui::controlId(placeholder));
     setEnabled(placeholder->isEnabled());
+    show();
+    const bool created = SUCCEEDED(Init());
+    TakeTabPlaceAfter(before == placeholder->window() ? nullptr : before);
+    BindLabelBefore(placeholder);
+    // A container that did not come up leaves its placeholder where it was.
+    if (!created)
+        return E_FAIL;
     stackUnder(placeholder);
     placeholder->hide();
     placeholder->deleteLater();
-    show();
-    const long hr = Init();
-    TakeTabPlaceAfter(before == placeholder->window() ? nullptr : before);
-    BindLabelBefore(placeholder);
-    return hr;
+    return S_OK;
 }
 
 // The dialog gave the letter of the label before the placeholder to the next control Tab reaches;

@@ -22,12 +22,14 @@
 #include "interfaces/services.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/class_registry.h"
+#include "platform/com/com_error.h"
 #include "platform/ui/application.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "sql/schema.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QContextMenuEvent>
@@ -119,6 +121,8 @@ public:
         TestListCnt::OnRowChanged(previous, row);
     }
     void DoDefaultAction() override { ++defaultActions; }
+    // A plug-in's container may give its list colours of its own.
+    void SetColour(ListColour which, COLORREF colour) { m_aColors[which] = colour; }
     std::vector<std::pair<ROWCOL, ROWCOL>> changes;
     int defaultActions = 0;
 };
@@ -278,6 +282,76 @@ TEST_F(GridKit, AListWithoutADescriptionTakesTheLibrarysDefaults)
     EXPECT_EQ(list.Grid()->horizontalHeader()->height(), 30);
     EXPECT_EQ(list.Grid()->Model().columnCount(), 2) << "a column per field of the rows";
     EXPECT_EQ(list.GetDefaultListInfo()->nColHeaderHeight, 30);
+}
+
+// A grid or sum row the plug-in attached stays the plug-in's and stays attached, also when the
+// configuration is given after it.
+TEST_F(GridKit, AGridAttachedBeforeTheConfigurationStays)
+{
+    host_ = com::makeObject<ListHost>(connection_);
+    TestListCnt list;
+    auto* own = new CBaseGrid(&list);
+    auto* sum = new CBaseSumGrid(&list);
+    list.AttachGrid(own);
+    list.AttachSum(sum);
+    list.SetSummaryGrid(1);
+    ASSERT_EQ(openTaskList(list, host_.get(), kSection), S_OK);
+    EXPECT_EQ(list.Grid(), own);
+    EXPECT_EQ(list.Sum(), sum);
+    EXPECT_EQ(own->Model().columnCount(), 2) << "the attached grid shows the list";
+}
+
+// Without a configuration the saved one of the section is read into a new one, which the container owns.
+TEST_F(GridKit, AContainerWithoutAConfigurationReadsTheSavedOne)
+{
+    CMapCustGridCfg saved = taskConfiguration();
+    saved.SetRowHeight(33);
+    ASSERT_EQ(saved.SaveCfg(connection_, kSection, 7), S_OK);
+    host_ = com::makeObject<ListHost>(connection_);
+    TestListCnt list;
+    list.SetUser(7);
+    list.SetConfig(nullptr, host_.get(), kSection);
+    ASSERT_NE(list.GetCfg(), nullptr);
+    EXPECT_EQ(list.GetCfg()->GetRowHeight(), 33);
+}
+
+// A host whose interfaces cannot be asked for, other than for not having them, stops the configuration.
+TEST_F(GridKit, AHostThatFailsToAnswerForItsInterfacesIsAnError)
+{
+    struct BrokenHost : ListHost {
+        using ListHost::ListHost;
+        HRESULT internalQueryInterface(REFIID iid, void** object)
+        {
+            if (iid == IFlgSkin::iid) {
+                *object = nullptr;
+                return E_UNEXPECTED;
+            }
+            return ListHost::internalQueryInterface(iid, object);
+        }
+    };
+    const auto broken = com::makeObject<BrokenHost>(connection_);
+    TestListCnt list;
+    EXPECT_THROW(list.SetConfig(&kTaskList, kTaskColumns.data(), static_cast<int>(kTaskColumns.size()), kTaskTables.data(),
+                                static_cast<int>(kTaskTables.size()), broken.get(), kSection),
+                 com::ComError);
+}
+
+// A container that cannot come up in a dialog answers E_FAIL and leaves the placeholder there.
+TEST_F(GridKit, AContainerThatFailsKeepsItsPlaceholder)
+{
+    QWidget dialog;
+    QPointer<QWidget> placeholder = new QWidget(&dialog);
+    auto* list = new CBaseCnt(&dialog);
+    EXPECT_EQ(list->Init(placeholder), E_FAIL) << "no rows and no grid";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(placeholder.isNull());
+
+    QPointer<QWidget> replaced = new QWidget(&dialog);
+    auto* opened = new TestListCnt(&dialog);
+    opened->SetMainRecordset(taskRows());
+    EXPECT_EQ(opened->Init(replaced), S_OK);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(replaced.isNull());
 }
 
 // The base container opens no sums: asked for a sum row, it shows its grid and no sum row, and
@@ -1201,8 +1275,8 @@ TEST_F(GridKit, AColumnsOwnColoursWinOverTheRowsUnlessShaded)
     CVelColInfoCustImpl& own = *grid().ColumnRecord(1);
     own.clrRowText = RGB(0, 0, 255);
     own.clrRowBack = RGB(255, 255, 0);
-    list_->SetListColour(lcPlainBack, RGB(1, 2, 3));
-    list_->SetListColour(lcOddBack, RGB(10, 200, 30));
+    list_->SetColour(lcPlainBack, RGB(1, 2, 3));
+    list_->SetColour(lcOddBack, RGB(10, 200, 30));
     const struct {
         bool shaded;
         bool enabled;
@@ -1241,8 +1315,8 @@ TEST_F(GridKit, BelowTheRecordsEmptyRowsGoOnShaded)
     open({}, "Zadanie.qzd_Id < 3");
     ASSERT_EQ(grid().Model().records(), 2);
     list_->GetCfg()->SetShadowMode(1);
-    list_->SetListColour(lcOddBack, RGB(10, 200, 30));
-    list_->SetListColour(lcEvenBack, RGB(200, 20, 90));
+    list_->SetColour(lcOddBack, RGB(10, 200, 30));
+    list_->SetColour(lcEvenBack, RGB(200, 20, 90));
     const int height = static_cast<int>(list_->GetCfg()->GetRowHeight());
     const int top = grid().rowViewportPosition(1) + grid().verticalHeader()->sectionSize(1);
     ASSERT_LT(top + 2 * height, grid().viewport()->height());
