@@ -5,6 +5,8 @@
 #include "controls/grid/tests/tasklist.h"
 #include "platform/ado/error.h"
 #include "platform/ado/recordset.h"
+#include "platform/ui/styles.h"
+#include "platform/ui/window.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
@@ -356,6 +358,16 @@ TEST(FilterOperators, ByFieldKind)
     EXPECT_EQ(combo.itemData(9).toInt(), 19);
     cfg.FillOperatorsListComboBox(static_cast<VelFieldType>(-1), &combo);
     EXPECT_EQ(combo.count(), 0);
+
+    // A sorted box keeps its order: each operator goes to its place, its id with it.
+    QComboBox sorted;
+    ui::setWindowStyle(&sorted, ui::windowStyle(&sorted) | CBS_SORT);
+    cfg.FillOperatorsListComboBox(vftDate, &sorted);
+    ASSERT_EQ(sorted.count(), 7);
+    EXPECT_EQ(sorted.itemText(0), "mniejsze lub równe");
+    EXPECT_EQ(sorted.itemData(0).toInt(), 14);
+    EXPECT_EQ(sorted.itemText(6), "zakres");
+    EXPECT_EQ(sorted.itemData(6).toInt(), 16);
 }
 
 } // namespace
