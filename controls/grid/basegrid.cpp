@@ -238,8 +238,6 @@ void CBaseGrid::OpenRecordset()
         buildColumns(nullptr);
     }
     currentOnFirstRow();
-    if (m_pMarker)
-        m_pMarker->OnOpenRecordset(this);
 }
 
 void CBaseGrid::currentOnFirstRow()
@@ -286,12 +284,13 @@ void CBaseGrid::buildColumns(const RecordsetPtr& rs)
         for (long i = 0; i < shown; ++i) {
             const int index = cfg->GetIndexFromColWoH(static_cast<unsigned long>(i));
             const long field = cfg->GetFieldFromIndex(index);
-            // A column without a field ends the columns: the rest cannot be bound.
-            if (field < 0)
+            // A column without a field, or whose field the rows do not have, ends the columns: the
+            // rest cannot be bound.
+            if (field < 0 || (rs && field >= fieldCount))
                 break;
             GridColumn column;
             column.cfgIndex = index;
-            column.field = field < fieldCount ? field : -1;
+            column.field = rs ? field : -1;
             columns.push_back(std::move(column));
         }
     } else if (rs) {

@@ -328,25 +328,18 @@ TEST_F(EditContainer, TypedTextsAreStoredAndEachEditIsAnnouncedOnce)
     EXPECT_FALSE(grid().LastStoreError().empty());
 }
 
-// A recordset handed in with fewer fields than the configured columns leaves the last column without
-// a field: a text typed there is refused in the flush's own words and reaches no record.
-TEST_F(EditContainer, ATextForAColumnWithoutAFieldIsRefusedAsUnbound)
+// A recordset handed in with fewer fields than the configured columns ends the columns before the
+// first whose field it lacks: no cell is there to take a text that no field would hold.
+TEST_F(EditContainer, ColumnsEndBeforeTheFirstFieldTheRowsLack)
 {
     auto rs = ado::Recordset::create();
     rs->setCursorLocation(ado::adUseClient);
     rs->open("SELECT qps_Id, qps_Nazwa, qps_Kwota FROM qps_Pozycja ORDER BY qps_Id", connection_, ado::adOpenKeyset,
              ado::adLockOptimistic, ado::adCmdText);
     open(rs);
-    const ROWCOL kind = 3; // the identifier column is hidden
-    ASSERT_EQ(grid().ColumnRecord(kind)->nColumnID, kItemKind);
-    ASSERT_LT(grid().FieldOfColumn(kind), 0);
-    LoggedWarnings warnings;
-    for (const ROWCOL row : {ROWCOL{1}, grid().AppendRow()}) {
-        EXPECT_FALSE(grid().StoreText(row, kind, "Towar")) << row;
-        EXPECT_EQ(grid().LastStoreError(), "You have tried to modify the value of an unbound field") << row;
-    }
-    EXPECT_EQ(LoggedWarnings::own(), std::vector<std::string>{}) << "the refusal is the whole answer";
-    EXPECT_EQ(value("SELECT count(*) FROM qps_Pozycja"), "6") << "the append row adds no record";
+    ASSERT_EQ(grid().GetColCount(), 2u) << "the name and the amount; the kind has no field";
+    EXPECT_EQ(grid().ColumnRecord(2)->nColumnID, kItemAmount);
+    EXPECT_FALSE(grid().StoreText(1, 3, "Towar"));
     EXPECT_EQ(value("SELECT qps_Rodzaj FROM qps_Pozycja WHERE qps_Id = 1"), "Usługa");
 }
 
@@ -1326,6 +1319,28 @@ TEST_F(ExtEditGrid, CommandsGoToTheDataControllerFirst)
     ext.onCmdMsg(update);
     EXPECT_EQ(data.edits.size(), 2u) << "an update request is no command";
     dialog_.reset();
+}
+
+// Every opening tells the row marker once, and only the extended grid tells it.
+TEST_F(ExtEditGrid, EachOpeningTellsTheMarkerOnce)
+{
+    struct CountingMarker : CBaseGridMarker {
+        void OnOpenRecordset(CBaseGrid*) override { ++opened; }
+        int opened = 0;
+    };
+    CountingMarker extended;
+    CEditGridExt& ext = openExt(false);
+    ext.SetMarker(&extended);
+    ext.OpenRecordset();
+    EXPECT_EQ(extended.opened, 1);
+    dialog_.reset();
+
+    CountingMarker plain;
+    open(openItems());
+    grid().SetMarker(&plain);
+    grid().OpenRecordset();
+    EXPECT_EQ(plain.opened, 0);
+    grid().SetMarker(nullptr);
 }
 
 TEST(ExtGridDataController, CollectsWarningsAndReadsAmounts)

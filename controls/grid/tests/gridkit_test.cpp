@@ -354,6 +354,20 @@ TEST_F(GridKit, AContainerThatFailsKeepsItsPlaceholder)
     EXPECT_TRUE(replaced.isNull());
 }
 
+// A caller's rows without the field of a configured column end the columns there.
+TEST_F(GridKit, AColumnWhoseFieldTheRowsLackEndsTheColumns)
+{
+    host_ = com::makeObject<ListHost>(connection_);
+    TestListCnt list;
+    list.SetConfig(&kTaskList, kTaskColumns.data(), static_cast<int>(kTaskColumns.size()), kTaskTables.data(),
+                   static_cast<int>(kTaskTables.size()), host_.get(), nullptr);
+    list.SetMainRecordset(taskRows()); // the identifier and the title only
+    list.resize(600, 300);
+    ASSERT_EQ(list.Init(), S_OK);
+    ASSERT_EQ(list.Grid()->Model().columnCount(), 1) << "the title, not the performer after it";
+    EXPECT_EQ(list.Grid()->Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Tytuł");
+}
+
 // The base container opens no sums: asked for a sum row, it shows its grid and no sum row, and
 // says so.
 TEST_F(GridKit, AContainerThatOpensNoSumsShowsNoSumRow)
