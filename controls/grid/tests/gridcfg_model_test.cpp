@@ -226,9 +226,9 @@ TEST(GridCfgModel, TakingRecords)
     EXPECT_EQ(cfg.columns()[0].strFormat, "Tak\nNie\n");
     EXPECT_EQ(cfg.columns()[1].strFormat, "");
     EXPECT_EQ(cfg.columns()[2].strFormat, "Tak\nNie");
-    // A value list keeps its last entry, which is read only when its line is ended.
-    EXPECT_EQ(FormatEnum(2, cfg.columns()[3].strFormat.substr(1)), "kwartalny");
-    EXPECT_EQ(FormatMaskEnum(3, cfg.columns()[4].strFormat.substr(1)), "A,B");
+    // Only a choice list gets its last line ended; a value list behind "E" or "M" is taken as given.
+    EXPECT_EQ(cfg.columns()[3].strFormat, "E0\tmiesięczny\n1\troczny\n2\tkwartalny");
+    EXPECT_EQ(cfg.columns()[4].strFormat, "M1\tA\n2\tB");
 
     EXPECT_EQ(cfg.SetList(nullptr), E_FAIL);
     EXPECT_EQ(cfg.listInfo().strListName, "Zadania");
