@@ -23,6 +23,9 @@ namespace qx::controls {
 
 namespace {
 
+// The texts a search looks in, as this platform types them: variable texts (a bounded one as
+// adVarChar; unbounded citext and text, and the value of a text expression, as adLongVarChar),
+// fixed ones, and the wide texts of rows made in memory or read back from a file.
 bool searchable(ado::DataTypeEnum type)
 {
     switch (type) {
@@ -595,9 +598,9 @@ ROWCOL CBaseGrid::GetColFromField(long field) const
 
 ROWCOL CBaseGrid::GetColFromColumnIdWoH(long id) const
 {
+    // The position checked by nobody: an id the configuration does not show comes out as 0.
     CBaseCustGridCfg* cfg = Configuration();
-    const unsigned long position = cfg ? cfg->GetColFromColumnIdWoH(id) : kNoRowCol;
-    return position == kNoRowCol ? kNoRowCol : position + 1;
+    return cfg ? cfg->GetColFromColumnIdWoH(id) + 1 : 0;
 }
 
 ROWCOL CBaseGrid::GetColumnFromColumnId(long id) const
