@@ -11,7 +11,6 @@
 #include "platform/ado/error.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
-#include "platform/ui/application.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QKeyEvent>
@@ -529,13 +528,7 @@ bool CBaseCnt::preTranslateMessage(QEvent* event)
 
 QWidget* CBaseCnt::GetParentWnd() const
 {
-    if (m_bUseExactParent)
-        return parentWidget();
-    for (QWidget* window = parentWidget(); window; window = window->parentWidget())
-        if (window->isWindow())
-            return window;
-    const ui::Application* application = ui::Application::instance();
-    return application ? application->mainWindow() : nullptr;
+    return m_bUseExactParent ? parentWidget() : PopupAncestorOrMainWindow(parentWidget());
 }
 
 // Recordsets.
@@ -567,6 +560,7 @@ ado::Recordset* CBaseCnt::GetRecordset(const std::string& sql, RecordsetPtr& rs)
 RecordsetPtr CBaseCnt::OpenListSql(bool includeHidden)
 {
     std::string sql;
+    com::setErrorInfo(nullptr); // a cause is the query's own, or there is none
     if (!m_pCfg || FAILED(m_pCfg->MakeSQL(sql, includeHidden))) {
         m_strOpenError = "Nie można zbudować zapytania listy. " + takenDescription();
         if (m_pGrid)

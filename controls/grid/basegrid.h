@@ -345,7 +345,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -509,5 +508,9 @@ QV_EXPORT BOOL Scroller(CBaseGrid* grid);
 // Removes a separator that follows another on the menu's own level, walking from the last item; a
 // leading or trailing separator stays.
 QV_EXPORT QMenu* CollapseMenuSeparators(QMenu* menu);
+
+// The first window from `from` up that stands on its own (a dialog, a view's frame); without one,
+// the program's main window (or none).
+QWidget* PopupAncestorOrMainWindow(QWidget* from);
 
 } // namespace qx::controls

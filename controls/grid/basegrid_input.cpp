@@ -13,6 +13,7 @@
 #include "controls/grid/gridcommands.h"
 #include "platform/ado/error.h"
 #include "platform/ado/identifier.h"
+#include "platform/ui/application.h"
 #include "platform/ui/command.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/menu.h"
@@ -36,12 +37,6 @@ namespace {
 
 constexpr int NM_DBLCLK = -3;
 
-// The name under which the recordset carries a column.
-std::string recordsetName(const CVelColInfoCustImpl& column)
-{
-    return column.strResultName;
-}
-
 // What an image cell's code means, from the column's own codes and descriptions: none when the
 // column's parameters do not read or the code has no description.
 std::optional<std::string> imageCellDescription(const CVelColInfoCustImpl& column, const std::string& value)
@@ -52,18 +47,6 @@ std::optional<std::string> imageCellDescription(const CVelColInfoCustImpl& colum
     if (!ParseImageCellValue(column.strCellParams.c_str(), width, height, codes))
         return std::nullopt;
     return ConvertValueToDescription(ImageCellCode(value), codes, column.strFormat);
-}
-
-void setSortOrFallBack(ado::Recordset& rs, const std::string& expression, const std::string& fallback)
-{
-    try {
-        rs.setSort(expression);
-    } catch (const ado::DbException&) {
-        // An ORDER BY text of the SQL that names no field of the rows: sort by the column itself.
-        if (fallback.empty() || fallback == expression)
-            throw;
-        rs.setSort(fallback);
-    }
 }
 
 } // namespace
@@ -190,12 +173,8 @@ void CBaseGrid::DoSortVelImpl(ROWCOL column, int ascending)
     std::string expression;
     if (rs && record && GetSortExpressionFromColInfo(ascending, record, expression)) {
         try {
-            std::string fallback;
-            if (!recordsetName(*record).empty() || !record->strDBField.empty())
-                fallback = QuoteSortFieldName(record->strResultName.empty() ? record->strDBField : record->strResultName) +
-                           (ascending ? " ASC" : " DESC");
-            setSortOrFallBack(*rs, expression, fallback);
-            if (!(rs->eof() && rs->bof()))
+            rs->setSort(expression);
+            if (!(rs->eof() && rs->bof()) && rs->recordCount() > 0)
                 rs->moveFirst();
         } catch (const ado::DbException&) {
             // The order stays as it was.
@@ -463,18 +442,14 @@ QModelIndex CBaseGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     return shown.isValid() && columnWidth(shown.column()) == 0 ? current : shown;
 }
 
-void CBaseGrid::keyPressEvent(QKeyEvent* event)
-{
-    if (preTranslateMessage(event))
-        return;
-    WindowT<QTableView>::keyPressEvent(event);
-}
-
 // Focus, enable and notices.
 
+// A pop-up menu over the grid leaves it the focus: its opening and closing are no focus change.
 void CBaseGrid::focusInEvent(QFocusEvent* event)
 {
     WindowT<QTableView>::focusInEvent(event);
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     viewport()->update();
     if (QWidget* parent = parentWidget())
         CmdNotifyWnd(this, parent, static_cast<std::uint16_t>(EN_SETFOCUS));
@@ -483,6 +458,8 @@ void CBaseGrid::focusInEvent(QFocusEvent* event)
 void CBaseGrid::focusOutEvent(QFocusEvent* event)
 {
     WindowT<QTableView>::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     viewport()->update();
     if (QWidget* parent = parentWidget())
         CmdNotifyWnd(this, parent, static_cast<std::uint16_t>(EN_KILLFOCUS));
@@ -502,12 +479,18 @@ void CBaseGrid::SendNotification(int code)
     NotifyWnd(m_pCnt, m_pCnt->parentWidget(), static_cast<UINT>(code));
 }
 
-QWidget* CBaseGrid::GetParentWnd() const
+QWidget* PopupAncestorOrMainWindow(QWidget* from)
 {
-    for (QWidget* window = parentWidget(); window; window = window->parentWidget())
+    for (QWidget* window = from; window; window = window->parentWidget())
         if (window->isWindow())
             return window;
-    return QApplication::activeWindow();
+    const ui::Application* application = ui::Application::instance();
+    return application ? application->mainWindow() : nullptr;
+}
+
+QWidget* CBaseGrid::GetParentWnd() const
+{
+    return PopupAncestorOrMainWindow(parentWidget());
 }
 
 // Cell tips: the heading's defined caption, an image cell's meaning.

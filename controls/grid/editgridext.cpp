@@ -7,6 +7,7 @@
 #include "controls/views/sysinfo.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
+#include "platform/ui/accelerator.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/message.h"
 #include "platform/ui/messagebox.h"
@@ -379,8 +380,11 @@ bool CEditGridExt::onCmdMsg(ui::CommandMessage& message)
 
 bool CEditGridExt::keyForDataController(int key)
 {
-    if (std::find(kStoringKeys.begin(), kStoringKeys.end(), key) == kStoringKeys.end())
-        return m_pDataController->OnFunctionCall(this, key);
+    // Any other key reaches the controller by its virtual-key code, as the window's key messages carry it.
+    if (std::find(kStoringKeys.begin(), kStoringKeys.end(), key) == kStoringKeys.end()) {
+        const int code = ui::virtualKeyFromQt(key);
+        return code != 0 && m_pDataController->OnFunctionCall(this, code);
+    }
     // The cell being edited is stored first, or its change dropped when it is not valid.
     if (!StoreEditor())
         if (QWidget* editor = indexWidget(currentIndex()))

@@ -1178,6 +1178,11 @@ public:
         edits.push_back("F2 " + std::to_string(row) + ":" + std::to_string(column));
         return TRUE;
     }
+    BOOL OnFunctionCall(CEditGridExt*, int key) override
+    {
+        keys.push_back(key);
+        return FALSE;
+    }
     BOOL OnCommandCall(CEditGridExt*, UINT command) override
     {
         edits.push_back("command " + std::to_string(command));
@@ -1188,6 +1193,7 @@ public:
         return TRUE;
     }
     std::vector<std::string> edits;
+    std::vector<int> keys;
     BOOL allowEdit = TRUE;
 };
 
@@ -1288,6 +1294,9 @@ TEST_F(ExtEditGrid, TheDataControllerWritesAndRefuses)
     ext.setFocus();
     QTest::keyClick(&ext, Qt::Key_F2);
     EXPECT_EQ(data.edits.back(), "F2 4:2");
+    QTest::keyClick(&ext, Qt::Key_F5);
+    QTest::keyClick(&ext, Qt::Key_Down);
+    EXPECT_EQ(data.keys, (std::vector<int>{0x74, 0x28})) << "other keys by their virtual-key codes";
 
     // Whether the grid may be edited is settled when it is first opened.
     data.allowEdit = FALSE;

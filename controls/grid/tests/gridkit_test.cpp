@@ -83,6 +83,7 @@ private:
 class MenuPointGrid : public CBaseGrid {
 public:
     using CBaseGrid::CBaseGrid;
+    using CBaseGrid::GetParentWnd;
     int TrackGridPopupMenu(QMenu*, QPoint point) override
     {
         menuPoints.push_back(point);
@@ -984,6 +985,26 @@ TEST_F(GridKit, AGridWithoutAListRequeriesItsRecordsetAndReportsASortThatFails)
     EXPECT_THROW(grid.RequeryDisconnected(), base::Error);
 }
 
+// A caller's rows sorted by a column whose ORDER BY text the rows cannot follow keep their order.
+TEST_F(GridKit, ASortTheRowsCannotFollowLeavesTheirOrder)
+{
+    std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+    columns[1].szOrderByAsc = "Zadanie.qzd_Tytul"; // the list's SQL names it so; the rows do not
+    host_ = com::makeObject<ListHost>(connection_);
+    TestListCnt list;
+    list.SetConfig(&kTaskList, columns.data(), static_cast<int>(columns.size()), kTaskTables.data(),
+                   static_cast<int>(kTaskTables.size()), host_.get(), nullptr);
+    auto rs = ado::Recordset::create();
+    rs->open("SELECT qzd_Id, qzd_Tytul FROM qzd__Zadanie ORDER BY qzd_Id", connection_, ado::adOpenStatic,
+             ado::adLockReadOnly);
+    list.SetMainRecordset(rs);
+    list.resize(600, 300);
+    ASSERT_EQ(list.Init(), S_OK);
+    const CBaseGrid& shown = *list.Grid();
+    EXPECT_EQ(shown.Model().index(0, 0).data().toString(), "Zeznanie roczne") << "the rows' own order";
+    EXPECT_EQ(shown.Model().index(6, 0).data().toString(), "Spółka 'Ala' 50%_[x]");
+}
+
 // Sorting by keys replaces the source's first ORDER BY, whatever its letters, on a server-side
 // cursor, and becomes the Sort of a client-side one; the first key's column becomes current.
 TEST_F(GridKit, SortingByKeysRewritesTheOrderOrSetsTheSort)
@@ -1190,6 +1211,8 @@ TEST_F(GridKit, AListWithoutAWindowAroundItSendsToTheMainWindow)
     QCoreApplication::processEvents();
     application->setMainWindow(&main);
     EXPECT_EQ(list_->GetParentWnd(), &main);
+    MenuPointGrid lone;
+    EXPECT_EQ(lone.GetParentWnd(), &main) << "a grid as well";
     application->setMainWindow(nullptr);
     EXPECT_EQ(list_->GetParentWnd(), nullptr) << "none without a main window";
     application->setMainWindow(before);
@@ -1959,6 +1982,24 @@ TEST_F(GridKit, ThePreviewFollowsTheRestingRowTheRefreshAndF9)
     QTest::keyClick(&grid(), Qt::Key_F9);
     ASSERT_EQ(host_->previews.size(), 1u);
     EXPECT_EQ(host_->previews[0].mode, 0);
+    list_->SetHtmlPreviewCallback(nullptr);
+}
+
+// A pop-up menu opening over the grid and closing again leaves it the focus: the windows around
+// hear of no focus change, so the preview is not made again.
+TEST_F(GridKit, APopUpMenuOverTheGridIsNoFocusChange)
+{
+    open();
+    RecordingPreview preview;
+    list_->SetHtmlPreviewCallback(&preview);
+    for (const QEvent::Type type : {QEvent::FocusOut, QEvent::FocusIn}) {
+        QFocusEvent popup(type, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(&grid(), &popup);
+    }
+    EXPECT_TRUE(preview.ids.empty());
+    QFocusEvent back(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(&grid(), &back);
+    EXPECT_EQ(preview.ids, std::vector<long>{4}) << "a real return of the focus makes it";
     list_->SetHtmlPreviewCallback(nullptr);
 }
 
