@@ -71,6 +71,10 @@ CBaseCnt::CBaseCnt(QWidget* parent) : CResizeChildrenWnd(parent)
     for (const ACCEL& entry : GridAccelerators())
         m_hAccel.add(entry);
     registerCommands();
+    // The parent colours the container's static children, the grid among them.
+    onMessage(WM_CTLCOLORSTATIC, [this](WPARAM dc, LPARAM control) {
+        return parentWidget() ? ui::sendMessage(parentWidget(), WM_CTLCOLORSTATIC, dc, control) : LRESULT{0};
+    });
 }
 
 CBaseCnt::~CBaseCnt()
@@ -504,11 +508,11 @@ long CBaseCnt::InitSumWindow()
 void CBaseCnt::changeEvent(QEvent* event)
 {
     CResizeChildrenWnd::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) {
-        if (m_pGrid)
-            m_pGrid->viewport()->update();
+    // The grid and its sum row are enabled and disabled with the container.
+    if (event->type() == QEvent::EnabledChange && m_pGrid) {
+        m_pGrid->setEnabled(isEnabled());
         if (m_pSum)
-            m_pSum->update();
+            m_pSum->setEnabled(isEnabled());
     }
 }
 

@@ -259,7 +259,8 @@ public:
     virtual void Rollback();
     // Sorts the whole recordset by the keys (the range is not used): a server-side cursor reopens
     // with its source's first " order by " replaced, a client-side one takes the keys as its Sort.
-    // The first key's column becomes current and the sort column. Failures end quietly.
+    // The first key's column becomes current and the grid's sort (ParamSort); the configuration's
+    // sort stays. Failures end quietly.
     virtual void SortRows(const GridRange& range, const GridSortInfoArray& keys);
 
     // Columns by field, configuration id and position.
@@ -299,6 +300,18 @@ public:
 
     // The balloon at the current cell; nothing without one.
     void TipMsgBox(const char* text, const char* title, unsigned short flags);
+    // The grid's background as the window around gives it for a static control (asked at every
+    // paint; the window colour until then): the background of disabled rows.
+    COLORREF GridBackColour() const { return m_clrBack; }
+    // The grid window's own enabled state, apart from the windows around it.
+    bool IsGridWindowEnabled() const;
+    // The sort of the grid's rows the last SortRows made: its first key's column and direction.
+    struct ParamSortState {
+        ROWCOL column = kNoRowCol;
+        BOOL ascending = TRUE;
+        long thirdField = -1;
+    };
+    const ParamSortState& ParamSort() const { return paramSort_; }
     // Why the recordset could not be opened, shown in the grid until the next opening; empty: none.
     void SetErrorText(std::string text);
     const std::string& ErrorText() const { return errorText_; }
@@ -446,6 +459,14 @@ private:
     RecordsetPtr pendingRs_;
     std::string errorText_;
     int lockUpdate_ = 0;
+    COLORREF m_clrBack = 0;
+    ParamSortState paramSort_;
+    bool paintingRowHeader_ = false;
+    // The part of the current row's frame over the row headings.
+    void paintRowHeaderFrame();
+    // The current row's frame: the row from its heading to the last column, in the viewport's terms;
+    // none when no row is framed.
+    std::optional<QRect> currentRowFrame() const;
     unsigned clipboardFlags_ = 0;
     bool applyingWidths_ = false;
     bool applyingHeights_ = false;

@@ -135,13 +135,12 @@ BOOL CBaseGrid::UpdateIfNeeded(std::string* message)
     const RecordsetPtr rs = GetRecordset();
     if (!rs || rs->state() != ado::adStateOpen || rs->editMode() == ado::adEditNone)
         return TRUE;
+    // The record update of the kit, which says nothing itself: the caller tells the cause.
     try {
         rs->update();
     } catch (const base::Error& error) {
-        const std::string why = std::string("Nie można zapisać wiersza: ") + error.what();
         if (message)
-            *message = why;
-        TipMsgBox(why.c_str(), "Błąd", MB_ICONEXCLAMATION);
+            *message = std::string("Nie można zapisać wiersza: ") + error.what();
         return FALSE;
     }
     return TRUE;
@@ -242,8 +241,7 @@ void CBaseGrid::SortRows(const GridRange&, const GridSortInfoArray& keys)
     Requery();
     OpenRecordset();
     const GridSortInfo& first = keys.front();
-    if (const CVelColInfoCustImpl* record = ColumnRecord(first.column))
-        SetSortInfo(static_cast<ROWCOL>(record->nColumnID), first.order == 0);
+    paramSort_ = {first.column, first.order == 0 ? TRUE : FALSE, -1};
     ROWCOL row = 0;
     ROWCOL column = 0;
     if (!GetCurrentCell(row, column))
@@ -561,6 +559,14 @@ void CBaseGrid::cornerDoubleClicked()
 
 bool CBaseGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    // The headings paint first, then the current row's frame over them.
+    if (watched == verticalHeader()->viewport() && event->type() == QEvent::Paint && !paintingRowHeader_) {
+        paintingRowHeader_ = true;
+        QCoreApplication::sendEvent(watched, event);
+        paintingRowHeader_ = false;
+        paintRowHeaderFrame();
+        return true;
+    }
     if (watched == corner_) {
         switch (event->type()) {
         case QEvent::MouseButtonDblClick: doubleClicked(0, 0); return true;

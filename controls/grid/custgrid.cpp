@@ -476,11 +476,11 @@ CellStyle CCustGrid::CellStyleAt(int row, int column) const
     else if (row == 0 || column == 0)
         place = {GetSysColorRef(COLOR_WINDOW), GetSysColorRef(COLOR_WINDOWTEXT)};
     else if (row == 1)
-        place = HeaderCellColours(colours, true, nullptr);
+        place = HeaderCellColours(colours, true, nullptr, 0);
     else if (section(row) == kSectionSummary)
         place = SumCellColours(colours, m_pCfg && m_pCfg->IsShadowMode(), true, nullptr);
     else
-        place = DataCellColours(colours, m_pCfg && m_pCfg->IsShadowMode(), row - 1, true, true, nullptr);
+        place = DataCellColours(colours, m_pCfg && m_pCfg->IsShadowMode(), row - 1, true, true, nullptr, 0);
     if (!isEnabled() || !style.interior)
         style.interior = place.interior;
     if (!isEnabled() || !style.textColour)

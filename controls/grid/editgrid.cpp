@@ -360,7 +360,7 @@ void CEditGrid::ComposeStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
         style.textColour = sysColour(COLOR_BTNSHADOW);
     if (m_bReadOnly) {
         if (row > 0)
-            style.interior = sysColour(COLOR_WINDOW);
+            style.interior = GridBackColour();
         const COLORREF own = m_pCnt ? m_pCnt->GetListColours()[lcDisabledText] : kDefaultColor;
         style.textColour = own == kDefaultColor ? sysColour(COLOR_GRAYTEXT) : own;
     }

@@ -3,6 +3,7 @@
 // each modification, and the combo cells' keys and texts.
 
 #include "controls/cells/gridcombo.h"
+#include "controls/core/ctlcolor.h"
 #include "controls/core/tests/testdataobject.h"
 #include "controls/grid/editcnt.h"
 #include "controls/grid/editgridext.h"
@@ -64,11 +65,18 @@ const std::array<CVelTableInfo, 1> kItemTables{{
     {0, 0, 0, "Pozycja", "qps_Pozycja", "qps_Id", nullptr, nullptr, 0, 0},
 }};
 
-// The dialog around the grid: it counts the modification notices.
+// The background the dialog gives its static controls.
+constexpr COLORREF kDialogBack = RGB(0xF4, 0xEE, 0xDC);
+
+// The dialog around the grid: it counts the modification notices and colours its static controls.
 class ItemDialog : public ui::WindowT<QWidget> {
 public:
     ItemDialog()
     {
+        onMessage(WM_CTLCOLORSTATIC, [](WPARAM dc, LPARAM) {
+            static const QBrush brush(ToQColor(kDialogBack));
+            return CtlColorAnswer(dc, brush, ToQColor(kDialogBack), std::nullopt);
+        });
         onMessage(WM_VEL_SETMODIFIED, [this](WPARAM, LPARAM) {
             ++modified;
             return LRESULT{0};
@@ -461,6 +469,18 @@ TEST_F(EditContainer, ClearingEmptiesTheSelectedCellsFieldsOneNoticeEach)
     EXPECT_EQ(nulls("qps_Nazwa"), "1,2,3,4,5,6");
 }
 
+// Clearing cells stores nothing else first: a text still being typed elsewhere stays in its editor.
+TEST_F(EditContainer, ClearingLeavesATextBeingTypedInItsEditor)
+{
+    database_.exec("ALTER TABLE qps_Pozycja ALTER qps_Nazwa DROP NOT NULL");
+    open(openItems());
+    typePending(1, 1, "Zegar");
+    EXPECT_TRUE(grid().ClearCells({{2, 1, 2, 1}}, FALSE));
+    EXPECT_EQ(value("SELECT qps_Nazwa FROM qps_Pozycja WHERE qps_Id = 1"), "Abonament");
+    EXPECT_EQ(value("SELECT coalesce(qps_Nazwa, '-') FROM qps_Pozycja WHERE qps_Id = 2"), "-");
+    EXPECT_NE(QApplication::focusWidget(), &grid()) << "the editor stays open";
+}
+
 // A cell that refuses to be emptied, or Esc, stops the clearing; the cells emptied before stay empty.
 TEST_F(EditContainer, ClearingStopsAtARefusedCellOrEscAndKeepsWhatItEmptied)
 {
@@ -658,11 +678,12 @@ TEST_F(EditContainer, ARefusedDeletionStopsQuietlyAndRollsBack)
     EXPECT_EQ(column, 2u);
 }
 
-// A grid that is only shown: its rows lie on the window colour and every cell, headings too, is
-// written in grey; a column's own colours still show on its data cells.
-TEST_F(EditContainer, AGridOnlyShownTakesTheWindowColourAndGreyTextUnderItsColumnsOwnColours)
+// A grid that is only shown: its rows lie on the dialog's background and every cell, headings too,
+// is written in grey; a column's own colours still show on its data cells.
+TEST_F(EditContainer, AGridOnlyShownTakesTheDialogsBackgroundAndGreyTextUnderItsColumnsOwnColours)
 {
     open(openItems());
+    grid().viewport()->repaint();
     const auto styleAt = [&](ROWCOL row, ROWCOL column) {
         CellStyle style;
         grid().GetStyleRowCol(row, column, style);
@@ -677,13 +698,13 @@ TEST_F(EditContainer, AGridOnlyShownTakesTheWindowColourAndGreyTextUnderItsColum
     const ROWCOL name = grid().GetColumnFromColumnId(kItemName);
     const ROWCOL amountColumn = grid().GetColumnFromColumnId(kItemAmount);
     grid().OnSetReadOnly(TRUE);
-    EXPECT_EQ(styleAt(2, name).interior, GetSysColorRef(COLOR_WINDOW));
+    EXPECT_EQ(styleAt(2, name).interior, kDialogBack);
     for (const ROWCOL row : {0u, 2u})
         EXPECT_EQ(styleAt(row, name).textColour, GetSysColorRef(COLOR_GRAYTEXT)) << row;
     EXPECT_EQ(styleAt(0, amountColumn).textColour, GetSysColorRef(COLOR_GRAYTEXT)) << "a heading stays grey";
     EXPECT_EQ(styleAt(2, amountColumn).textColour, ownText);
     cfg.SetShadowMode(1);
-    EXPECT_EQ(styleAt(2, amountColumn).interior, GetSysColorRef(COLOR_WINDOW)) << "shading wins over a column's background";
+    EXPECT_EQ(styleAt(2, amountColumn).interior, kDialogBack) << "shading wins over a column's background";
     cfg.SetShadowMode(0);
     EXPECT_EQ(styleAt(2, amountColumn).interior, ownBack);
 }
@@ -729,6 +750,7 @@ TEST_F(EditContainer, ReadOnlyColoursLieUnderAColumnsOwnColours)
     columns_[1].nColOption1 = 1; // the name read-only
     columns_[2].nColOption1 = 1; // the amount read-only
     open(openItems());
+    grid().viewport()->repaint();
     CBaseCustGridCfg& cfg = *edit_->GetCfg();
     CVelColInfoCustImpl& name = *cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kItemName));
     const ROWCOL nameColumn = grid().GetColumnFromColumnId(kItemName);
@@ -736,7 +758,7 @@ TEST_F(EditContainer, ReadOnlyColoursLieUnderAColumnsOwnColours)
     const COLORREF ownText = RGB(0x80, 0x10, 0x10);
     const COLORREF shadow = GetSysColorRef(COLOR_BTNSHADOW);
     const COLORREF grey = GetSysColorRef(COLOR_GRAYTEXT);
-    const COLORREF window = GetSysColorRef(COLOR_WINDOW);
+    const COLORREF dialog = kDialogBack;
     using Colour = std::optional<COLORREF>;
     const struct {
         const char* what;
@@ -749,9 +771,9 @@ TEST_F(EditContainer, ReadOnlyColoursLieUnderAColumnsOwnColours)
         {"its own text", kDefaultColor, ownText, false, false, 2, {}, ownText},
         {"its own background", ownBack, kDefaultColor, false, false, 2, ownBack, {}},
         {"its own background, shaded", ownBack, kDefaultColor, false, true, 2, {}, {}},
-        {"grid only shown", kDefaultColor, kDefaultColor, true, false, 2, window, grey},
+        {"grid only shown", kDefaultColor, kDefaultColor, true, false, 2, dialog, grey},
         {"grid only shown, own colours", ownBack, ownText, true, false, 2, ownBack, ownText},
-        {"grid only shown, own colours, shaded", ownBack, ownText, true, true, 2, window, ownText},
+        {"grid only shown, own colours, shaded", ownBack, ownText, true, true, 2, dialog, ownText},
         {"heading of a grid only shown", ownBack, ownText, true, false, 0, {}, grey},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include "controls/cells/gridcell_delegate.h"
 #include "controls/cells/gridcell_texts.h"
 #include "controls/cells/gridcell_tip.h"
+#include "controls/core/ctlcolor.h"
 #include "controls/core/errorinfo.h"
 #include "controls/core/windowhelpers.h"
 #include "controls/dialogs/crtemplates.h"
@@ -19,6 +20,7 @@
 #include "controls/grid/tests/testlist.h"
 #include "controls/testing/loggedwarnings.h"
 #include "controls/views/balloonhelp.h"
+#include "controls/views/sysinfo.h"
 #include "interfaces/services.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/class_registry.h"
@@ -1344,6 +1346,85 @@ TEST_F(GridKit, AColumnsOwnColoursWinOverTheRowsUnlessShaded)
     EXPECT_EQ(cell.interior, RGB(255, 255, 0));
     grid().GetStyleRowCol(1, 2, cell);
     EXPECT_EQ(cell.interior, RGB(1, 2, 3)) << "a column without colours takes the row's";
+}
+
+// A dialog around a list that gives its static controls a background of its own.
+class BackgroundDialog : public ui::WindowT<QWidget> {
+public:
+    static constexpr COLORREF kBack = RGB(0xF4, 0xEE, 0xDC);
+    BackgroundDialog()
+    {
+        onMessage(WM_CTLCOLORSTATIC, [](WPARAM dc, LPARAM) {
+            static const QBrush brush(ToQColor(kBack));
+            return CtlColorAnswer(dc, brush, ToQColor(kBack), std::nullopt);
+        });
+    }
+};
+
+// A container that comes up disabled greys its rows on the dialog's background, not its headings;
+// disabled later, it disables its grid as well, and the headings grey too.
+TEST_F(GridKit, ADisabledContainerGreysItsRowsAndADisabledGridItsHeadingsToo)
+{
+    host_ = com::makeObject<ListHost>(connection_);
+    BackgroundDialog dialog;
+    auto* list = new TestListCnt(&dialog);
+    list->setEnabled(false);
+    ASSERT_EQ(openTaskList(*list, host_.get(), kSection), S_OK);
+    dialog.resize(600, 300);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const COLORREF grey = GetSysColorRef(COLOR_GRAYTEXT);
+    const auto styleAt = [&](ROWCOL row) {
+        CellStyle style;
+        list->Grid()->GetStyleRowCol(row, 1, style);
+        return style;
+    };
+    EXPECT_EQ(styleAt(1).textColour, grey);
+    EXPECT_EQ(styleAt(1).interior, BackgroundDialog::kBack) << "the dialog's background";
+    EXPECT_NE(styleAt(0).textColour, grey) << "the headings stay";
+
+    list->setEnabled(true);
+    list->setEnabled(false);
+    EXPECT_FALSE(list->Grid()->IsGridWindowEnabled()) << "disabled with its container";
+    EXPECT_EQ(styleAt(0).textColour, grey);
+    EXPECT_EQ(styleAt(0).interior, BackgroundDialog::kBack);
+}
+
+// Sorting by keys sorts the grid's rows; the list's configured sort stays as it was.
+TEST_F(GridKit, SortingByKeysLeavesTheConfiguredSort)
+{
+    open();
+    grid().SortRows({}, {{2, 1}});
+    EXPECT_EQ(list_->GetCfg()->GetSortColumnID(), kTitle);
+    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending);
+    EXPECT_EQ(grid().ParamSort().column, 2u);
+    EXPECT_FALSE(grid().ParamSort().ascending);
+}
+
+// The current row's frame runs from the row's heading to the last column, not to the window's edge.
+TEST_F(GridKit, TheCurrentRowsFrameRunsFromItsHeadingToTheLastColumn)
+{
+    open();
+    CBaseCustGridCfg& cfg = *list_->GetCfg();
+    cfg.SetAutoStretchColumns(0);
+    list_->ApplyConfiguration(cfg, 0);
+    list_->SetColWidth(1, 200);
+    list_->SetColWidth(2, 150);
+    list_->ApplyConfiguration(cfg, 0);
+    QCoreApplication::processEvents();
+    const int last = grid().Model().columnCount() - 1;
+    const int right = grid().columnViewportPosition(last) + grid().columnWidth(last);
+    ASSERT_LT(right + 10, grid().viewport()->width()) << "room after the last column";
+    list_->activateWindow();
+    grid().setFocus();
+    ASSERT_TRUE(grid().hasFocus());
+    const QColor highlight = ToQColor(GetSysColorRef(COLOR_HIGHLIGHT));
+    const int bottom = grid().rowViewportPosition(0) + grid().verticalHeader()->sectionSize(0) - 1;
+    const QImage cells = grid().viewport()->grab().toImage();
+    EXPECT_EQ(cells.pixelColor(right - 1, bottom), highlight) << "the frame's right edge";
+    EXPECT_NE(cells.pixelColor(right + 5, bottom), highlight) << "nothing after the last column";
+    const QImage headings = grid().verticalHeader()->viewport()->grab().toImage();
+    EXPECT_EQ(headings.pixelColor(0, bottom / 2), highlight) << "the frame's left edge, on the heading";
 }
 
 // A short list still fills its window: below the last record empty rows go on in the rows' shading.
