@@ -49,7 +49,6 @@ public:
     CBaseGrid* CreateGridWnd() override;
     CBaseSumGrid* CreateSumWnd() override;
     ado::Recordset* GetRS() override;
-    int GetCalcString(ROWCOL row, ROWCOL column, std::string& text, CellStyle& style) override;
 
 protected:
     long InitSumRecordset(RecordsetPtr& rs) override;
@@ -142,6 +141,9 @@ class QV_EXPORT CEditSumGrid : public CBaseSumGrid {
 public:
     using CBaseSumGrid::CBaseSumGrid;
     HRESULT CustomizeColumn(ROWCOL column, CellStyle& style) override;
+    // The grid's own summary cell when it gives one (GetStyleRowColForSummary), else its aggregate
+    // of the column, worked out at every paint: the sums follow every change of the grid.
+    bool GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
 };
 
 } // namespace qx::controls

@@ -4,6 +4,7 @@
 #include "controls/grid/cellvalues.h"
 #include "controls/grid/columnstyle.h"
 #include "controls/grid/editcnt.h"
+#include "controls/grid/listcnt.h"
 #include "controls/grid/gridcommands.h"
 #include "controls/views/sysinfo.h"
 #include "interfaces/data.h"
@@ -719,6 +720,20 @@ void CEditGrid::moveAfterDelete(ROWCOL firstDeleted, ROWCOL row, ROWCOL column)
 }
 
 // The sum row.
+
+bool CEditSumGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
+{
+    if (!CBaseSumGrid::GetStyleRowCol(row, column, style))
+        return false;
+    CBaseGrid* grid = m_pCnt ? m_pCnt->Grid() : nullptr;
+    if (!grid || grid->GetStyleRowColForSummary(this, row, column, style))
+        return true;
+    com::Variant value;
+    std::string text;
+    if (grid->CalculateColumn(column, value) && GridSumText(value, text))
+        style.value = text;
+    return true;
+}
 
 HRESULT CEditSumGrid::CustomizeColumn(ROWCOL column, CellStyle& style)
 {

@@ -999,6 +999,45 @@ TEST_F(EditContainer, TheEditSumRowAddsUpTheGridAsItChanges)
     EXPECT_FALSE(edit_->Sum()->CellAt(1, text, style) && !text.empty()) << "a text column has no sum";
 }
 
+// A grid that fills a summary cell itself has its text in the sum row; the others add up the grid.
+TEST_F(EditContainer, TheEditSumRowTakesTheGridsOwnSummaryCell)
+{
+    class SummaryGrid : public CEditGrid {
+    public:
+        using CEditGrid::CEditGrid;
+        int GetStyleRowColForSummary(CBaseSumGrid*, ROWCOL, ROWCOL column, CellStyle& style) override
+        {
+            if (column != 1)
+                return FALSE;
+            style.value = "razem";
+            return TRUE;
+        }
+    };
+    class SummaryCnt : public CEditCnt {
+    public:
+        using CEditCnt::CEditCnt;
+        CBaseGrid* CreateGridWnd() override
+        {
+            m_bOwnGrid = 1;
+            return new SummaryGrid(this);
+        }
+    };
+    dialog_ = std::make_unique<ItemDialog>();
+    edit_ = new SummaryCnt(dialog_.get());
+    edit_->SetConfig(&kItemList, columns_.data(), static_cast<int>(columns_.size()), kItemTables.data(),
+                     static_cast<int>(kItemTables.size()), host_.get(), "Tarvik.Pozycje");
+    edit_->SetSummaryGrid(1);
+    edit_->SetMainRecordset(openItems());
+    edit_->resize(500, 260);
+    ASSERT_EQ(edit_->Init(), S_OK);
+    std::string text;
+    CellStyle style;
+    ASSERT_TRUE(edit_->Sum()->CellAt(1, text, style));
+    EXPECT_EQ(text, "razem");
+    ASSERT_TRUE(edit_->Sum()->CellAt(2, text, style));
+    EXPECT_EQ(text, "1653,5");
+}
+
 // Key-valued combo cells over a fixed table of entries.
 // Off the records a copied or printed cell says "###" only in a read-only amount, date or choice
 // column; every other column reads empty.
