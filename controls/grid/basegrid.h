@@ -369,6 +369,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
     CanSumRowFn m_pfnCanSumRow = nullptr;
     UserCalcColumnFn m_pfnUserCalcColumn = nullptr;
@@ -403,7 +404,6 @@ private:
     void rowResized(int row, int oldSize, int newSize);
     void trackHeadingEdges();
     CScrollTipFollower* scrollTips_ = nullptr; // a child of the grid
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     std::vector<int> currentWidths() const;
     // Shows the `shown` widths; the configuration keeps the `kept` ones.
     void setWidthsFromConfiguration(const std::vector<int>& shown, const std::vector<int>& kept);

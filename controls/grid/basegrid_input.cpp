@@ -189,18 +189,15 @@ void CBaseGrid::SortRows(const GridRange&, const GridSortInfoArray& keys)
     const RecordsetPtr rs = model_->recordset();
     if (!rs || keys.empty())
         return;
-    // The text in a cell's open editor is stored first, as leaving the cell stores it.
+    // The text in a cell's open editor is stored first, as leaving the cell stores it, and the
+    // record being edited is written.
     if (state() == QAbstractItemView::EditingState)
         if (QWidget* editor = indexWidget(currentIndex())) {
             commitData(editor);
             closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
-    try {
-        if (rs->state() == ado::adStateOpen && rs->editMode() != ado::adEditNone)
-            rs->update();
-    } catch (const base::Error&) {
+    if (!UpdateIfNeeded(nullptr))
         return;
-    }
     // The clause is found without case; the text keeps its own letters.
     std::string source = rs->source();
     std::string lower = source;

@@ -482,8 +482,12 @@ void CBaseGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
 
 void CBaseGrid::updateRowFrame(const QModelIndex& index)
 {
-    if (index.isValid())
-        viewport()->update(0, rowViewportPosition(index.row()) - 1, viewport()->width(), QTableView::rowHeight(index.row()) + 2);
+    if (!index.isValid())
+        return;
+    const int top = rowViewportPosition(index.row()) - 1;
+    const int height = QTableView::rowHeight(index.row()) + 2;
+    viewport()->update(0, top, viewport()->width(), height);
+    verticalHeader()->viewport()->update(0, top, verticalHeader()->width(), height);
 }
 
 void CBaseGrid::OnMovedCurrentCell(ROWCOL row, ROWCOL)

@@ -289,6 +289,18 @@ bool CEditGridExt::StoreText(ROWCOL row, ROWCOL column, const std::string& text)
 {
     if (!m_pDataController)
         return CEditGrid::StoreText(row, column, text);
+    return writeThroughController(row, column, text);
+}
+
+bool CEditGridExt::StoreEditorValue(ROWCOL row, ROWCOL column, const std::string& editorText, const std::string& value)
+{
+    if (!m_pDataController)
+        return CEditGrid::StoreEditorValue(row, column, editorText, value);
+    return writeThroughController(row, column, editorText);
+}
+
+bool CEditGridExt::writeThroughController(ROWCOL row, ROWCOL column, const std::string& text)
+{
     if (!m_pDataController->AllowEdit()) {
         ShowWarning();
         return false;

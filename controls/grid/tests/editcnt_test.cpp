@@ -316,22 +316,30 @@ TEST_F(EditContainer, RowsHandedOverAgainKeepTheCurrentCell)
     EXPECT_EQ(row, 1u);
 }
 
+// A record is written when the user leaves its row, with every change made in it; the cells show
+// the changes at once.
 TEST_F(EditContainer, TypedTextsAreStoredAndEachEditIsAnnouncedOnce)
 {
     open(openItems());
     type(2, 1, "Bęben HP");
-    EXPECT_EQ(names()[1], "Bęben HP");
     EXPECT_EQ(cell(2, 1), "Bęben HP");
+    EXPECT_EQ(names()[1], "Bęben") << "not written while the row is being edited";
     EXPECT_EQ(dialog_->modified, 1) << "one notice for one edit, however many keys";
+    type(2, 2, "21");
+    EXPECT_EQ(names()[1], "Bęben");
 
     type(3, 2, "1 250,5");
+    EXPECT_EQ(names()[1], "Bęben HP") << "leaving the row wrote it";
+    EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 2"), "21.0000") << "with all its changes";
+    EXPECT_EQ(grid().PendingRow(), 3u);
+    EXPECT_TRUE(grid().UpdateIfNeeded(nullptr));
     EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 3"), "1250.5000");
-    EXPECT_EQ(dialog_->modified, 2);
+    EXPECT_EQ(dialog_->modified, 3);
 
     type(4, 2, "dużo");
     EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 4"), "450.0000")
         << "the amount field takes no letters: the value stays";
-    EXPECT_EQ(dialog_->modified, 2);
+    EXPECT_EQ(dialog_->modified, 3);
     EXPECT_FALSE(grid().StoreText(4, 2, "dużo")) << "a pasted text that is no amount is refused";
     EXPECT_FALSE(grid().LastStoreError().empty());
 }
@@ -365,9 +373,10 @@ TEST_F(EditContainer, SortingStoresThePendingEditFirstAndStopsWhenItIsRefused)
     database_.exec("ALTER TABLE qps_Pozycja ADD CHECK (qps_Nazwa <> 'Zła')");
     typePending(1, 1, "Zła");
     grid().DoSortVel(1);
-    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending) << "a refused edit stops the sort";
-    EXPECT_EQ(cell(1, 1), "Abonament");
-    EXPECT_NE(openEditor(), nullptr) << "the user's text stays in its editor";
+    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending) << "a record that cannot be written stops the sort";
+    EXPECT_EQ(names()[0], "Abonament");
+    EXPECT_EQ(cell(1, 1), "Zła") << "the user's text stays, waiting with its record";
+    EXPECT_EQ(grid().PendingRow(), 1u);
 }
 
 class AppendRowMarker : public CBaseGridMarker {
@@ -454,18 +463,22 @@ TEST_F(EditContainer, ClearingEmptiesTheSelectedCellsFieldsOneNoticeEach)
     StatusTips tips(*dialog_);
     EXPECT_TRUE(grid().Clear(FALSE));
     EXPECT_EQ(tips.shown, (std::vector<QString>{"Czyszczenie komórek…", ""})) << "told while busy, emptied after";
+    EXPECT_EQ(grid().PendingRow(), 5u) << "each row written as the clearing leaves it, the last one waiting";
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(nulls("qps_Nazwa"), "2,3");
     EXPECT_EQ(nulls("qps_Rodzaj"), "5");
     EXPECT_EQ(cell(2, 1), "");
     EXPECT_EQ(dialog_->modified, 3);
 
     EXPECT_TRUE(grid().ClearCells({{0, 0, 4, 1}}, FALSE));
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(nulls("qps_Nazwa"), "1,2,3,4");
     EXPECT_EQ(dialog_->modified, 5) << "rows 2 and 3 were empty already";
     EXPECT_EQ(value("SELECT count(*) FROM qps_Pozycja WHERE qps_Kwota IS NULL"), "0") << "only the columns of the range";
 
     EXPECT_TRUE(grid().CutRange({{5, 1, 6, 1}}, FALSE));
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Energia\r\nFaktura\r\n");
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(nulls("qps_Nazwa"), "1,2,3,4,5,6");
 }
 
@@ -476,6 +489,7 @@ TEST_F(EditContainer, ClearingLeavesATextBeingTypedInItsEditor)
     open(openItems());
     typePending(1, 1, "Zegar");
     EXPECT_TRUE(grid().ClearCells({{2, 1, 2, 1}}, FALSE));
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(value("SELECT qps_Nazwa FROM qps_Pozycja WHERE qps_Id = 1"), "Abonament");
     EXPECT_EQ(value("SELECT coalesce(qps_Nazwa, '-') FROM qps_Pozycja WHERE qps_Id = 2"), "-");
     EXPECT_NE(QApplication::focusWidget(), &grid()) << "the editor stays open";
@@ -493,7 +507,10 @@ TEST_F(EditContainer, ClearingStopsAtARefusedCellOrEscAndKeepsWhatItEmptied)
     EXPECT_THROW(grid().ClearCells({{1, 1, 3, 1}}, FALSE), CGridUserAbort);
     EXPECT_EQ(tips.shown, (std::vector<QString>{"Czyszczenie komórek…", ""})) << "emptied also when the clearing stops";
     EXPECT_EQ(nulls(), "1");
-    EXPECT_EQ(cell(2, 1), "Bęben") << "grid and data agree";
+    EXPECT_EQ(grid().PendingRow(), 2u) << "the record that could not be written waits, emptied";
+    EXPECT_EQ(cell(2, 1), "");
+    grid().DropRecord();
+    EXPECT_EQ(cell(2, 1), "Bęben") << "given up, grid and data agree";
 
     QCoreApplication::postEvent(&grid(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     try {
@@ -502,6 +519,7 @@ TEST_F(EditContainer, ClearingStopsAtARefusedCellOrEscAndKeepsWhatItEmptied)
     } catch (const CGridUserAbort& abort) {
         EXPECT_STREQ(abort.what(), "Przerwano czyszczenie komórek.");
     }
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(nulls(), "1,3");
     for (CBalloonHelp* balloon : CBalloonHelp::OpenBalloons())
         balloon->HideBalloon();
@@ -525,9 +543,12 @@ TEST_F(EditContainer, ColumnsDoNotMoveOverAnEditTheDatabaseRefuses)
     typePending(1, 1, "Zła");
     EXPECT_FALSE(grid().MoveCols(1, 1, 3));
     EXPECT_EQ(grid().GetColumnFromColumnId(kItemName), 1u);
-    EXPECT_NE(openEditor(), nullptr) << "the user's text stays in its editor";
+    EXPECT_EQ(cell(1, 1), "Zła") << "the user's text stays, waiting with its record";
 
-    QTest::keyClick(openEditor(), Qt::Key_Escape);
+    // Esc with no cell open gives the record's changes up.
+    QTest::keyClick(&grid(), Qt::Key_Escape);
+    EXPECT_EQ(grid().PendingRow(), 0u);
+    EXPECT_EQ(cell(1, 1), "Abonament");
     typePending(2, 1, "Bęben HP");
     EXPECT_TRUE(grid().MoveCols(1, 1, 3));
     EXPECT_EQ(names()[1], "Bęben HP") << "the edit is stored before the columns move";
@@ -542,6 +563,7 @@ TEST_F(EditContainer, AnEmptiedNumberStoresZero)
     database_.exec("ALTER TABLE qps_Pozycja ALTER qps_Kwota TYPE numeric(12,2), ALTER qps_Kwota SET NOT NULL");
     open(openItems());
     EXPECT_TRUE(grid().StoreText(3, 2, "")) << grid().LastStoreError();
+    EXPECT_TRUE(grid().WriteRecord()) << grid().LastStoreError();
     EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 3"), "0.00");
 }
 
@@ -566,11 +588,22 @@ TEST_F(EditContainer, ANewRecordTheDatabaseRefusesLeavesGridAndTableAsTheyWere)
 {
     open(openItems());
     type(7, 1, "Gazeta");
-    EXPECT_EQ(grid().Model().records(), 6) << "without its key the record cannot be inserted";
+    EXPECT_EQ(cell(7, 1), "Gazeta") << "the new row waits to be written";
+    EXPECT_FALSE(grid().WriteRecord()) << "without its key the record cannot be inserted";
+    EXPECT_EQ(grid().Model().records(), 6);
     EXPECT_EQ(names().size(), 6u);
     EXPECT_EQ(grid().AppendRow(), 7u);
-    EXPECT_EQ(cell(7, 1), "");
     EXPECT_EQ(grid().GetRecordset()->editMode(), ado::adEditNone);
+    EXPECT_EQ(cell(7, 1), "Gazeta") << "the user's text stays for another try";
+
+    // Esc with no cell open drops the half-typed row.
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_Escape);
+    EXPECT_EQ(grid().PendingRow(), 0u);
+    EXPECT_EQ(cell(7, 1), "");
+    EXPECT_EQ(names().size(), 6u);
+    for (CBalloonHelp* balloon : CBalloonHelp::OpenBalloons())
+        balloon->HideBalloon();
 }
 
 TEST_F(EditContainer, ADataObjectPreparesNewRecordsAndOneThatCannotAddsNothing)
@@ -583,12 +616,13 @@ TEST_F(EditContainer, ADataObjectPreparesNewRecordsAndOneThatCannotAddsNothing)
     EXPECT_EQ(edit_->GetUseDataSet(), 1);
 
     object->refuse = true;
-    EXPECT_FALSE(grid().StoreText(7, 1, "Gazeta"));
+    EXPECT_TRUE(grid().StoreText(7, 1, "Gazeta"));
+    EXPECT_FALSE(grid().WriteRecord());
     EXPECT_EQ(grid().Model().records(), 6) << "the insert is abandoned";
     EXPECT_EQ(object->rows(0)->recordCount(), 6);
 
     object->refuse = false;
-    EXPECT_TRUE(grid().StoreText(7, 1, "Gazeta"));
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(grid().Model().records(), 7);
     EXPECT_EQ(grid().AppendRow(), 8u);
     EXPECT_EQ(cell(7, 1), "Gazeta");
@@ -817,6 +851,27 @@ TEST_F(EditContainer, TheCurrentCellOfAFocusedGridIsFramed)
 }
 
 // An editor open when the grid becomes read-only stays open; its text cannot be stored then.
+// The current cell of a focused grid is the one being edited: drawn in the window's colours, not
+// in its row's shading.
+TEST_F(EditContainer, TheFocusedCurrentCellIsInTheWindowsColours)
+{
+    open(openItems());
+    edit_->GetCfg()->SetShadowMode(1);
+    const ROWCOL name = grid().GetColumnFromColumnId(kItemName);
+    grid().SetCurrentCell(1, name);
+    grid().selectionModel()->select(grid().currentIndex(), QItemSelectionModel::ClearAndSelect);
+    edit_->activateWindow();
+    grid().setFocus();
+    ASSERT_TRUE(grid().hasFocus());
+    CellStyle current;
+    grid().GetStyleRowCol(1, name, current);
+    EXPECT_EQ(current.interior, GetSysColorRef(COLOR_WINDOW));
+    EXPECT_EQ(current.textColour, GetSysColorRef(COLOR_WINDOWTEXT));
+    CellStyle other;
+    grid().GetStyleRowCol(3, name, other);
+    EXPECT_NE(other.interior, GetSysColorRef(COLOR_WINDOW)) << "another odd row keeps its shading";
+}
+
 TEST_F(EditContainer, AnEditorOpenWhenTheGridTurnsReadOnlyStaysOpen)
 {
     open(openItems());
@@ -902,11 +957,16 @@ TEST_F(EditContainer, ARecordTheDatabaseRefusesIsGivenBack)
 {
     open(openItems());
     database_.exec("ALTER TABLE qps_Pozycja ADD CONSTRAINT nazwa_niepusta CHECK (qps_Nazwa <> 'zły')");
-    EXPECT_FALSE(grid().StoreText(1, 1, "zły"));
-    EXPECT_EQ(cell(1, 1), "Abonament");
-    EXPECT_EQ(names().front(), "Abonament");
+    EXPECT_TRUE(grid().StoreText(1, 1, "zły")) << "a text of the field's type";
     std::string message;
-    EXPECT_TRUE(edit_->UpdateIfNeeded(&message)) << "nothing is left half-stored";
+    EXPECT_FALSE(edit_->UpdateIfNeeded(&message)) << "the record cannot be written";
+    EXPECT_NE(message.find("nazwa_niepusta"), std::string::npos) << message;
+    EXPECT_EQ(names().front(), "Abonament");
+    EXPECT_EQ(cell(1, 1), "zły") << "the edit stays open";
+    EXPECT_EQ(grid().GetRecordset()->editMode(), ado::adEditNone) << "nothing is left half-stored in the rows";
+    grid().DropRecord();
+    EXPECT_EQ(cell(1, 1), "Abonament");
+    EXPECT_TRUE(edit_->UpdateIfNeeded(&message));
 }
 
 // A check box ticks and clears by a click and by Space, on a Boolean field and on a number one alike;
@@ -947,20 +1007,25 @@ TEST_F(EditContainer, ACheckBoxCellTicksAndClearsByClickAndSpace)
     };
 
     click(2, urgentColumn);
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(value("SELECT qps_Pilna::text FROM qps_Pozycja WHERE qps_Id = 2"), "true");
     EXPECT_EQ(openEditor(), nullptr) << "no text over the box";
     click(2, urgentColumn);
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(value("SELECT qps_Pilna::text FROM qps_Pozycja WHERE qps_Id = 2"), "false");
     EXPECT_EQ(openEditor(), nullptr);
     space(3, urgentColumn);
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(value("SELECT qps_Pilna::text FROM qps_Pozycja WHERE qps_Id = 3"), "true");
 
     space(4, markedColumn);
-    EXPECT_EQ(value("SELECT qps_Znak::text FROM qps_Pozycja WHERE qps_Id = 4"), "0");
     click(4, markedColumn);
-    EXPECT_EQ(value("SELECT qps_Znak::text FROM qps_Pozycja WHERE qps_Id = 4"), "1");
+    EXPECT_EQ(value("SELECT qps_Znak::text FROM qps_Pozycja WHERE qps_Id = 4"), "1") << "not written yet";
+    space(4, markedColumn);
+    EXPECT_TRUE(grid().WriteRecord());
+    EXPECT_EQ(value("SELECT qps_Znak::text FROM qps_Pozycja WHERE qps_Id = 4"), "0") << "the last of its changes";
     EXPECT_EQ(openEditor(), nullptr);
-    EXPECT_EQ(dialog_->modified, 5) << "one notice for each change";
+    EXPECT_EQ(dialog_->modified, 6) << "one notice for each change";
 }
 
 TEST_F(EditContainer, TheChoiceCellStoresTheChosenText)
@@ -994,6 +1059,7 @@ TEST_F(EditContainer, TheEditSumRowAddsUpTheGridAsItChanges)
     ASSERT_TRUE(edit_->Sum()->CellAt(2, text, style));
     EXPECT_EQ(text, "1653,5");
     ASSERT_TRUE(grid().StoreText(1, 2, "200"));
+    ASSERT_TRUE(grid().WriteRecord());
     ASSERT_TRUE(edit_->Sum()->CellAt(2, text, style));
     EXPECT_EQ(text, "1753,5");
     EXPECT_FALSE(edit_->Sum()->CellAt(1, text, style) && !text.empty()) << "a text column has no sum";
@@ -1372,6 +1438,35 @@ TEST_F(ExtEditGrid, TheDataControllerWritesAndRefuses)
     EXPECT_FALSE(shown.StoreText(1, 1, "Nowa"));
     EXPECT_EQ(data.edits.size(), 3u);
     dialog_.reset(); // the grid tells its controller it is done
+}
+
+// An amount typed in its amount field reaches the data controller as the field shows it, as a text
+// cell's does; with editing forbidden it is refused.
+TEST_F(ExtEditGrid, TheDataControllerHearsTheValuesOfControlCellsToo)
+{
+    RecordingData data;
+    data_ = &data;
+    CEditGridExt& ext = openExt(false);
+    const auto typeAmount = [&](const char* amount) {
+        ext.SetCurrentCell(3, 2);
+        ext.setFocus();
+        ext.edit(ext.currentIndex());
+        auto* field = qobject_cast<QLineEdit*>(ext.ControlOf(2)->Window());
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, amount);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    typeAmount("75");
+    EXPECT_EQ(data.edits, std::vector<std::string>{"3:2=75,00"});
+    EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 3"), "1000.0000") << "the controller writes";
+
+    data.allowEdit = FALSE;
+    const std::size_t heard = data.edits.size();
+    typeAmount("80");
+    EXPECT_EQ(data.edits.size(), heard) << "editing forbidden: the controller hears nothing";
+    dialog_.reset();
 }
 
 TEST_F(ExtEditGrid, CommandsGoToTheDataControllerFirst)
