@@ -550,6 +550,16 @@ TEST_F(ListConfiguration, ListWideSwitchesEnableTheirNeighbours)
         EXPECT_EQ(frozenLabel->isEnabled(), fitted);
         button(dialog, IDC_CFG_AUTOFIT).click();
         EXPECT_EQ(frozen->isEnabled(), !fitted);
+        if (!button(dialog, IDC_CFG_AUTOFIT).isChecked())
+            button(dialog, IDC_CFG_AUTOFIT).click();
+        EXPECT_FALSE(frozen->isEnabled());
+        EXPECT_TRUE(dialog.item(IDC_CFG_FROZENSPIN)->isEnabled()) << "the spin stays as it is";
+
+        // The column settings' two halves part by an etched line.
+        bool etched = false;
+        for (const auto* line : dialog.findChildren<QFrame*>())
+            etched = etched || (line->frameShape() == QFrame::VLine && line->frameShadow() == QFrame::Sunken);
+        EXPECT_TRUE(etched);
 
         QWidget* back = dialog.item(IDC_CFG_BACKCOLOR);
         const bool shaded = button(dialog, IDC_CFG_SHADOW).isChecked();
