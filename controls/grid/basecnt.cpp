@@ -71,10 +71,6 @@ CBaseCnt::CBaseCnt(QWidget* parent) : CResizeChildrenWnd(parent)
     for (const ACCEL& entry : GridAccelerators())
         m_hAccel.add(entry);
     registerCommands();
-    // The parent colours the container's static children, the grid among them.
-    onMessage(WM_CTLCOLORSTATIC, [this](WPARAM dc, LPARAM control) {
-        return parentWidget() ? ui::sendMessage(parentWidget(), WM_CTLCOLORSTATIC, dc, control) : LRESULT{0};
-    });
 }
 
 CBaseCnt::~CBaseCnt()
@@ -82,16 +78,16 @@ CBaseCnt::~CBaseCnt()
     // Saved while the list's connection is still held.
     if (const long hr = SaveCfg(); FAILED(hr))
         ReportCfgFailure(kCfgUnsaved, com::ComError(hr, com::takeErrorInfo()), true);
-    releaseSum();
+    ReleaseSumObject();
     // The find and filter bars point at the grid: they go before it.
     m_pFindDlg.reset();
     SetGridInstynktFilterDlg(nullptr, 1);
-    releaseGrid();
-    releaseCfg();
+    ReleaseGridObject();
+    ReleaseCfg();
 }
 
 // A grid or strip the caller attached stays the caller's, and stays attached.
-void CBaseCnt::releaseGrid()
+void CBaseCnt::ReleaseGridObject()
 {
     if (!m_bOwnGrid)
         return;
@@ -100,7 +96,7 @@ void CBaseCnt::releaseGrid()
     m_bOwnGrid = 0;
 }
 
-void CBaseCnt::releaseSum()
+void CBaseCnt::ReleaseSumObject()
 {
     if (!m_bOwnSum)
         return;
@@ -109,7 +105,7 @@ void CBaseCnt::releaseSum()
     m_bOwnSum = 0;
 }
 
-void CBaseCnt::releaseCfg()
+void CBaseCnt::ReleaseCfg()
 {
     if (m_bOwnCfg)
         delete m_pCfg;
@@ -131,14 +127,14 @@ void CBaseCnt::InvalidateRect(const QRect* rect, int)
 
 void CBaseCnt::AttachGrid(CBaseGrid* grid)
 {
-    releaseGrid();
+    ReleaseGridObject();
     m_pGrid = grid;
     m_bOwnGrid = 0;
 }
 
 void CBaseCnt::AttachSum(CBaseSumGrid* sum)
 {
-    releaseSum();
+    ReleaseSumObject();
     m_pSum = sum;
     m_bOwnSum = 0;
 }
@@ -164,7 +160,7 @@ void CBaseCnt::SetConfig(CBaseCustGridCfg* cfg, IFlgInstance* instance, const ch
 
 void CBaseCnt::SetConfig(CBaseCustGridCfg* cfg)
 {
-    releaseCfg();
+    ReleaseCfg();
     m_pCfg = cfg;
 }
 
@@ -181,12 +177,12 @@ void CBaseCnt::AttachStructs(const CVelListInfo* list, const CVelColInfo* column
         m_pCfg->SetColumns(columns, columnCount);
         m_pCfg->SetList(list);
     } else {
-        releaseCfg();
+        ReleaseCfg();
         m_pCfg = new CMapCustGridCfg(list, columns, columnCount, tables, tableCount);
         m_bOwnCfg = 1;
     }
-    releaseGrid();
-    releaseSum();
+    ReleaseGridObject();
+    ReleaseSumObject();
     if (!columns)
         GenerateColumnsInfo();
 }

@@ -284,6 +284,9 @@ protected:
     void ShowSelectWnd(bool show);
     void OnGridCmdFind();
     void OnGridCmdSelect();
+    LRESULT OnSetGridReadonly(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetModified(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCtlColorStatic(WPARAM wParam, LPARAM lParam);
     void OnGridCmdHtmlPreview();
     // The command states of the list's commands.
     void OnUpdateGridCmdFind(ui::CommandUpdate& cmdUI);
@@ -350,9 +353,9 @@ protected:
 private:
     void TakeTabPlaceAfter(QWidget* before);
     void BindLabelBefore(QWidget* placeholder);
-    void releaseGrid();
-    void releaseSum();
-    void releaseCfg();
+    void ReleaseGridObject();
+    void ReleaseSumObject();
+    void ReleaseCfg();
     void registerCommands();
     bool saved_ = false;
 };
