@@ -99,7 +99,9 @@ std::array<std::string, 4> SampleColumnTexts(ado::DataTypeEnum type, long size, 
         if (cellType == vftImage)
             texts = {"TRUE", "FALSE", "TRUE", "FALSE"};
         break;
-    case ado::adVarChar: {
+    // A variable text: bounded as adVarChar, unbounded (citext, text) as adLongVarChar here.
+    case ado::adVarChar:
+    case ado::adLongVarChar: {
         const QString sample = QString::fromUtf8(kTextSample);
         texts.fill(size >= 0 && size < sample.size() ? sample.left(static_cast<int>(size)).toStdString()
                                                      : sample.toStdString());

@@ -148,7 +148,8 @@ TEST(SampleGrid, FillsColumnsByTheFieldsTypeAndSumsTheSampleAmounts)
         {ado::adBoolean, 1, vftCheck, "", {"", "", "", ""}},
         {ado::adVarChar, 5, vftText, "", {"Przyk", "Przyk", "Przyk", "Przyk"}},
         {ado::adVarChar, 200, vftText, "", {"Przykładowy tekst...", "Przykładowy tekst...", "Przykładowy tekst...", "Przykładowy tekst..."}},
-        {ado::adLongVarChar, 2147483647, vftText, "", {"", "", "", ""}}, // a long text has no sample
+        {ado::adLongVarChar, 2147483647, vftText, "", {"Przykładowy tekst...", "Przykładowy tekst...", "Przykładowy tekst...", "Przykładowy tekst..."}},
+        {ado::adVarWChar, 40, vftText, "", {"", "", "", ""}}, // a wide text of rows in memory has none
         {ado::adGUID, 16, vftText, "", {"", "", "", ""}},
     };
     for (const Case& c : cases)
