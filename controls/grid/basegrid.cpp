@@ -971,15 +971,17 @@ void CBaseGrid::paintEvent(QPaintEvent* event)
     paintOneKindOfLines(painter, lines);
     frozen_.Paint(painter, lines);
     const int height = rowHeight();
-    const int records = static_cast<int>(model_->records());
-    int top = records > 0 ? rowViewportPosition(records - 1) + QTableView::rowHeight(records - 1) : 0;
-    if (records > 0 && rowViewportPosition(records - 1) < 0 && top < 0)
+    // The stripes start below the rows the view draws: an edit grid's append row shows the new
+    // record being typed in it.
+    const int rows = model_->rowCount();
+    int top = rows > 0 ? rowViewportPosition(rows - 1) + QTableView::rowHeight(rows - 1) : 0;
+    if (rows > 0 && rowViewportPosition(rows - 1) < 0 && top < 0)
         top = 0;
     const CBaseCustGridCfg* cfg = Configuration();
     const int right = model_->columnCount() > 0 ? columnViewportPosition(model_->columnCount() - 1) +
                                                       columnWidth(model_->columnCount() - 1)
                                                 : viewport()->width();
-    for (int row = records + 1; height > 0 && top < viewport()->height(); ++row, top += height) {
+    for (int row = rows + 1; height > 0 && top < viewport()->height(); ++row, top += height) {
         const CellColours look =
             DataCellColours(m_pCnt ? m_pCnt->GetListColours() : DefaultListColours(),
                             cfg && const_cast<CBaseCustGridCfg*>(cfg)->IsShadowMode(), row,

@@ -22,6 +22,7 @@
 #include <QtCore/QItemSelectionModel>
 #include <QtGui/QClipboard>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
 #include <QtGui/QStatusTipEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
@@ -604,6 +605,23 @@ TEST_F(EditContainer, ANewRecordTheDatabaseRefusesLeavesGridAndTableAsTheyWere)
     EXPECT_EQ(names().size(), 6u);
     for (CBalloonHelp* balloon : CBalloonHelp::OpenBalloons())
         balloon->HideBalloon();
+}
+
+// The new record waiting in the append row is drawn with what was typed, as any row being edited is:
+// the empty stripes below the records start after it.
+TEST_F(EditContainer, TheAppendRowShowsTheNewRecordBeingTyped)
+{
+    open(openItems());
+    type(7, 1, "Gazeta");
+    ASSERT_EQ(grid().PendingRow(), 7u);
+    ASSERT_EQ(cell(7, 1), "Gazeta");
+    const QRect shownCell = grid().visualRect(grid().model()->index(6, 0)).adjusted(3, 3, -3, -3);
+    const QImage shown = grid().viewport()->grab().toImage();
+    int ink = 0;
+    for (int y = shownCell.top(); y <= shownCell.bottom(); ++y)
+        for (int x = shownCell.left(); x <= shownCell.right(); ++x)
+            ink += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(ink, 10) << "the typed name shows in its cell";
 }
 
 TEST_F(EditContainer, ADataObjectPreparesNewRecordsAndOneThatCannotAddsNothing)
