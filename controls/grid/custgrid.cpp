@@ -15,6 +15,7 @@
 #include "platform/ui/message.h"
 
 #include <QtGui/QFocusEvent>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
@@ -167,8 +168,21 @@ public:
             // A label under the sort mark keeps clear of it.
             if (heading.content != rect)
                 painter->fillRect(rect, ToQColor(style.interior.value_or(0xFFFFFF)));
-            PaintCell(*painter, heading.content, style, value, false,
+            // A label whose lines stand taller than its cell gives up the blank above its capitals,
+            // not the foot of its last line.
+            QRect content = heading.content;
+            if (label && style.wrapText) {
+                const QFontMetrics metrics(font);
+                const int over = metrics.boundingRect(content.adjusted(3, 0, -3, 0), Qt::TextWordWrap, value).height() -
+                                 content.height();
+                if (over > 0)
+                    content.setTop(content.top() - std::min(over, metrics.ascent() - metrics.capHeight()));
+            }
+            painter->save();
+            painter->setClipRect(rect);
+            PaintCell(*painter, content, style, value, false,
                       list && !list->empty() ? grid_.ImageListAt(std::atoi(list->c_str())) : nullptr, option.widget);
+            painter->restore();
         }
         PaintSortMark(*painter, heading.triangle, grid_.HeadingSortState(index.column()), heading.inset,
                       ToQColor(style.interior.value_or(style.control == kCtrlHeader ? GetSysColorRef(COLOR_BTNFACE) : 0xFFFFFF)));
@@ -252,8 +266,12 @@ void CCustGrid::OnGridInitialUpdate()
 
 void CCustGrid::labelStyle(int row, int column)
 {
-    ApplyColumnStyle(styles_[{row, column}], kDefaultFontText, "", vaCenter, kDefaultColor, kDefaultColor,
+    CellStyle& style = styles_[{row, column}];
+    ApplyColumnStyle(style, kDefaultFontText, "", vaCenter, kDefaultColor, kDefaultColor,
                      GetSysColorRef(COLOR_WINDOWTEXT), GetSysColorRef(COLOR_WINDOW));
+    // A label wider than its cell ("Nag. wierszy" over the narrow row headings) breaks into lines,
+    // as the grid's cell texts do by default, rather than losing its end.
+    style.wrapText = true;
 }
 
 void CCustGrid::BuildLabels()
