@@ -11,7 +11,6 @@
 #include "platform/ado/error.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
-#include "platform/ui/application.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QKeyEvent>
@@ -35,6 +34,17 @@ std::string takenDescription()
     if (info && SUCCEEDED(info->GetDescription(&description)))
         return description.str();
     return {};
+}
+
+// The interface of the host, or none when the host has not got it; any other failure is raised.
+template <class Interface>
+com::ComPtr<Interface> queried(const com::ComPtr<IFlgInstance>& host)
+{
+    HRESULT hr = S_OK;
+    com::ComPtr<Interface> result = host.tryAs<Interface>(&hr);
+    if (FAILED(hr) && hr != E_NOINTERFACE)
+        com::throwComError(hr);
+    return result;
 }
 
 // The library's list description of a container given none: every default.
@@ -68,31 +78,34 @@ CBaseCnt::~CBaseCnt()
     // Saved while the list's connection is still held.
     if (const long hr = SaveCfg(); FAILED(hr))
         ReportCfgFailure(kCfgUnsaved, com::ComError(hr, com::takeErrorInfo()), true);
-    releaseSum();
+    ReleaseSumObject();
     // The find and filter bars point at the grid: they go before it.
     m_pFindDlg.reset();
     SetGridInstynktFilterDlg(nullptr, 1);
-    releaseGrid();
-    releaseCfg();
+    ReleaseGridObject();
+    ReleaseCfg();
 }
 
-void CBaseCnt::releaseGrid()
+// A grid or strip the caller attached stays the caller's, and stays attached.
+void CBaseCnt::ReleaseGridObject()
 {
-    if (m_bOwnGrid)
-        delete m_pGrid;
+    if (!m_bOwnGrid)
+        return;
+    delete m_pGrid;
     m_pGrid = nullptr;
     m_bOwnGrid = 0;
 }
 
-void CBaseCnt::releaseSum()
+void CBaseCnt::ReleaseSumObject()
 {
-    if (m_bOwnSum)
-        delete m_pSum;
+    if (!m_bOwnSum)
+        return;
+    delete m_pSum;
     m_pSum = nullptr;
     m_bOwnSum = 0;
 }
 
-void CBaseCnt::releaseCfg()
+void CBaseCnt::ReleaseCfg()
 {
     if (m_bOwnCfg)
         delete m_pCfg;
@@ -100,16 +113,30 @@ void CBaseCnt::releaseCfg()
     m_bOwnCfg = 0;
 }
 
+void CBaseCnt::InvalidateRect(const QRect* rect, int)
+{
+    const auto invalidate = [rect](QWidget* window) { rect ? window->update(*rect) : window->update(); };
+    invalidate(this);
+    if (m_pGrid) {
+        invalidate(m_pGrid);
+        invalidate(m_pGrid->viewport());
+    }
+    if (m_pSum)
+        invalidate(m_pSum);
+}
+
 void CBaseCnt::AttachGrid(CBaseGrid* grid)
 {
-    releaseGrid();
+    ReleaseGridObject();
     m_pGrid = grid;
+    m_bOwnGrid = 0;
 }
 
 void CBaseCnt::AttachSum(CBaseSumGrid* sum)
 {
-    releaseSum();
+    ReleaseSumObject();
     m_pSum = sum;
+    m_bOwnSum = 0;
 }
 
 // Configuration.
@@ -133,7 +160,7 @@ void CBaseCnt::SetConfig(CBaseCustGridCfg* cfg, IFlgInstance* instance, const ch
 
 void CBaseCnt::SetConfig(CBaseCustGridCfg* cfg)
 {
-    releaseCfg();
+    ReleaseCfg();
     m_pCfg = cfg;
 }
 
@@ -150,12 +177,12 @@ void CBaseCnt::AttachStructs(const CVelListInfo* list, const CVelColInfo* column
         m_pCfg->SetColumns(columns, columnCount);
         m_pCfg->SetList(list);
     } else {
-        releaseCfg();
+        ReleaseCfg();
         m_pCfg = new CMapCustGridCfg(list, columns, columnCount, tables, tableCount);
         m_bOwnCfg = 1;
     }
-    releaseGrid();
-    releaseSum();
+    ReleaseGridObject();
+    ReleaseSumObject();
     if (!columns)
         GenerateColumnsInfo();
 }
@@ -166,13 +193,13 @@ void CBaseCnt::SetInstance(IFlgInstance* instance)
         return;
     m_pInstance = instance;
     const com::ComPtr<IFlgInstance> host(instance);
-    m_pSkin = host.tryAs<IFlgSkin>();
-    if (const auto factory = host.tryAs<IFlgDataFactory>()) {
+    m_pSkin = queried<IFlgSkin>(host);
+    if (const auto factory = queried<IFlgDataFactory>(host)) {
         com::ComPtr<IDispatch> connection;
         if (SUCCEEDED(factory->GetConnection(3, connection.put())) && connection)
             m_pConnection = ado::connectionOf(connection.get());
     }
-    if (const auto login = host.tryAs<IFlgLoginInfo>()) {
+    if (const auto login = queried<IFlgLoginInfo>(host)) {
         long user = -1;
         if (SUCCEEDED(login->get_UserId(&user)))
             m_nUser = user;
@@ -183,10 +210,19 @@ long CBaseCnt::LoadCfg()
 {
     if (!m_pConnection || m_strGridID.empty() || m_nUser == -1)
         return E_FAIL;
-    if (m_bUseCfgFlag && m_pCfg) {
+    if (m_bUseCfgFlag) {
         // No saved row answers without a cause: the plug-in's layout stands, and nothing is wrong.
         com::setErrorInfo(nullptr);
-        if (const long hr = m_pCfg->LoadCfg(m_pConnection, m_strGridID.c_str(), m_nUser); FAILED(hr))
+        long hr = E_FAIL;
+        if (m_pCfg) {
+            hr = m_pCfg->LoadCfg(m_pConnection, m_strGridID.c_str(), m_nUser);
+        } else {
+            // A configuration of the stored descriptions, which loads the saved one as it is made.
+            m_pCfg = new CMapCustGridCfg(m_pListInfo, m_pColInfo, m_nColInfo, m_pTableInfo, m_nTableInfo, m_pConnection,
+                                         m_strGridID.c_str(), m_nUser);
+            m_bOwnCfg = 1;
+        }
+        if (FAILED(hr))
             if (auto cause = com::takeErrorInfo())
                 ReportCfgFailure(kCfgUnread, com::ComError(hr, std::move(cause)), false);
     }
@@ -355,14 +391,17 @@ long CBaseCnt::InitCntWindow(QWidget* placeholder)
     setGeometry(placeholder->geometry());
     ui::setControlId(this, ui::controlId(placeholder));
     setEnabled(placeholder->isEnabled());
+    show();
+    const bool created = SUCCEEDED(Init());
+    TakeTabPlaceAfter(before == placeholder->window() ? nullptr : before);
+    BindLabelBefore(placeholder);
+    // A container that did not come up leaves its placeholder where it was.
+    if (!created)
+        return E_FAIL;
     stackUnder(placeholder);
     placeholder->hide();
     placeholder->deleteLater();
-    show();
-    const long hr = Init();
-    TakeTabPlaceAfter(before == placeholder->window() ? nullptr : before);
-    BindLabelBefore(placeholder);
-    return hr;
+    return S_OK;
 }
 
 // The dialog gave the letter of the label before the placeholder to the next control Tab reaches;
@@ -465,11 +504,11 @@ long CBaseCnt::InitSumWindow()
 void CBaseCnt::changeEvent(QEvent* event)
 {
     CResizeChildrenWnd::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) {
-        if (m_pGrid)
-            m_pGrid->viewport()->update();
+    // The grid and its sum row are enabled and disabled with the container.
+    if (event->type() == QEvent::EnabledChange && m_pGrid) {
+        m_pGrid->setEnabled(isEnabled());
         if (m_pSum)
-            m_pSum->update();
+            m_pSum->setEnabled(isEnabled());
     }
 }
 
@@ -489,13 +528,7 @@ bool CBaseCnt::preTranslateMessage(QEvent* event)
 
 QWidget* CBaseCnt::GetParentWnd() const
 {
-    if (m_bUseExactParent)
-        return parentWidget();
-    for (QWidget* window = parentWidget(); window; window = window->parentWidget())
-        if (window->isWindow())
-            return window;
-    const ui::Application* application = ui::Application::instance();
-    return application ? application->mainWindow() : nullptr;
+    return m_bUseExactParent ? parentWidget() : PopupAncestorOrMainWindow(parentWidget());
 }
 
 // Recordsets.
@@ -527,6 +560,7 @@ ado::Recordset* CBaseCnt::GetRecordset(const std::string& sql, RecordsetPtr& rs)
 RecordsetPtr CBaseCnt::OpenListSql(bool includeHidden)
 {
     std::string sql;
+    com::setErrorInfo(nullptr); // a cause is the query's own, or there is none
     if (!m_pCfg || FAILED(m_pCfg->MakeSQL(sql, includeHidden))) {
         m_strOpenError = "Nie można zbudować zapytania listy. " + takenDescription();
         if (m_pGrid)

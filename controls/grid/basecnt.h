@@ -140,6 +140,7 @@ public:
     bool HasDefaultAction() const { return m_nIDDefaultAction != 0xFFFFFFFF; }
     int SetSummaryGrid(int on);
     CBaseGrid* Grid() const { return m_pGrid; }
+    CBaseGrid*& GridByRef() { return m_pGrid; }
     CBaseSumGrid* Sum() const { return m_pSum; }
     const std::string& GetGridID() const { return m_strGridID; }
     // The plug-in's list description; null before SetConfig.
@@ -163,7 +164,6 @@ public:
     BOOL SetHtmlPreviewCallback(CGridHtmlPreviewCallback* callback);
     // A filter window made elsewhere; `own` makes the container delete it. An owned one it had goes first.
     void SetGridInstynktFilterDlg(CGridDockWindow* filterDlg, int own);
-    void SetListColour(ListColour which, COLORREF colour) { m_aColors[which] = colour; }
     const ListColours& GetListColours() const { return m_aColors; }
 
     // Configuration shortcuts.
@@ -187,6 +187,8 @@ public:
     void AttachGrid(CBaseGrid* grid);
     void AttachSum(CBaseSumGrid* sum);
     void TipMsgBox(const char* text, const char* title, unsigned short flags);
+    // The container, and its grid and sum row when they exist; the whole of each without a rectangle.
+    void InvalidateRect(const QRect* rect, int erase);
     BOOL HasSelectedRows() const;
     void GetSelectedRowIDs(std::vector<long>& ids);
 
@@ -267,6 +269,7 @@ protected:
     CCtxMenuSupport* MenuSupport();
 
     long LoadCfg();
+    void SetGridID(const char* id) { m_strGridID = id ? id : ""; }
     // A configuration the container could not save as it went (the user hears why) or could not
     // read (the list opens with its default layout); the error log keeps which list it was.
     void ReportCfgFailure(const char* what, const com::ComError& failure, bool tellUser) const;
@@ -283,6 +286,9 @@ protected:
     void ShowSelectWnd(bool show);
     void OnGridCmdFind();
     void OnGridCmdSelect();
+    LRESULT OnSetGridReadonly(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetModified(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCtlColorStatic(WPARAM wParam, LPARAM lParam);
     void OnGridCmdHtmlPreview();
     // The command states of the list's commands.
     void OnUpdateGridCmdFind(ui::CommandUpdate& cmdUI);
@@ -349,9 +355,9 @@ protected:
 private:
     void TakeTabPlaceAfter(QWidget* before);
     void BindLabelBefore(QWidget* placeholder);
-    void releaseGrid();
-    void releaseSum();
-    void releaseCfg();
+    void ReleaseGridObject();
+    void ReleaseSumObject();
+    void ReleaseCfg();
     void registerCommands();
     bool saved_ = false;
 };

@@ -43,12 +43,9 @@ void CBaseCnt::registerCommands()
     onCommand(ID_GRID_FIND, [this] { OnGridCmdFind(); });
     onCommand(ID_GRID_FILTER, [this] { OnGridCmdSelect(); });
     onCommand(ID_GRID_PREVIEW, [this] { OnGridCmdHtmlPreview(); });
-    onMessage(WM_VEL_SETREADONLY, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        return m_pGrid ? m_pGrid->OnSetReadOnly(static_cast<int>(wParam)) : 0;
-    });
-    onMessage(WM_VEL_SETMODIFIED, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
-        return parentWidget() ? ui::sendMessage(parentWidget(), WM_VEL_SETMODIFIED, wParam, lParam) : 0;
-    });
+    onMessage(WM_VEL_SETREADONLY, [this](WPARAM wParam, LPARAM lParam) { return OnSetGridReadonly(wParam, lParam); });
+    onMessage(WM_VEL_SETMODIFIED, [this](WPARAM wParam, LPARAM lParam) { return OnSetModified(wParam, lParam); });
+    onMessage(WM_CTLCOLORSTATIC, [this](WPARAM wParam, LPARAM lParam) { return OnCtlColorStatic(wParam, lParam); });
 
     const auto handle = [this](UINT id, void (CBaseCnt::*handler)(ui::CommandUpdate&)) {
         onUpdate(id, [this, handler](ui::CommandUpdate& cmdUI) { (this->*handler)(cmdUI); });
@@ -438,6 +435,22 @@ void CBaseCnt::ColumnsInGrid()
         return;
     m_pCfg->ApplyColumnTranslation(order, visible);
     ApplyConfiguration(*m_pCfg, 0);
+}
+
+LRESULT CBaseCnt::OnSetGridReadonly(WPARAM wParam, LPARAM)
+{
+    return m_pGrid ? m_pGrid->OnSetReadOnly(static_cast<int>(wParam)) : 0;
+}
+
+LRESULT CBaseCnt::OnSetModified(WPARAM wParam, LPARAM lParam)
+{
+    return parentWidget() ? ui::sendMessage(parentWidget(), WM_VEL_SETMODIFIED, wParam, lParam) : 0;
+}
+
+// The parent colours the container's static children, the grid among them.
+LRESULT CBaseCnt::OnCtlColorStatic(WPARAM wParam, LPARAM lParam)
+{
+    return parentWidget() ? ui::sendMessage(parentWidget(), WM_CTLCOLORSTATIC, wParam, lParam) : 0;
 }
 
 } // namespace qx::controls

@@ -1,5 +1,7 @@
 #include "controls/grid/basecustgridcfg.h"
 
+#include "controls/dialogs/listcontrol.h"
+
 #include <QtWidgets/QComboBox>
 
 #include <array>
@@ -8,6 +10,14 @@ namespace qx::controls {
 
 namespace {
 
+// One operator a filter offers for a kind of field.
+struct FilterOperator {
+    VelFieldType fieldType;
+    std::int32_t id; // 10 equal … 19 contains, shared across kinds
+    const char* caption;
+};
+
+// The thirty operators, in the order they are offered.
 constexpr std::array<FilterOperator, 30> kOperators{{
     {vftText, 10, "równe"},
     {vftText, 11, "różne"},
@@ -50,11 +60,6 @@ void appendLine(std::string& list, const std::string& item)
 
 } // namespace
 
-std::span<const FilterOperator> FilterOperators()
-{
-    return kOperators;
-}
-
 void CBaseCustGridCfg::Clone(const CBaseCustGridCfg* source)
 {
     DuplicateWhereInfo(source);
@@ -65,12 +70,15 @@ void CBaseCustGridCfg::Clone(const CBaseCustGridCfg* source)
 
 void CBaseCustGridCfg::FillOperatorsListComboBox(VelFieldType type, QComboBox* combo)
 {
-    if (!combo)
+    ListControl box = ListControl::combo(combo);
+    if (!box.valid())
         return;
-    combo->clear();
+    box.reset();
+    // A sorted box puts each operator at its place among the others.
     for (const FilterOperator& entry : kOperators)
         if (entry.fieldType == type)
-            combo->addItem(QString::fromUtf8(entry.caption), entry.id);
+            if (const int index = box.addString(entry.caption); index >= 0)
+                box.setItemData(index, static_cast<std::uint32_t>(entry.id));
 }
 
 void CBaseCustGridCfg::FillOperatorsListChoiceList(VelFieldType type, std::string& captions, std::string& ids)

@@ -10,7 +10,6 @@
 #include "controls/dialogs/adofunctions.h"
 #include "controls/grid/gridinfo.h"
 
-#include <span>
 #include <string>
 #include <vector>
 
@@ -19,16 +18,6 @@ class QListWidget;
 class QWidget;
 
 namespace qx::controls {
-
-// One operator a filter offers for a kind of field.
-struct FilterOperator {
-    VelFieldType fieldType;
-    std::int32_t id; // 10 equal … 19 contains, shared across kinds
-    const char* caption;
-};
-
-// The thirty operators, in the order they are offered.
-QV_EXPORT std::span<const FilterOperator> FilterOperators();
 
 class QV_EXPORT CBaseCustGridCfg {
 public:

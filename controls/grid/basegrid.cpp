@@ -4,6 +4,7 @@
 #include "controls/grid/basegrid.h"
 
 #include "controls/cells/dictionaryops.h"
+#include "controls/core/ctlcolor.h"
 #include "controls/grid/basecnt.h"
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/cellvalues.h"
@@ -70,6 +71,7 @@ CBaseGrid::CBaseGrid(QWidget* parent)
       rowTimer_(makeEventLoopTimer())
 {
     ui::setWindowClass(this, "GXWND");
+    m_clrBack = GetSysColorRef(COLOR_WINDOW);
     setModel(model_.get());
     setItemDelegate(delegate_.get());
     header_ = new CFrozenHeaderView(
@@ -101,6 +103,7 @@ CBaseGrid::CBaseGrid(QWidget* parent)
     verticalHeader()->setFixedWidth(15);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     horizontalHeader()->viewport()->installEventFilter(this);
+    verticalHeader()->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int logical, int oldSize, int newSize) { ui::guarded(this, [&] { sectionResized(logical, oldSize, newSize); }); });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this,
@@ -238,8 +241,6 @@ void CBaseGrid::OpenRecordset()
         buildColumns(nullptr);
     }
     currentOnFirstRow();
-    if (m_pMarker)
-        m_pMarker->OnOpenRecordset(this);
 }
 
 void CBaseGrid::currentOnFirstRow()
@@ -286,12 +287,13 @@ void CBaseGrid::buildColumns(const RecordsetPtr& rs)
         for (long i = 0; i < shown; ++i) {
             const int index = cfg->GetIndexFromColWoH(static_cast<unsigned long>(i));
             const long field = cfg->GetFieldFromIndex(index);
-            // A column without a field ends the columns: the rest cannot be bound.
-            if (field < 0)
+            // A column without a field, or whose field the rows do not have, ends the columns: the
+            // rest cannot be bound.
+            if (field < 0 || (rs && field >= fieldCount))
                 break;
             GridColumn column;
             column.cfgIndex = index;
-            column.field = field < fieldCount ? field : -1;
+            column.field = rs ? field : -1;
             columns.push_back(std::move(column));
         }
     } else if (rs) {
@@ -498,6 +500,11 @@ std::string CBaseGrid::CellText(ado::Recordset& rs, long field, const CellStyle&
     return text;
 }
 
+bool CBaseGrid::IsGridWindowEnabled() const
+{
+    return parentWidget() ? isEnabledTo(parentWidget()) : isEnabled();
+}
+
 void CBaseGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
 {
     CBaseCustGridCfg* cfg = Configuration();
@@ -511,10 +518,12 @@ void CBaseGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
         style.interior.reset();
         style.textColour.reset();
         ComposeStyleRowCol(row, column, style);
-        const CellColours look = HeaderCellColours(colours, isEnabled(), record);
-        if (!isEnabled() || !style.interior)
+        // Headings grey with the grid window itself, not with the container around it.
+        const bool gridEnabled = IsGridWindowEnabled();
+        const CellColours look = HeaderCellColours(colours, gridEnabled, record, m_clrBack);
+        if (!gridEnabled || !style.interior)
             style.interior = look.interior;
-        if (!isEnabled() || !style.textColour)
+        if (!gridEnabled || !style.textColour)
             style.textColour = look.text;
         return;
     }
@@ -524,23 +533,24 @@ void CBaseGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
     if ((style.control == kCtrlCheckBox || style.control == kCtrlCheckBoxEx) && static_cast<long>(row) > model_->records())
         style.userAttributes.erase(kAttrFieldFormat);
     const bool containerEnabled = !m_pCnt || m_pCnt->isEnabled();
+    const bool gridEnabled = IsGridWindowEnabled();
     style.interior.reset();
     style.textColour.reset();
     ComposeStyleRowCol(row, column, style);
-    const CellColours look =
-        DataCellColours(colours, cfg && cfg->IsShadowMode(), static_cast<long>(row), containerEnabled, isEnabled(), nullptr);
-    const bool disabled = !containerEnabled || !isEnabled();
+    const CellColours look = DataCellColours(colours, cfg && cfg->IsShadowMode(), static_cast<long>(row), containerEnabled,
+                                             gridEnabled, nullptr, m_clrBack);
+    const bool disabled = !containerEnabled || !gridEnabled;
     if (disabled || !style.interior)
         style.interior = look.interior;
     if (disabled || !style.textColour)
         style.textColour = look.text;
-    if (m_pMarker && containerEnabled && isEnabled())
+    if (m_pMarker && !disabled)
         m_pMarker->Mark(this, style, row, column);
 }
 
 void CBaseGrid::ComposeStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
 {
-    if (row == 0 || column == 0 || !isEnabled())
+    if (row == 0 || column == 0 || !IsGridWindowEnabled())
         return;
     const CVelColInfoCustImpl* record = ColumnRecord(column);
     if (!record)
@@ -951,6 +961,8 @@ long CBaseGrid::FieldOfColumn(unsigned long column) const
 
 void CBaseGrid::paintEvent(QPaintEvent* event)
 {
+    // The background the window around gives a static control: disabled rows stand on it.
+    m_clrBack = ToColorRef(QueryCtlColors(this, WM_CTLCOLORSTATIC).background);
     applyFrozenOffset();
     WindowT<QTableView>::paintEvent(event);
     QPainter painter(viewport());
@@ -959,19 +971,21 @@ void CBaseGrid::paintEvent(QPaintEvent* event)
     paintOneKindOfLines(painter, lines);
     frozen_.Paint(painter, lines);
     const int height = rowHeight();
-    const int records = static_cast<int>(model_->records());
-    int top = records > 0 ? rowViewportPosition(records - 1) + QTableView::rowHeight(records - 1) : 0;
-    if (records > 0 && rowViewportPosition(records - 1) < 0 && top < 0)
+    // The stripes start below the rows the view draws: an edit grid's append row shows the new
+    // record being typed in it.
+    const int rows = model_->rowCount();
+    int top = rows > 0 ? rowViewportPosition(rows - 1) + QTableView::rowHeight(rows - 1) : 0;
+    if (rows > 0 && rowViewportPosition(rows - 1) < 0 && top < 0)
         top = 0;
     const CBaseCustGridCfg* cfg = Configuration();
     const int right = model_->columnCount() > 0 ? columnViewportPosition(model_->columnCount() - 1) +
                                                       columnWidth(model_->columnCount() - 1)
                                                 : viewport()->width();
-    for (int row = records + 1; height > 0 && top < viewport()->height(); ++row, top += height) {
+    for (int row = rows + 1; height > 0 && top < viewport()->height(); ++row, top += height) {
         const CellColours look =
             DataCellColours(m_pCnt ? m_pCnt->GetListColours() : DefaultListColours(),
                             cfg && const_cast<CBaseCustGridCfg*>(cfg)->IsShadowMode(), row,
-                            !m_pCnt || m_pCnt->isEnabled(), isEnabled(), nullptr);
+                            !m_pCnt || m_pCnt->isEnabled(), IsGridWindowEnabled(), nullptr, m_clrBack);
         painter.fillRect(QRect(0, top, std::min(right, viewport()->width()), height), ToQColor(look.interior));
     }
     // Over the rows below the records: an empty list's focus rectangle stands in the first of them.
@@ -1013,6 +1027,23 @@ void CBaseGrid::paintOneKindOfLines(QPainter& painter, GridLineKinds lines) cons
     painter.restore();
 }
 
+std::optional<QRect> CBaseGrid::currentRowFrame() const
+{
+    if (!hasFocus() || model_->columnCount() == 0 || selectionBehavior() != QAbstractItemView::SelectRows ||
+        model_->records() <= 0)
+        return std::nullopt;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.row() >= model_->records() || QWidget::mouseGrabber() == viewport())
+        return std::nullopt;
+    // From the row's heading (column 0) to the right edge of the last column; the top a pixel up,
+    // on the line above the row.
+    const int last = model_->columnCount() - 1;
+    const int left = verticalHeader()->isVisible() ? -verticalHeader()->width() : 0;
+    const int right = ColumnLeft(last) + columnWidth(last);
+    return QRect(QPoint(left, rowViewportPosition(current.row()) - 1),
+                 QPoint(right - 1, rowViewportPosition(current.row()) + QTableView::rowHeight(current.row()) - 1));
+}
+
 void CBaseGrid::paintCurrentRowFrame(QPainter& painter) const
 {
     if (!hasFocus() || model_->columnCount() == 0)
@@ -1021,12 +1052,12 @@ void CBaseGrid::paintCurrentRowFrame(QPainter& painter) const
         return paintCurrentCellFrame(painter);
     painter.save();
     if (model_->records() > 0) {
-        const QModelIndex current = currentIndex();
-        if (!current.isValid() || current.row() >= model_->records() || QWidget::mouseGrabber() == viewport())
-            return painter.restore();
-        QRect row(0, rowViewportPosition(current.row()) - 1, viewport()->width(), QTableView::rowHeight(current.row()) + 1);
-        painter.setPen(ToQColor(GetSysColorRef(COLOR_HIGHLIGHT)));
-        painter.drawRect(row.adjusted(0, 0, -1, -1));
+        if (std::optional<QRect> frame = currentRowFrame()) {
+            // The part over the row headings is theirs to draw.
+            frame->setLeft(std::max(frame->left(), -1));
+            painter.setPen(ToQColor(GetSysColorRef(COLOR_HIGHLIGHT)));
+            painter.drawRect(frame->adjusted(0, 0, -1, -1));
+        }
     } else {
         // An empty list shows where its first row would stand.
         const QRect row = QRect(0, 0, viewport()->width(), this->rowHeight()).adjusted(1, 0, -1, -1);
@@ -1038,6 +1069,19 @@ void CBaseGrid::paintCurrentRowFrame(QPainter& painter) const
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
     painter.restore();
+}
+
+// The row headings are a window of their own: the current row's frame goes on over them.
+void CBaseGrid::paintRowHeaderFrame()
+{
+    const std::optional<QRect> frame = currentRowFrame();
+    if (!frame)
+        return;
+    QWidget* headings = verticalHeader()->viewport();
+    QPainter painter(headings);
+    painter.setPen(ToQColor(GetSysColorRef(COLOR_HIGHLIGHT)));
+    // Viewport coordinates begin at the first column; the headings' at their own left edge.
+    painter.drawRect(frame->translated(verticalHeader()->width(), 0).adjusted(0, 0, -1, -1));
 }
 
 // A grid of cells draws its current cell unselected, as the one being edited, with no editor open

@@ -259,7 +259,8 @@ public:
     virtual void Rollback();
     // Sorts the whole recordset by the keys (the range is not used): a server-side cursor reopens
     // with its source's first " order by " replaced, a client-side one takes the keys as its Sort.
-    // The first key's column becomes current and the sort column. Failures end quietly.
+    // The first key's column becomes current and the grid's sort (ParamSort); the configuration's
+    // sort stays. Failures end quietly.
     virtual void SortRows(const GridRange& range, const GridSortInfoArray& keys);
 
     // Columns by field, configuration id and position.
@@ -299,6 +300,18 @@ public:
 
     // The balloon at the current cell; nothing without one.
     void TipMsgBox(const char* text, const char* title, unsigned short flags);
+    // The grid's background as the window around gives it for a static control (asked at every
+    // paint; the window colour until then): the background of disabled rows.
+    COLORREF GridBackColour() const { return m_clrBack; }
+    // The grid window's own enabled state, apart from the windows around it.
+    bool IsGridWindowEnabled() const;
+    // The sort of the grid's rows the last SortRows made: its first key's column and direction.
+    struct ParamSortState {
+        ROWCOL column = kNoRowCol;
+        BOOL ascending = TRUE;
+        long thirdField = -1;
+    };
+    const ParamSortState& ParamSort() const { return paramSort_; }
     // Why the recordset could not be opened, shown in the grid until the next opening; empty: none.
     void SetErrorText(std::string text);
     const std::string& ErrorText() const { return errorText_; }
@@ -345,7 +358,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -357,6 +369,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
     CanSumRowFn m_pfnCanSumRow = nullptr;
     UserCalcColumnFn m_pfnUserCalcColumn = nullptr;
@@ -391,7 +404,6 @@ private:
     void rowResized(int row, int oldSize, int newSize);
     void trackHeadingEdges();
     CScrollTipFollower* scrollTips_ = nullptr; // a child of the grid
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     std::vector<int> currentWidths() const;
     // Shows the `shown` widths; the configuration keeps the `kept` ones.
     void setWidthsFromConfiguration(const std::vector<int>& shown, const std::vector<int>& kept);
@@ -447,6 +459,14 @@ private:
     RecordsetPtr pendingRs_;
     std::string errorText_;
     int lockUpdate_ = 0;
+    COLORREF m_clrBack = 0;
+    ParamSortState paramSort_;
+    bool paintingRowHeader_ = false;
+    // The part of the current row's frame over the row headings.
+    void paintRowHeaderFrame();
+    // The current row's frame: the row from its heading to the last column, in the viewport's terms;
+    // none when no row is framed.
+    std::optional<QRect> currentRowFrame() const;
     unsigned clipboardFlags_ = 0;
     bool applyingWidths_ = false;
     bool applyingHeights_ = false;
@@ -509,5 +529,9 @@ QV_EXPORT BOOL Scroller(CBaseGrid* grid);
 // Removes a separator that follows another on the menu's own level, walking from the last item; a
 // leading or trailing separator stays.
 QV_EXPORT QMenu* CollapseMenuSeparators(QMenu* menu);
+
+// The first window from `from` up that stands on its own (a dialog, a view's frame); without one,
+// the program's main window (or none).
+QWidget* PopupAncestorOrMainWindow(QWidget* from);
 
 } // namespace qx::controls

@@ -139,10 +139,7 @@ BOOL CBaseGrid::CopyRange(const GridRangeList& ranges)
 
 BOOL CBaseGrid::ClearCells(const GridRangeList& ranges, BOOL styleOrValue)
 {
-    // A pending edit is stored first, so that it cannot come back over an emptied cell.
     std::string why;
-    if (!UpdateIfNeeded(&why))
-        throw CGridUserAbort(why.empty() ? std::string("Nie można zapisać edytowanej komórki.") : why);
     const WaitCursor wait;
     const BusyStatus status(this, "Czyszczenie komórek…");
     EscapeWatch escape;

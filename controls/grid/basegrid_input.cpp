@@ -13,6 +13,7 @@
 #include "controls/grid/gridcommands.h"
 #include "platform/ado/error.h"
 #include "platform/ado/identifier.h"
+#include "platform/ui/application.h"
 #include "platform/ui/command.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/menu.h"
@@ -36,12 +37,6 @@ namespace {
 
 constexpr int NM_DBLCLK = -3;
 
-// The name under which the recordset carries a column.
-std::string recordsetName(const CVelColInfoCustImpl& column)
-{
-    return column.strResultName;
-}
-
 // What an image cell's code means, from the column's own codes and descriptions: none when the
 // column's parameters do not read or the code has no description.
 std::optional<std::string> imageCellDescription(const CVelColInfoCustImpl& column, const std::string& value)
@@ -52,18 +47,6 @@ std::optional<std::string> imageCellDescription(const CVelColInfoCustImpl& colum
     if (!ParseImageCellValue(column.strCellParams.c_str(), width, height, codes))
         return std::nullopt;
     return ConvertValueToDescription(ImageCellCode(value), codes, column.strFormat);
-}
-
-void setSortOrFallBack(ado::Recordset& rs, const std::string& expression, const std::string& fallback)
-{
-    try {
-        rs.setSort(expression);
-    } catch (const ado::DbException&) {
-        // An ORDER BY text of the SQL that names no field of the rows: sort by the column itself.
-        if (fallback.empty() || fallback == expression)
-            throw;
-        rs.setSort(fallback);
-    }
 }
 
 } // namespace
@@ -152,13 +135,12 @@ BOOL CBaseGrid::UpdateIfNeeded(std::string* message)
     const RecordsetPtr rs = GetRecordset();
     if (!rs || rs->state() != ado::adStateOpen || rs->editMode() == ado::adEditNone)
         return TRUE;
+    // The record update of the kit, which says nothing itself: the caller tells the cause.
     try {
         rs->update();
     } catch (const base::Error& error) {
-        const std::string why = std::string("Nie można zapisać wiersza: ") + error.what();
         if (message)
-            *message = why;
-        TipMsgBox(why.c_str(), "Błąd", MB_ICONEXCLAMATION);
+            *message = std::string("Nie można zapisać wiersza: ") + error.what();
         return FALSE;
     }
     return TRUE;
@@ -190,12 +172,8 @@ void CBaseGrid::DoSortVelImpl(ROWCOL column, int ascending)
     std::string expression;
     if (rs && record && GetSortExpressionFromColInfo(ascending, record, expression)) {
         try {
-            std::string fallback;
-            if (!recordsetName(*record).empty() || !record->strDBField.empty())
-                fallback = QuoteSortFieldName(record->strResultName.empty() ? record->strDBField : record->strResultName) +
-                           (ascending ? " ASC" : " DESC");
-            setSortOrFallBack(*rs, expression, fallback);
-            if (!(rs->eof() && rs->bof()))
+            rs->setSort(expression);
+            if (!(rs->eof() && rs->bof()) && rs->recordCount() > 0)
                 rs->moveFirst();
         } catch (const ado::DbException&) {
             // The order stays as it was.
@@ -211,18 +189,15 @@ void CBaseGrid::SortRows(const GridRange&, const GridSortInfoArray& keys)
     const RecordsetPtr rs = model_->recordset();
     if (!rs || keys.empty())
         return;
-    // The text in a cell's open editor is stored first, as leaving the cell stores it.
+    // The text in a cell's open editor is stored first, as leaving the cell stores it, and the
+    // record being edited is written.
     if (state() == QAbstractItemView::EditingState)
         if (QWidget* editor = indexWidget(currentIndex())) {
             commitData(editor);
             closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
-    try {
-        if (rs->state() == ado::adStateOpen && rs->editMode() != ado::adEditNone)
-            rs->update();
-    } catch (const base::Error&) {
+    if (!UpdateIfNeeded(nullptr))
         return;
-    }
     // The clause is found without case; the text keeps its own letters.
     std::string source = rs->source();
     std::string lower = source;
@@ -263,8 +238,7 @@ void CBaseGrid::SortRows(const GridRange&, const GridSortInfoArray& keys)
     Requery();
     OpenRecordset();
     const GridSortInfo& first = keys.front();
-    if (const CVelColInfoCustImpl* record = ColumnRecord(first.column))
-        SetSortInfo(static_cast<ROWCOL>(record->nColumnID), first.order == 0);
+    paramSort_ = {first.column, first.order == 0 ? TRUE : FALSE, -1};
     ROWCOL row = 0;
     ROWCOL column = 0;
     if (!GetCurrentCell(row, column))
@@ -463,18 +437,14 @@ QModelIndex CBaseGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     return shown.isValid() && columnWidth(shown.column()) == 0 ? current : shown;
 }
 
-void CBaseGrid::keyPressEvent(QKeyEvent* event)
-{
-    if (preTranslateMessage(event))
-        return;
-    WindowT<QTableView>::keyPressEvent(event);
-}
-
 // Focus, enable and notices.
 
+// A pop-up menu over the grid leaves it the focus: its opening and closing are no focus change.
 void CBaseGrid::focusInEvent(QFocusEvent* event)
 {
     WindowT<QTableView>::focusInEvent(event);
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     viewport()->update();
     if (QWidget* parent = parentWidget())
         CmdNotifyWnd(this, parent, static_cast<std::uint16_t>(EN_SETFOCUS));
@@ -483,6 +453,8 @@ void CBaseGrid::focusInEvent(QFocusEvent* event)
 void CBaseGrid::focusOutEvent(QFocusEvent* event)
 {
     WindowT<QTableView>::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     viewport()->update();
     if (QWidget* parent = parentWidget())
         CmdNotifyWnd(this, parent, static_cast<std::uint16_t>(EN_KILLFOCUS));
@@ -502,12 +474,18 @@ void CBaseGrid::SendNotification(int code)
     NotifyWnd(m_pCnt, m_pCnt->parentWidget(), static_cast<UINT>(code));
 }
 
-QWidget* CBaseGrid::GetParentWnd() const
+QWidget* PopupAncestorOrMainWindow(QWidget* from)
 {
-    for (QWidget* window = parentWidget(); window; window = window->parentWidget())
+    for (QWidget* window = from; window; window = window->parentWidget())
         if (window->isWindow())
             return window;
-    return QApplication::activeWindow();
+    const ui::Application* application = ui::Application::instance();
+    return application ? application->mainWindow() : nullptr;
+}
+
+QWidget* CBaseGrid::GetParentWnd() const
+{
+    return PopupAncestorOrMainWindow(parentWidget());
 }
 
 // Cell tips: the heading's defined caption, an image cell's meaning.
@@ -578,6 +556,14 @@ void CBaseGrid::cornerDoubleClicked()
 
 bool CBaseGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    // The headings paint first, then the current row's frame over them.
+    if (watched == verticalHeader()->viewport() && event->type() == QEvent::Paint && !paintingRowHeader_) {
+        paintingRowHeader_ = true;
+        QCoreApplication::sendEvent(watched, event);
+        paintingRowHeader_ = false;
+        paintRowHeaderFrame();
+        return true;
+    }
     if (watched == corner_) {
         switch (event->type()) {
         case QEvent::MouseButtonDblClick: doubleClicked(0, 0); return true;

@@ -23,6 +23,9 @@ namespace qx::controls {
 
 namespace {
 
+// The texts a search looks in, as this platform types them: variable texts (a bounded one as
+// adVarChar; unbounded citext and text, and the value of a text expression, as adLongVarChar),
+// fixed ones, and the wide texts of rows made in memory or read back from a file.
 bool searchable(ado::DataTypeEnum type)
 {
     switch (type) {
@@ -479,8 +482,12 @@ void CBaseGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
 
 void CBaseGrid::updateRowFrame(const QModelIndex& index)
 {
-    if (index.isValid())
-        viewport()->update(0, rowViewportPosition(index.row()) - 1, viewport()->width(), QTableView::rowHeight(index.row()) + 2);
+    if (!index.isValid())
+        return;
+    const int top = rowViewportPosition(index.row()) - 1;
+    const int height = QTableView::rowHeight(index.row()) + 2;
+    viewport()->update(0, top, viewport()->width(), height);
+    verticalHeader()->viewport()->update(0, top, verticalHeader()->width(), height);
 }
 
 void CBaseGrid::OnMovedCurrentCell(ROWCOL row, ROWCOL)
@@ -595,9 +602,9 @@ ROWCOL CBaseGrid::GetColFromField(long field) const
 
 ROWCOL CBaseGrid::GetColFromColumnIdWoH(long id) const
 {
+    // The position checked by nobody: an id the configuration does not show comes out as 0.
     CBaseCustGridCfg* cfg = Configuration();
-    const unsigned long position = cfg ? cfg->GetColFromColumnIdWoH(id) : kNoRowCol;
-    return position == kNoRowCol ? kNoRowCol : position + 1;
+    return cfg ? cfg->GetColFromColumnIdWoH(id) + 1 : 0;
 }
 
 ROWCOL CBaseGrid::GetColumnFromColumnId(long id) const

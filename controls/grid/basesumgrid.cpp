@@ -135,7 +135,7 @@ int CBaseSumGrid::CalcCurrentWidth() const
     return width;
 }
 
-bool CBaseSumGrid::CellAt(ROWCOL column, std::string& text, CellStyle& style)
+bool CBaseSumGrid::GetStyleRowCol(ROWCOL, ROWCOL column, CellStyle& style)
 {
     if (column < 1 || column > styles_.size() || !m_pCnt)
         return false;
@@ -147,10 +147,16 @@ bool CBaseSumGrid::CellAt(ROWCOL column, std::string& text, CellStyle& style)
         SumCellColours(m_pCnt->GetListColours(), cfg && cfg->IsShadowMode(), enabled, data ? data->ColumnRecord(column) : nullptr);
     style.interior = look.interior;
     style.textColour = look.text;
-    if (data)
-        data->GetStyleRowColForSummary(this, 1, column, style);
-    text.clear();
-    return m_pCnt->GetCalcString(1, column, text, style) != 0;
+    return true;
+}
+
+bool CBaseSumGrid::CellAt(ROWCOL column, std::string& text, CellStyle& style)
+{
+    style = CellStyle{};
+    if (!GetStyleRowCol(1, column, style))
+        return false;
+    text = style.value.value_or(std::string());
+    return style.value.has_value();
 }
 
 void CBaseSumGrid::SyncWithGrid()

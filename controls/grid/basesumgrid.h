@@ -1,8 +1,8 @@
 #pragma once
 // The strip of one row under a list's data grid: a summary value per shown column (sum, average,
 // minimum or maximum), lined up with the grid's columns, scrolled with it, with the horizontal
-// scroll bar of the pair. The values come from the container (GetCalcString); the base strip only
-// lays them out. It never keeps the focus.
+// scroll bar of the pair. The derived strips give the values (GetStyleRowCol); the base strip only
+// lays them out in their colours. It never keeps the focus.
 
 #include "controls/core/export.h"
 #include "controls/grid/basegrid.h"
@@ -23,6 +23,10 @@ public:
     virtual void Requery();
     virtual HRESULT CustomizeColumn(ROWCOL column, CellStyle& style);
     virtual void RegisterUserControls() {}
+    // The look of the strip's cell: the column's, in the strip's colours while the container and
+    // the strip are enabled, the disabled ones otherwise. A derived strip puts the value into the
+    // style (CellStyle::value); false when the cell has no style.
+    virtual bool GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style);
 
     void SetContainer(CBaseCnt* container) { m_pCnt = container; }
     void InitColumns();

@@ -78,6 +78,8 @@ struct CellStyle {
     std::optional<int> maxLength;
     // The entries of a combo cell, one a line.
     std::string choiceList;
+    // The text the style gives its cell itself (a sum row's value); none: the cell's own.
+    std::optional<std::string> value;
     std::map<int, std::string> userAttributes;
 
     const std::string* userAttribute(int id) const

@@ -17,8 +17,9 @@
 
 namespace qx::controls {
 
-// The text of field `field` of the current record; empty when it cannot be read.
-QV_EXPORT std::string ConvertFieldToString(ado::Recordset& rs, int field);
+// The text of field `field` of the current record; empty when it cannot be read. The library's own:
+// a grid's cells show it through their grid.
+std::string ConvertFieldToString(ado::Recordset& rs, int field);
 
 // The value `text` stands for in a field of the type; nullopt when it is refused (`why` set) or the
 // type has no reading (`why` left empty).

@@ -132,6 +132,8 @@ CChoiceGrid::CChoiceGrid(int singleChoice, QWidget* parent) : CListGrid(parent),
         },
         this);
     setVerticalHeader(header);
+    // The current row's frame goes on over these headings as over the base grid's.
+    header->viewport()->installEventFilter(this);
     header->setSectionResizeMode(QHeaderView::Fixed);
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int section) { ui::guarded(this, [&] { OnCheckClicked(static_cast<ROWCOL>(section) + 1); }); });

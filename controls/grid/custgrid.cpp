@@ -15,6 +15,7 @@
 #include "platform/ui/message.h"
 
 #include <QtGui/QFocusEvent>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <utility>
 
 namespace qx::controls {
@@ -98,11 +100,9 @@ std::array<std::string, 4> SampleColumnTexts(ado::DataTypeEnum type, long size, 
         if (cellType == vftImage)
             texts = {"TRUE", "FALSE", "TRUE", "FALSE"};
         break;
-    // Unbounded and case-insensitive texts come as long texts here; the list shows them as text too.
+    // A variable text: bounded as adVarChar, unbounded (citext, text) as adLongVarChar here.
     case ado::adVarChar:
-    case ado::adVarWChar:
-    case ado::adLongVarChar:
-    case ado::adLongVarWChar: {
+    case ado::adLongVarChar: {
         const QString sample = QString::fromUtf8(kTextSample);
         texts.fill(size >= 0 && size < sample.size() ? sample.left(static_cast<int>(size)).toStdString()
                                                      : sample.toStdString());
@@ -112,6 +112,23 @@ std::array<std::string, 4> SampleColumnTexts(ado::DataTypeEnum type, long size, 
     }
     return texts;
 }
+
+namespace {
+
+// A shaded data row of the sample by its row number: odd rows in the list's odd-row colours, even
+// ones in its even-row colours; automatic ones the sample's own.
+CellColours ShadedSampleColours(const ListColours& colours, int row)
+{
+    const auto either = [](COLORREF own, COLORREF automatic) { return IsDefaultColor(own) ? automatic : own; };
+    const COLORREF window = GetSysColorRef(COLOR_WINDOW);
+    const COLORREF text = GetSysColorRef(COLOR_WINDOWTEXT);
+    if (row % 2 != 0)
+        return {either(colours[lcOddBack], window), either(colours[lcOddText], text)};
+    return {either(colours[lcEvenBack], BlendColor(window, GetSysColorRef(COLOR_3DFACE), 20)),
+            either(colours[lcEvenText], text)};
+}
+
+} // namespace
 
 std::string ComputeSampleSummary(VelSumFunction function)
 {
@@ -151,8 +168,21 @@ public:
             // A label under the sort mark keeps clear of it.
             if (heading.content != rect)
                 painter->fillRect(rect, ToQColor(style.interior.value_or(0xFFFFFF)));
-            PaintCell(*painter, heading.content, style, value, false,
+            // A label whose lines stand taller than its cell gives up the blank above its capitals,
+            // not the foot of its last line.
+            QRect content = heading.content;
+            if (label && style.wrapText) {
+                const QFontMetrics metrics(font);
+                const int over = metrics.boundingRect(content.adjusted(3, 0, -3, 0), Qt::TextWordWrap, value).height() -
+                                 content.height();
+                if (over > 0)
+                    content.setTop(content.top() - std::min(over, metrics.ascent() - metrics.capHeight()));
+            }
+            painter->save();
+            painter->setClipRect(rect);
+            PaintCell(*painter, content, style, value, false,
                       list && !list->empty() ? grid_.ImageListAt(std::atoi(list->c_str())) : nullptr, option.widget);
+            painter->restore();
         }
         PaintSortMark(*painter, heading.triangle, grid_.HeadingSortState(index.column()), heading.inset,
                       ToQColor(style.interior.value_or(style.control == kCtrlHeader ? GetSysColorRef(COLOR_BTNFACE) : 0xFFFFFF)));
@@ -236,8 +266,12 @@ void CCustGrid::OnGridInitialUpdate()
 
 void CCustGrid::labelStyle(int row, int column)
 {
-    ApplyColumnStyle(styles_[{row, column}], kDefaultFontText, "", vaCenter, kDefaultColor, kDefaultColor,
+    CellStyle& style = styles_[{row, column}];
+    ApplyColumnStyle(style, kDefaultFontText, "", vaCenter, kDefaultColor, kDefaultColor,
                      GetSysColorRef(COLOR_WINDOWTEXT), GetSysColorRef(COLOR_WINDOW));
+    // A label wider than its cell ("Nag. wierszy" over the narrow row headings) breaks into lines,
+    // as the grid's cell texts do by default, rather than losing its end.
+    style.wrapText = true;
 }
 
 void CCustGrid::BuildLabels()
@@ -268,6 +302,13 @@ void CCustGrid::ApplyListSettings()
     setColumnHidden(1, !m_pCfg->IsRowHeaderVisible());
     // The row headings count among the frozen columns; an autofit list freezes none.
     m_nFrozenCols = static_cast<int>(m_pCfg->ConvertFrozenColNumberToColumnPosition()) + kHeaderCols;
+    // The label column stays with them.
+    if (frozen_.Count() != m_nFrozenCols + 1) {
+        horizontalScrollBar()->setValue(0);
+        frozen_.SetCount(m_nFrozenCols + 1);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+        updateGeometries();
+    }
     viewport()->update();
 }
 
@@ -334,7 +375,6 @@ void CCustGrid::ApplyColumn(int column, bool keepWidth)
     setText(1, column, m_pCfg->GetColCaption(*record));
     CellStyle& heading = styles_[{1, column}];
     heading = CellStyle{};
-    heading.control = kCtrlHeader;
     // A configured cell's automatic colours are the system's fixed ones; only the label cells and the
     // row-header column take the list's colours by place.
     const COLORREF windowText = GetSysColorRef(COLOR_WINDOWTEXT);
@@ -476,11 +516,13 @@ CellStyle CCustGrid::CellStyleAt(int row, int column) const
     else if (row == 0 || column == 0)
         place = {GetSysColorRef(COLOR_WINDOW), GetSysColorRef(COLOR_WINDOWTEXT)};
     else if (row == 1)
-        place = HeaderCellColours(colours, true, nullptr);
+        place = HeaderCellColours(colours, true, nullptr, 0);
     else if (section(row) == kSectionSummary)
         place = SumCellColours(colours, m_pCfg && m_pCfg->IsShadowMode(), true, nullptr);
+    else if (m_pCfg && m_pCfg->IsShadowMode())
+        place = ShadedSampleColours(colours, row);
     else
-        place = DataCellColours(colours, m_pCfg && m_pCfg->IsShadowMode(), row - 1, true, true, nullptr);
+        place = DataCellColours(colours, false, row, true, true, nullptr, 0);
     if (!isEnabled() || !style.interior)
         style.interior = place.interior;
     if (!isEnabled() || !style.textColour)
@@ -588,18 +630,29 @@ int CCustGrid::ClientWidth() const
 
 void CCustGrid::StretchColumns()
 {
-    std::vector<int> configured;
-    for (int column = 1 + kHeaderCols; column < columnCount(); ++column)
-        configured.push_back(isColumnHidden(column) ? 0 : columnWidth(column));
-    const int rowHeadings = isColumnHidden(1) ? 0 : columnWidth(1);
-    const auto widths =
-        StretchColumnWidths(ClientWidth() - columnWidth(0), rowHeadings, configured, m_nMinStretchWidth);
-    if (!widths)
+    const int first = 1 + kHeaderCols;
+    if (columnCount() <= first)
         return;
+    const int available = ClientWidth() - columnWidth(0) - (isColumnHidden(1) ? 0 : columnWidth(1));
+    if (available < m_nMinStretchWidth)
+        return;
+    std::vector<int> widths;
+    for (int column = first; column < columnCount(); ++column)
+        widths.push_back(isColumnHidden(column) ? 0 : columnWidth(column));
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+    if (total <= 0)
+        return;
+    // Every column but the last in proportion; the last takes what is left but one pixel.
+    int given = 0;
+    for (std::size_t k = 0; k + 1 < widths.size(); ++k) {
+        widths[k] = MulDiv(available, widths[k], total);
+        given += widths[k];
+    }
+    widths.back() = available - given - 1;
     const bool guard = std::exchange(m_bTracking, true);
-    for (std::size_t c = 1; c < widths->size(); ++c)
-        if (!isColumnHidden(static_cast<int>(c) + kHeaderCols))
-            setColumnWidth(static_cast<int>(c) + kHeaderCols, (*widths)[c]);
+    for (std::size_t k = 0; k < widths.size(); ++k)
+        if (!isColumnHidden(first + static_cast<int>(k)))
+            setColumnWidth(first + static_cast<int>(k), std::max(widths[k], 0));
     m_bTracking = guard;
     viewport()->update();
 }
@@ -634,8 +687,68 @@ void CCustGrid::OnEndTracking(int column)
         StretchColumnsAfter(column);
 }
 
+void CCustGrid::applyFrozenOffset()
+{
+    if (!frozen_.StandOver())
+        return;
+    if (const int offset = frozen_.WantedOffset(); horizontalHeader()->offset() != offset) {
+        horizontalHeader()->setOffset(offset);
+        viewport()->update();
+    }
+}
+
+void CCustGrid::paintEvent(QPaintEvent* event)
+{
+    applyFrozenOffset();
+    QTableWidget::paintEvent(event);
+    // The frozen columns over what scrolled under them; the delegate draws their lines.
+    QPainter painter(viewport());
+    frozen_.Paint(painter, GridLineKinds{});
+}
+
+void CCustGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableWidget::scrollContentsBy(dx, dy);
+    applyFrozenOffset();
+    if (dx != 0 && frozen_.Active())
+        viewport()->update();
+}
+
+void CCustGrid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    if (frozen_.Active())
+        horizontalScrollBar()->setRange(0, frozen_.LastScrollValue());
+    applyFrozenOffset();
+}
+
+QModelIndex CCustGrid::indexAt(const QPoint& point) const
+{
+    if (const int column = frozen_.ColumnAt(point.x()); column >= 0) {
+        const int row = rowAt(point.y());
+        return row >= 0 ? model()->index(row, column) : QModelIndex();
+    }
+    return QTableWidget::indexAt(point);
+}
+
+QRect CCustGrid::visualRect(const QModelIndex& index) const
+{
+    const QRect frozen = frozen_.CellRect(index);
+    return frozen.isEmpty() ? QTableWidget::visualRect(index) : frozen;
+}
+
+void CCustGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const int value = frozen_.ScrollValueShowing(index.column());
+    QTableWidget::scrollTo(index, hint);
+    if (frozen_.Active())
+        horizontalScrollBar()->setValue(value);
+}
+
 int CCustGrid::ColumnLeft(int column) const
 {
+    if (frozen_.StandOver())
+        return frozen_.ColumnLeft(column);
     int left = -horizontalOffset();
     for (int c = 0; c < column; ++c)
         left += isColumnHidden(c) ? 0 : columnWidth(c);

@@ -14,6 +14,7 @@
 
 #include "controls/cells/gridcell_delegate.h"
 #include "controls/core/export.h"
+#include "controls/grid/frozencolumns.h"
 #include "controls/grid/gridinfo.h"
 #include "platform/ado/enums.h"
 #include "platform/com/oledatetime.h"
@@ -111,8 +112,19 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The frozen columns (the labels, the row headings and the configuration's frozen ones) stay in
+    // place while the rest scroll sideways, column by column.
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+
+public:
+    QModelIndex indexAt(const QPoint& point) const override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
+    void applyFrozenOffset();
     // The column whose right border in the label row lies at the point and may be dragged; -1 when none.
     int TrackedColumnAt(QPoint point) const;
     int ColumnLeft(int column) const;
@@ -142,6 +154,7 @@ private:
     bool m_bTracking = false;
     int m_nDragCol = -1;
     int m_nFrozenCols = 0;
+    CFrozenColumns frozen_{*this};
     int m_nLastRow = -1;
     int m_nLastCol = -1;
     int m_nMinStretchWidth = 100;

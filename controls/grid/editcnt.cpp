@@ -1,6 +1,5 @@
 #include "controls/grid/editcnt.h"
 
-#include "controls/grid/listcnt.h"
 #include "interfaces/data.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
@@ -104,15 +103,6 @@ long CEditCnt::InitSumRecordset(RecordsetPtr& rs)
 {
     rs.reset();
     return S_OK;
-}
-
-// The sums follow every change of the grid, so none is kept.
-int CEditCnt::GetCalcString(ROWCOL, ROWCOL column, std::string& text, CellStyle&)
-{
-    com::Variant value;
-    if (!m_pGrid || !m_pGrid->CalculateColumn(column, value))
-        return FALSE;
-    return GridSumText(value, text);
 }
 
 } // namespace qx::controls

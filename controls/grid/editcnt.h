@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,6 @@ public:
     CBaseGrid* CreateGridWnd() override;
     CBaseSumGrid* CreateSumWnd() override;
     ado::Recordset* GetRS() override;
-    int GetCalcString(ROWCOL row, ROWCOL column, std::string& text, CellStyle& style) override;
 
 protected:
     long InitSumRecordset(RecordsetPtr& rs) override;
@@ -89,6 +89,9 @@ public:
     // A read-only column is written in the button shadow, a grid only shown on the window colour in
     // grey; a column's own colours still win.
     void ComposeStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
+    // The base's look; the selected current cell of a grid that has the keys is drawn unselected,
+    // in the window's colours, as the cell being edited.
+    void GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
     std::string CellText(ado::Recordset& rs, long field, const CellStyle& style) override;
 
     // Cell controls by id; the grid owns them.
@@ -97,8 +100,17 @@ public:
     CGridCellControl* ControlOf(ROWCOL column) const;
 
     // Stores a typed or pasted text into a cell, as the cell's control reads it; false, with the
-    // cause at the cell, when the text is no value of the cell or the record cannot be written.
+    // cause at the cell, when the text is no value of the cell. The value waits with the record's
+    // other changes until the record is written (WriteRecord).
     virtual bool StoreText(ROWCOL row, ROWCOL column, const std::string& text);
+    // The kit's record update: the changes of the record being edited written to the recordset
+    // (a new record added); false, the changes kept and the cause shown at the cell and put into
+    // `message` when given, when the record cannot be written. True with nothing pending.
+    bool WriteRecord(std::string* message = nullptr);
+    // The changes of the record being edited thrown away; a new record is not added.
+    void DropRecord();
+    // The row whose record has changes not yet written; 0 for none.
+    ROWCOL PendingRow() const { return pending_.row; }
     // The row for a new record (counted from 1); 0 when adding is not allowed.
     ROWCOL AppendRow() const;
     int IsReadOnly() const { return m_bReadOnly; }
@@ -118,6 +130,10 @@ protected:
     // Starts the new record that a text typed into the append row `row` goes to; a data object gives
     // it its key and its link to the parent first. False, nothing added, when the object cannot.
     virtual bool PreUpdateRecordset(ROWCOL row);
+    // The value a cell control's editor left in a cell, with the text the editor shows.
+    virtual bool StoreEditorValue(ROWCOL row, ROWCOL column, const std::string& editorText, const std::string& value);
+    // Leaving the record being edited writes it; a record that cannot be written keeps the user there.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     friend class CEditCellDelegate;
@@ -130,6 +146,19 @@ private:
     void refuse(ROWCOL row, ROWCOL column, const std::string& why);
     void moveAfterDelete(ROWCOL firstDeleted, ROWCOL row, ROWCOL column);
 
+    // The record being edited: its grid row and the values its cells took, by column.
+    struct PendingRecord {
+        ROWCOL row = 0;
+        std::map<ROWCOL, std::string> values;
+    };
+    std::optional<QString> pendingText(ROWCOL row, ROWCOL column) const;
+    // The record being edited as it will be written: a copy of its fields in memory, so that its
+    // cells read through CellText as every other record's do.
+    ado::Recordset* pendingRows() const;
+
+    PendingRecord pending_;
+    mutable RecordsetPtr pendingRows_;
+    bool writing_ = false;
     std::map<std::uint16_t, std::unique_ptr<CGridCellControl>> controls_;
     std::unique_ptr<CEditCellDelegate> editDelegate_;
     std::string lastStoreError_;
@@ -142,6 +171,9 @@ class QV_EXPORT CEditSumGrid : public CBaseSumGrid {
 public:
     using CBaseSumGrid::CBaseSumGrid;
     HRESULT CustomizeColumn(ROWCOL column, CellStyle& style) override;
+    // The grid's own summary cell when it gives one (GetStyleRowColForSummary), else its aggregate
+    // of the column, worked out at every paint: the sums follow every change of the grid.
+    bool GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
 };
 
 } // namespace qx::controls

@@ -4,6 +4,8 @@
 #include "controls/grid/cellvalues.h"
 #include "controls/grid/columnstyle.h"
 #include "controls/grid/editcnt.h"
+#include "controls/grid/recordsetdup.h"
+#include "controls/grid/listcnt.h"
 #include "controls/grid/gridcommands.h"
 #include "controls/views/sysinfo.h"
 #include "interfaces/data.h"
@@ -18,6 +20,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
 #include <algorithm>
@@ -149,7 +152,7 @@ public:
                 std::string value;
                 if (!control->GetValue(value))
                     value.clear();
-                stored = grid_.storeValue(row, column, value);
+                stored = grid_.StoreEditorValue(row, column, editorText(editor, value), value);
             } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
                 stored = grid_.StoreText(row, column, edit->text().toStdString());
             }
@@ -198,6 +201,18 @@ public:
     bool modified() const { return modified_; }
 
 private:
+    // The text a control's editing window shows; its value where it shows no text of its own.
+    static std::string editorText(QWidget* editor, const std::string& value)
+    {
+        if (const auto* line = qobject_cast<QLineEdit*>(editor))
+            return line->text().toStdString();
+        if (const auto* combo = qobject_cast<QComboBox*>(editor))
+            return combo->currentText().toStdString();
+        if (const QVariant text = editor->property("text"); text.isValid())
+            return text.toString().toStdString();
+        return value;
+    }
+
     // The control library hooks a widget when it is polished, and its hook delivers every event
     // itself, ahead of the filters installed before it. Polished here, the editor gets its hook
     // before the view installs the delegate's filter, which then sees Enter, Tab, Esc and focus
@@ -294,9 +309,58 @@ void CEditGrid::OpenRecordset()
     editing.store = [this](int row, int column, const QString& text) {
         return StoreText(static_cast<ROWCOL>(row) + 1, static_cast<ROWCOL>(column) + 1, text.toStdString());
     };
+    editing.pendingText = [this](int row, int column) {
+        return pendingText(static_cast<ROWCOL>(row) + 1, static_cast<ROWCOL>(column) + 1);
+    };
     editing.appendRow = AllowsAppendRow();
+    // The rows are read anew: changes not written belonged to the rows that go.
+    pending_ = {};
+    pendingRows_.reset();
     Model().setEditing(std::move(editing));
     CBaseGrid::OpenRecordset();
+}
+
+std::optional<QString> CEditGrid::pendingText(ROWCOL row, ROWCOL column) const
+{
+    if (row != pending_.row || row == 0)
+        return std::nullopt;
+    const long field = FieldOfColumn(column);
+    const bool changed = pending_.values.contains(column);
+    if (field < 0 || (!changed && row != AppendRow()))
+        return std::nullopt;
+    ado::Recordset* rows = pendingRows();
+    if (!rows)
+        return changed ? std::optional<QString>(QString::fromStdString(pending_.values.at(column))) : QString();
+    const CellStyle& style = Model().columns()[column - 1].style;
+    return QString::fromStdString(const_cast<CEditGrid*>(this)->CellText(*rows, field, style));
+}
+
+ado::Recordset* CEditGrid::pendingRows() const
+{
+    if (pendingRows_)
+        return pendingRows_.get();
+    const RecordsetPtr rs = GetRecordset();
+    if (!rs || pending_.row == 0)
+        return nullptr;
+    try {
+        auto copy = ado::Recordset::create();
+        CopyRsFieldDefs(*rs, *copy);
+        copy->open();
+        copy->addNew();
+        if (pending_.row != AppendRow() && Model().positionOn(static_cast<int>(pending_.row) - 1))
+            for (long f = 0; f < rs->fields().count(); ++f)
+                if (rs->fields()[f].type() != ado::adGUID)
+                    copy->fields()[f].setValue(rs->fields()[f].value());
+        for (const auto& [column, value] : pending_.values)
+            if (const long f = FieldOfColumn(column); f >= 0)
+                StoreCellText(copy->fields().item(f), value);
+        copy->update();
+        copy->moveFirst();
+        pendingRows_ = std::move(copy);
+    } catch (const base::Error&) {
+        return nullptr;
+    }
+    return pendingRows_.get();
 }
 
 void CEditGrid::OnGridInitialUpdate()
@@ -360,12 +424,23 @@ void CEditGrid::ComposeStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
         style.textColour = sysColour(COLOR_BTNSHADOW);
     if (m_bReadOnly) {
         if (row > 0)
-            style.interior = sysColour(COLOR_WINDOW);
+            style.interior = GridBackColour();
         const COLORREF own = m_pCnt ? m_pCnt->GetListColours()[lcDisabledText] : kDefaultColor;
         style.textColour = own == kDefaultColor ? sysColour(COLOR_GRAYTEXT) : own;
     }
     // The column's own colours are laid over these.
     CBaseGrid::ComposeStyleRowCol(row, column, style);
+}
+
+void CEditGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
+{
+    CBaseGrid::GetStyleRowCol(row, column, style);
+    const QModelIndex current = currentIndex();
+    if (row == 0 || !current.isValid() || !hasFocus() || static_cast<ROWCOL>(current.row()) + 1 != row ||
+        static_cast<ROWCOL>(current.column()) + 1 != column || !selectionModel()->isSelected(current))
+        return;
+    style.interior = sysColour(COLOR_WINDOW);
+    style.textColour = sysColour(COLOR_WINDOWTEXT);
 }
 
 std::string CEditGrid::CellText(ado::Recordset& rs, long field, const CellStyle& style)
@@ -411,6 +486,9 @@ bool CEditGrid::editable(ROWCOL row, ROWCOL column) const
 
 std::string CEditGrid::editText(ROWCOL row, ROWCOL column) const
 {
+    if (row == pending_.row)
+        if (const auto found = pending_.values.find(column); found != pending_.values.end())
+            return found->second;
     const long field = FieldOfColumn(column);
     if (field < 0 || row == AppendRow() || !Model().positionOn(static_cast<int>(row) - 1))
         return {};
@@ -464,6 +542,11 @@ bool CEditGrid::SetCellText(ROWCOL row, ROWCOL column, const std::string& text, 
     return false;
 }
 
+bool CEditGrid::StoreEditorValue(ROWCOL row, ROWCOL column, const std::string&, const std::string& value)
+{
+    return storeValue(row, column, value);
+}
+
 bool CEditGrid::storeValue(ROWCOL row, ROWCOL column, const std::string& value)
 {
     lastStoreError_.clear();
@@ -475,44 +558,111 @@ bool CEditGrid::storeValue(ROWCOL row, ROWCOL column, const std::string& value)
         refuse(row, column, "You have tried to modify the value of an unbound field");
         return false;
     }
-    const bool adding = row == AppendRow();
+    // A text that is no value of the field is refused as the cell is left; the record keeps it
+    // with its other changes until it is written.
+    std::string why;
     try {
-        if (adding) {
-            if (!PreUpdateRecordset(row))
-                return false;
-        } else if (!Model().positionOn(static_cast<int>(row) - 1)) {
+        if (!CellTextToValue(value, rs->fields().item(fieldIndex).type(), why) && !why.empty()) {
+            refuse(row, column, why);
             return false;
         }
-        ado::Field* field = nullptr;
-        try {
-            field = &rs->fields().item(fieldIndex);
-        } catch (const base::Error&) {
-            rs->cancelUpdate();
-            refuse(row, column, "Unable to store fields at this time");
-            return false;
+    } catch (const base::Error&) {
+        refuse(row, column, "Unable to store fields at this time");
+        return false;
+    }
+    if (pending_.row != 0 && pending_.row != row && !WriteRecord())
+        return false;
+    pending_.row = row;
+    pending_.values[column] = value;
+    pendingRows_.reset();
+    Model().forgetRow(static_cast<int>(row) - 1);
+    return true;
+}
+
+bool CEditGrid::WriteRecord(std::string* message)
+{
+    if (pending_.row == 0 || writing_)
+        return true;
+    const RecordsetPtr rs = GetRecordset();
+    if (!rs) {
+        pending_ = {};
+        pendingRows_.reset();
+        return true;
+    }
+    writing_ = true;
+    const ROWCOL row = pending_.row;
+    const bool adding = row == AppendRow();
+    ROWCOL failedColumn = pending_.values.empty() ? 1 : pending_.values.begin()->first;
+    std::string why;
+    try {
+        const bool started = adding ? PreUpdateRecordset(row) : Model().positionOn(static_cast<int>(row) - 1);
+        if (started) {
+            for (const auto& [column, value] : pending_.values) {
+                failedColumn = column;
+                if (const std::optional<std::string> refused = StoreCellText(rs->fields().item(FieldOfColumn(column)), value)) {
+                    why = *refused;
+                    break;
+                }
+            }
+            if (why.empty())
+                rs->update();
+        } else if (!adding) {
+            why = "Nie można zapisać wiersza: nie ma go już w zestawie rekordów.";
+        } else {
+            why = lastStoreError_;
         }
-        if (const std::optional<std::string> why = StoreCellText(*field, value)) {
-            rs->cancelUpdate();
-            refuse(row, column, *why);
-            return false;
-        }
-        rs->update();
     } catch (const base::Error& error) {
-        // The record goes back to what it was (a new one is dropped), so grid and data agree.
+        why = std::string("Nie można zapisać wiersza: ") + error.what();
+    }
+    writing_ = false;
+    if (!why.empty() || (adding && rs->editMode() == ado::adEditAdd)) {
+        // The record goes back to what it was (a new one is not added), so grid and data agree;
+        // the user's changes wait in the grid.
         try {
-            rs->cancelUpdate();
+            if (rs->editMode() != ado::adEditNone)
+                rs->cancelUpdate();
         } catch (const base::Error&) {
         }
-        refuse(row, column, std::string("Nie można zapisać wiersza: ") + error.what());
+        if (!why.empty() && why != lastStoreError_)
+            refuse(row, failedColumn, why);
+        if (message)
+            *message = why;
         Model().forgetRow(static_cast<int>(row) - 1);
         return false;
     }
+    pending_ = {};
+    pendingRows_.reset();
     if (adding)
         Model().recordAppended();
     else
         Model().forgetRow(static_cast<int>(row) - 1);
     UpdateSum();
     return true;
+}
+
+void CEditGrid::DropRecord()
+{
+    if (pending_.row == 0)
+        return;
+    const int row = static_cast<int>(pending_.row) - 1;
+    pending_ = {};
+    pendingRows_.reset();
+    Model().forgetRow(row);
+    viewport()->update();
+}
+
+void CEditGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    const bool leaving = pending_.row != 0 && !writing_ && (!current.isValid() || static_cast<ROWCOL>(current.row()) + 1 != pending_.row);
+    const bool written = !leaving || WriteRecord();
+    CBaseGrid::currentChanged(current, previous);
+    // A record that cannot be written keeps the user on it.
+    if (!written && pending_.row != 0) {
+        ROWCOL row = 0;
+        ROWCOL column = 0;
+        if (!GetCurrentCell(row, column) || row != pending_.row)
+            SetCurrentCell(pending_.row, previous.isValid() ? static_cast<ROWCOL>(previous.column()) + 1 : 1);
+    }
 }
 
 // A new record of a data object gets its key and its link to the parent from the object first; a
@@ -574,6 +724,8 @@ BOOL CEditGrid::UpdateIfNeeded(std::string* message)
             if (editor)
                 closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
+    if (pending_.row != 0)
+        return WriteRecord(message) ? TRUE : FALSE;
     return CBaseGrid::UpdateIfNeeded(message);
 }
 
@@ -582,6 +734,12 @@ void CEditGrid::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Delete && !(event->modifiers() & Qt::ShiftModifier) &&
         state() != QAbstractItemView::EditingState) {
         ui::guarded(this, [this] { OnDelete(); });
+        return;
+    }
+    // Esc with no cell open throws the record's changes away; a new row is not added.
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier) &&
+        state() != QAbstractItemView::EditingState && pending_.row != 0) {
+        DropRecord();
         return;
     }
     CBaseGrid::keyPressEvent(event);
@@ -656,13 +814,16 @@ void CEditGrid::DeleteRows(const std::vector<ROWCOL>& firsts, const std::vector<
     ROWCOL row = 0;
     ROWCOL column = 0;
     const bool hadCell = GetCurrentCell(row, column);
+    const auto inRanges = [&](ROWCOL r) {
+        for (std::size_t i = 0; i < firsts.size(); ++i)
+            if (r >= firsts[i] && r <= lasts[i])
+                return true;
+        return false;
+    };
     // A cell being typed into a row that goes is dropped; elsewhere it is stored first.
     if (state() == QAbstractItemView::EditingState)
         if (QWidget* editor = indexWidget(currentIndex())) {
-            bool inRange = false;
-            for (std::size_t i = 0; i < firsts.size(); ++i)
-                inRange = inRange || (row >= firsts[i] && row <= lasts[i]);
-            if (!inRange) {
+            if (!inRanges(row)) {
                 lastStoreError_.clear();
                 commitData(editor);
                 if (!lastStoreError_.empty())
@@ -670,6 +831,12 @@ void CEditGrid::DeleteRows(const std::vector<ROWCOL>& firsts, const std::vector<
             }
             closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
         }
+    // The record being edited is given up when it goes, else written first; one that cannot be
+    // written deletes nothing.
+    if (pending_.row != 0 && inRanges(pending_.row))
+        DropRecord();
+    else if (!WriteRecord())
+        return;
     std::vector<long> positions;
     for (std::size_t i = 0; i < firsts.size(); ++i)
         for (ROWCOL r = firsts[i]; r <= lasts[i] && static_cast<long>(r) <= Model().records(); ++r)
@@ -719,6 +886,20 @@ void CEditGrid::moveAfterDelete(ROWCOL firstDeleted, ROWCOL row, ROWCOL column)
 }
 
 // The sum row.
+
+bool CEditSumGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
+{
+    if (!CBaseSumGrid::GetStyleRowCol(row, column, style))
+        return false;
+    CBaseGrid* grid = m_pCnt ? m_pCnt->Grid() : nullptr;
+    if (!grid || grid->GetStyleRowColForSummary(this, row, column, style))
+        return true;
+    com::Variant value;
+    std::string text;
+    if (grid->CalculateColumn(column, value) && GridSumText(value, text))
+        style.value = text;
+    return true;
+}
 
 HRESULT CEditSumGrid::CustomizeColumn(ROWCOL column, CellStyle& style)
 {

@@ -7,6 +7,7 @@
 #include "controls/views/sysinfo.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
+#include "platform/ui/accelerator.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/message.h"
 #include "platform/ui/messagebox.h"
@@ -288,6 +289,18 @@ bool CEditGridExt::StoreText(ROWCOL row, ROWCOL column, const std::string& text)
 {
     if (!m_pDataController)
         return CEditGrid::StoreText(row, column, text);
+    return writeThroughController(row, column, text);
+}
+
+bool CEditGridExt::StoreEditorValue(ROWCOL row, ROWCOL column, const std::string& editorText, const std::string& value)
+{
+    if (!m_pDataController)
+        return CEditGrid::StoreEditorValue(row, column, editorText, value);
+    return writeThroughController(row, column, editorText);
+}
+
+bool CEditGridExt::writeThroughController(ROWCOL row, ROWCOL column, const std::string& text)
+{
     if (!m_pDataController->AllowEdit()) {
         ShowWarning();
         return false;
@@ -379,8 +392,11 @@ bool CEditGridExt::onCmdMsg(ui::CommandMessage& message)
 
 bool CEditGridExt::keyForDataController(int key)
 {
-    if (std::find(kStoringKeys.begin(), kStoringKeys.end(), key) == kStoringKeys.end())
-        return m_pDataController->OnFunctionCall(this, key);
+    // Any other key reaches the controller by its virtual-key code, as the window's key messages carry it.
+    if (std::find(kStoringKeys.begin(), kStoringKeys.end(), key) == kStoringKeys.end()) {
+        const int code = ui::virtualKeyFromQt(key);
+        return code != 0 && m_pDataController->OnFunctionCall(this, code);
+    }
     // The cell being edited is stored first, or its change dropped when it is not valid.
     if (!StoreEditor())
         if (QWidget* editor = indexWidget(currentIndex()))

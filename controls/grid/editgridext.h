@@ -130,8 +130,13 @@ public:
 protected:
     bool preTranslateMessage(QEvent* event) override;
     bool AllowsAppendRow() const override;
+    // With a data controller the value of an amount, date or combo cell goes to it too, as the
+    // text its editor shows.
+    bool StoreEditorValue(ROWCOL row, ROWCOL column, const std::string& editorText, const std::string& value) override;
 
 private:
+    // The controller writes the text: Add for the append row, Edit for a record.
+    bool writeThroughController(ROWCOL row, ROWCOL column, const std::string& text);
     bool keyForDataController(int key);
     void afterChange(ROWCOL row, ROWCOL column);
 };

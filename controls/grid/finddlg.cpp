@@ -68,8 +68,10 @@ bool CGridInstynktFindDlg::onInitDialog()
     if (auto* scroll = qobject_cast<QScrollBar*>(item(IDC_FIND_SCROLL))) {
         scroll->setOrientation(Qt::Horizontal);
         scroll->setPageStep(kScrollPage);
+        // The action has set the slider's new place, not yet the value: only a real move steps.
         connect(scroll, &QScrollBar::actionTriggered, this, [this, scroll] {
-            ui::guarded(this, [&] { MoveFoundBy(scroll->sliderPosition() - m_nCurrent); });
+            if (const int step = scroll->sliderPosition() - scroll->value(); step != 0)
+                ui::guarded(this, [&] { MoveFoundBy(step); });
         });
     }
     return result;
@@ -249,11 +251,10 @@ void CGridInstynktFindDlg::MoveFoundBy(long delta)
 
 void CGridInstynktFindDlg::ShowFindMessage(const std::string& text)
 {
-    const QWidget* picture = item(IDC_BAR_PICTURE);
+    QWidget* picture = item(IDC_BAR_PICTURE);
     if (!picture)
         return;
-    TipMsgBox(picture->mapToGlobal(picture->rect().center()), CriterionText() + " " + m_strLastText, text,
-              MB_ICONINFORMATION);
+    TipMsgBox(picture, CriterionText() + " " + m_strLastText, text, MB_ICONINFORMATION);
     QApplication::beep();
 }
 

@@ -65,7 +65,7 @@ qx::ui::DialogTemplate gridCfgDialog()
         {"ComboBox", "", IDC_CFG_FORMAT, {76, 232, 104, 120}, kDropList},
         {"Static", "Podsumowanie:", -1, {14, 252, 60, 8}, kChild},
         {"ComboBox", "", IDC_CFG_SUMFUNCTION, {76, 250, 104, 80}, kDropList},
-        {"Static", "", -1, {188, 200, 1, 82}, kChild},
+        {"Static", "", -1, {188, 200, 1, 82}, kChild | SS_ETCHEDVERT},
         {"Static", "Sekcja:   ", -1, {194, 202, 38, 8}, kChild},
         {"ComboBox", "", IDC_CFG_SECTION, {234, 200, 108, 60}, kDropList},
         {"Static", "&Czcionka:", -1, {194, 218, 38, 8}, kChild},
@@ -600,7 +600,7 @@ void CGridCfgDlg::OnAutofit()
 {
     const auto* autofit = qobject_cast<QAbstractButton*>(item(IDC_CFG_AUTOFIT));
     const bool fitted = autofit && autofit->isChecked();
-    for (const UINT id : {IDC_CFG_FROZEN, IDC_CFG_FROZENLABEL, IDC_CFG_FROZENSPIN})
+    for (const UINT id : {IDC_CFG_FROZEN, IDC_CFG_FROZENLABEL})
         if (QWidget* control = item(static_cast<int>(id)))
             control->setEnabled(!fitted);
     RefreshPreview();

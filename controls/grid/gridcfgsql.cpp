@@ -4,7 +4,6 @@
 
 #include "controls/grid/mapcustgridcfg.h"
 
-#include "platform/com/error_info.h"
 
 #include <array>
 
@@ -12,18 +11,7 @@ namespace qx::controls {
 
 namespace {
 
-struct SumFunction {
-    const char* name;
-    bool zeroWhenEmpty; // numeric for every column type: an empty list sums to 0, not NULL
-};
-
-constexpr std::array<SumFunction, 5> kSqlSumFunctions{{
-    {"", false},
-    {"SUM", true},
-    {"AVG", true},
-    {"MIN", false},
-    {"MAX", false},
-}};
+constexpr std::array<const char*, 5> kSqlSumFunctions{"", "SUM", "AVG", "MIN", "MAX"};
 
 // Each condition stays one term whatever ORs it holds.
 void addCondition(std::string& where, const std::string& term)
@@ -44,11 +32,6 @@ void appendItem(std::string& list, const std::string& item)
     if (!list.empty())
         list += ',';
     list += item;
-}
-
-HRESULT noTables()
-{
-    return com::reportError(E_FAIL, "Opis listy nie zawiera żadnej tabeli, nie można zbudować zapytania.");
 }
 
 } // namespace
@@ -89,13 +72,11 @@ HRESULT CMapCustGridCfg::MakeCalcFieldsList(std::string& fields)
             appendItem(fields, " NULL AS " + alias + "_" + (column.bExpression ? "UserDef" : column.strDBField));
             continue;
         }
-        const SumFunction& function = kSqlSumFunctions[static_cast<std::size_t>(column.nSumFunction)];
-        std::string value = std::string(function.name) + "(" + alias + "." + column.strDBField + ")";
-        // An amount's sum is an amount again, as the column's own values are.
+        const char* function = kSqlSumFunctions[static_cast<std::size_t>(column.nSumFunction)];
+        std::string value = "COALESCE(" + std::string(function) + "(" + alias + "." + column.strDBField + "),0)";
+        // An amount's summary is an amount again, as the column's own values are.
         if (column.nCellType == vftAmount)
-            value = "CAST(COALESCE(" + value + ",0) AS numeric(19,4))";
-        else if (function.zeroWhenEmpty)
-            value = "COALESCE(" + value + ",0)";
+            value = "CAST(" + value + " AS numeric(19,4))";
         appendItem(fields, " " + value + " AS SUMOF_" + alias + "_" + column.strDBField);
     }
     return S_OK;
@@ -104,7 +85,7 @@ HRESULT CMapCustGridCfg::MakeCalcFieldsList(std::string& fields)
 HRESULT CMapCustGridCfg::MakeFrom(std::string& from, std::string& where)
 {
     if (tables_.empty())
-        return noTables();
+        return E_FAIL;
     const CVelTableInfoImpl& main = tables_.front();
     from += main.strTableName + " AS " + main.strAlias;
     addGroupedCondition(where, main.strCondition);
@@ -112,8 +93,7 @@ HRESULT CMapCustGridCfg::MakeFrom(std::string& from, std::string& where)
         const CVelTableInfoImpl& table = tables_[i];
         // A main row without a joined one still passes: the joined key is NULL then.
         if (!table.strCondition.empty())
-            addCondition(where, "((" + table.strAlias + "." + table.strKeyField + " is NULL) OR (" +
-                                    table.strCondition + "))");
+            addCondition(where, "((" + table.strKeyField + " is NULL) OR (" + table.strCondition + "))");
         const CVelTableInfoImpl& parent = tables_[static_cast<std::size_t>(GetTableIndexFromTableID(table.nParentTableID))];
         from += " LEFT JOIN " + table.strTableName + " AS " + table.strAlias + " ON " + parent.strAlias + ".";
         if (table.bLinkInParent)
@@ -137,7 +117,7 @@ HRESULT CMapCustGridCfg::MakeStandardOrderBy(std::string& orderBy, int index)
         return E_INVALIDARG;
     if (column->bExpression) {
         if (column->strResultName.empty())
-            return com::reportError(E_FAIL, "Kolumna „" + column->strDefCaption + "” nie ma nazwy, po której można sortować.");
+            return E_FAIL;
         orderBy = column->strResultName;
         return S_OK;
     }
@@ -194,7 +174,7 @@ HRESULT CMapCustGridCfg::AppendCalcUserWhere(std::string& where)
 HRESULT CMapCustGridCfg::MakeSQL(std::string& sql, bool includeHidden)
 {
     if (tables_.empty())
-        return noTables();
+        return E_FAIL;
     std::string fields;
     std::string from;
     std::string where;
@@ -221,7 +201,7 @@ HRESULT CMapCustGridCfg::MakeSQL(std::string& sql, bool includeHidden)
 HRESULT CMapCustGridCfg::MakeCalcSQL(std::string& sql)
 {
     if (tables_.empty())
-        return noTables();
+        return E_FAIL;
     std::string fields;
     std::string from;
     std::string where;

@@ -39,10 +39,10 @@ COLORREF ResolveListColour(const ListColours& colours, ListColour which)
 }
 
 CellColours DataCellColours(const ListColours& colours, bool shadowMode, long row, bool containerEnabled,
-                            bool gridEnabled, const CVelColInfoCustImpl* column)
+                            bool gridEnabled, const CVelColInfoCustImpl* column, COLORREF disabledBack)
 {
     if (!containerEnabled || !gridEnabled)
-        return {GetSysColorRef(COLOR_WINDOW), ResolveListColour(colours, lcDisabledText)};
+        return {disabledBack, ResolveListColour(colours, lcDisabledText)};
     const bool odd = row % 2 != 0;
     CellColours result = shadowMode ? CellColours{ResolveListColour(colours, odd ? lcOddBack : lcEvenBack),
                                                   ResolveListColour(colours, odd ? lcOddText : lcEvenText)}
@@ -56,10 +56,11 @@ CellColours DataCellColours(const ListColours& colours, bool shadowMode, long ro
     return result;
 }
 
-CellColours HeaderCellColours(const ListColours& colours, bool gridEnabled, const CVelColInfoCustImpl* column)
+CellColours HeaderCellColours(const ListColours& colours, bool gridEnabled, const CVelColInfoCustImpl* column,
+                              COLORREF disabledBack)
 {
     if (!gridEnabled)
-        return {GetSysColorRef(COLOR_WINDOW), ResolveListColour(colours, lcDisabledText)};
+        return {disabledBack, ResolveListColour(colours, lcDisabledText)};
     CellColours result{ResolveListColour(colours, lcHeaderBack), ResolveListColour(colours, lcHeaderText)};
     if (column) {
         result.interior = either(column->clrHeaderBack, result.interior);

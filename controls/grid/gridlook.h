@@ -54,15 +54,15 @@ struct CellColours {
 // focus is not.
 QV_EXPORT CellColours UnfocusedSelectionColours();
 
-// A data cell of grid row `row` (1 the first data row). Disabled windows grey the row; otherwise
-// the shading (odd and even rows) or the plain colours, then the column's own text colour, and its
-// own background unless the list is shaded.
+// A data cell of grid row `row` (1 the first data row). Disabled windows grey the row on the
+// grid's background (`disabledBack`); otherwise the shading (odd and even rows) or the plain
+// colours, then the column's own text colour, and its own background unless the list is shaded.
 QV_EXPORT CellColours DataCellColours(const ListColours& colours, bool shadowMode, long row, bool containerEnabled,
-                                      bool gridEnabled, const CVelColInfoCustImpl* column);
-// A heading cell: the column's heading colours over the list's heading colours; greyed only when
-// the grid window itself is disabled.
-QV_EXPORT CellColours HeaderCellColours(const ListColours& colours, bool gridEnabled,
-                                        const CVelColInfoCustImpl* column);
+                                      bool gridEnabled, const CVelColInfoCustImpl* column, COLORREF disabledBack);
+// A heading cell: the column's heading colours over the list's heading colours; greyed, on the
+// grid's background, only when the grid window itself is disabled.
+QV_EXPORT CellColours HeaderCellColours(const ListColours& colours, bool gridEnabled, const CVelColInfoCustImpl* column,
+                                        COLORREF disabledBack);
 // A cell of the sum row.
 QV_EXPORT CellColours SumCellColours(const ListColours& colours, bool shadowMode, bool enabled,
                                      const CVelColInfoCustImpl* column);

@@ -92,6 +92,9 @@ QVariant CGridModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::EditRole && editing_.editText)
         return editing_.editText(index.row(), index.column());
+    if (role == Qt::DisplayRole && editing_.pendingText)
+        if (std::optional<QString> pending = editing_.pendingText(index.row(), index.column()))
+            return *pending;
     if (index.row() >= records_)
         return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     switch (role) {

@@ -11,6 +11,7 @@
 #include <QtCore/QAbstractTableModel>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,8 @@ struct GridEditing {
     std::function<bool(int row, int column)> editable;
     std::function<QString(int row, int column)> editText;
     std::function<bool(int row, int column, const QString& text)> store;
+    // What a cell of the record being edited shows until the record is written; none: its field.
+    std::function<std::optional<QString>(int row, int column)> pendingText;
     bool appendRow = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "controls/core/state.h"
 #include "controls/dialogs/dialogtemplates.h"
+#include "controls/dialogs/listcontrol.h"
 #include "controls/grid/basecustgridcfg.h"
 #include "controls/grid/basegrid.h"
 #include "controls/grid/resizechildrenwnd.h"
@@ -205,14 +206,15 @@ void CGridInstynktBar::OnLoadData(CFlgDataExchange&)
     if (!combo || !settings)
         return;
     const std::string history = settings->readString(ProfileSection(), m_strHistoryEntry);
+    // The sorted box keeps the texts in the order a Polish reader expects.
+    ListControl box = ListControl::combo(combo);
     std::size_t start = 0;
     for (std::size_t lineFeed = history.find('\n'); lineFeed != std::string::npos; lineFeed = history.find('\n', start)) {
-        combo->addItem(QString::fromStdString(history.substr(start, lineFeed - start)));
+        box.addString(history.substr(start, lineFeed - start));
         start = lineFeed + 1;
     }
-    combo->model()->sort(0);
     if (start < history.size())
-        combo->insertItem(0, QString::fromStdString(history.substr(start)));
+        box.insertString(0, history.substr(start));
     combo->setCurrentIndex(-1);
     combo->clearEditText();
 }
@@ -262,8 +264,7 @@ void CGridInstynktBar::RememberText(const std::string& text)
         return;
     const QString typed = QString::fromStdString(text);
     if (combo->findText(typed, Qt::MatchFixedString) < 0) {
-        combo->addItem(typed);
-        combo->model()->sort(0);
+        ListControl::combo(combo).addString(text);
         combo->setCurrentText(typed);
     }
     if (combo->hasFocus() && combo->lineEdit())

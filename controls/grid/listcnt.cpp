@@ -248,23 +248,6 @@ long CListCnt::InitSumRecordset(RecordsetPtr& rs)
     return S_OK;
 }
 
-int CListCnt::GetCalcString(ROWCOL, ROWCOL column, std::string& text, CellStyle& style)
-{
-    auto* sum = dynamic_cast<CListSumGrid*>(m_pSum);
-    ado::Recordset* sums = sum ? sum->Recordset() : nullptr;
-    if (!m_bForceGridSum && (IsOwnSQL() || m_pCalcRS)) {
-        const long field = m_pGrid ? m_pGrid->FieldOfColumn(column) : -1;
-        if (!sums || field < 0 || sums->state() != ado::adStateOpen || (sums->eof() && sums->bof()))
-            return FALSE;
-        return ConvertValueToString(text, *sums, static_cast<int>(field), style);
-    }
-    com::Variant value;
-    if (!CachedColumnSum(column, value))
-        return FALSE;
-    GridSumText(value, text);
-    return TRUE;
-}
-
 // The sum row.
 
 void CListSumGrid::SetRecordset(ado::Recordset* rs)
@@ -272,6 +255,30 @@ void CListSumGrid::SetRecordset(ado::Recordset* rs)
     if (m_pCnt)
         m_pCnt->ClearSumCacheMap();
     m_pSumRS = rs;
+}
+
+bool CListSumGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
+{
+    if (!CBaseSumGrid::GetStyleRowCol(row, column, style))
+        return false;
+    const auto* list = dynamic_cast<CListCnt*>(m_pCnt);
+    const bool forced = list && list->CzyWmuszonoLiczenieSumyZGrida();
+    std::string text;
+    if (!forced && (m_pCnt->IsOwnSQL() || m_pCnt->GetCalcRS())) {
+        if (m_pCnt->GetCalcString(row, column, text, style)) {
+            style.value = text;
+            return true;
+        }
+        const long field = m_pCnt->Grid() ? m_pCnt->Grid()->FieldOfColumn(column) : -1;
+        if (m_pSumRS && column > 0 && field >= 0 && m_pSumRS->state() == ado::adStateOpen &&
+            !(m_pSumRS->eof() && m_pSumRS->bof()) && m_pCnt->ConvertValueToString(text, *m_pSumRS, static_cast<int>(field), style))
+            style.value = text;
+        return true;
+    }
+    com::Variant sum;
+    if (m_pCnt->CachedColumnSum(column, sum) && GridSumText(sum, text))
+        style.value = text;
+    return true;
 }
 
 void CListSumGrid::Requery()

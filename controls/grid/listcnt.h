@@ -85,7 +85,6 @@ public:
     ado::Recordset* GetRS() override;
     ado::Recordset* GetCalcRS() override;
     void OnGridRefreshed() override;
-    int GetCalcString(ROWCOL row, ROWCOL column, std::string& text, CellStyle& style) override;
 
 protected:
     long InitSumRecordset(RecordsetPtr& rs) override;
@@ -142,6 +141,9 @@ public:
 
     void SetRecordset(ado::Recordset* rs) override;
     void Requery() override;
+    // The value of a sum: the container's GetCalcString, else the sum query's field behind the
+    // column; summed from the grid when the container forces it or has no sum query of its own.
+    bool GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
     ado::Recordset* Recordset() const { return m_pSumRS; }
 
 private:

@@ -145,12 +145,10 @@ void CMapCustGridCfg::InitColumnInfo(CVelColInfoCustImpl& target, const CVelColI
         column->nColumnID,
         column->nVersion == 0 ? gridVersion_ : column->nVersion,
     };
-    // A choice list, and a value list behind its "E" or "M" marker, are read line by line, each line
-    // ended: a list written without its last line feed would lose its last entry.
+    // A choice list is read line by line, each line ended: a list written without its last line
+    // feed would lose its last entry.
     const bool choice = target.nCellType == vftChoice || target.nCellType == vftChoiceList;
-    const bool valueList = (target.nCellType == vftText || target.nCellType == vftComboBox) &&
-                           (target.strFormat.starts_with('E') || target.strFormat.starts_with('M'));
-    if ((choice || valueList) && !target.strFormat.empty() && target.strFormat.back() != '\n')
+    if (choice && !target.strFormat.empty() && target.strFormat.back() != '\n')
         target.strFormat += '\n';
 }
 

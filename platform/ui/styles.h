@@ -69,6 +69,7 @@ constexpr DWORD SS_BLACKFRAME = 0x7;
 constexpr DWORD SS_SIMPLE = 0xB;
 constexpr DWORD SS_LEFTNOWORDWRAP = 0xC;
 constexpr DWORD SS_ETCHEDHORZ = 0x10;
+constexpr DWORD SS_ETCHEDVERT = 0x11;
 constexpr DWORD SS_TYPEMASK = 0x1F;
 constexpr DWORD SS_ENDELLIPSIS = 0x4000;
 

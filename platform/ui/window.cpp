@@ -573,6 +573,8 @@ QWidget* createStatic(QWidget* parent, DWORD style)
     label->setWordWrap(type != 0xB && type != SS_LEFTNOWORDWRAP);
     if (type == SS_ETCHEDHORZ)
         label->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    if (type == SS_ETCHEDVERT)
+        label->setFrameStyle(QFrame::VLine | QFrame::Sunken);
     if (type == SS_BLACKFRAME) {
         // A one-pixel outline in the window-frame colour, the inside left to the parent's background.
         label->setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -1,6 +1,7 @@
 // Edited cell texts become field values by the field's type, whole or not at all; and a list's
 // fields become the lines of a field definition file.
 
+#include "controls/grid/basegrid.h"
 #include "controls/grid/cellvalues.h"
 #include "controls/grid/ttxexport.h"
 #include "platform/ado/testing/test_database.h"
@@ -72,9 +73,13 @@ TEST(CellValues, IdentifiersAndBinaryDataAreNotConverted)
     ado::testing::TestDatabase database;
     const auto rs = database.connect()->execute(
         "SELECT 7 AS liczba, gen_random_uuid() AS klucz, '\\x00'::bytea AS dane, NULL::bytea AS brak");
-    EXPECT_EQ(ConvertFieldToString(*rs, 0), "7");
+    CBaseGrid grid;
+    grid.SetRecordset(rs);
+    grid.OpenRecordset();
+    ASSERT_EQ(grid.Model().columnCount(), 4);
+    EXPECT_EQ(grid.Model().index(0, 0).data().toString(), "7");
     for (const int field : {1, 2, 3})
-        EXPECT_EQ(ConvertFieldToString(*rs, field), "") << field;
+        EXPECT_EQ(grid.Model().index(0, field).data().toString(), "") << field;
 }
 
 TEST(FieldDefinitions, EveryFieldALineByItsType)

@@ -3,6 +3,7 @@
 // each modification, and the combo cells' keys and texts.
 
 #include "controls/cells/gridcombo.h"
+#include "controls/core/ctlcolor.h"
 #include "controls/core/tests/testdataobject.h"
 #include "controls/grid/editcnt.h"
 #include "controls/grid/editgridext.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QItemSelectionModel>
 #include <QtGui/QClipboard>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
 #include <QtGui/QStatusTipEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
@@ -64,11 +66,18 @@ const std::array<CVelTableInfo, 1> kItemTables{{
     {0, 0, 0, "Pozycja", "qps_Pozycja", "qps_Id", nullptr, nullptr, 0, 0},
 }};
 
-// The dialog around the grid: it counts the modification notices.
+// The background the dialog gives its static controls.
+constexpr COLORREF kDialogBack = RGB(0xF4, 0xEE, 0xDC);
+
+// The dialog around the grid: it counts the modification notices and colours its static controls.
 class ItemDialog : public ui::WindowT<QWidget> {
 public:
     ItemDialog()
     {
+        onMessage(WM_CTLCOLORSTATIC, [](WPARAM dc, LPARAM) {
+            static const QBrush brush(ToQColor(kDialogBack));
+            return CtlColorAnswer(dc, brush, ToQColor(kDialogBack), std::nullopt);
+        });
         onMessage(WM_VEL_SETMODIFIED, [this](WPARAM, LPARAM) {
             ++modified;
             return LRESULT{0};
@@ -308,45 +317,46 @@ TEST_F(EditContainer, RowsHandedOverAgainKeepTheCurrentCell)
     EXPECT_EQ(row, 1u);
 }
 
+// A record is written when the user leaves its row, with every change made in it; the cells show
+// the changes at once.
 TEST_F(EditContainer, TypedTextsAreStoredAndEachEditIsAnnouncedOnce)
 {
     open(openItems());
     type(2, 1, "Bęben HP");
-    EXPECT_EQ(names()[1], "Bęben HP");
     EXPECT_EQ(cell(2, 1), "Bęben HP");
+    EXPECT_EQ(names()[1], "Bęben") << "not written while the row is being edited";
     EXPECT_EQ(dialog_->modified, 1) << "one notice for one edit, however many keys";
+    type(2, 2, "21");
+    EXPECT_EQ(names()[1], "Bęben");
 
     type(3, 2, "1 250,5");
+    EXPECT_EQ(names()[1], "Bęben HP") << "leaving the row wrote it";
+    EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 2"), "21.0000") << "with all its changes";
+    EXPECT_EQ(grid().PendingRow(), 3u);
+    EXPECT_TRUE(grid().UpdateIfNeeded(nullptr));
     EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 3"), "1250.5000");
-    EXPECT_EQ(dialog_->modified, 2);
+    EXPECT_EQ(dialog_->modified, 3);
 
     type(4, 2, "dużo");
     EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 4"), "450.0000")
         << "the amount field takes no letters: the value stays";
-    EXPECT_EQ(dialog_->modified, 2);
+    EXPECT_EQ(dialog_->modified, 3);
     EXPECT_FALSE(grid().StoreText(4, 2, "dużo")) << "a pasted text that is no amount is refused";
     EXPECT_FALSE(grid().LastStoreError().empty());
 }
 
-// A recordset handed in with fewer fields than the configured columns leaves the last column without
-// a field: a text typed there is refused in the flush's own words and reaches no record.
-TEST_F(EditContainer, ATextForAColumnWithoutAFieldIsRefusedAsUnbound)
+// A recordset handed in with fewer fields than the configured columns ends the columns before the
+// first whose field it lacks: no cell is there to take a text that no field would hold.
+TEST_F(EditContainer, ColumnsEndBeforeTheFirstFieldTheRowsLack)
 {
     auto rs = ado::Recordset::create();
     rs->setCursorLocation(ado::adUseClient);
     rs->open("SELECT qps_Id, qps_Nazwa, qps_Kwota FROM qps_Pozycja ORDER BY qps_Id", connection_, ado::adOpenKeyset,
              ado::adLockOptimistic, ado::adCmdText);
     open(rs);
-    const ROWCOL kind = 3; // the identifier column is hidden
-    ASSERT_EQ(grid().ColumnRecord(kind)->nColumnID, kItemKind);
-    ASSERT_LT(grid().FieldOfColumn(kind), 0);
-    LoggedWarnings warnings;
-    for (const ROWCOL row : {ROWCOL{1}, grid().AppendRow()}) {
-        EXPECT_FALSE(grid().StoreText(row, kind, "Towar")) << row;
-        EXPECT_EQ(grid().LastStoreError(), "You have tried to modify the value of an unbound field") << row;
-    }
-    EXPECT_EQ(LoggedWarnings::own(), std::vector<std::string>{}) << "the refusal is the whole answer";
-    EXPECT_EQ(value("SELECT count(*) FROM qps_Pozycja"), "6") << "the append row adds no record";
+    ASSERT_EQ(grid().GetColCount(), 2u) << "the name and the amount; the kind has no field";
+    EXPECT_EQ(grid().ColumnRecord(2)->nColumnID, kItemAmount);
+    EXPECT_FALSE(grid().StoreText(1, 3, "Towar"));
     EXPECT_EQ(value("SELECT qps_Rodzaj FROM qps_Pozycja WHERE qps_Id = 1"), "Usługa");
 }
 
@@ -364,9 +374,10 @@ TEST_F(EditContainer, SortingStoresThePendingEditFirstAndStopsWhenItIsRefused)
     database_.exec("ALTER TABLE qps_Pozycja ADD CHECK (qps_Nazwa <> 'Zła')");
     typePending(1, 1, "Zła");
     grid().DoSortVel(1);
-    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending) << "a refused edit stops the sort";
-    EXPECT_EQ(cell(1, 1), "Abonament");
-    EXPECT_NE(openEditor(), nullptr) << "the user's text stays in its editor";
+    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending) << "a record that cannot be written stops the sort";
+    EXPECT_EQ(names()[0], "Abonament");
+    EXPECT_EQ(cell(1, 1), "Zła") << "the user's text stays, waiting with its record";
+    EXPECT_EQ(grid().PendingRow(), 1u);
 }
 
 class AppendRowMarker : public CBaseGridMarker {
@@ -453,19 +464,36 @@ TEST_F(EditContainer, ClearingEmptiesTheSelectedCellsFieldsOneNoticeEach)
     StatusTips tips(*dialog_);
     EXPECT_TRUE(grid().Clear(FALSE));
     EXPECT_EQ(tips.shown, (std::vector<QString>{"Czyszczenie komórek…", ""})) << "told while busy, emptied after";
+    EXPECT_EQ(grid().PendingRow(), 5u) << "each row written as the clearing leaves it, the last one waiting";
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(nulls("qps_Nazwa"), "2,3");
     EXPECT_EQ(nulls("qps_Rodzaj"), "5");
     EXPECT_EQ(cell(2, 1), "");
     EXPECT_EQ(dialog_->modified, 3);
 
     EXPECT_TRUE(grid().ClearCells({{0, 0, 4, 1}}, FALSE));
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(nulls("qps_Nazwa"), "1,2,3,4");
     EXPECT_EQ(dialog_->modified, 5) << "rows 2 and 3 were empty already";
     EXPECT_EQ(value("SELECT count(*) FROM qps_Pozycja WHERE qps_Kwota IS NULL"), "0") << "only the columns of the range";
 
     EXPECT_TRUE(grid().CutRange({{5, 1, 6, 1}}, FALSE));
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Energia\r\nFaktura\r\n");
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(nulls("qps_Nazwa"), "1,2,3,4,5,6");
+}
+
+// Clearing cells stores nothing else first: a text still being typed elsewhere stays in its editor.
+TEST_F(EditContainer, ClearingLeavesATextBeingTypedInItsEditor)
+{
+    database_.exec("ALTER TABLE qps_Pozycja ALTER qps_Nazwa DROP NOT NULL");
+    open(openItems());
+    typePending(1, 1, "Zegar");
+    EXPECT_TRUE(grid().ClearCells({{2, 1, 2, 1}}, FALSE));
+    EXPECT_TRUE(grid().WriteRecord());
+    EXPECT_EQ(value("SELECT qps_Nazwa FROM qps_Pozycja WHERE qps_Id = 1"), "Abonament");
+    EXPECT_EQ(value("SELECT coalesce(qps_Nazwa, '-') FROM qps_Pozycja WHERE qps_Id = 2"), "-");
+    EXPECT_NE(QApplication::focusWidget(), &grid()) << "the editor stays open";
 }
 
 // A cell that refuses to be emptied, or Esc, stops the clearing; the cells emptied before stay empty.
@@ -480,7 +508,10 @@ TEST_F(EditContainer, ClearingStopsAtARefusedCellOrEscAndKeepsWhatItEmptied)
     EXPECT_THROW(grid().ClearCells({{1, 1, 3, 1}}, FALSE), CGridUserAbort);
     EXPECT_EQ(tips.shown, (std::vector<QString>{"Czyszczenie komórek…", ""})) << "emptied also when the clearing stops";
     EXPECT_EQ(nulls(), "1");
-    EXPECT_EQ(cell(2, 1), "Bęben") << "grid and data agree";
+    EXPECT_EQ(grid().PendingRow(), 2u) << "the record that could not be written waits, emptied";
+    EXPECT_EQ(cell(2, 1), "");
+    grid().DropRecord();
+    EXPECT_EQ(cell(2, 1), "Bęben") << "given up, grid and data agree";
 
     QCoreApplication::postEvent(&grid(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     try {
@@ -489,6 +520,7 @@ TEST_F(EditContainer, ClearingStopsAtARefusedCellOrEscAndKeepsWhatItEmptied)
     } catch (const CGridUserAbort& abort) {
         EXPECT_STREQ(abort.what(), "Przerwano czyszczenie komórek.");
     }
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(nulls(), "1,3");
     for (CBalloonHelp* balloon : CBalloonHelp::OpenBalloons())
         balloon->HideBalloon();
@@ -512,9 +544,12 @@ TEST_F(EditContainer, ColumnsDoNotMoveOverAnEditTheDatabaseRefuses)
     typePending(1, 1, "Zła");
     EXPECT_FALSE(grid().MoveCols(1, 1, 3));
     EXPECT_EQ(grid().GetColumnFromColumnId(kItemName), 1u);
-    EXPECT_NE(openEditor(), nullptr) << "the user's text stays in its editor";
+    EXPECT_EQ(cell(1, 1), "Zła") << "the user's text stays, waiting with its record";
 
-    QTest::keyClick(openEditor(), Qt::Key_Escape);
+    // Esc with no cell open gives the record's changes up.
+    QTest::keyClick(&grid(), Qt::Key_Escape);
+    EXPECT_EQ(grid().PendingRow(), 0u);
+    EXPECT_EQ(cell(1, 1), "Abonament");
     typePending(2, 1, "Bęben HP");
     EXPECT_TRUE(grid().MoveCols(1, 1, 3));
     EXPECT_EQ(names()[1], "Bęben HP") << "the edit is stored before the columns move";
@@ -529,6 +564,7 @@ TEST_F(EditContainer, AnEmptiedNumberStoresZero)
     database_.exec("ALTER TABLE qps_Pozycja ALTER qps_Kwota TYPE numeric(12,2), ALTER qps_Kwota SET NOT NULL");
     open(openItems());
     EXPECT_TRUE(grid().StoreText(3, 2, "")) << grid().LastStoreError();
+    EXPECT_TRUE(grid().WriteRecord()) << grid().LastStoreError();
     EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 3"), "0.00");
 }
 
@@ -553,11 +589,39 @@ TEST_F(EditContainer, ANewRecordTheDatabaseRefusesLeavesGridAndTableAsTheyWere)
 {
     open(openItems());
     type(7, 1, "Gazeta");
-    EXPECT_EQ(grid().Model().records(), 6) << "without its key the record cannot be inserted";
+    EXPECT_EQ(cell(7, 1), "Gazeta") << "the new row waits to be written";
+    EXPECT_FALSE(grid().WriteRecord()) << "without its key the record cannot be inserted";
+    EXPECT_EQ(grid().Model().records(), 6);
     EXPECT_EQ(names().size(), 6u);
     EXPECT_EQ(grid().AppendRow(), 7u);
-    EXPECT_EQ(cell(7, 1), "");
     EXPECT_EQ(grid().GetRecordset()->editMode(), ado::adEditNone);
+    EXPECT_EQ(cell(7, 1), "Gazeta") << "the user's text stays for another try";
+
+    // Esc with no cell open drops the half-typed row.
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_Escape);
+    EXPECT_EQ(grid().PendingRow(), 0u);
+    EXPECT_EQ(cell(7, 1), "");
+    EXPECT_EQ(names().size(), 6u);
+    for (CBalloonHelp* balloon : CBalloonHelp::OpenBalloons())
+        balloon->HideBalloon();
+}
+
+// The new record waiting in the append row is drawn with what was typed, as any row being edited is:
+// the empty stripes below the records start after it.
+TEST_F(EditContainer, TheAppendRowShowsTheNewRecordBeingTyped)
+{
+    open(openItems());
+    type(7, 1, "Gazeta");
+    ASSERT_EQ(grid().PendingRow(), 7u);
+    ASSERT_EQ(cell(7, 1), "Gazeta");
+    const QRect shownCell = grid().visualRect(grid().model()->index(6, 0)).adjusted(3, 3, -3, -3);
+    const QImage shown = grid().viewport()->grab().toImage();
+    int ink = 0;
+    for (int y = shownCell.top(); y <= shownCell.bottom(); ++y)
+        for (int x = shownCell.left(); x <= shownCell.right(); ++x)
+            ink += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(ink, 10) << "the typed name shows in its cell";
 }
 
 TEST_F(EditContainer, ADataObjectPreparesNewRecordsAndOneThatCannotAddsNothing)
@@ -570,12 +634,13 @@ TEST_F(EditContainer, ADataObjectPreparesNewRecordsAndOneThatCannotAddsNothing)
     EXPECT_EQ(edit_->GetUseDataSet(), 1);
 
     object->refuse = true;
-    EXPECT_FALSE(grid().StoreText(7, 1, "Gazeta"));
+    EXPECT_TRUE(grid().StoreText(7, 1, "Gazeta"));
+    EXPECT_FALSE(grid().WriteRecord());
     EXPECT_EQ(grid().Model().records(), 6) << "the insert is abandoned";
     EXPECT_EQ(object->rows(0)->recordCount(), 6);
 
     object->refuse = false;
-    EXPECT_TRUE(grid().StoreText(7, 1, "Gazeta"));
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(grid().Model().records(), 7);
     EXPECT_EQ(grid().AppendRow(), 8u);
     EXPECT_EQ(cell(7, 1), "Gazeta");
@@ -665,11 +730,12 @@ TEST_F(EditContainer, ARefusedDeletionStopsQuietlyAndRollsBack)
     EXPECT_EQ(column, 2u);
 }
 
-// A grid that is only shown: its rows lie on the window colour and every cell, headings too, is
-// written in grey; a column's own colours still show on its data cells.
-TEST_F(EditContainer, AGridOnlyShownTakesTheWindowColourAndGreyTextUnderItsColumnsOwnColours)
+// A grid that is only shown: its rows lie on the dialog's background and every cell, headings too,
+// is written in grey; a column's own colours still show on its data cells.
+TEST_F(EditContainer, AGridOnlyShownTakesTheDialogsBackgroundAndGreyTextUnderItsColumnsOwnColours)
 {
     open(openItems());
+    grid().viewport()->repaint();
     const auto styleAt = [&](ROWCOL row, ROWCOL column) {
         CellStyle style;
         grid().GetStyleRowCol(row, column, style);
@@ -684,13 +750,13 @@ TEST_F(EditContainer, AGridOnlyShownTakesTheWindowColourAndGreyTextUnderItsColum
     const ROWCOL name = grid().GetColumnFromColumnId(kItemName);
     const ROWCOL amountColumn = grid().GetColumnFromColumnId(kItemAmount);
     grid().OnSetReadOnly(TRUE);
-    EXPECT_EQ(styleAt(2, name).interior, GetSysColorRef(COLOR_WINDOW));
+    EXPECT_EQ(styleAt(2, name).interior, kDialogBack);
     for (const ROWCOL row : {0u, 2u})
         EXPECT_EQ(styleAt(row, name).textColour, GetSysColorRef(COLOR_GRAYTEXT)) << row;
     EXPECT_EQ(styleAt(0, amountColumn).textColour, GetSysColorRef(COLOR_GRAYTEXT)) << "a heading stays grey";
     EXPECT_EQ(styleAt(2, amountColumn).textColour, ownText);
     cfg.SetShadowMode(1);
-    EXPECT_EQ(styleAt(2, amountColumn).interior, GetSysColorRef(COLOR_WINDOW)) << "shading wins over a column's background";
+    EXPECT_EQ(styleAt(2, amountColumn).interior, kDialogBack) << "shading wins over a column's background";
     cfg.SetShadowMode(0);
     EXPECT_EQ(styleAt(2, amountColumn).interior, ownBack);
 }
@@ -736,6 +802,7 @@ TEST_F(EditContainer, ReadOnlyColoursLieUnderAColumnsOwnColours)
     columns_[1].nColOption1 = 1; // the name read-only
     columns_[2].nColOption1 = 1; // the amount read-only
     open(openItems());
+    grid().viewport()->repaint();
     CBaseCustGridCfg& cfg = *edit_->GetCfg();
     CVelColInfoCustImpl& name = *cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kItemName));
     const ROWCOL nameColumn = grid().GetColumnFromColumnId(kItemName);
@@ -743,7 +810,7 @@ TEST_F(EditContainer, ReadOnlyColoursLieUnderAColumnsOwnColours)
     const COLORREF ownText = RGB(0x80, 0x10, 0x10);
     const COLORREF shadow = GetSysColorRef(COLOR_BTNSHADOW);
     const COLORREF grey = GetSysColorRef(COLOR_GRAYTEXT);
-    const COLORREF window = GetSysColorRef(COLOR_WINDOW);
+    const COLORREF dialog = kDialogBack;
     using Colour = std::optional<COLORREF>;
     const struct {
         const char* what;
@@ -756,9 +823,9 @@ TEST_F(EditContainer, ReadOnlyColoursLieUnderAColumnsOwnColours)
         {"its own text", kDefaultColor, ownText, false, false, 2, {}, ownText},
         {"its own background", ownBack, kDefaultColor, false, false, 2, ownBack, {}},
         {"its own background, shaded", ownBack, kDefaultColor, false, true, 2, {}, {}},
-        {"grid only shown", kDefaultColor, kDefaultColor, true, false, 2, window, grey},
+        {"grid only shown", kDefaultColor, kDefaultColor, true, false, 2, dialog, grey},
         {"grid only shown, own colours", ownBack, ownText, true, false, 2, ownBack, ownText},
-        {"grid only shown, own colours, shaded", ownBack, ownText, true, true, 2, window, ownText},
+        {"grid only shown, own colours, shaded", ownBack, ownText, true, true, 2, dialog, ownText},
         {"heading of a grid only shown", ownBack, ownText, true, false, 0, {}, grey},
     };
     for (const auto& c : cases) {
@@ -802,6 +869,27 @@ TEST_F(EditContainer, TheCurrentCellOfAFocusedGridIsFramed)
 }
 
 // An editor open when the grid becomes read-only stays open; its text cannot be stored then.
+// The current cell of a focused grid is the one being edited: drawn in the window's colours, not
+// in its row's shading.
+TEST_F(EditContainer, TheFocusedCurrentCellIsInTheWindowsColours)
+{
+    open(openItems());
+    edit_->GetCfg()->SetShadowMode(1);
+    const ROWCOL name = grid().GetColumnFromColumnId(kItemName);
+    grid().SetCurrentCell(1, name);
+    grid().selectionModel()->select(grid().currentIndex(), QItemSelectionModel::ClearAndSelect);
+    edit_->activateWindow();
+    grid().setFocus();
+    ASSERT_TRUE(grid().hasFocus());
+    CellStyle current;
+    grid().GetStyleRowCol(1, name, current);
+    EXPECT_EQ(current.interior, GetSysColorRef(COLOR_WINDOW));
+    EXPECT_EQ(current.textColour, GetSysColorRef(COLOR_WINDOWTEXT));
+    CellStyle other;
+    grid().GetStyleRowCol(3, name, other);
+    EXPECT_NE(other.interior, GetSysColorRef(COLOR_WINDOW)) << "another odd row keeps its shading";
+}
+
 TEST_F(EditContainer, AnEditorOpenWhenTheGridTurnsReadOnlyStaysOpen)
 {
     open(openItems());
@@ -887,11 +975,16 @@ TEST_F(EditContainer, ARecordTheDatabaseRefusesIsGivenBack)
 {
     open(openItems());
     database_.exec("ALTER TABLE qps_Pozycja ADD CONSTRAINT nazwa_niepusta CHECK (qps_Nazwa <> 'zły')");
-    EXPECT_FALSE(grid().StoreText(1, 1, "zły"));
-    EXPECT_EQ(cell(1, 1), "Abonament");
-    EXPECT_EQ(names().front(), "Abonament");
+    EXPECT_TRUE(grid().StoreText(1, 1, "zły")) << "a text of the field's type";
     std::string message;
-    EXPECT_TRUE(edit_->UpdateIfNeeded(&message)) << "nothing is left half-stored";
+    EXPECT_FALSE(edit_->UpdateIfNeeded(&message)) << "the record cannot be written";
+    EXPECT_NE(message.find("nazwa_niepusta"), std::string::npos) << message;
+    EXPECT_EQ(names().front(), "Abonament");
+    EXPECT_EQ(cell(1, 1), "zły") << "the edit stays open";
+    EXPECT_EQ(grid().GetRecordset()->editMode(), ado::adEditNone) << "nothing is left half-stored in the rows";
+    grid().DropRecord();
+    EXPECT_EQ(cell(1, 1), "Abonament");
+    EXPECT_TRUE(edit_->UpdateIfNeeded(&message));
 }
 
 // A check box ticks and clears by a click and by Space, on a Boolean field and on a number one alike;
@@ -932,20 +1025,25 @@ TEST_F(EditContainer, ACheckBoxCellTicksAndClearsByClickAndSpace)
     };
 
     click(2, urgentColumn);
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(value("SELECT qps_Pilna::text FROM qps_Pozycja WHERE qps_Id = 2"), "true");
     EXPECT_EQ(openEditor(), nullptr) << "no text over the box";
     click(2, urgentColumn);
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(value("SELECT qps_Pilna::text FROM qps_Pozycja WHERE qps_Id = 2"), "false");
     EXPECT_EQ(openEditor(), nullptr);
     space(3, urgentColumn);
+    EXPECT_TRUE(grid().WriteRecord());
     EXPECT_EQ(value("SELECT qps_Pilna::text FROM qps_Pozycja WHERE qps_Id = 3"), "true");
 
     space(4, markedColumn);
-    EXPECT_EQ(value("SELECT qps_Znak::text FROM qps_Pozycja WHERE qps_Id = 4"), "0");
     click(4, markedColumn);
-    EXPECT_EQ(value("SELECT qps_Znak::text FROM qps_Pozycja WHERE qps_Id = 4"), "1");
+    EXPECT_EQ(value("SELECT qps_Znak::text FROM qps_Pozycja WHERE qps_Id = 4"), "1") << "not written yet";
+    space(4, markedColumn);
+    EXPECT_TRUE(grid().WriteRecord());
+    EXPECT_EQ(value("SELECT qps_Znak::text FROM qps_Pozycja WHERE qps_Id = 4"), "0") << "the last of its changes";
     EXPECT_EQ(openEditor(), nullptr);
-    EXPECT_EQ(dialog_->modified, 5) << "one notice for each change";
+    EXPECT_EQ(dialog_->modified, 6) << "one notice for each change";
 }
 
 TEST_F(EditContainer, TheChoiceCellStoresTheChosenText)
@@ -979,9 +1077,49 @@ TEST_F(EditContainer, TheEditSumRowAddsUpTheGridAsItChanges)
     ASSERT_TRUE(edit_->Sum()->CellAt(2, text, style));
     EXPECT_EQ(text, "1653,5");
     ASSERT_TRUE(grid().StoreText(1, 2, "200"));
+    ASSERT_TRUE(grid().WriteRecord());
     ASSERT_TRUE(edit_->Sum()->CellAt(2, text, style));
     EXPECT_EQ(text, "1753,5");
     EXPECT_FALSE(edit_->Sum()->CellAt(1, text, style) && !text.empty()) << "a text column has no sum";
+}
+
+// A grid that fills a summary cell itself has its text in the sum row; the others add up the grid.
+TEST_F(EditContainer, TheEditSumRowTakesTheGridsOwnSummaryCell)
+{
+    class SummaryGrid : public CEditGrid {
+    public:
+        using CEditGrid::CEditGrid;
+        int GetStyleRowColForSummary(CBaseSumGrid*, ROWCOL, ROWCOL column, CellStyle& style) override
+        {
+            if (column != 1)
+                return FALSE;
+            style.value = "razem";
+            return TRUE;
+        }
+    };
+    class SummaryCnt : public CEditCnt {
+    public:
+        using CEditCnt::CEditCnt;
+        CBaseGrid* CreateGridWnd() override
+        {
+            m_bOwnGrid = 1;
+            return new SummaryGrid(this);
+        }
+    };
+    dialog_ = std::make_unique<ItemDialog>();
+    edit_ = new SummaryCnt(dialog_.get());
+    edit_->SetConfig(&kItemList, columns_.data(), static_cast<int>(columns_.size()), kItemTables.data(),
+                     static_cast<int>(kItemTables.size()), host_.get(), "Tarvik.Pozycje");
+    edit_->SetSummaryGrid(1);
+    edit_->SetMainRecordset(openItems());
+    edit_->resize(500, 260);
+    ASSERT_EQ(edit_->Init(), S_OK);
+    std::string text;
+    CellStyle style;
+    ASSERT_TRUE(edit_->Sum()->CellAt(1, text, style));
+    EXPECT_EQ(text, "razem");
+    ASSERT_TRUE(edit_->Sum()->CellAt(2, text, style));
+    EXPECT_EQ(text, "1653,5");
 }
 
 // Key-valued combo cells over a fixed table of entries.
@@ -1185,6 +1323,11 @@ public:
         edits.push_back("F2 " + std::to_string(row) + ":" + std::to_string(column));
         return TRUE;
     }
+    BOOL OnFunctionCall(CEditGridExt*, int key) override
+    {
+        keys.push_back(key);
+        return FALSE;
+    }
     BOOL OnCommandCall(CEditGridExt*, UINT command) override
     {
         edits.push_back("command " + std::to_string(command));
@@ -1195,6 +1338,7 @@ public:
         return TRUE;
     }
     std::vector<std::string> edits;
+    std::vector<int> keys;
     BOOL allowEdit = TRUE;
 };
 
@@ -1295,6 +1439,9 @@ TEST_F(ExtEditGrid, TheDataControllerWritesAndRefuses)
     ext.setFocus();
     QTest::keyClick(&ext, Qt::Key_F2);
     EXPECT_EQ(data.edits.back(), "F2 4:2");
+    QTest::keyClick(&ext, Qt::Key_F5);
+    QTest::keyClick(&ext, Qt::Key_Down);
+    EXPECT_EQ(data.keys, (std::vector<int>{0x74, 0x28})) << "other keys by their virtual-key codes";
 
     // Whether the grid may be edited is settled when it is first opened.
     data.allowEdit = FALSE;
@@ -1309,6 +1456,35 @@ TEST_F(ExtEditGrid, TheDataControllerWritesAndRefuses)
     EXPECT_FALSE(shown.StoreText(1, 1, "Nowa"));
     EXPECT_EQ(data.edits.size(), 3u);
     dialog_.reset(); // the grid tells its controller it is done
+}
+
+// An amount typed in its amount field reaches the data controller as the field shows it, as a text
+// cell's does; with editing forbidden it is refused.
+TEST_F(ExtEditGrid, TheDataControllerHearsTheValuesOfControlCellsToo)
+{
+    RecordingData data;
+    data_ = &data;
+    CEditGridExt& ext = openExt(false);
+    const auto typeAmount = [&](const char* amount) {
+        ext.SetCurrentCell(3, 2);
+        ext.setFocus();
+        ext.edit(ext.currentIndex());
+        auto* field = qobject_cast<QLineEdit*>(ext.ControlOf(2)->Window());
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, amount);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    typeAmount("75");
+    EXPECT_EQ(data.edits, std::vector<std::string>{"3:2=75,00"});
+    EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 3"), "1000.0000") << "the controller writes";
+
+    data.allowEdit = FALSE;
+    const std::size_t heard = data.edits.size();
+    typeAmount("80");
+    EXPECT_EQ(data.edits.size(), heard) << "editing forbidden: the controller hears nothing";
+    dialog_.reset();
 }
 
 TEST_F(ExtEditGrid, CommandsGoToTheDataControllerFirst)
@@ -1326,6 +1502,28 @@ TEST_F(ExtEditGrid, CommandsGoToTheDataControllerFirst)
     ext.onCmdMsg(update);
     EXPECT_EQ(data.edits.size(), 2u) << "an update request is no command";
     dialog_.reset();
+}
+
+// Every opening tells the row marker once, and only the extended grid tells it.
+TEST_F(ExtEditGrid, EachOpeningTellsTheMarkerOnce)
+{
+    struct CountingMarker : CBaseGridMarker {
+        void OnOpenRecordset(CBaseGrid*) override { ++opened; }
+        int opened = 0;
+    };
+    CountingMarker extended;
+    CEditGridExt& ext = openExt(false);
+    ext.SetMarker(&extended);
+    ext.OpenRecordset();
+    EXPECT_EQ(extended.opened, 1);
+    dialog_.reset();
+
+    CountingMarker plain;
+    open(openItems());
+    grid().SetMarker(&plain);
+    grid().OpenRecordset();
+    EXPECT_EQ(plain.opened, 0);
+    grid().SetMarker(nullptr);
 }
 
 TEST(ExtGridDataController, CollectsWarningsAndReadsAmounts)

@@ -5,6 +5,8 @@
 #include "controls/grid/tests/tasklist.h"
 #include "platform/ado/error.h"
 #include "platform/ado/recordset.h"
+#include "platform/ui/styles.h"
+#include "platform/ui/window.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
@@ -224,9 +226,9 @@ TEST(GridCfgModel, TakingRecords)
     EXPECT_EQ(cfg.columns()[0].strFormat, "Tak\nNie\n");
     EXPECT_EQ(cfg.columns()[1].strFormat, "");
     EXPECT_EQ(cfg.columns()[2].strFormat, "Tak\nNie");
-    // A value list keeps its last entry, which is read only when its line is ended.
-    EXPECT_EQ(FormatEnum(2, cfg.columns()[3].strFormat.substr(1)), "kwartalny");
-    EXPECT_EQ(FormatMaskEnum(3, cfg.columns()[4].strFormat.substr(1)), "A,B");
+    // Only a choice list gets its last line ended; a value list behind "E" or "M" is taken as given.
+    EXPECT_EQ(cfg.columns()[3].strFormat, "E0\tmiesięczny\n1\troczny\n2\tkwartalny");
+    EXPECT_EQ(cfg.columns()[4].strFormat, "M1\tA\n2\tB");
 
     EXPECT_EQ(cfg.SetList(nullptr), E_FAIL);
     EXPECT_EQ(cfg.listInfo().strListName, "Zadania");
@@ -356,6 +358,16 @@ TEST(FilterOperators, ByFieldKind)
     EXPECT_EQ(combo.itemData(9).toInt(), 19);
     cfg.FillOperatorsListComboBox(static_cast<VelFieldType>(-1), &combo);
     EXPECT_EQ(combo.count(), 0);
+
+    // A sorted box keeps its order: each operator goes to its place, its id with it.
+    QComboBox sorted;
+    ui::setWindowStyle(&sorted, ui::windowStyle(&sorted) | CBS_SORT);
+    cfg.FillOperatorsListComboBox(vftDate, &sorted);
+    ASSERT_EQ(sorted.count(), 7);
+    EXPECT_EQ(sorted.itemText(0), "mniejsze lub równe");
+    EXPECT_EQ(sorted.itemData(0).toInt(), 14);
+    EXPECT_EQ(sorted.itemText(6), "zakres");
+    EXPECT_EQ(sorted.itemData(6).toInt(), 16);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/ado/recordset.h"
 #include "platform/ado/value_compare.h"
 
+#include "platform/com/error_info.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -60,7 +62,7 @@ const std::vector<ListCase> kListCases{
      kFields + ",Zadanie.qzd_Kwota,Zadanie.qzd_Status" + kFrom + " ORDER BY Zadanie.qzd_Tytul,Zadanie.qzd_Id", {4, 3, 6, 5, 1, 2}},
     {"a joined table's condition lets rows without a joined row pass",
      [](auto& c) { c.SetTableWhere(1, "Wykonawca.quz_Status"); }, false,
-     kFields + kFrom + " WHERE ((Wykonawca.quz_Id is NULL) OR (Wykonawca.quz_Status)) ORDER BY Zadanie.qzd_Tytul,Zadanie.qzd_Id",
+     kFields + kFrom + " WHERE ((quz_Id is NULL) OR (Wykonawca.quz_Status)) ORDER BY Zadanie.qzd_Tytul,Zadanie.qzd_Id",
      {4, 3, 5, 1}},
     {"conditions in order, each one whole",
      [](auto& c) {
@@ -130,8 +132,10 @@ TEST(ListSqlModel, FailuresLeaveTheTextAlone)
 {
     std::string sql = "przed";
     CMapCustGridCfg noTables(&kTaskList, kTaskColumns.data(), 5, nullptr, 0);
+    com::setErrorInfo(nullptr);
     EXPECT_EQ(noTables.MakeSQL(sql, false), E_FAIL);
     EXPECT_EQ(noTables.MakeCalcSQL(sql), E_FAIL);
+    EXPECT_FALSE(com::takeErrorInfo()) << "a bare E_FAIL";
 
     CMapCustGridCfg unnamed = taskConfiguration();
     unnamed.SetOrderBySection(kPerformer, nullptr, nullptr);
@@ -140,6 +144,7 @@ TEST(ListSqlModel, FailuresLeaveTheTextAlone)
     unnamed.SetSortColumnID(kPerformer);
     EXPECT_EQ(unnamed.MakeSQL(sql, false), E_FAIL);
     EXPECT_EQ(sql, "przed");
+    EXPECT_FALSE(com::takeErrorInfo());
 }
 
 TEST(ListSqlModel, OnlyANewConditionAsksForANewQuery)
@@ -180,7 +185,7 @@ TEST(SumSql, SumsOfShownColumnsOnly)
     ASSERT_EQ(cfg.MakeCalcSQL(sql), S_OK);
     EXPECT_EQ(sql, "SELECT  NULL AS Zadanie_qzd_Id, NULL AS Zadanie_qzd_Tytul, NULL AS Wykonawca_UserDef,"
                    " CAST(COALESCE(SUM(Zadanie.qzd_Kwota),0) AS numeric(19,4)) AS SUMOF_Zadanie_qzd_Kwota,"
-                   " MAX(Zadanie.qzd_Status) AS SUMOF_Zadanie_qzd_Status" +
+                   " COALESCE(MAX(Zadanie.qzd_Status),0) AS SUMOF_Zadanie_qzd_Status" +
                        kFrom);
 
     ado::testing::TestDatabase database;
@@ -197,7 +202,7 @@ TEST(SumSql, SumsOfShownColumnsOnly)
     EXPECT_TRUE(sql.ends_with(" WHERE (Zadanie.qzd_Status = 1) AND (Zadanie.qzd_Kwota > 100)")) << sql;
     sums = connection->execute(sql);
     EXPECT_EQ(sums->fields()["SUMOF_Zadanie_qzd_Kwota"].value().get<VT_CY>().tenThousandths(), 0);
-    EXPECT_TRUE(sums->fields()["SUMOF_Zadanie_qzd_Status"].value().isNull());
+    EXPECT_EQ(sums->fields()["SUMOF_Zadanie_qzd_Status"].value().toText(), "0") << "a maximum of nothing is 0 too";
 }
 
 } // namespace

@@ -149,6 +149,7 @@ TEST(SampleGrid, FillsColumnsByTheFieldsTypeAndSumsTheSampleAmounts)
         {ado::adVarChar, 5, vftText, "", {"Przyk", "Przyk", "Przyk", "Przyk"}},
         {ado::adVarChar, 200, vftText, "", {"Przykładowy tekst...", "Przykładowy tekst...", "Przykładowy tekst...", "Przykładowy tekst..."}},
         {ado::adLongVarChar, 2147483647, vftText, "", {"Przykładowy tekst...", "Przykładowy tekst...", "Przykładowy tekst...", "Przykładowy tekst..."}},
+        {ado::adVarWChar, 40, vftText, "", {"", "", "", ""}}, // a wide text of rows in memory has none
         {ado::adGUID, 16, vftText, "", {"", "", "", ""}},
     };
     for (const Case& c : cases)
@@ -362,7 +363,7 @@ TEST_F(ListConfiguration, ADraggedColumnShrinksThoseRightOfItWithAutofit)
     CCustGrid grid;
     showAutofitSample(grid, cfg, 600);
     const int configured = cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kTitle))->nWidth;
-    EXPECT_NEAR(filledWidth(grid), grid.viewport()->width(), 1);
+    EXPECT_EQ(filledWidth(grid), grid.viewport()->width() - 1) << "the last column leaves out the last pixel";
     const int performer = grid.columnWidth(3);
     const int title = grid.columnWidth(2);
     // Dragged by the mouse on the column's right border in the label row.
@@ -387,6 +388,51 @@ TEST_F(ListConfiguration, ADraggedColumnShrinksThoseRightOfItWithAutofit)
     QCoreApplication::processEvents();
     ASSERT_TRUE(grid.horizontalScrollBar()->isVisible());
     EXPECT_EQ(grid.columnWidth(2), title + 760);
+}
+
+// The sample's frozen columns (its labels, the row headings and the list's own frozen ones) stay
+// while the rest scroll sideways.
+TEST_F(ListConfiguration, TheSampleKeepsItsFrozenColumnsInPlace)
+{
+    CMapCustGridCfg cfg;
+    cfg.Clone(list_->GetCfg());
+    cfg.SetAutoStretchColumns(0);
+    cfg.SetFrozenColCount(0);
+    CCustGrid grid;
+    grid.m_pCnt = list_;
+    grid.m_pCfg = &cfg;
+    grid.resize(300, 200);
+    grid.OnGridInitialUpdate();
+    grid.show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(grid.horizontalScrollBar()->maximum(), 0) << "the sample is wider than its window";
+    grid.horizontalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    const int headings = grid.visualRect(grid.model()->index(2, 1)).left();
+    const int first = grid.visualRect(grid.model()->index(2, 2)).left();
+    grid.horizontalScrollBar()->setValue(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.visualRect(grid.model()->index(2, 0)).left(), 0) << "the labels stay";
+    EXPECT_EQ(grid.visualRect(grid.model()->index(2, 1)).left(), headings) << "and the row headings";
+    EXPECT_EQ(grid.visualRect(grid.model()->index(2, 3)).left(), first) << "the next column comes after them";
+}
+
+// The shading of the sample goes by its rows' numbers: an odd one in the list's odd-row colours.
+TEST_F(ListConfiguration, TheSampleShadesItsRowsByTheirNumbers)
+{
+    struct ColouredList : CListCnt {
+        ColouredList() { m_aColors[lcOddBack] = RGB(10, 200, 30); }
+    };
+    ColouredList list;
+    CMapCustGridCfg cfg = taskConfiguration();
+    cfg.SetShadowMode(1);
+    CCustGrid grid;
+    grid.m_pCnt = &list;
+    grid.m_pCfg = &cfg;
+    grid.OnGridInitialUpdate();
+    EXPECT_EQ(grid.CellStyleAt(3, 1).interior, RGB(10, 200, 30)) << "row 3";
+    EXPECT_EQ(grid.CellStyleAt(2, 1).interior,
+              BlendColor(GetSysColorRef(COLOR_WINDOW), GetSysColorRef(COLOR_3DFACE), 20)) << "row 2, even";
 }
 
 TEST_F(ListConfiguration, TheSampleMarksTheSortColumnsHeaderCells)
@@ -416,14 +462,21 @@ TEST_F(ListConfiguration, TheSampleMarksTheSortColumnsHeaderCells)
     expected[static_cast<std::size_t>(title)] = kSortDescending;
     EXPECT_EQ(marks(), expected) << "only the new sort column";
 
-    // Painted: the heading's right 14 pixels hold the mark, as in the list itself.
-    const QRect heading = grid.visualRect(grid.model()->index(1, title));
+    // Painted: the label row's right 14 pixels hold the mark, as the list's heading does; the sample
+    // heading row below is a plain cell in the column's heading look, without one.
     QImage image(grid.viewport()->size(), QImage::Format_RGB32);
     grid.viewport()->render(&image);
-    const HeaderLayout layout = LayOutHeader(heading, kSortDescending);
-    const Triangle mark = SortTriangle(layout.triangle, kSortDescending);
-    // Filled with the heading's own background (the edges alone show it).
-    EXPECT_EQ(QColor(image.pixel(mark.c + QPoint(0, -2))), QColor(image.pixel(heading.center() - QPoint(20, 0))));
+    const QRgb edge = GetSysColor(COLOR_BTNSHADOW).rgb();
+    const auto edgePixels = [&](int row) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, title));
+        int count = 0;
+        for (int x = cell.right() - 14; x <= cell.right() - 2; ++x)
+            for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+                count += image.pixel(x, y) == edge ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(edgePixels(0), 0) << "the label row marks the sort column";
+    EXPECT_EQ(edgePixels(1), 0) << "the heading row carries no mark";
 }
 
 TEST_F(ListConfiguration, AnAmountColumnsSumFunctionAndFormatGoIntoTheCopy)
@@ -498,6 +551,16 @@ TEST_F(ListConfiguration, ListWideSwitchesEnableTheirNeighbours)
         EXPECT_EQ(frozenLabel->isEnabled(), fitted);
         button(dialog, IDC_CFG_AUTOFIT).click();
         EXPECT_EQ(frozen->isEnabled(), !fitted);
+        if (!button(dialog, IDC_CFG_AUTOFIT).isChecked())
+            button(dialog, IDC_CFG_AUTOFIT).click();
+        EXPECT_FALSE(frozen->isEnabled());
+        EXPECT_TRUE(dialog.item(IDC_CFG_FROZENSPIN)->isEnabled()) << "the spin stays as it is";
+
+        // The column settings' two halves part by an etched line.
+        bool etched = false;
+        for (const auto* line : dialog.findChildren<QFrame*>())
+            etched = etched || (line->frameShape() == QFrame::VLine && line->frameShadow() == QFrame::Sunken);
+        EXPECT_TRUE(etched);
 
         QWidget* back = dialog.item(IDC_CFG_BACKCOLOR);
         const bool shaded = button(dialog, IDC_CFG_SHADOW).isChecked();

@@ -6,6 +6,7 @@
 #include "controls/cells/gridcell_delegate.h"
 #include "controls/cells/gridcell_texts.h"
 #include "controls/cells/gridcell_tip.h"
+#include "controls/core/ctlcolor.h"
 #include "controls/core/errorinfo.h"
 #include "controls/core/windowhelpers.h"
 #include "controls/dialogs/crtemplates.h"
@@ -19,15 +20,18 @@
 #include "controls/grid/tests/testlist.h"
 #include "controls/testing/loggedwarnings.h"
 #include "controls/views/balloonhelp.h"
+#include "controls/views/sysinfo.h"
 #include "interfaces/services.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/class_registry.h"
+#include "platform/com/com_error.h"
 #include "platform/ui/application.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "sql/schema.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QContextMenuEvent>
@@ -81,6 +85,7 @@ private:
 class MenuPointGrid : public CBaseGrid {
 public:
     using CBaseGrid::CBaseGrid;
+    using CBaseGrid::GetParentWnd;
     int TrackGridPopupMenu(QMenu*, QPoint point) override
     {
         menuPoints.push_back(point);
@@ -119,6 +124,8 @@ public:
         TestListCnt::OnRowChanged(previous, row);
     }
     void DoDefaultAction() override { ++defaultActions; }
+    // A plug-in's container may give its list colours of its own.
+    void SetColour(ListColour which, COLORREF colour) { m_aColors[which] = colour; }
     std::vector<std::pair<ROWCOL, ROWCOL>> changes;
     int defaultActions = 0;
 };
@@ -278,6 +285,90 @@ TEST_F(GridKit, AListWithoutADescriptionTakesTheLibrarysDefaults)
     EXPECT_EQ(list.Grid()->horizontalHeader()->height(), 30);
     EXPECT_EQ(list.Grid()->Model().columnCount(), 2) << "a column per field of the rows";
     EXPECT_EQ(list.GetDefaultListInfo()->nColHeaderHeight, 30);
+}
+
+// A grid or sum row the plug-in attached stays the plug-in's and stays attached, also when the
+// configuration is given after it.
+TEST_F(GridKit, AGridAttachedBeforeTheConfigurationStays)
+{
+    host_ = com::makeObject<ListHost>(connection_);
+    TestListCnt list;
+    auto* own = new CBaseGrid(&list);
+    auto* sum = new CBaseSumGrid(&list);
+    list.AttachGrid(own);
+    list.AttachSum(sum);
+    list.SetSummaryGrid(1);
+    ASSERT_EQ(openTaskList(list, host_.get(), kSection), S_OK);
+    EXPECT_EQ(list.Grid(), own);
+    EXPECT_EQ(list.Sum(), sum);
+    EXPECT_EQ(own->Model().columnCount(), 2) << "the attached grid shows the list";
+}
+
+// Without a configuration the saved one of the section is read into a new one, which the container owns.
+TEST_F(GridKit, AContainerWithoutAConfigurationReadsTheSavedOne)
+{
+    CMapCustGridCfg saved = taskConfiguration();
+    saved.SetRowHeight(33);
+    ASSERT_EQ(saved.SaveCfg(connection_, kSection, 7), S_OK);
+    host_ = com::makeObject<ListHost>(connection_);
+    TestListCnt list;
+    list.SetUser(7);
+    list.SetConfig(nullptr, host_.get(), kSection);
+    ASSERT_NE(list.GetCfg(), nullptr);
+    EXPECT_EQ(list.GetCfg()->GetRowHeight(), 33);
+}
+
+// A host whose interfaces cannot be asked for, other than for not having them, stops the configuration.
+TEST_F(GridKit, AHostThatFailsToAnswerForItsInterfacesIsAnError)
+{
+    struct BrokenHost : ListHost {
+        using ListHost::ListHost;
+        HRESULT internalQueryInterface(REFIID iid, void** object)
+        {
+            if (iid == IFlgSkin::iid) {
+                *object = nullptr;
+                return E_UNEXPECTED;
+            }
+            return ListHost::internalQueryInterface(iid, object);
+        }
+    };
+    const auto broken = com::makeObject<BrokenHost>(connection_);
+    TestListCnt list;
+    EXPECT_THROW(list.SetConfig(&kTaskList, kTaskColumns.data(), static_cast<int>(kTaskColumns.size()), kTaskTables.data(),
+                                static_cast<int>(kTaskTables.size()), broken.get(), kSection),
+                 com::ComError);
+}
+
+// A container that cannot come up in a dialog answers E_FAIL and leaves the placeholder there.
+TEST_F(GridKit, AContainerThatFailsKeepsItsPlaceholder)
+{
+    QWidget dialog;
+    QPointer<QWidget> placeholder = new QWidget(&dialog);
+    auto* list = new CBaseCnt(&dialog);
+    EXPECT_EQ(list->Init(placeholder), E_FAIL) << "no rows and no grid";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(placeholder.isNull());
+
+    QPointer<QWidget> replaced = new QWidget(&dialog);
+    auto* opened = new TestListCnt(&dialog);
+    opened->SetMainRecordset(taskRows());
+    EXPECT_EQ(opened->Init(replaced), S_OK);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(replaced.isNull());
+}
+
+// A caller's rows without the field of a configured column end the columns there.
+TEST_F(GridKit, AColumnWhoseFieldTheRowsLackEndsTheColumns)
+{
+    host_ = com::makeObject<ListHost>(connection_);
+    TestListCnt list;
+    list.SetConfig(&kTaskList, kTaskColumns.data(), static_cast<int>(kTaskColumns.size()), kTaskTables.data(),
+                   static_cast<int>(kTaskTables.size()), host_.get(), nullptr);
+    list.SetMainRecordset(taskRows()); // the identifier and the title only
+    list.resize(600, 300);
+    ASSERT_EQ(list.Init(), S_OK);
+    ASSERT_EQ(list.Grid()->Model().columnCount(), 1) << "the title, not the performer after it";
+    EXPECT_EQ(list.Grid()->Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Tytuł");
 }
 
 // The base container opens no sums: asked for a sum row, it shows its grid and no sum row, and
@@ -896,6 +987,26 @@ TEST_F(GridKit, AGridWithoutAListRequeriesItsRecordsetAndReportsASortThatFails)
     EXPECT_THROW(grid.RequeryDisconnected(), base::Error);
 }
 
+// A caller's rows sorted by a column whose ORDER BY text the rows cannot follow keep their order.
+TEST_F(GridKit, ASortTheRowsCannotFollowLeavesTheirOrder)
+{
+    std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+    columns[1].szOrderByAsc = "Zadanie.qzd_Tytul"; // the list's SQL names it so; the rows do not
+    host_ = com::makeObject<ListHost>(connection_);
+    TestListCnt list;
+    list.SetConfig(&kTaskList, columns.data(), static_cast<int>(columns.size()), kTaskTables.data(),
+                   static_cast<int>(kTaskTables.size()), host_.get(), nullptr);
+    auto rs = ado::Recordset::create();
+    rs->open("SELECT qzd_Id, qzd_Tytul FROM qzd__Zadanie ORDER BY qzd_Id", connection_, ado::adOpenStatic,
+             ado::adLockReadOnly);
+    list.SetMainRecordset(rs);
+    list.resize(600, 300);
+    ASSERT_EQ(list.Init(), S_OK);
+    const CBaseGrid& shown = *list.Grid();
+    EXPECT_EQ(shown.Model().index(0, 0).data().toString(), "Zeznanie roczne") << "the rows' own order";
+    EXPECT_EQ(shown.Model().index(6, 0).data().toString(), "Spółka 'Ala' 50%_[x]");
+}
+
 // Sorting by keys replaces the source's first ORDER BY, whatever its letters, on a server-side
 // cursor, and becomes the Sort of a client-side one; the first key's column becomes current.
 TEST_F(GridKit, SortingByKeysRewritesTheOrderOrSetsTheSort)
@@ -1102,6 +1213,8 @@ TEST_F(GridKit, AListWithoutAWindowAroundItSendsToTheMainWindow)
     QCoreApplication::processEvents();
     application->setMainWindow(&main);
     EXPECT_EQ(list_->GetParentWnd(), &main);
+    MenuPointGrid lone;
+    EXPECT_EQ(lone.GetParentWnd(), &main) << "a grid as well";
     application->setMainWindow(nullptr);
     EXPECT_EQ(list_->GetParentWnd(), nullptr) << "none without a main window";
     application->setMainWindow(before);
@@ -1201,8 +1314,8 @@ TEST_F(GridKit, AColumnsOwnColoursWinOverTheRowsUnlessShaded)
     CVelColInfoCustImpl& own = *grid().ColumnRecord(1);
     own.clrRowText = RGB(0, 0, 255);
     own.clrRowBack = RGB(255, 255, 0);
-    list_->SetListColour(lcPlainBack, RGB(1, 2, 3));
-    list_->SetListColour(lcOddBack, RGB(10, 200, 30));
+    list_->SetColour(lcPlainBack, RGB(1, 2, 3));
+    list_->SetColour(lcOddBack, RGB(10, 200, 30));
     const struct {
         bool shaded;
         bool enabled;
@@ -1235,14 +1348,93 @@ TEST_F(GridKit, AColumnsOwnColoursWinOverTheRowsUnlessShaded)
     EXPECT_EQ(cell.interior, RGB(1, 2, 3)) << "a column without colours takes the row's";
 }
 
+// A dialog around a list that gives its static controls a background of its own.
+class BackgroundDialog : public ui::WindowT<QWidget> {
+public:
+    static constexpr COLORREF kBack = RGB(0xF4, 0xEE, 0xDC);
+    BackgroundDialog()
+    {
+        onMessage(WM_CTLCOLORSTATIC, [](WPARAM dc, LPARAM) {
+            static const QBrush brush(ToQColor(kBack));
+            return CtlColorAnswer(dc, brush, ToQColor(kBack), std::nullopt);
+        });
+    }
+};
+
+// A container that comes up disabled greys its rows on the dialog's background, not its headings;
+// disabled later, it disables its grid as well, and the headings grey too.
+TEST_F(GridKit, ADisabledContainerGreysItsRowsAndADisabledGridItsHeadingsToo)
+{
+    host_ = com::makeObject<ListHost>(connection_);
+    BackgroundDialog dialog;
+    auto* list = new TestListCnt(&dialog);
+    list->setEnabled(false);
+    ASSERT_EQ(openTaskList(*list, host_.get(), kSection), S_OK);
+    dialog.resize(600, 300);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const COLORREF grey = GetSysColorRef(COLOR_GRAYTEXT);
+    const auto styleAt = [&](ROWCOL row) {
+        CellStyle style;
+        list->Grid()->GetStyleRowCol(row, 1, style);
+        return style;
+    };
+    EXPECT_EQ(styleAt(1).textColour, grey);
+    EXPECT_EQ(styleAt(1).interior, BackgroundDialog::kBack) << "the dialog's background";
+    EXPECT_NE(styleAt(0).textColour, grey) << "the headings stay";
+
+    list->setEnabled(true);
+    list->setEnabled(false);
+    EXPECT_FALSE(list->Grid()->IsGridWindowEnabled()) << "disabled with its container";
+    EXPECT_EQ(styleAt(0).textColour, grey);
+    EXPECT_EQ(styleAt(0).interior, BackgroundDialog::kBack);
+}
+
+// Sorting by keys sorts the grid's rows; the list's configured sort stays as it was.
+TEST_F(GridKit, SortingByKeysLeavesTheConfiguredSort)
+{
+    open();
+    grid().SortRows({}, {{2, 1}});
+    EXPECT_EQ(list_->GetCfg()->GetSortColumnID(), kTitle);
+    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending);
+    EXPECT_EQ(grid().ParamSort().column, 2u);
+    EXPECT_FALSE(grid().ParamSort().ascending);
+}
+
+// The current row's frame runs from the row's heading to the last column, not to the window's edge.
+TEST_F(GridKit, TheCurrentRowsFrameRunsFromItsHeadingToTheLastColumn)
+{
+    open();
+    CBaseCustGridCfg& cfg = *list_->GetCfg();
+    cfg.SetAutoStretchColumns(0);
+    list_->ApplyConfiguration(cfg, 0);
+    list_->SetColWidth(1, 200);
+    list_->SetColWidth(2, 150);
+    list_->ApplyConfiguration(cfg, 0);
+    QCoreApplication::processEvents();
+    const int last = grid().Model().columnCount() - 1;
+    const int right = grid().columnViewportPosition(last) + grid().columnWidth(last);
+    ASSERT_LT(right + 10, grid().viewport()->width()) << "room after the last column";
+    list_->activateWindow();
+    grid().setFocus();
+    ASSERT_TRUE(grid().hasFocus());
+    const QColor highlight = ToQColor(GetSysColorRef(COLOR_HIGHLIGHT));
+    const int bottom = grid().rowViewportPosition(0) + grid().verticalHeader()->sectionSize(0) - 1;
+    const QImage cells = grid().viewport()->grab().toImage();
+    EXPECT_EQ(cells.pixelColor(right - 1, bottom), highlight) << "the frame's right edge";
+    EXPECT_NE(cells.pixelColor(right + 5, bottom), highlight) << "nothing after the last column";
+    const QImage headings = grid().verticalHeader()->viewport()->grab().toImage();
+    EXPECT_EQ(headings.pixelColor(0, bottom / 2), highlight) << "the frame's left edge, on the heading";
+}
+
 // A short list still fills its window: below the last record empty rows go on in the rows' shading.
 TEST_F(GridKit, BelowTheRecordsEmptyRowsGoOnShaded)
 {
     open({}, "Zadanie.qzd_Id < 3");
     ASSERT_EQ(grid().Model().records(), 2);
     list_->GetCfg()->SetShadowMode(1);
-    list_->SetListColour(lcOddBack, RGB(10, 200, 30));
-    list_->SetListColour(lcEvenBack, RGB(200, 20, 90));
+    list_->SetColour(lcOddBack, RGB(10, 200, 30));
+    list_->SetColour(lcEvenBack, RGB(200, 20, 90));
     const int height = static_cast<int>(list_->GetCfg()->GetRowHeight());
     const int top = grid().rowViewportPosition(1) + grid().verticalHeader()->sectionSize(1);
     ASSERT_LT(top + 2 * height, grid().viewport()->height());
@@ -1871,6 +2063,24 @@ TEST_F(GridKit, ThePreviewFollowsTheRestingRowTheRefreshAndF9)
     QTest::keyClick(&grid(), Qt::Key_F9);
     ASSERT_EQ(host_->previews.size(), 1u);
     EXPECT_EQ(host_->previews[0].mode, 0);
+    list_->SetHtmlPreviewCallback(nullptr);
+}
+
+// A pop-up menu opening over the grid and closing again leaves it the focus: the windows around
+// hear of no focus change, so the preview is not made again.
+TEST_F(GridKit, APopUpMenuOverTheGridIsNoFocusChange)
+{
+    open();
+    RecordingPreview preview;
+    list_->SetHtmlPreviewCallback(&preview);
+    for (const QEvent::Type type : {QEvent::FocusOut, QEvent::FocusIn}) {
+        QFocusEvent popup(type, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(&grid(), &popup);
+    }
+    EXPECT_TRUE(preview.ids.empty());
+    QFocusEvent back(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(&grid(), &back);
+    EXPECT_EQ(preview.ids, std::vector<long>{4}) << "a real return of the focus makes it";
     list_->SetHtmlPreviewCallback(nullptr);
 }
 

@@ -91,19 +91,21 @@ TEST(GridLook, CellColoursComeFromRowsThenFromTheColumn)
     own.clrRowBack = RGB(255, 255, 0);
     own.clrRowText = RGB(0, 0, 255);
 
-    EXPECT_EQ(DataCellColours(list, true, 1, true, true, nullptr), (CellColours{shaded, text})) << "odd rows shaded";
-    EXPECT_EQ(DataCellColours(list, true, 2, true, true, nullptr), (CellColours{window, text}));
-    EXPECT_EQ(DataCellColours(list, false, 1, true, true, &own), (CellColours{RGB(255, 255, 0), RGB(0, 0, 255)}))
+    EXPECT_EQ(DataCellColours(list, true, 1, true, true, nullptr, window), (CellColours{shaded, text})) << "odd rows shaded";
+    EXPECT_EQ(DataCellColours(list, true, 2, true, true, nullptr, window), (CellColours{window, text}));
+    EXPECT_EQ(DataCellColours(list, false, 1, true, true, &own, window), (CellColours{RGB(255, 255, 0), RGB(0, 0, 255)}))
         << "the column's own colours without shading";
-    EXPECT_EQ(DataCellColours(list, true, 1, true, true, &own), (CellColours{shaded, RGB(0, 0, 255)}))
+    EXPECT_EQ(DataCellColours(list, true, 1, true, true, &own, window), (CellColours{shaded, RGB(0, 0, 255)}))
         << "the shading wins over the column's background, not over its text";
-    EXPECT_EQ(DataCellColours(list, true, 1, false, true, &own), (CellColours{window, grey})) << "a disabled container";
-    EXPECT_NE(HeaderCellColours(list, true, nullptr).text, grey) << "headings stay while only the container is disabled";
-    EXPECT_EQ(HeaderCellColours(list, false, nullptr).text, grey);
+    const COLORREF face = ToColorRef(GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(DataCellColours(list, true, 1, false, true, &own, face), (CellColours{face, grey}))
+        << "a disabled container greys its rows on the grid's background";
+    EXPECT_NE(HeaderCellColours(list, true, nullptr, face).text, grey) << "headings stay while only the container is disabled";
+    EXPECT_EQ(HeaderCellColours(list, false, nullptr, face), (CellColours{face, grey}));
 
     ListColours mine = list;
     mine[lcOddBack] = RGB(1, 2, 3);
-    EXPECT_EQ(DataCellColours(mine, true, 3, true, true, nullptr).interior, RGB(1, 2, 3));
+    EXPECT_EQ(DataCellColours(mine, true, 3, true, true, nullptr, window).interior, RGB(1, 2, 3));
     EXPECT_EQ(SumCellColours(list, false, false, nullptr),
               (CellColours{ToColorRef(GetSysColor(COLOR_BTNFACE)), grey})) << "a disabled sum row";
     CVelColInfoCustImpl summed;

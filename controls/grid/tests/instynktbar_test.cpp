@@ -21,6 +21,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,40 @@ TEST_F(FindBar, StepsThroughTheFoundRecordsAndStartsAgainAfterTheLast)
     EXPECT_FALSE(bar_->isVisible());
     EXPECT_EQ(list_->Grid()->Marker(), nullptr) << "closing the bar ends the highlighting";
     EXPECT_TRUE(marked().empty());
+}
+
+// The texts looked for are kept in the order a Polish reader expects; a message points at the bar's
+// picture, a little inside it.
+TEST_F(FindBar, KeepsTheTextsInPolishOrderAndTellsAtItsPicture)
+{
+    for (const char* looked : {"Zeznanie", "Łąka", "cele"})
+        find(QString::fromUtf8(looked));
+    const auto* combo = qobject_cast<QComboBox*>(bar_->item(IDC_BAR_TEXT));
+    std::vector<std::string> history;
+    for (int k = 0; k < combo->count(); ++k)
+        history.push_back(combo->itemText(k).toStdString());
+    EXPECT_EQ(history, (std::vector<std::string>{"cele", "Łąka", "Zeznanie"}));
+
+    find("100%");
+    const auto balloons = CBalloonHelp::OpenBalloons();
+    ASSERT_FALSE(balloons.empty());
+    const QWidget* picture = bar_->item(IDC_BAR_PICTURE);
+    EXPECT_EQ(balloons.back()->Anchor(), picture->mapToGlobal(QPoint(5, 5)));
+}
+
+// Stepping through the found records moves only when the scroll box moves.
+TEST_F(FindBar, TheScrollBarStepsOnlyWhenItsBoxMoves)
+{
+    find("KA");
+    ASSERT_EQ(text(IDC_FIND_COUNTER), "1/2");
+    auto* scroll = qobject_cast<QScrollBar*>(bar_->item(IDC_FIND_SCROLL));
+    ASSERT_NE(scroll, nullptr);
+    list_->Grid()->SetCurrentCell(1, 1); // the user went elsewhere in the list
+    scroll->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(currentId(), 4) << "the box stood at its start: nothing moves";
+    scroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(text(IDC_FIND_COUNTER), "2/2");
+    EXPECT_EQ(currentId(), 2);
 }
 
 // The bar opened by its key takes the typing at once: its focus goes on to the text.

@@ -371,6 +371,40 @@ TEST_F(ListContainer, TheSumRowReadsTheSumsQuery)
     EXPECT_EQ(text, "37,75") << "the grid's own rows, as a plain number the amount cell reads";
 }
 
+// A module's list that words one sum itself: its text comes first; the other sums come from the sums
+// query; a list that sums from its grid asks the module nothing.
+class WordingList : public CListCnt {
+public:
+    using CListCnt::CListCnt;
+    int GetCalcString(ROWCOL, ROWCOL column, std::string& text, CellStyle&) override
+    {
+        if (column != wordedColumn)
+            return FALSE;
+        text = "ręcznie";
+        return TRUE;
+    }
+    ROWCOL wordedColumn = 0;
+};
+
+TEST_F(ListContainer, TheModulesOwnSumTextComesFirstUnlessTheGridSums)
+{
+    makeList_ = [](QWidget* parent) { return new WordingList(parent); };
+    open(true);
+    list_->ShowColumn(kAmount, 1);
+    auto& worded = static_cast<WordingList&>(*list_);
+    worded.wordedColumn = grid().GetColumnFromColumnId(kTitle);
+    const ROWCOL amount = grid().GetColumnFromColumnId(kAmount);
+    std::string text;
+    CellStyle style;
+    ASSERT_TRUE(list_->Sum()->CellAt(worded.wordedColumn, text, style));
+    EXPECT_EQ(text, "ręcznie");
+    ASSERT_TRUE(list_->Sum()->CellAt(amount, text, style));
+    EXPECT_EQ(text, "438,25") << "the module words none: the sums query's";
+
+    list_->UstatawWmuszonoLiczenieSumyZGrida(TRUE);
+    EXPECT_FALSE(list_->Sum()->CellAt(worded.wordedColumn, text, style)) << "a title sums to nothing";
+}
+
 TEST_F(ListContainer, AClickInAnEmptyListSelectsNothing)
 {
     open();

@@ -174,6 +174,7 @@ TEST_F(SenseCells, TheDistinctCellStoresTheCompletedValueAndF2ThrowsTheTypingAwa
         QTest::keyClick(editor(), Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_FALSE(editing());
+        grid().WriteRecord(); // as leaving the row does
         EXPECT_EQ(name(static_cast<int>(c.row)), c.stored) << "typed " << c.typed.toStdString();
     }
 
@@ -245,6 +246,7 @@ TEST_F(SenseCells, TheDictionaryCellIsLeftOnlyWithAChosenEntry)
         QTest::keyClick(editor(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_FALSE(editing());
+    grid().WriteRecord();
     EXPECT_EQ(name(1), "Kowalska");
 
     grid().SetCurrentCell(2, 1);

@@ -31,6 +31,21 @@ inline CVelColInfo ListColumn(std::int32_t id, const char* field, const char* ca
     return c;
 }
 
+// A sum row whose values are its container's (GetCalcString).
+class TestSumGrid : public CBaseSumGrid {
+public:
+    using CBaseSumGrid::CBaseSumGrid;
+    bool GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override
+    {
+        if (!CBaseSumGrid::GetStyleRowCol(row, column, style))
+            return false;
+        std::string text;
+        if (m_pCnt->GetCalcString(row, column, text, style))
+            style.value = text;
+        return true;
+    }
+};
+
 class TestListCnt : public CBaseCnt {
 public:
     using CBaseCnt::CBaseCnt;
@@ -44,6 +59,11 @@ public:
         return m_pMainRS.get();
     }
     CBaseGrid* CreateGridWnd() override { return new CBaseGrid(this); }
+    CBaseSumGrid* CreateSumWnd() override
+    {
+        m_bOwnSum = 1;
+        return new TestSumGrid(this);
+    }
     // No sums query: the sum row asks the grid's own sums (GetCalcString).
     long InitSumRecordset(RecordsetPtr& rs) override
     {

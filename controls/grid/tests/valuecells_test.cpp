@@ -141,6 +141,7 @@ TEST_F(ValueCells, TheAmountCellEditsInTheAmountFieldWithItsCalculator)
 
     QTest::keyClick(field, Qt::Key_Return);
     QCoreApplication::processEvents();
+    grid().WriteRecord(); // as leaving the row does
     EXPECT_EQ(value("SELECT qwp_Kwota::text FROM qwp_Wplata WHERE qwp_Id = 1"), "251.0000");
     EXPECT_FALSE(field->isVisible());
 }
@@ -180,6 +181,7 @@ TEST_F(ValueCells, TheDateCellStepsWithItsSpinAndDropsItsCalendar)
 
     QTest::keyClick(field, Qt::Key_Return);
     QCoreApplication::processEvents();
+    grid().WriteRecord();
     EXPECT_EQ(value("SELECT qwp_Data::text FROM qwp_Wplata WHERE qwp_Id = 1"), "2024-02-29");
 }
 

@@ -720,9 +720,9 @@ const std::array<controls::CVelColInfo, 5>& clientChoiceColumns()
         return std::array<controls::CVelColInfo, 5>{
             key, textColumn(kClientNameColumn, "qkh_NazwaPelna", "Klient", 100, true),
             textColumn(3, "qkh_Nazwa", "Nazwa podmiotu", 60, true),
-            formColumn(4, "qkh_FormaKsieg", "Forma księgowości", "E0\tnieokreślona\n1\tKPiR\n2\tRyczałt\n3\tKsięga handlowa",
+            formColumn(4, "qkh_FormaKsieg", "Forma księgowości", "E0\tnieokreślona\n1\tKPiR\n2\tRyczałt\n3\tKsięga handlowa\n",
                        "qkh_FormaKsieg,qkh_FormaKdrPl", "qkh_FormaKsieg DESC,qkh_FormaKdrPl DESC"),
-            formColumn(5, "qkh_FormaKdrPl", "Forma kadr/płac", "E0\tnieokreślona\n1\tMałe płace\n2\tDuże płace",
+            formColumn(5, "qkh_FormaKdrPl", "Forma kadr/płac", "E0\tnieokreślona\n1\tMałe płace\n2\tDuże płace\n",
                        "qkh_FormaKdrPl,qkh_FormaKsieg", "qkh_FormaKdrPl DESC,qkh_FormaKsieg DESC")};
     }();
     return columns;

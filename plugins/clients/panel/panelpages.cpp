@@ -173,7 +173,6 @@ void CKlientKomentarzeDlg::SubclassControls()
     static const std::vector<CVelColInfo> columns = commentsColumns();
     m_pList->SetConfig(&kCommentsListInfo, columns.data(), int(columns.size()), kCommentsTables.data(),
                       int(kCommentsTables.size()), m_pInstance.get(), "Tarvik.Panel.Komentarze");
-    // After the configuration, which lets go of any grid attached before it.
     m_pList->AttachGrid(new CWrapListGrid(m_pList));
     m_pList->SetAllowCustomizeGrid(1);
     // Insert and Delete are the page's keys (a comment of the shown client), not the view's.

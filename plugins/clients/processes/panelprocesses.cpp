@@ -232,7 +232,6 @@ void CKlientAtrybutyDlg::SubclassControls()
     const auto& columns = processColumns();
     m_pList->SetConfig(&kPanelProcessesListInfo, columns.data(), int(columns.size()), &kPanelProcessesTable, 1,
                        m_pInstance.get(), "Tarvik.Panel.Procesy");
-    // After the configuration, which lets go of any grid attached before it.
     m_pGrid = new CAtrEditGrid(*this);
     m_pGrid->setParent(m_pList);
     m_pGrid->m_states.SetConnection(m_pConnection);

@@ -194,8 +194,7 @@ DatabaseSelection::DatabaseSelection(QWidget* dialog, int placeholderId, bool wi
     list_->SetUseCfgFlag(0);
     list_->SetConfig(&kChoiceList, columns.data(), static_cast<int>(columns.size()), &kChoiceTable, 1, instance,
                      nullptr);
-    // After the configuration, which lets go of any grid attached before it. Without the office's
-    // row the container makes its own choice grid.
+    // Without the office's row the container makes its own choice grid.
     if (withOffice_) {
         auto* grid = new CDatabasesChoiceGrid(list_);
         list_->AttachGrid(grid);

@@ -319,7 +319,6 @@ CDearchiwizacjaDlg::CDearchiwizacjaDlg(CoComplexBackup& backup, QWidget* parent)
     m_pList->SetConfig(&restoreListInfo(), columns.data(), static_cast<int>(columns.size()), &restoreTable(), 1,
                        nullptr, nullptr);
     m_pList->SetTitle("Podmioty w archiwum");
-    // After the configuration, which lets go of any grid attached before it.
     m_pGrid = new CDearchiwizacjaChoiceGrid;
     m_pGrid->setParent(m_pList);
     m_pGrid->m_servers.m_listServers = [this] { return KnownServers(); };

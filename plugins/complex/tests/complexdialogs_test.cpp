@@ -1096,6 +1096,7 @@ TEST_F(OfficeWindows, RestoreDialogKeysStayInTheColumnsThatShow)
         };
         const std::string before = firstRestore();
         QTest::keyClick(grid, Qt::Key_Space);
+        grid->UpdateIfNeeded(nullptr); // the record is written as the dialog saves
         ticked = firstRestore() != before;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         leftTheGrid = QApplication::focusWidget() != grid && !grid->isAncestorOf(QApplication::focusWidget());
@@ -1204,6 +1205,7 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
         for (int item = 0; item < combo->Combo()->count(); ++item)
             servers.push_back(combo->Combo()->itemText(item).toStdString());
         EXPECT_TRUE(grid->StoreText(3, column(4), "serwer3:5433")) << grid->LastStoreError();
+        EXPECT_TRUE(grid->UpdateIfNeeded(nullptr)) << grid->LastStoreError();
         const auto list = backup->GetDatabaseList();
         EXPECT_EQ(dialog.List()->GetRS(), list.get()) << "the grid edits the object's own list";
         list->moveFirst();

@@ -124,7 +124,7 @@ const std::vector<ctl::CVelColInfo>& phoneColumns()
             kind,
             // A text column would show the number, not the word its value list gives it.
             CellColumn(ListColumn(4, "qtel_Rodzaj", "Typ", 65, true), ctl::vftComboBox,
-                       "E1\tsłużbowy\n2\tdomowy\n3\tkomórkowy"),
+                       "E1\tsłużbowy\n2\tdomowy\n3\tkomórkowy\n"),
             ListColumn(5, "qtel_Nazwa", "Nazwa", 100, true),
             ListColumn(6, "qtel_Numer", "Numer", 100, true),
             primary};

@@ -62,7 +62,7 @@ const std::vector<DictionaryList>& lists()
          table("Atrybuty", "qsl_Atrybut", "qat_Id"),
          {ListColumn(1, "qat_Id", "id", 0, false), ListColumn(2, "qat_Nazwa", "Nazwa", 100, true),
           CellColumn(ListColumn(3, "qat_Okres", "Okresowość", 50, true), ctl::vftComboBox,
-                     "E0\tmiesięczny\n1\troczny\n2\tkwartalny")},
+                     "E0\tmiesięczny\n1\troczny\n2\tkwartalny\n")},
          "Aby usunąć wybrany proces, należy usunąć przyporządkowanie procesów w danych klienta."},
         {kSlownikPersonel, CCoQvSlPersonel::clsid, "Personel", ListInfo("Personel", 3),
          table("Personel", "qpd_Uzytkownik", "quz_Id"),
