@@ -240,4 +240,18 @@ inline std::string LinkMenuText(QWidget* link)
     return items.join(", ").toStdString();
 }
 
+// Chooses the item of a link's drop-down menu as the user does: the link is told the item's command.
+// False when the menu has no such item.
+inline bool ChooseLinkMenuItem(QWidget* link, const std::string& text)
+{
+    const auto* menu = reinterpret_cast<const QMenu*>(qx::ui::sendMessage(link, WM_FLG_LINKGETMENU));
+    if (!menu) return false;
+    for (const QAction* action : menu->actions())
+        if (action->text().toStdString() == text) {
+            qx::ui::sendMessage(link, WM_COMMAND, MAKEWPARAM(qx::ui::commandId(action), 0), 0);
+            return true;
+        }
+    return false;
+}
+
 } // namespace qx::flg::testing

@@ -19,6 +19,7 @@
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
+#include "plugins/clients/common/associations.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/storedpassword.h"
@@ -328,6 +329,11 @@ QWidget* CBazySvcView::GetTitleWnd()
         m_wndTitle.Create(this);
     }
     return &m_wndTitle;
+}
+
+HRESULT CBazySvcView::OpenAssociation(REFCLSID clsid, const com::Variant& params)
+{
+    return OpenClientAssociation(Frame(), clsid, params, CurrentRowClient(*this));
 }
 
 QWidget* CBazySvcView::GetFilterWnd()

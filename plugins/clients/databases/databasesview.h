@@ -81,6 +81,8 @@ public:
     void RefreshData() override;
     bool CreateBars() override;
     HRESULT OnFrameEvent(REFGUID id, long kind, const com::Variant& data) override;
+    // The caption's associated service, for the current row's client.
+    HRESULT OpenAssociation(REFCLSID clsid, const com::Variant& params) override;
 
     // Rebuilds the list; false (the grid keeps its rows) when the office database could not be read.
     bool ReloadList();

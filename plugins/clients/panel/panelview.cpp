@@ -4,6 +4,7 @@
 #include "controls/views/flexlayout.h"
 #include "interfaces/office.h"
 #include "framework/plugin/service/barlayout.h"
+#include "framework/plugin/service/comflgservice.h"
 #include "framework/plugin/service/flgutil.h"
 #include "interfaces/officeconnection.h"
 #include "platform/ado/recordset.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
+#include "plugins/clients/common/associations.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/dictionaries.h"
 #include "plugins/clients/common/helpers.h"
@@ -408,6 +410,21 @@ HRESULT CKlienciSvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data
         OnFilterChanged();
     }
     return CFlgSplitView::OnFrameEvent(id, kind, data);
+}
+
+HRESULT CKlienciSvcView::OpenAssociation(REFCLSID clsid, const Variant& params)
+{
+    return OpenClientAssociation(Frame(), clsid, params, ClientId());
+}
+
+HRESULT CKlienciSvcView::OnActivate()
+{
+    if (const Variant context = Service() ? Service()->ServiceContext() : Variant(); context.vt() == VT_I4) {
+        m_wndTitle.ChooseClient(context.get<VT_I4>());
+        if (m_wndTitle.isCreated())
+            m_wndTitle.ShowClient();
+    }
+    return CFlgSplitView::OnActivate();
 }
 
 void CKlienciSvcView::OpenDictionary(REFCLSID, const Variant& number)

@@ -103,6 +103,10 @@ public:
     bool SaveViewConfig(IStream* stream) override;
     HRESULT OnFrameEvent(REFGUID id, long kind, const com::Variant& data) override;
     void OpenDictionary(REFCLSID clsid, const com::Variant& number) override;
+    // The caption's associated service, for the panel's client.
+    HRESULT OpenAssociation(REFCLSID clsid, const com::Variant& params) override;
+    // A panel opened for a client (its service's context) shows that client each time it is shown.
+    HRESULT OnActivate() override;
     QWidget* CreateFirstPane() override;
     QWidget* CreateSecondPane() override;
     bool CreateBars() override;

@@ -13,6 +13,7 @@
 #include "platform/ui/menu.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/window.h"
+#include "plugins/clients/common/associations.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/dictionaries.h"
 #include "plugins/clients/common/helpers.h"
@@ -344,22 +345,23 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
                   [this](ui::CommandUpdate& update) { OnUpdateSetState(update); });
     SetContextMenu();
     // The current row's client in its sibling programs.
-    const auto client = [this] {
-        Variant id;
-        return GetID(id) ? wholeNumber(id).value_or(kNoneId) : long(kNoneId);
-    };
     onCommand(ID_PROCESS_DICTIONARY, [this] { OpenDictionary(CLSID_CoAdministracja, Variant(std::int32_t(kDictionaryProcesses))); });
-    onCommand(ID_DANE_KLIENTA, [this, client] {
-        if (const long id = client(); id != kNoneId)
+    onCommand(ID_DANE_KLIENTA, [this] {
+        if (const long id = CurrentRowClient(*this); id != kNoneId)
             OpenClientCompanyData(Instance(), this, id);
     });
-    onCommandRange(ID_URUCHOM_FIRST, ID_URUCHOM_LAST, [this, client](UINT command) {
-        if (const long id = client(); id != kNoneId)
+    onCommandRange(ID_URUCHOM_FIRST, ID_URUCHOM_LAST, [this](UINT command) {
+        if (const long id = CurrentRowClient(*this); id != kNoneId)
             StartClientProgram(Instance(), this, id, ProgramOfCommand(command));
     });
     onUpdate(ID_DANE_KLIENTA, [this](ui::CommandUpdate& update) { m_wndList.OnUpdateSvcCmds(update, TRUE); });
     onUpdateRange(ID_URUCHOM_FIRST, ID_URUCHOM_LAST,
                   [this](ui::CommandUpdate& update) { m_wndList.OnUpdateSvcCmds(update, TRUE); });
+}
+
+HRESULT CAtrybutySvcView::OpenAssociation(REFCLSID clsid, const Variant& params)
+{
+    return OpenClientAssociation(Frame(), clsid, params, CurrentRowClient(*this));
 }
 
 QWidget* CAtrybutySvcView::GetTitleWnd()

@@ -97,6 +97,8 @@ public:
     bool CreateBars() override;
     HRESULT OnFrameEvent(REFGUID id, long kind, const com::Variant& data) override;
     void OpenDictionary(REFCLSID clsid, const com::Variant& number) override;
+    // The caption's associated service, for the current row's client.
+    HRESULT OpenAssociation(REFCLSID clsid, const com::Variant& params) override;
 
     // Sets the state of menu entry `command` for the selected clients.
     void OnSetState(UINT command);

@@ -16,6 +16,7 @@
 #include "platform/com/stream.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
+#include "plugins/clients/common/associations.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/textcolumn.h"
@@ -518,6 +519,13 @@ QWidget* CZadaniaSvcView::GetTitleWnd()
         m_wndTitle.Create(this);
     }
     return &m_wndTitle;
+}
+
+HRESULT CZadaniaSvcView::OpenAssociation(REFCLSID clsid, const Variant& params)
+{
+    Variant client;
+    const bool found = SUCCEEDED(m_wndPage.m_wndList.GetValueFromCurrentRow(Variant("IdKontrahent"), client));
+    return OpenClientAssociation(Frame(), clsid, params, found ? wholeNumber(client).value_or(kNoneId) : kNoneId);
 }
 
 QWidget* CZadaniaSvcView::GetBodyWnd()

@@ -117,6 +117,9 @@ public:
     void OnObjectEdit(UINT) override { m_wndPage.OnEdit(); }
     void OnObjectShow(UINT) override { m_wndPage.OnShow(); }
 
+    // The caption's associated service, for the client of the current occurrence.
+    HRESULT OpenAssociation(REFCLSID clsid, const com::Variant& params) override;
+
     // The page, made on first use a plain child filling the view below the title.
     virtual QWidget* GetBodyWnd();
 

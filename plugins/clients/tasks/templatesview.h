@@ -36,6 +36,12 @@ public:
     QWidget* GetTitleWnd() override;
     QWidget* GetFilterWnd() override;
     std::string GetUserWhere() override { return m_wndFilter.GetWhere(); }
+    // The caption's associated service, as the frame's own entries open it: a task stands for no
+    // one client.
+    HRESULT OpenAssociation(REFCLSID clsid, const com::Variant& params) override
+    {
+        return FireService(Frame(), clsid, params);
+    }
 
     CZadaniaWzorceTitleWnd m_wndTitle;
     CZadaniaWzorceFilterDlg m_wndFilter;

@@ -219,5 +219,48 @@ TEST_F(PodmiotyViewTest, AgreedTimePointsLetTheClientBeUpdatedFromItsCompanyData
     db.exec("DROP DATABASE IF EXISTS " + company + " WITH (FORCE)");
 }
 
+// The caption offers the services the configuration associates with the list. The panel opens for
+// the current client; a list of all clients, and the panel when no row is current, open with the
+// entry's params, as the frame's own entries open them.
+TEST_F(PodmiotyViewTest, TheCaptionOpensTheAssociatedServicesForTheCurrentClient)
+{
+    const com::ClassRegistration panels = com::registerClass<CCoKlienciSvc>({kKlienciSvc.progId});
+    const com::ClassRegistration databases = com::registerClass<CCoBazySvc>({kBazySvc.progId});
+    db.host.app.configuration = xml::Document::parse(
+        "<cfg><assoc><assoc_service progid=\"Tarvik.Podmioty.1\">"
+        "<menu_item label=\"Panel klienta\" progid=\"Tarvik.Klienci.1\" params=\"\" style=\"0\" visible=\"1\"/>"
+        "<menu_item label=\"Bazy danych\" progid=\"Tarvik.Bazy.1\" params=\"\" style=\"0\" visible=\"1\"/>"
+        "</assoc_service></assoc></cfg>");
+    const auto list = com::makeObject<CCoPodmiotySvc>();
+    ASSERT_EQ(list->Init(db.host.factory(), Variant()), S_OK);
+    ASSERT_EQ(list->Create(frame.get(), db.host.instance()), S_OK);
+    db.host.app.configuration = xml::Document();
+    auto& shown = *static_cast<CPodmiotySvcView*>(list->View());
+    QWidget* caption = ui::dialogItem(shown.GetTitleWnd(), 1150);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(flg::testing::LinkMenuText(caption), "Panel klienta, Bazy danych");
+
+    ASSERT_TRUE(shown.PostEdit(Variant(std::int32_t{3})));
+    const auto fired = [&](const std::string& entry) {
+        const std::size_t before = frame->fired.size();
+        EXPECT_TRUE(flg::testing::ChooseLinkMenuItem(caption, entry)) << entry;
+        if (frame->fired.size() != before + 1)
+            return std::string("nothing");
+        const auto& last = frame->fired.back();
+        const std::string service = last.clsid == kKlienciSvc.clsid ? "panel" : last.clsid == kBazySvc.clsid ? "bazy" : "?";
+        return service + ":" + std::to_string(last.id.vt()) + ":" + last.id.toText();
+    };
+    EXPECT_EQ(fired("Panel klienta"), "panel:" + std::to_string(VT_I4) + ":3");
+    EXPECT_EQ(fired("Bazy danych"), "bazy:" + std::to_string(VT_BSTR) + ":");
+
+    shown.m_filterDlg.m_filter.status = 1;
+    shown.m_filterDlg.m_filter.group = kNoneId;
+    shown.m_filterDlg.SelectChoices();
+    shown.RefreshData();
+    ASSERT_EQ(shown.m_wndList.Grid()->OnGetRecordCount(), 0);
+    EXPECT_EQ(fired("Panel klienta"), "panel:" + std::to_string(VT_BSTR) + ":");
+    list->Destroy();
+}
+
 } // namespace
 } // namespace qx::entara::testing

@@ -17,6 +17,7 @@
 #include "platform/com/stream.h"
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/menu.h"
+#include "plugins/clients/common/associations.h"
 #include "plugins/clients/common/dictionaries.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
@@ -131,7 +132,7 @@ void registerClientListTemplates()
         RegisterDialogTemplate(
             TemplateKey(kDlgPodmiotyTitle),
             {"", {420, 22}, WS_CHILD, 8,
-             {{"Static", "Klienci", 1150, {4, 4, 80, 14}, text},
+             {{"vel_hyperlink", "Klienci", 1150, {4, 4, 80, 14}, link},
               {"vel_hyperlink", "Dodaj", ID_PODMIOT_DODAJ, {100, 7, 30, 10}, link},
               {"vel_hyperlink", "Popraw", ID_PODMIOT_POPRAW, {134, 7, 34, 10}, link},
               {"vel_hyperlink", "Pokaż", ID_PODMIOT_POKAZ, {172, 7, 30, 10}, link},
@@ -362,6 +363,8 @@ CPodmiotySvcView::CPodmiotySvcView(flg::CComFlgService* service, IFlgFrame* fram
         m_wndList.SetViewAppendMenu(ui::menuItemAt(menu.get(), kContextPodmioty)->menu(), ID_PODMIOT_POPRAW);
     m_aItem[0].clsid = CCoPodmiot::clsid;
     SetWatchedClasses({CCoPodmiot::clsid});
+    // The services the frame's configuration associates with the list, for its caption.
+    LoadAssocServices(instance, kPodmiotySvc.progId);
 
     onCommand(ID_USTAW_AKTYWNY, [this] { SetClientActive(true); });
     onCommand(ID_USTAW_NIEAKTYWNY, [this] { SetClientActive(false); });
@@ -386,9 +389,16 @@ flg::CFlgServiceView* CCoPodmiotySvc::CreateViewObject()
 
 QWidget* CPodmiotySvcView::GetTitleWnd()
 {
-    if (!m_titleWnd.isCreated())
+    if (!m_titleWnd.isCreated()) {
+        m_titleWnd.SetAssociations(this);
         m_titleWnd.Create(this);
+    }
     return &m_titleWnd;
+}
+
+HRESULT CPodmiotySvcView::OpenAssociation(REFCLSID clsid, const Variant& params)
+{
+    return OpenClientAssociation(Frame(), clsid, params, CurrentClient());
 }
 
 QWidget* CPodmiotySvcView::GetFilterWnd()
@@ -474,8 +484,7 @@ HRESULT CPodmiotySvcView::AddItem(UINT command, Variant* newKey)
 
 long CPodmiotySvcView::CurrentClient()
 {
-    Variant id;
-    return GetID(id) ? wholeNumber(id).value_or(kNoneId) : kNoneId;
+    return CurrentRowClient(*this);
 }
 
 void CPodmiotySvcView::OpenCompanyData()

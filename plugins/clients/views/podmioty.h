@@ -87,6 +87,8 @@ public:
     bool LoadViewConfig(IStream* stream, long version) override;
     bool SaveViewConfig(IStream* stream) override;
     void OpenDictionary(REFCLSID clsid, const com::Variant& number) override;
+    // The caption's associated service, for the current client.
+    HRESULT OpenAssociation(REFCLSID clsid, const com::Variant& params) override;
     // "Dodaj zbiorczo" runs the new-client wizard in its bulk mode; the rest is the base's.
     HRESULT AddItem(UINT command, com::Variant* newKey) override;
 

@@ -106,7 +106,7 @@ bool CQvPropertyPage::SaveAndValidate()
     const controls::CObjErrorInfoArray* errors = GetErrorsArray();
     if (!errors || errors->empty())
         return true;
-    const FLG_OBJECT_ERROR_INFO& first = errors->front();
+    const controls::FLG_OBJECT_ERROR_INFO& first = errors->front();
     if (!first.strMessage.empty())
         flg::FlgApp().DoMessageBox(first.strMessage, MB_OK, this);
     // The message box took the keyboard; the user goes on where he was.

@@ -30,6 +30,11 @@ public:
     void SaveViewSettings() override {}
     // Opens a dictionary's list dialog through the hub.
     void OpenDictionary(REFCLSID clsid, const qx::com::Variant& number) override;
+    // The caption's associated service, as the frame's own entries open it.
+    HRESULT OpenAssociation(REFCLSID clsid, const qx::com::Variant& params) override
+    {
+        return FireService(Frame(), clsid, params);
+    }
     // Opens the dictionary of the selected item.
     void OpenSelected();
     qx::controls::CZestListBox& List() { return m_list; }

@@ -351,6 +351,8 @@ CRaportySvcView::CRaportySvcView(flg::CComFlgService* service, IFlgFrame* frame,
                         int(kLogTables.size()), instance, m_strSection.c_str());
     m_wndList.SetViewAppendMenu(m_pContextMenu.get(), ID_RAPORT_POKAZ);
     m_wndList.SetIDDefaultAction(ID_RAPORT_POKAZ);
+    // The services the frame's configuration associates with the log, for its caption.
+    LoadAssocServices(instance, kRaportySvc.progId);
     // Each command waits for a current entry; "Usuń" takes the whole selection, the others one entry.
     for (const flg::RecordCommand command : flg::kRecordCommands) {
         const UINT first = flg::FirstIdOf(command);
@@ -367,6 +369,7 @@ QWidget* CRaportySvcView::GetTitleWnd()
 {
     if (!m_bTitleCreated) {
         m_bTitleCreated = true;
+        m_wndTitle.SetAssociations(this);
         m_wndTitle.Create(this);
     }
     return &m_wndTitle;

@@ -82,6 +82,11 @@ public:
     std::string GetUserWhere() override { return m_wndFilter.GetWhere(); }
     void OnObjectDelete(UINT) override { DeleteSelected(); }
     HRESULT OnFrameEvent(REFGUID id, long kind, const com::Variant& data) override;
+    // The caption's associated service, as the frame's own entries open it.
+    HRESULT OpenAssociation(REFCLSID clsid, const com::Variant& params) override
+    {
+        return FireService(Frame(), clsid, params);
+    }
     // Entries of runs that ended without closing them are marked interrupted before they are shown:
     // when the list is first read and whenever it is read again.
     bool CreateGridContainer() override;

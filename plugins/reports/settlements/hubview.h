@@ -33,6 +33,11 @@ public:
     // The hub keeps no state of its own.
     bool LoadViewConfig(IStream*, long) override { return true; }
     bool SaveViewConfig(IStream*) override { return true; }
+    // The caption's associated service, as the frame's own entries open it.
+    HRESULT OpenAssociation(REFCLSID clsid, const com::Variant& params) override
+    {
+        return FireService(Frame(), clsid, params);
+    }
     // Fires the service of the selected summary, with the context 0; nothing without a selection.
     void OpenSelected();
     // One item per summary, the first selected.

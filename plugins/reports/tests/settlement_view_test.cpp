@@ -625,6 +625,12 @@ TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(ui::sendMessage(caption, flg::WM_FLG_LINKGETMENU), reinterpret_cast<LRESULT>(view.AssociationMenu()));
     EXPECT_EQ(flg::testing::LinkMenuText(caption), "Klienci");
+    // Chosen, it opens as the frame's own entries open it: with the entry's params.
+    ASSERT_TRUE(flg::testing::ChooseLinkMenuItem(caption, "Klienci"));
+    ASSERT_EQ(frame->fired.size(), 1u);
+    EXPECT_EQ(frame->fired[0].clsid, view.Associations().front()->m_clsid);
+    EXPECT_EQ(frame->fired[0].id.vt(), VT_BSTR);
+    frame->fired.clear();
 
     view.OpenSelected();
     ASSERT_EQ(frame->fired.size(), 1u);

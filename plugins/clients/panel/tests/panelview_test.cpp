@@ -13,6 +13,7 @@
 #include "plugins/clients/panel/panelview.h"
 #include "plugins/clients/processes/processstate.h"
 #include "plugins/clients/records/podmiot.h"
+#include "plugins/clients/services/services.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 
 #include <QtWidgets/QApplication>
@@ -602,6 +603,7 @@ TEST_F(Panel, TabAndShiftTabReachEveryOperationLink)
 
 TEST_F(Panel, TheCaptionOffersTheServicesTheConfigurationAssociatesWithThePanel)
 {
+    const com::ClassRegistration lists = com::registerClass<CCoPodmiotySvc>({kPodmiotySvc.progId});
     office_.host.app.configuration = xml::Document::parse(
         "<cfg><assoc><assoc_service progid=\"Tarvik.Klienci.1\"><menu_item label=\"Klienci\" "
         "progid=\"Tarvik.Podmioty.1\" params=\"\" style=\"0\" visible=\"1\"/></assoc_service></assoc></cfg>");
@@ -610,6 +612,40 @@ TEST_F(Panel, TheCaptionOffersTheServicesTheConfigurationAssociatesWithThePanel)
     QWidget* caption = view.m_wndTitle.item(kPanelCaption);
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(flg::testing::LinkMenuText(caption), "Klienci");
+    // The list of all clients opens as the frame's own entries open it, whatever the panel shows.
+    view.m_wndTitle.ChooseClient(1);
+    ASSERT_TRUE(flg::testing::ChooseLinkMenuItem(caption, "Klienci"));
+    ASSERT_EQ(frame_->fired.size(), 1u);
+    EXPECT_EQ(frame_->fired[0].clsid, kPodmiotySvc.clsid);
+    EXPECT_EQ(frame_->fired[0].id.vt(), VT_BSTR);
+    EXPECT_EQ(frame_->fired[0].id.toText(), "");
+}
+
+// A panel opened for a client (from another view's caption) shows that client whenever it is shown,
+// over the last client the user's configuration keeps and over a client chosen in it meanwhile; a
+// panel opened as the frame's entries open it keeps the client chosen in it. The first panel leaves
+// client 2 in the user's configuration.
+TEST_F(Panel, APanelOpenedForAClientShowsThatClientEachTimeItIsShown)
+{
+    for (const auto& [context, shownAgain] : {std::pair{Variant(""), 2L}, std::pair{Variant(std::int32_t{1}), 1L}}) {
+        SCOPED_TRACE(context.toText());
+        const auto panel = com::makeObject<PanelService>();
+        ASSERT_EQ(panel->Init(office_.host.factory(), context), S_OK);
+        ASSERT_EQ(panel->Create(frame_.get(), office_.host.instance()), S_OK);
+        CKlienciSvcView& view = *panel->view();
+        ASSERT_EQ(panel->Activate(), S_OK);
+        if (context.vt() == VT_I4) {
+            EXPECT_EQ(view.ClientId(), 1);
+            EXPECT_EQ(ui::windowText(view.m_wndTitle.item(kPanelContactLine)), "Osoba kontaktowa: Nowak, telefon: 600 100");
+            EXPECT_EQ(processes(view), "Bilans|0. (nieustalony) Kwartał|1. policzone VAT|2. zamknięte ");
+        }
+        view.m_wndTitle.ChooseClient(2);
+        ASSERT_EQ(panel->Deactivate(), S_OK);
+        ASSERT_EQ(panel->Activate(), S_OK);
+        EXPECT_EQ(view.ClientId(), shownAgain);
+        EXPECT_EQ(view.m_wndComments.m_pList->GetRS()->recordCount(), shownAgain == 1 ? 2 : 1);
+        panel->Destroy();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "framework/app/tests/test_support.h"
 #include "framework/plugin/service/titlewnd.h"
 #include "interfaces/office.h"
+#include "platform/com/class_registry.h"
 #include "platform/ui/application.h"
 #include "platform/ui/behaviour.h"
 #include "platform/ui/commandupdate.h"
@@ -19,6 +20,7 @@
 #include "plugins/clients/processes/processstate.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 #include "plugins/clients/services/menus.h"
+#include "plugins/clients/services/services.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -418,21 +420,35 @@ TEST_F(ProcessesView, TitleOffersItsLinksAndTheProcessDictionary)
     EXPECT_EQ(g_shownDictionary, kDictionaryProcesses);
 }
 
+// The caption offers the services the configuration associates with the view and opens the panel
+// for the current row's client, the list of all clients as the frame's own entries open it.
 TEST_F(ProcessesView, TheCaptionOffersTheServicesTheConfigurationAssociatesWithTheView)
 {
+    const com::ClassRegistration panels = com::registerClass<CCoKlienciSvc>({kKlienciSvc.progId});
     office_.host.app.configuration = xml::Document::parse(
         "<cfg><assoc><assoc_service progid=\"Tarvik.Atrybuty.1\"><menu_item label=\"Klienci\" "
-        "progid=\"Tarvik.Podmioty.1\" params=\"\" style=\"0\" visible=\"1\"/></assoc_service></assoc></cfg>");
+        "progid=\"Tarvik.Podmioty.1\" params=\"\" style=\"0\" visible=\"1\"/><menu_item label=\"Panel klienta\" "
+        "progid=\"Tarvik.Klienci.1\" params=\"\" style=\"0\" visible=\"1\"/></assoc_service></assoc></cfg>");
     const auto service = com::makeObject<ProcessesService>();
     ASSERT_EQ(service->Init(office_.host.factory(), com::Variant()), S_OK);
     ASSERT_EQ(service->Create(frame_.get(), office_.host.instance()), S_OK);
+    office_.host.app.configuration = xml::Document();
     CAtrybutySvcView& view = *service->view();
     QWidget* caption = ui::dialogItem(view.GetTitleWnd(), 1150);
     ASSERT_NE(caption, nullptr);
-    const std::string offered = flg::testing::LinkMenuText(caption);
+    EXPECT_EQ(flg::testing::LinkMenuText(caption), "Klienci, Panel klienta");
+
+    ASSERT_TRUE(view.PostEdit(com::Variant(std::int32_t{2})));
+    std::vector<std::string> fired;
+    for (const char* entry : {"Panel klienta", "Klienci"}) {
+        EXPECT_TRUE(flg::testing::ChooseLinkMenuItem(caption, entry)) << entry;
+        for (const auto& notice : frame_->fired)
+            fired.push_back(std::string(notice.clsid == kKlienciSvc.clsid ? "panel" : "list") + ":" +
+                            (notice.id.vt() == VT_I4 ? "client " : "params ") + notice.id.toText());
+        frame_->fired.clear();
+    }
     service->Destroy();
-    office_.host.app.configuration = xml::Document();
-    EXPECT_EQ(offered, "Klienci");
+    EXPECT_EQ(fired, (std::vector<std::string>{"panel:client 2", "list:params "}));
 }
 
 } // namespace
