@@ -408,7 +408,9 @@ private:
 int ComplexBackupEngine::DefaultWorkers()
 {
     // A dump keeps about two processors busy: the server's process and pg_dump, then the archive's coder.
-    return std::clamp(static_cast<int>(base::usableProcessors()) / 2, 1, 8);
+    // Alone it leaves them idle while pg_dump starts and while the archive's last piece is coded, so
+    // even two processors take a second dump.
+    return std::clamp(static_cast<int>(base::usableProcessors()) / 2, 2, 8);
 }
 
 std::string failureText(HRESULT hr)
