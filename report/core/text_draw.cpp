@@ -152,6 +152,7 @@ void CXTextCell::DrawFrame(CPaper* paper, std::int32_t x, std::int32_t y, std::i
         paper->Rectangle(r.GetLeft(), r.GetTop(), r.GetRight(), r.GetBottom(), 1);
         return;
     }
+    paper->BeginFrame();
     for (const SideDrawing& drawing : kSideOrder) {
         if (!(frameSideBits & drawing.bit))
             continue;
@@ -163,6 +164,7 @@ void CXTextCell::DrawFrame(CPaper* paper, std::int32_t x, std::int32_t y, std::i
             paper->SetCurrLineInfo(drawing.bit, frameSideBits & drawing.neighbour1, frameSideBits & drawing.neighbour2);
         paper->LineTo(to.x, to.y);
     }
+    paper->EndFrame();
 }
 
 } // namespace qx::report

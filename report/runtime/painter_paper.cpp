@@ -169,17 +169,66 @@ void CPainterPaper::UseTextPen()
     m_painter->setPen(pen);
 }
 
-QPen CPainterPaper::Pen() const
+void CPainterPaper::SetLineColor(int colour)
 {
+    if (static_cast<std::uint32_t>(colour) != m_lineColour)
+        m_pen.reset();
+    m_lineColour = static_cast<std::uint32_t>(colour);
+}
+
+void CPainterPaper::SetLineWidth(int width)
+{
+    if (width != m_lineWidth)
+        m_pen.reset();
+    m_lineWidth = width;
+}
+
+void CPainterPaper::SetLineStyle(int style)
+{
+    if (style != m_lineStyle)
+        m_pen.reset();
+    m_lineStyle = style;
+}
+
+const QPen& CPainterPaper::Pen()
+{
+    if (m_pen)
+        return *m_pen;
     if (m_lineStyle == kNullPen)
-        return QPen(Qt::NoPen);
+        return m_pen.emplace(Qt::NoPen);
     static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                                Qt::DashDotDotLine};
-    QPen pen(Colour(m_lineColour));
+    QPen& pen = m_pen.emplace(Colour(m_lineColour));
     pen.setWidthF(std::max(1, m_lineWidth) * kHiMetricPerWidthUnit);
     pen.setStyle(m_lineStyle >= 0 && m_lineStyle < 5 ? kStyles[m_lineStyle] : Qt::SolidLine);
     pen.setCapStyle(Qt::SquareCap);
     return pen;
+}
+
+// A PDF writes a path and its stroke for every call, which costs more than the segments: the solid
+// sides of a frame that share a pen go out in one call, in the order they were drawn. Stroked by one
+// solid pen, the segments of one path cover what they cover drawn one by one; a dashed side keeps a
+// call of its own, where its pattern starts.
+void CPainterPaper::BeginFrame()
+{
+    m_inFrame = true;
+}
+
+void CPainterPaper::EndFrame()
+{
+    DrawFrameSides();
+    m_inFrame = false;
+}
+
+void CPainterPaper::DrawFrameSides()
+{
+    if (m_frameSides.empty())
+        return;
+    if (m_painter) {
+        m_painter->setPen(m_frameSidesPen);
+        m_painter->drawLines(m_frameSides.data(), static_cast<int>(m_frameSides.size()));
+    }
+    m_frameSides.clear();
 }
 
 point CPainterPaper::MoveTo(int x, int y)
@@ -193,8 +242,18 @@ int CPainterPaper::LineTo(int x, int y)
 {
     const point to{x, y};
     if (m_painter && m_lineStyle != kNullPen && m_lineWidth > 0) {
-        m_painter->setPen(Pen());
-        m_painter->drawLine(QLineF(m_current.x, m_current.y, to.x, to.y));
+        const QPen& pen = Pen();
+        const QLineF line(m_current.x, m_current.y, to.x, to.y);
+        if (m_inFrame && pen.style() == Qt::SolidLine) {
+            if (!m_frameSides.empty() && pen != m_frameSidesPen)
+                DrawFrameSides();
+            m_frameSidesPen = pen;
+            m_frameSides.push_back(line);
+        } else {
+            DrawFrameSides();
+            m_painter->setPen(pen);
+            m_painter->drawLine(line);
+        }
     }
     m_current = to;
     return 1;
