@@ -98,25 +98,36 @@ void report(benchmark::State& state)
     state.counters["db_MB"] = static_cast<double>(server().bytes) / 1048576.0;
 }
 
-void BM_ComplexBackup(benchmark::State& state)
+// A request to back up every database into the archive of that name in the run's folder.
+complex::BackupRequest requestFor(const char* archiveName, bool compress)
 {
-    Silent events;
     complex::BackupRequest request;
     request.databases = server().databases;
     request.workingFolder = server().files().string();
     request.archiveFolder = server().files().string();
-    request.archiveName = "zbiorcze";
-    request.compress = state.range(0) != 0;
+    request.archiveName = archiveName;
+    request.compress = compress;
     request.overwrite = true;
+    return request;
+}
+
+void backUp(benchmark::State& state, const complex::BackupRequest& request, int workers)
+{
+    Silent events;
+    complex::ComplexBackupEngine engine(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, nullptr);
+    engine.SetWorkers(workers);
+    const auto result = engine.Backup(request);
+    if (result.hr != S_OK)
+        state.SkipWithError(result.message.c_str());
+}
+
+void BM_ComplexBackup(benchmark::State& state)
+{
+    const complex::BackupRequest request = requestFor("zbiorcze", state.range(0) != 0);
     const int workers = state.range(1) > 0 ? static_cast<int>(state.range(1))
                                            : complex::ComplexBackupEngine::DefaultWorkers();
-    for (auto _ : state) {
-        complex::ComplexBackupEngine engine(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, nullptr);
-        engine.SetWorkers(workers);
-        const auto result = engine.Backup(request);
-        if (result.hr != S_OK)
-            state.SkipWithError(result.message.c_str());
-    }
+    for (auto _ : state)
+        backUp(state, request, workers);
     state.counters["workers"] = workers;
     report(state);
 }
@@ -233,19 +244,7 @@ int sideBySideWorkers()
 // program makes it; the archive's size.
 double backUpAll(benchmark::State& state)
 {
-    Silent events;
-    complex::BackupRequest request;
-    request.databases = server().databases;
-    request.workingFolder = server().files().string();
-    request.archiveFolder = server().files().string();
-    request.archiveName = "obok";
-    request.compress = true;
-    request.overwrite = true;
-    complex::ComplexBackupEngine engine(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, nullptr);
-    engine.SetWorkers(sideBySideWorkers());
-    const auto result = engine.Backup(request);
-    if (result.hr != S_OK)
-        state.SkipWithError(result.message.c_str());
+    backUp(state, requestFor("obok", true), sideBySideWorkers());
     return fileSize(server().files() / "obok.car");
 }
 
