@@ -12,6 +12,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPen>
+#include <QtGui/QTextLayout>
 
 #include <optional>
 #include <string>
@@ -65,8 +66,15 @@ public:
 private:
     const QFontMetricsF& Metrics();
     const QFont& DeviceFont();
-    // The pen of the line attributes, made again only when one of them changes.
-    const QPen& Pen();
+    struct PenKey {
+        std::uint32_t colour;
+        int width;
+        Qt::PenStyle style;
+        bool operator==(const PenKey&) const = default;
+    };
+    PenKey LineKey() const;
+    // The pen of the key, made again only when the key is not the last one's.
+    const QPen& Pen(const PenKey& key);
     void UseTextPen();
     // Draws the sides a frame has gathered so far.
     void DrawFrameSides();
@@ -84,14 +92,17 @@ private:
     point m_current;
     QFont m_font;
     std::optional<QFontMetricsF> m_metrics;
+    qreal m_height = 0, m_ascent = 0; // of m_metrics
     QFont m_deviceFont; // m_font for the painter's device, made again when the font or the resolution changes
     int m_deviceFontDpi = 0;
+    std::optional<QTextLayout> m_layout; // in m_deviceFont
     std::optional<QPen> m_pen;
+    PenKey m_penKey{};
     // Within a frame: its solid sides with the pen they share, drawn as one path when the pen changes
     // or the frame ends.
     bool m_inFrame = false;
     std::vector<QLineF> m_frameSides;
-    QPen m_frameSidesPen;
+    PenKey m_frameSidesKey{};
 };
 
 } // namespace qx::report
