@@ -98,16 +98,6 @@ string_data& ov_string::EnsureSpanTable()
 
 // --- construction ---
 
-ov_string::ov_string(const ov_string& other)
-{
-    Hold(other.m_data);
-}
-
-ov_string::ov_string(ov_string&& other) noexcept : m_data(other.m_data)
-{
-    other.m_data = nullptr;
-}
-
 ov_string::ov_string(const char* text)
 {
     if (text)
@@ -139,11 +129,6 @@ ov_string::ov_string(unsigned value) : ov_string(static_cast<unsigned long>(valu
 ov_string::ov_string(unsigned long value)
 {
     Take(detail::UnsignedText(value));
-}
-
-ov_string::~ov_string()
-{
-    Release();
 }
 
 ov_string& ov_string::operator=(const ov_string& other)

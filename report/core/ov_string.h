@@ -40,8 +40,13 @@ struct SCRIVEL_EXPORT string_data {
 class SCRIVEL_EXPORT ov_string {
 public:
     ov_string() = default;
-    ov_string(const ov_string& other);
-    ov_string(ov_string&& other) noexcept;
+    // Copies, moves and ends are inline: cells carry ten strings each, copied and moved by the thousand.
+    ov_string(const ov_string& other) noexcept : m_data(other.m_data)
+    {
+        if (m_data)
+            m_data->Connect();
+    }
+    ov_string(ov_string&& other) noexcept : m_data(other.m_data) { other.m_data = nullptr; }
     ov_string(const char* text);
     explicit ov_string(std::string_view text);
     ov_string(char c, int n);
@@ -49,7 +54,11 @@ public:
     explicit ov_string(long value);
     explicit ov_string(unsigned value);
     explicit ov_string(unsigned long value);
-    ~ov_string();
+    ~ov_string()
+    {
+        if (m_data)
+            Release();
+    }
 
     ov_string& operator=(const ov_string& other);
     ov_string& operator=(ov_string&& other) noexcept;

@@ -272,6 +272,8 @@ CReportGenerator::Band CReportGenerator::Layout(int g)
         bool any = false;
     } previous;
     std::vector<std::int32_t> nominalBottoms;
+    band.cells.reserve(cells->second.size());
+    nominalBottoms.reserve(cells->second.size());
     for (int index : cells->second) {
         const CXTextCell& source = m_report.cells.Element(index);
         const std::int32_t left = [&] {
@@ -412,6 +414,8 @@ void CReportGenerator::Output()
         out[static_cast<std::size_t>(k)].number = m_pageNumber;
         out[static_cast<std::size_t>(k)].sheet = k;
     }
+    if (sheets == 1)
+        out.front().cells.reserve(m_page.size());
     for (PlacedCell& placed : m_page) {
         const std::int32_t offset = placed.cell.GetLeft() - m_left;
         const int k = std::clamp(offset < 0 ? 0 : offset / sheetPrintable, 0, sheets - 1);
