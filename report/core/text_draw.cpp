@@ -53,13 +53,13 @@ void SideEnds(int bit, const rect& r, bool lineDevice, point& from, point& to)
 
 } // namespace
 
-int CXTextCell::DrawTextBox(CPaper* paper, rect& box, int scaleX, int scaleY, int fontScale)
+int CXTextCell::DrawTextBox(CPaper* paper, rect& box, int scaleX, int scaleY, int fontScale) const
 {
     ov_string text(expression.View()); // the layout must never change the cell's own expression
     return DrawTextBox(paper, text, box, scaleX, scaleY, fontScale);
 }
 
-int CXTextCell::DrawTextBox(CPaper* paper, ov_string& text, rect& box, int scaleX, int scaleY, int fontScale)
+int CXTextCell::DrawTextBox(CPaper* paper, ov_string& text, rect& box, int scaleX, int scaleY, int fontScale) const
 {
     const int laidOut = m_drawPrepared ? m_prepared : PrepareTextBox(paper, text, box, scaleX, scaleY, fontScale, 0);
     const rect& margins = m_layoutMargins;
@@ -100,7 +100,7 @@ int CXTextCell::DrawTextBox(CPaper* paper, ov_string& text, rect& box, int scale
     return 0;
 }
 
-int CXTextCell::DrawPreparedTextBox(CPaper* paper, rect& box, ov_string& text)
+int CXTextCell::DrawPreparedTextBox(CPaper* paper, rect& box, ov_string& text) const
 {
     struct PreparedSwitch {
         std::int32_t& flag;
@@ -111,7 +111,7 @@ int CXTextCell::DrawPreparedTextBox(CPaper* paper, rect& box, ov_string& text)
 }
 
 void CXTextCell::PrintLine(CPaper* paper, const ov_string& line, std::int32_t x, std::int32_t y,
-                           std::int32_t innerWidth)
+                           std::int32_t innerWidth) const
 {
     const std::uint32_t alignment = justification & kAlignMask;
     const int kind = paper->GetPaperKind();
@@ -138,7 +138,7 @@ void CXTextCell::PrintLine(CPaper* paper, const ov_string& line, std::int32_t x,
 }
 
 void CXTextCell::DrawFrame(CPaper* paper, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                           const rFrameSide (&frame)[4], std::int32_t frameSideBits, std::int32_t frameTypeWord)
+                           const rFrameSide (&frame)[4], std::int32_t frameSideBits, std::int32_t frameTypeWord) const
 {
     paper->SetLineColor(kBackgroundLineColour);
     const bool lineDevice = paper->GetPaperKind() == CPaper::kKindLineDevice;

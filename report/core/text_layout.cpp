@@ -52,7 +52,7 @@ std::string FirstLines(std::string_view text, std::int64_t keep)
 } // namespace
 
 int CXTextCell::PrepareTextBox(CPaper* paper, ov_string& text, rect& box, int scaleX, int scaleY, int fontScale,
-                               int convert)
+                               int convert) const
 {
     const rect original = box;
     if (convert)
@@ -68,7 +68,8 @@ int CXTextCell::PrepareTextBox(CPaper* paper, ov_string& text, rect& box, int sc
     std::int32_t width = detail::Add(boxWidth, -marginsWidth);
     std::int32_t height = detail::Add(boxHeight, -marginsHeight);
 
-    paper->SetFontName(std::string(fontName.View()).c_str());
+    const char* font = fontName;
+    paper->SetFontName(font ? font : "");
     paper->SetFontSize(static_cast<unsigned>(Percent(fontSize, fontScale)));
     paper->SetFontAttr(static_cast<unsigned>(fontAttr));
     paper->SetFillColor(static_cast<int>(backColour));
@@ -106,39 +107,47 @@ int CXTextCell::PrepareTextBox(CPaper* paper, ov_string& text, rect& box, int sc
 
 void CXTextCell::FormatTextBox(CPaper* paper, ov_string& text, std::int32_t& width, std::int32_t& height,
                                std::int32_t spacing, std::int32_t logicWord, std::uint32_t just,
-                               std::int32_t maxWidth)
+                               std::int32_t maxWidth) const
 {
-    std::string laid(text.View());
+    // Most texts fit as they stand: the text is copied only once a rule changes it.
+    const std::string_view given = text.View();
+    std::string changed;
+    bool isChanged = false;
+    const auto laid = [&] { return isChanged ? std::string_view(changed) : given; };
+    const auto change = [&](std::string next) {
+        changed = std::move(next);
+        isChanged = true;
+    };
     if ((logicWord & kWiden) && paper->GetPaperKind() != CPaper::kKindTextPrinter) {
-        const std::int32_t widest = detail::WidestLine(*paper, laid);
+        const std::int32_t widest = detail::WidestLine(*paper, laid());
         if (widest > width)
             width = widest > maxWidth ? maxWidth : widest;
     }
     switch (logicWord & kWrapMask) {
     case kWrapCut:
-        if (detail::WidestLine(*paper, laid) > width)
-            laid = RebuildLines(laid, [&](std::string_view line) {
+        if (detail::WidestLine(*paper, laid()) > width)
+            change(RebuildLines(laid(), [&](std::string_view line) {
                 return detail::CutLine(*paper, line, width, just);
-            });
+            }));
         break;
     case kWrapReplace:
-        if (detail::WidestLine(*paper, laid) > width) {
+        if (detail::WidestLine(*paper, laid()) > width) {
             const std::string replacement = detail::CutLine(*paper, replaceString.View(), width, just);
-            laid = RebuildLines(laid, [&](std::string_view line) {
+            change(RebuildLines(laid(), [&](std::string_view line) {
                 return detail::TextWidth(*paper, line) <= width ? std::string(line) : replacement;
-            });
+            }));
         }
         break;
     case kWrapWords:
-        if (detail::TextWidth(*paper, laid) > width)
-            laid = detail::WrapWords(*paper, laid, width);
+        if (detail::TextWidth(*paper, laid()) > width)
+            change(detail::WrapWords(*paper, laid(), width));
         break;
     default:
         break;
     }
-    const std::int64_t lines = detail::GetNoLines(laid);
+    const std::int64_t lines = detail::GetNoLines(laid());
     if (logicWord & kGrow) {
-        const std::int64_t lineHeight = (static_cast<std::int64_t>(detail::TextHeight(*paper, laid)) * spacing + 500) / 1000;
+        const std::int64_t lineHeight = (static_cast<std::int64_t>(detail::TextHeight(*paper, laid())) * spacing + 500) / 1000;
         if (lines * lineHeight > height)
             height = detail::Saturate(lines * lineHeight);
         if (logicWord & kGrowToR1) {
@@ -148,13 +157,13 @@ void CXTextCell::FormatTextBox(CPaper* paper, ov_string& text, std::int32_t& wid
         }
     }
     if (logicWord & kCutToHeight) {
-        const std::int64_t lineHeight = static_cast<std::int64_t>(detail::TextHeight(*paper, laid)) * spacing / 1000;
+        const std::int64_t lineHeight = static_cast<std::int64_t>(detail::TextHeight(*paper, laid())) * spacing / 1000;
         if (lineHeight > 0 && lines * lineHeight > height) {
-            laid = FirstLines(laid, height / lineHeight);
+            change(FirstLines(laid(), height / lineHeight));
         }
     }
-    if (laid != text.View())
-        text = ov_string(std::string_view(laid));
+    if (isChanged && changed != given)
+        text = ov_string(std::string_view(changed));
 }
 
 } // namespace qx::report

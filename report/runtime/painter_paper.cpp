@@ -42,9 +42,10 @@ QString CPainterPaper::Family(std::string_view name)
 
 void CPainterPaper::SetFontName(const char* name)
 {
-    const std::string wanted = name ? name : "";
-    if (wanted != m_fontName) {
-        m_fontName = wanted;
+    if (!name)
+        name = "";
+    if (m_fontName != name) {
+        m_fontName = name;
         m_metrics.reset();
     }
 }
