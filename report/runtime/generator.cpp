@@ -71,6 +71,8 @@ void CReportGenerator::DeclareTable(std::string_view declaration)
 // A table related to a master one finds the row of the master's key before it is read.
 void CReportGenerator::Link(std::string_view table)
 {
+    if (m_relations.empty())
+        return;
     auto found = m_relations.find(base::toLower(table));
     if (found == m_relations.end())
         return;
