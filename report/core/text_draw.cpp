@@ -88,7 +88,8 @@ int CXTextCell::DrawTextBox(CPaper* paper, ov_string& text, rect& box, int scale
         return 0;
 
     const std::string_view lines = text.View();
-    const std::int64_t lineHeight = detail::TextHeight(*paper, lines);
+    const char* whole = text; // the text's own characters end where its view does
+    const std::int64_t lineHeight = paper->GetTextHeight(whole ? whole : "");
     const std::int32_t x = detail::Add(box.GetLeft(), margins.GetLeft());
     std::int64_t y = static_cast<std::int64_t>(box.GetTop()) + margins.GetTop();
     std::size_t pos = 0;

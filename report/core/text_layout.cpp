@@ -77,14 +77,17 @@ int CXTextCell::PrepareTextBox(CPaper* paper, ov_string& text, rect& box, int sc
 
     int result = 0;
     if (width > 0 && (height > 0 || (logic & kGrow))) {
-        std::int32_t pageWidth = 0, pageHeight = 0;
-        paper->GetPageSize(pageWidth, pageHeight);
-        paper->HiMetricToLog(pageWidth, pageHeight);
-        std::int32_t pageLeft = 0, pageTop = 0, pageRight = 0, pageBottom = 0;
-        paper->GetMargins(pageLeft, pageTop, pageRight, pageBottom);
-        paper->HiMetricToLogX(pageRight);
-        const std::int32_t maxWidth =
-            detail::Saturate(static_cast<std::int64_t>(pageWidth) - box.GetLeft() - pageRight);
+        // Only a cell that widens needs the room the page leaves it.
+        std::int32_t maxWidth = 0;
+        if (logic & kWiden) {
+            std::int32_t pageWidth = 0, pageHeight = 0;
+            paper->GetPageSize(pageWidth, pageHeight);
+            paper->HiMetricToLog(pageWidth, pageHeight);
+            std::int32_t pageLeft = 0, pageTop = 0, pageRight = 0, pageBottom = 0;
+            paper->GetMargins(pageLeft, pageTop, pageRight, pageBottom);
+            paper->HiMetricToLogX(pageRight);
+            maxWidth = detail::Saturate(static_cast<std::int64_t>(pageWidth) - box.GetLeft() - pageRight);
+        }
         FormatTextBox(paper, text, width, height, lineSpacing, logic, justification, maxWidth);
         result = 1;
     }
@@ -145,7 +148,7 @@ void CXTextCell::FormatTextBox(CPaper* paper, ov_string& text, std::int32_t& wid
     default:
         break;
     }
-    const std::int64_t lines = detail::GetNoLines(laid());
+    const std::int64_t lines = logicWord & (kGrow | kCutToHeight) ? detail::GetNoLines(laid()) : 0;
     if (logicWord & kGrow) {
         const std::int64_t lineHeight = (static_cast<std::int64_t>(detail::TextHeight(*paper, laid())) * spacing + 500) / 1000;
         if (lines * lineHeight > height)
