@@ -94,8 +94,9 @@ int CXTextCell::DrawTextBox(CPaper* paper, ov_string& text, rect& box, int scale
     std::int64_t y = static_cast<std::int64_t>(box.GetTop()) + margins.GetTop();
     std::size_t pos = 0;
     for (std::string_view line = detail::GetLine(lines, pos); !line.empty(); line = detail::GetLine(lines, pos)) {
+        // A text of one line, as most are, is printed as it stands.
         if (!detail::IsBreak(line[0]))
-            PrintLine(paper, ov_string(line), x, detail::Saturate(y), innerWidth);
+            PrintLine(paper, line.size() == lines.size() ? text : ov_string(line), x, detail::Saturate(y), innerWidth);
         y += (lineHeight * lineSpacing + 500) / 1000;
     }
     return 0;

@@ -12,6 +12,8 @@ namespace {
 
 std::int32_t Percent(std::int32_t value, int percent)
 {
+    if (percent == 100)
+        return value;
     return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * percent / 100);
 }
 
