@@ -328,7 +328,7 @@ private:
 
     Row* adding_ = nullptr;
     Row* editRow_ = nullptr;
-    std::unique_ptr<Values> edit_;
+    std::optional<Values> edit_;
     std::vector<bool> chunkStarted_;
     Row* chunkRow_ = nullptr;
     std::vector<std::size_t> chunkOffset_;
