@@ -72,6 +72,18 @@ std::filesystem::path Output(const char* name)
     return Database().files() / (std::string(name) + ".pdf");
 }
 
+// With QX_BENCH_PRINT_KEEP naming a folder, the last file written is copied there before it goes, so
+// that the pages of two builds can be compared.
+void Keep(const std::filesystem::path& pdf)
+{
+    const char* folder = std::getenv("QX_BENCH_PRINT_KEEP");
+    if (!folder || !*folder)
+        return;
+    std::error_code failed;
+    std::filesystem::copy_file(pdf, std::filesystem::path(folder) / pdf.filename(),
+                               std::filesystem::copy_options::overwrite_existing, failed);
+}
+
 void AddCell(CReport& report, int group, const char* expression, std::int32_t width, bool first, bool right = false)
 {
     CXTextCell cell(group);
@@ -218,6 +230,7 @@ void Write(benchmark::State& state, const char* name, Writer write)
     std::error_code missing;
     if (const auto bytes = std::filesystem::file_size(pdf, missing); !missing)
         state.counters["bytes"] = static_cast<double>(bytes);
+    Keep(pdf);
     std::filesystem::remove(pdf, missing);
 }
 
@@ -261,6 +274,8 @@ void BM_SideBySide(benchmark::State& state)
     state.counters["floor_ms"] = millis(floor);
     state.counters["report/floor"] =
         std::chrono::duration<double>(report) / std::chrono::duration<double>(floor);
+    Keep(reportPdf);
+    Keep(floorPdf);
     std::error_code ignored;
     std::filesystem::remove(reportPdf, ignored);
     std::filesystem::remove(floorPdf, ignored);

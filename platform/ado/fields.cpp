@@ -55,20 +55,22 @@ void Fields::sync()
     const std::size_t count = owner_.store_->fields.size();
     if (shown_ == count)
         return; // every access passes here: the usual case costs one comparison
-    std::size_t held = 0;
-    for (const auto& block : blocks_)
-        held += block.size();
-    if (held < count) {
+    for (; made_ < count && made_ < kInline; ++made_)
+        inline_[made_] = Field(owner_, made_);
+    if (made_ < count) {
         auto& block = blocks_.emplace_back();
-        block.reserve(count - held);
-        for (std::size_t index = held; index < count; ++index)
-            block.push_back(Field(owner_, index));
+        block.reserve(count - made_);
+        for (; made_ < count; ++made_)
+            block.push_back(Field(owner_, made_));
     }
     shown_ = count;
 }
 
 Field& Fields::at(std::size_t index)
 {
+    if (index < kInline)
+        return inline_[index];
+    index -= kInline;
     auto block = blocks_.begin();
     for (; index >= block->size(); ++block)
         index -= block->size();
@@ -149,6 +151,7 @@ void Fields::remove(long index)
         fail(ErrorClass::ItemNotFound, "Brak pola o numerze " + std::to_string(index) + ".");
     fields.erase(fields.begin() + index);
     blocks_.clear();
+    made_ = std::min(made_, kInline);
     shown_ = 0;
     sync();
 }

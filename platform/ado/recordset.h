@@ -51,10 +51,11 @@ public:
 
 private:
     friend class Fields;
+    Field() = default;
     Field(Recordset& owner, std::size_t index) : owner_(&owner), index_(index) {}
 
-    Recordset* owner_;
-    std::size_t index_;
+    Recordset* owner_ = nullptr;
+    std::size_t index_ = 0;
 };
 
 // A field to append: its name, type, size and attributes (adFldUnspecified: updatable and nullable).
@@ -92,9 +93,13 @@ private:
 
     Recordset& owner_;
     // The fields stay where they are while the recordset lives (callers keep references to them):
-    // each growth of the collection adds one block for the new ones. A collection that shrinks keeps
-    // its blocks, and shows again the fields they hold when it grows back.
+    // the first ones in the collection itself, which most recordsets never outgrow, then one block
+    // for the new ones at each growth beyond them. A collection that shrinks keeps them, and shows
+    // again the fields they hold when it grows back.
+    static constexpr std::size_t kInline = 16;
+    Field inline_[kInline];
     std::vector<std::vector<Field>> blocks_;
+    std::size_t made_ = 0;  // the fields made
     std::size_t shown_ = 0; // the fields shown
 };
 
@@ -328,7 +333,7 @@ private:
 
     Row* adding_ = nullptr;
     Row* editRow_ = nullptr;
-    std::unique_ptr<Values> edit_;
+    std::optional<Values> edit_;
     std::vector<bool> chunkStarted_;
     Row* chunkRow_ = nullptr;
     std::vector<std::size_t> chunkOffset_;

@@ -51,7 +51,7 @@ Values& Recordset::editBuffer(Values* read)
     if (adding_)
         return *adding_->current();
     if (!edit_ || editRow_ != &row) {
-        edit_ = std::make_unique<Values>(read ? std::move(*read) : store_->currentValues(row));
+        edit_ = read ? std::move(*read) : store_->currentValues(row);
         editRow_ = &row;
     }
     return *edit_;
@@ -105,7 +105,7 @@ void Recordset::setFieldValues(Values row, const std::vector<std::pair<std::size
     // the row compares and binds them without reading them from the result again.
     Row& current = requireCurrentRow();
     if (!changes.empty() && !current.current() && !current.original() && !(edit_ && editRow_ == &current))
-        current.setOriginal(std::make_unique<const Values>(row));
+        current.setOriginal(row);
     for (const auto& [field, value] : changes) {
         const FieldInfo& info = store_->fields[field];
         requireSettable(info, value);
@@ -151,6 +151,7 @@ void Recordset::update()
     auto previous = row.takeCurrent();
     const bool wasModified = row.modified;
     row.setCurrent(std::move(edit_));
+    edit_.reset();
     row.modified = !row.added;
     if (writesAtOnce() && !row.added) {
         try {
@@ -314,7 +315,7 @@ void Recordset::cancelBatch(AffectEnum affect)
         if (row.added) {
             row.gone = true;
         } else {
-            row.setCurrent(nullptr);
+            row.setCurrent(std::nullopt);
             row.modified = false;
             row.deleted = false;
         }

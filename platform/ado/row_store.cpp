@@ -35,14 +35,19 @@ Values RowStore::currentValues(const Row& row) const
     return row.current() ? *row.current() : originalValues(row);
 }
 
+Row& AddedRows::emplace_back()
+{
+    if (const std::size_t block = blockOf(size_); block > 0 && !blocks_[block - 1])
+        blocks_[block - 1] = std::make_unique<Row[]>(kFirstBlock << block);
+    return at(size_++);
+}
+
 Row& RowStore::addRow()
 {
-    if (!added_)
-        added_.emplace();
-    Row& row = added_->emplace_back();
+    Row& row = added_.emplace_back();
     row.id = nextId_++;
     row.added = true;
-    row.setCurrent(std::make_unique<Values>(fields.size()));
+    row.setCurrent(Values(fields.size()));
     ++version_;
     return row;
 }
@@ -52,7 +57,7 @@ void RowStore::markWritten(Row& row)
     if (row.deleted) {
         row.gone = true;
     } else if (auto values = row.takeCurrent()) {
-        row.setOriginal(std::move(values));
+        row.setOriginal(std::move(*values));
     }
     row.added = false;
     row.modified = false;
@@ -89,8 +94,8 @@ void RowStore::putBack(const Kept& kept)
         r.deleted = k.deleted;
         r.gone = k.gone;
         r.conflict = k.conflict;
-        r.setOriginal(k.original ? std::make_unique<const Values>(*k.original) : nullptr);
-        r.setCurrent(k.current ? std::make_unique<Values>(*k.current) : nullptr);
+        r.setOriginal(k.original);
+        r.setCurrent(k.current);
     }
     affected.clear();
     ++version_;

@@ -9,8 +9,8 @@
 #include "platform/ado/pg_handles.h"
 #include "platform/com/variant.h"
 
+#include <bit>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -32,12 +32,23 @@ struct Row {
 
     // The original values when kept apart from the server's result (a row written or added since, or
     // one whose values were read for setting them together).
-    const Values* original() const { return own_ ? own_->original.get() : nullptr; }
-    void setOriginal(std::unique_ptr<const Values> values) { own().original = std::move(values); }
+    const Values* original() const { return own_ && own_->original ? &*own_->original : nullptr; }
+    void setOriginal(std::optional<Values> values)
+    {
+        if (values || own_)
+            own().original = std::move(values);
+    }
     // The values once they differ from the original ones.
-    Values* current() const { return own_ ? own_->current.get() : nullptr; }
-    std::unique_ptr<Values> takeCurrent() { return own_ ? std::move(own_->current) : nullptr; }
-    void setCurrent(std::unique_ptr<Values> values)
+    Values* current() const { return own_ && own_->current ? &*own_->current : nullptr; }
+    std::optional<Values> takeCurrent()
+    {
+        if (!own_ || !own_->current)
+            return std::nullopt;
+        std::optional<Values> values = std::move(own_->current);
+        own_->current.reset();
+        return values;
+    }
+    void setCurrent(std::optional<Values> values)
     {
         if (values || own_)
             own().current = std::move(values);
@@ -50,10 +61,11 @@ struct Row {
     }
 
 private:
-    // Values of its own, which most rows never have: one pointer to both keeps the row small.
+    // Values of its own, which most rows never have: one pointer to both keeps the row small, and
+    // both live in the one block it points to.
     struct OwnValues {
-        std::unique_ptr<const Values> original;
-        std::unique_ptr<Values> current;
+        std::optional<Values> original;
+        std::optional<Values> current;
     };
     OwnValues& own()
     {
@@ -64,19 +76,52 @@ private:
     std::unique_ptr<OwnValues> own_;
 };
 
+// Rows added to a store, which never move once made (cursors hold them by address): the first few
+// in the store itself, the rest in blocks that double in size, so that a store given a few rows
+// takes no memory of its own for them.
+class AddedRows {
+public:
+    AddedRows() = default;
+    AddedRows(const AddedRows&) = delete;
+    AddedRows& operator=(const AddedRows&) = delete;
+
+    std::size_t size() const { return size_; }
+    Row& operator[](std::size_t index) { return at(index); }
+    const Row& operator[](std::size_t index) const { return const_cast<AddedRows*>(this)->at(index); }
+    Row& emplace_back();
+
+private:
+    static constexpr std::size_t kFirstBlock = 4;
+    // Block k holds kFirstBlock << k rows, from index kFirstBlock * (2^k - 1) on; block 0 is inline.
+    static std::size_t blockOf(std::size_t index) { return std::bit_width(index / kFirstBlock + 1) - 1; }
+    static std::size_t blockStart(std::size_t block) { return kFirstBlock * ((std::size_t{1} << block) - 1); }
+    Row& at(std::size_t index)
+    {
+        if (index < kFirstBlock)
+            return first_[index];
+        const std::size_t block = blockOf(index);
+        return blocks_[block - 1][index - blockStart(block)];
+    }
+
+    Row first_[kFirstBlock];
+    // Bookmarks are 32-bit: no store holds more rows than these blocks.
+    std::unique_ptr<Row[]> blocks_[31];
+    std::size_t size_ = 0;
+};
+
 class RowStore {
 public:
     explicit RowStore(FieldList fields = {}, PgResultPtr result = {});
 
     FieldList fields;
 
-    std::size_t size() const { return fetched_.size() + (added_ ? added_->size() : 0); }
+    std::size_t size() const { return fetched_.size() + added_.size(); }
     // The row's place in the store: rows are numbered as they come, read ones first.
     static std::size_t indexOf(const Row& row) { return row.id - kFirstId; }
-    Row& row(std::size_t index) { return index < fetched_.size() ? fetched_[index] : (*added_)[index - fetched_.size()]; }
+    Row& row(std::size_t index) { return index < fetched_.size() ? fetched_[index] : added_[index - fetched_.size()]; }
     const Row& row(std::size_t index) const
     {
-        return index < fetched_.size() ? fetched_[index] : (*added_)[index - fetched_.size()];
+        return index < fetched_.size() ? fetched_[index] : added_[index - fetched_.size()];
     }
 
     com::Variant original(const Row& row, std::size_t field) const
@@ -128,9 +173,9 @@ private:
     PgResultPtr result_;
     // The rows read, made at once and never moved; rows added later keep their place as they come.
     // Cursors hold rows by address, so neither container may move a row. Most stores of rows read
-    // never get one added: the deque, which takes memory as soon as it is made, comes with the first.
+    // never get one added: the added rows take memory with the first.
     std::vector<Row> fetched_;
-    std::optional<std::deque<Row>> added_;
+    AddedRows added_;
     static constexpr std::uint32_t kFirstId = adBookmarkLast + 1;
     std::uint32_t nextId_ = kFirstId;
     std::uint64_t version_ = 0;

@@ -386,10 +386,10 @@ PersistedRowset readRowsetXml(std::string_view text)
     result.store = std::make_shared<RowStore>(std::move(fields));
     RowStore& store = *result.store;
 
-    const auto addRow = [&store](Values original, std::unique_ptr<Values> current) -> Row& {
+    const auto addRow = [&store](Values original, std::optional<Values> current) -> Row& {
         Row& row = store.addRow();
         row.added = false;
-        row.setOriginal(std::make_unique<const Values>(std::move(original)));
+        row.setOriginal(std::move(original));
         row.setCurrent(std::move(current));
         return row;
     };
@@ -398,7 +398,7 @@ PersistedRowset readRowsetXml(std::string_view text)
             continue;
         const std::string kind = node.localName();
         if (kind == "row") {
-            addRow(rowValues(node, store, names, nullptr), nullptr);
+            addRow(rowValues(node, store, names, nullptr), std::nullopt);
         } else if (kind == "insert" || kind == "delete") {
             for (const auto& rowNode : childElements(node, "row")) {
                 Values values = rowValues(rowNode, store, names, nullptr, kind == "insert");
@@ -406,7 +406,7 @@ PersistedRowset readRowsetXml(std::string_view text)
                     Row& row = store.addRow();
                     *row.current() = std::move(values);
                 } else {
-                    addRow(std::move(values), nullptr).deleted = true;
+                    addRow(std::move(values), std::nullopt).deleted = true;
                 }
             }
         } else if (kind == "update") {
@@ -417,7 +417,7 @@ PersistedRowset readRowsetXml(std::string_view text)
                 badRowset("zmiana wiersza bez jego pierwotnych wartości.");
             for (std::size_t i = 0; i < changes.size(); ++i) {
                 Values original = rowValues(originalRows[i], store, names, nullptr);
-                auto current = std::make_unique<Values>(rowValues(changes[i], store, names, &original));
+                Values current = rowValues(changes[i], store, names, &original);
                 addRow(std::move(original), std::move(current)).modified = true;
             }
         } else {

@@ -21,10 +21,15 @@ std::vector<char> entryBuffer()
 
 std::string computerName()
 {
-    utsname names{};
-    if (::uname(&names) != 0) return {};
-    std::string name = names.nodename;
-    return name.substr(0, name.find('.'));
+    // Read once: the program keeps the name it first read for the rest of its run, and a record lock
+    // asks for it at every edit.
+    static const std::string name = [] {
+        utsname names{};
+        if (::uname(&names) != 0) return std::string();
+        const std::string node = names.nodename;
+        return node.substr(0, node.find('.'));
+    }();
+    return name;
 }
 
 std::string systemUserName(uid_t uid)

@@ -7,7 +7,8 @@
 
 namespace qx::base {
 
-// The name of this computer as the network knows it, without its domain; empty when it cannot be read.
+// The name of this computer as the network knew it when the program first asked, without its
+// domain; empty when it could not be read.
 std::string computerName();
 
 // The system user's name, or the number when the user has no entry. Safe on any thread, unlike

@@ -143,23 +143,18 @@ int compareNoCase(std::string_view a, std::string_view b)
 
 bool equalNoCase(std::string_view a, std::string_view b)
 {
-    // Two texts in ASCII, the usual case (names of fields, classes, sections), match when they are
-    // as long and their letters match: no decoding, and texts of other lengths are told at once.
-    const auto ascii = [](std::string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
-    if (ascii(a) && ascii(b))
-        return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-    // A last byte below 0x80 is a whole character: names that end in different letters differ, which
-    // spares the full comparison of names with a common prefix.
-    if (!a.empty() && !b.empty()) {
-        std::size_t x = a.size() - 1, y = b.size() - 1;
-        if (static_cast<unsigned char>(a[x]) < 0x80 && static_cast<unsigned char>(b[y]) < 0x80 &&
-            nextFolded(a, x) != nextFolded(b, y))
+    // ASCII, which most names are (of fields, classes, sections), is compared as it comes, byte for
+    // byte: a letter that differs, or a text that ends first, tells them apart without decoding. From
+    // the first other byte the rest is compared by characters.
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80)
+            return compareNoCase(a.substr(i), b.substr(i)) == 0;
+        if (x != y && asciiLower(a[i]) != asciiLower(b[i]))
             return false;
     }
-    return compareNoCase(a, b) == 0;
+    return a.size() == b.size();
 }
 
 std::size_t NoCaseHash::operator()(std::string_view text) const

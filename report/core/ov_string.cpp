@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace qx::report {
@@ -44,12 +45,19 @@ int ov_string::HasString(const char* at, const char* what)
     return 0;
 }
 
+string_data* string_data::New(std::size_t capacity)
+{
+    void* record = ::operator new(sizeof(string_data) + capacity);
+    auto* data = new (record) string_data;
+    data->text.chars = static_cast<char*>(record) + sizeof(string_data);
+    std::memset(data->text.chars, 0, capacity);
+    data->capacity = static_cast<std::uint32_t>(capacity);
+    return data;
+}
+
 string_data* ov_string::NewData(std::size_t n)
 {
-    auto* data = new string_data;
-    data->capacity = static_cast<std::uint32_t>(n + 1);
-    data->text = std::make_unique<char[]>(n + 1); // zeroed: the text starts empty
-    return data;
+    return string_data::New(n + 1); // zeroed: the text starts empty
 }
 
 void ov_string::Hold(string_data* data)
@@ -98,16 +106,6 @@ string_data& ov_string::EnsureSpanTable()
 
 // --- construction ---
 
-ov_string::ov_string(const ov_string& other)
-{
-    Hold(other.m_data);
-}
-
-ov_string::ov_string(ov_string&& other) noexcept : m_data(other.m_data)
-{
-    other.m_data = nullptr;
-}
-
 ov_string::ov_string(const char* text)
 {
     if (text)
@@ -139,11 +137,6 @@ ov_string::ov_string(unsigned value) : ov_string(static_cast<unsigned long>(valu
 ov_string::ov_string(unsigned long value)
 {
     Take(detail::UnsignedText(value));
-}
-
-ov_string::~ov_string()
-{
-    Release();
 }
 
 ov_string& ov_string::operator=(const ov_string& other)

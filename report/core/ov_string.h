@@ -22,26 +22,43 @@ struct expr_span {
 
 // Character data shared by the strings that hold it; strings change it only while they hold it alone.
 struct SCRIVEL_EXPORT string_data {
-    std::unique_ptr<char[]> text; // NUL-terminated
-    std::uint32_t capacity = 0;   // bytes allocated for text, terminator included
+    // The characters, NUL-terminated, in the record's own allocation, right after it: a string
+    // costs one allocation. Their room is fixed when the record is made.
+    struct Text {
+        char* chars = nullptr;
+        char* get() const { return chars; }
+        char& operator[](std::size_t i) const { return chars[i]; }
+    } text;
+    std::uint32_t capacity = 0;   // bytes for text, terminator included
     std::int32_t refs = 0;
     std::vector<expr_span> spans; // committed spans, then the pending one
     std::int32_t spanCount = 0;
 
-    string_data() = default;
+    // A record with room for `capacity` bytes, all zero.
+    static string_data* New(std::size_t capacity);
+    static void operator delete(void* record) { ::operator delete(record); }
+
     string_data(const string_data&) = delete;
     string_data& operator=(const string_data&) = delete;
 
     // Connect returns the count before it; Disconnect the count after it, deleting the record at 0.
     std::int32_t Connect();
     std::int32_t Disconnect();
+
+private:
+    string_data() = default;
 };
 
 class SCRIVEL_EXPORT ov_string {
 public:
     ov_string() = default;
-    ov_string(const ov_string& other);
-    ov_string(ov_string&& other) noexcept;
+    // Copies, moves and ends are inline: cells carry ten strings each, copied and moved by the thousand.
+    ov_string(const ov_string& other) noexcept : m_data(other.m_data)
+    {
+        if (m_data)
+            m_data->Connect();
+    }
+    ov_string(ov_string&& other) noexcept : m_data(other.m_data) { other.m_data = nullptr; }
     ov_string(const char* text);
     explicit ov_string(std::string_view text);
     ov_string(char c, int n);
@@ -49,7 +66,11 @@ public:
     explicit ov_string(long value);
     explicit ov_string(unsigned value);
     explicit ov_string(unsigned long value);
-    ~ov_string();
+    ~ov_string()
+    {
+        if (m_data)
+            Release();
+    }
 
     ov_string& operator=(const ov_string& other);
     ov_string& operator=(ov_string&& other) noexcept;

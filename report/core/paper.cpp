@@ -14,6 +14,9 @@ std::int32_t Scale(std::int32_t value, double numerator, double denominator)
 {
     if (denominator == 0)
         return 0;
+    // A factor of one, as most papers have, comes to the same rounding without the arithmetic.
+    if (numerator == denominator)
+        return value < 0 ? value + 1 : value;
     const double scaled = static_cast<double>(value) * numerator / denominator + 0.5;
     if (!std::isfinite(scaled))
         return 0;

@@ -45,6 +45,10 @@ public:
     virtual point MoveTo(int x, int y);
     virtual int LineTo(int x, int y);
     virtual int SetCurrLineInfo(int side, int firstNeighbour, int secondNeighbour);
+    // The sides of one cell's frame are drawn between these two: a paper may draw the sides that share
+    // a pen as one path, once the frame is done.
+    virtual void BeginFrame() {}
+    virtual void EndFrame() {}
     virtual int Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, int mode);
     virtual int DrawSpecial(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                             std::int32_t frameType, const void* data, std::int32_t size, const ov_string& text,

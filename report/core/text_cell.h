@@ -262,18 +262,19 @@ public:
     // Layout on a device: wraps, cuts or replaces the text in place and puts the laid-out size
     // into the box's right and bottom edges. 1 when laid out, 0 when the margins leave no room.
     int PrepareTextBox(CPaper* paper, ov_string& text, rect& box, int scaleX, int scaleY, int fontScale,
-                       int convert);
+                       int convert) const;
     // The text work of the layout, in device units inside the margins.
     void FormatTextBox(CPaper* paper, ov_string& text, std::int32_t& width, std::int32_t& height,
                        std::int32_t lineSpacing, std::int32_t logicWord, std::uint32_t justification,
-                       std::int32_t maxWidth);
+                       std::int32_t maxWidth) const;
 
-    // Drawing in device units; every form returns 0.
-    int DrawTextBox(CPaper* paper, rect& box, int scaleX, int scaleY, int fontScale);
-    int DrawTextBox(CPaper* paper, ov_string& text, rect& box, int scaleX, int scaleY, int fontScale);
-    int DrawPreparedTextBox(CPaper* paper, rect& box, ov_string& text);
+    // Drawing in device units; every form returns 0. Layout and drawing change only the layout's
+    // own state below, so that a stored cell is drawn as it stands.
+    int DrawTextBox(CPaper* paper, rect& box, int scaleX, int scaleY, int fontScale) const;
+    int DrawTextBox(CPaper* paper, ov_string& text, rect& box, int scaleX, int scaleY, int fontScale) const;
+    int DrawPreparedTextBox(CPaper* paper, rect& box, ov_string& text) const;
     void DrawFrame(CPaper* paper, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                   const rFrameSide (&frame)[4], std::int32_t frameSideBits, std::int32_t frameTypeWord);
+                   const rFrameSide (&frame)[4], std::int32_t frameSideBits, std::int32_t frameTypeWord) const;
 
     int IsPrepared() const { return m_prepared; }
     const rect& GetLayoutMargins() const { return m_layoutMargins; }
@@ -283,11 +284,11 @@ private:
     static char CharAt(const ov_string& s, int i) { return s.Len() > i ? s[i] : ' '; }
     static void SetCharAt(ov_string& s, int i, char c);
     rFrameSide* SideAt(int side);
-    void PrintLine(CPaper* paper, const ov_string& line, std::int32_t x, std::int32_t y, std::int32_t innerWidth);
+    void PrintLine(CPaper* paper, const ov_string& line, std::int32_t x, std::int32_t y, std::int32_t innerWidth) const;
 
-    std::int32_t m_prepared = 0;
-    rect m_layoutMargins;
-    std::int32_t m_drawPrepared = 0;
+    mutable std::int32_t m_prepared = 0;
+    mutable rect m_layoutMargins;
+    mutable std::int32_t m_drawPrepared = 0;
 };
 
 class SCRIVEL_EXPORT cell_array : public ov_array<CXTextCell> {

@@ -53,13 +53,13 @@ void SideEnds(int bit, const rect& r, bool lineDevice, point& from, point& to)
 
 } // namespace
 
-int CXTextCell::DrawTextBox(CPaper* paper, rect& box, int scaleX, int scaleY, int fontScale)
+int CXTextCell::DrawTextBox(CPaper* paper, rect& box, int scaleX, int scaleY, int fontScale) const
 {
     ov_string text(expression.View()); // the layout must never change the cell's own expression
     return DrawTextBox(paper, text, box, scaleX, scaleY, fontScale);
 }
 
-int CXTextCell::DrawTextBox(CPaper* paper, ov_string& text, rect& box, int scaleX, int scaleY, int fontScale)
+int CXTextCell::DrawTextBox(CPaper* paper, ov_string& text, rect& box, int scaleX, int scaleY, int fontScale) const
 {
     const int laidOut = m_drawPrepared ? m_prepared : PrepareTextBox(paper, text, box, scaleX, scaleY, fontScale, 0);
     const rect& margins = m_layoutMargins;
@@ -88,19 +88,21 @@ int CXTextCell::DrawTextBox(CPaper* paper, ov_string& text, rect& box, int scale
         return 0;
 
     const std::string_view lines = text.View();
-    const std::int64_t lineHeight = detail::TextHeight(*paper, lines);
+    const char* whole = text; // the text's own characters end where its view does
+    const std::int64_t lineHeight = paper->GetTextHeight(whole ? whole : "");
     const std::int32_t x = detail::Add(box.GetLeft(), margins.GetLeft());
     std::int64_t y = static_cast<std::int64_t>(box.GetTop()) + margins.GetTop();
     std::size_t pos = 0;
     for (std::string_view line = detail::GetLine(lines, pos); !line.empty(); line = detail::GetLine(lines, pos)) {
+        // A text of one line, as most are, is printed as it stands.
         if (!detail::IsBreak(line[0]))
-            PrintLine(paper, ov_string(line), x, detail::Saturate(y), innerWidth);
+            PrintLine(paper, line.size() == lines.size() ? text : ov_string(line), x, detail::Saturate(y), innerWidth);
         y += (lineHeight * lineSpacing + 500) / 1000;
     }
     return 0;
 }
 
-int CXTextCell::DrawPreparedTextBox(CPaper* paper, rect& box, ov_string& text)
+int CXTextCell::DrawPreparedTextBox(CPaper* paper, rect& box, ov_string& text) const
 {
     struct PreparedSwitch {
         std::int32_t& flag;
@@ -111,7 +113,7 @@ int CXTextCell::DrawPreparedTextBox(CPaper* paper, rect& box, ov_string& text)
 }
 
 void CXTextCell::PrintLine(CPaper* paper, const ov_string& line, std::int32_t x, std::int32_t y,
-                           std::int32_t innerWidth)
+                           std::int32_t innerWidth) const
 {
     const std::uint32_t alignment = justification & kAlignMask;
     const int kind = paper->GetPaperKind();
@@ -138,7 +140,7 @@ void CXTextCell::PrintLine(CPaper* paper, const ov_string& line, std::int32_t x,
 }
 
 void CXTextCell::DrawFrame(CPaper* paper, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                           const rFrameSide (&frame)[4], std::int32_t frameSideBits, std::int32_t frameTypeWord)
+                           const rFrameSide (&frame)[4], std::int32_t frameSideBits, std::int32_t frameTypeWord) const
 {
     paper->SetLineColor(kBackgroundLineColour);
     const bool lineDevice = paper->GetPaperKind() == CPaper::kKindLineDevice;
@@ -152,6 +154,7 @@ void CXTextCell::DrawFrame(CPaper* paper, std::int32_t x, std::int32_t y, std::i
         paper->Rectangle(r.GetLeft(), r.GetTop(), r.GetRight(), r.GetBottom(), 1);
         return;
     }
+    paper->BeginFrame();
     for (const SideDrawing& drawing : kSideOrder) {
         if (!(frameSideBits & drawing.bit))
             continue;
@@ -163,6 +166,7 @@ void CXTextCell::DrawFrame(CPaper* paper, std::int32_t x, std::int32_t y, std::i
             paper->SetCurrLineInfo(drawing.bit, frameSideBits & drawing.neighbour1, frameSideBits & drawing.neighbour2);
         paper->LineTo(to.x, to.y);
     }
+    paper->EndFrame();
 }
 
 } // namespace qx::report

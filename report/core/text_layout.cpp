@@ -12,6 +12,8 @@ namespace {
 
 std::int32_t Percent(std::int32_t value, int percent)
 {
+    if (percent == 100)
+        return value;
     return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * percent / 100);
 }
 
@@ -52,7 +54,7 @@ std::string FirstLines(std::string_view text, std::int64_t keep)
 } // namespace
 
 int CXTextCell::PrepareTextBox(CPaper* paper, ov_string& text, rect& box, int scaleX, int scaleY, int fontScale,
-                               int convert)
+                               int convert) const
 {
     const rect original = box;
     if (convert)
@@ -68,7 +70,8 @@ int CXTextCell::PrepareTextBox(CPaper* paper, ov_string& text, rect& box, int sc
     std::int32_t width = detail::Add(boxWidth, -marginsWidth);
     std::int32_t height = detail::Add(boxHeight, -marginsHeight);
 
-    paper->SetFontName(std::string(fontName.View()).c_str());
+    const char* font = fontName;
+    paper->SetFontName(font ? font : "");
     paper->SetFontSize(static_cast<unsigned>(Percent(fontSize, fontScale)));
     paper->SetFontAttr(static_cast<unsigned>(fontAttr));
     paper->SetFillColor(static_cast<int>(backColour));
@@ -76,14 +79,17 @@ int CXTextCell::PrepareTextBox(CPaper* paper, ov_string& text, rect& box, int sc
 
     int result = 0;
     if (width > 0 && (height > 0 || (logic & kGrow))) {
-        std::int32_t pageWidth = 0, pageHeight = 0;
-        paper->GetPageSize(pageWidth, pageHeight);
-        paper->HiMetricToLog(pageWidth, pageHeight);
-        std::int32_t pageLeft = 0, pageTop = 0, pageRight = 0, pageBottom = 0;
-        paper->GetMargins(pageLeft, pageTop, pageRight, pageBottom);
-        paper->HiMetricToLogX(pageRight);
-        const std::int32_t maxWidth =
-            detail::Saturate(static_cast<std::int64_t>(pageWidth) - box.GetLeft() - pageRight);
+        // Only a cell that widens needs the room the page leaves it.
+        std::int32_t maxWidth = 0;
+        if (logic & kWiden) {
+            std::int32_t pageWidth = 0, pageHeight = 0;
+            paper->GetPageSize(pageWidth, pageHeight);
+            paper->HiMetricToLog(pageWidth, pageHeight);
+            std::int32_t pageLeft = 0, pageTop = 0, pageRight = 0, pageBottom = 0;
+            paper->GetMargins(pageLeft, pageTop, pageRight, pageBottom);
+            paper->HiMetricToLogX(pageRight);
+            maxWidth = detail::Saturate(static_cast<std::int64_t>(pageWidth) - box.GetLeft() - pageRight);
+        }
         FormatTextBox(paper, text, width, height, lineSpacing, logic, justification, maxWidth);
         result = 1;
     }
@@ -106,39 +112,47 @@ int CXTextCell::PrepareTextBox(CPaper* paper, ov_string& text, rect& box, int sc
 
 void CXTextCell::FormatTextBox(CPaper* paper, ov_string& text, std::int32_t& width, std::int32_t& height,
                                std::int32_t spacing, std::int32_t logicWord, std::uint32_t just,
-                               std::int32_t maxWidth)
+                               std::int32_t maxWidth) const
 {
-    std::string laid(text.View());
+    // Most texts fit as they stand: the text is copied only once a rule changes it.
+    const std::string_view given = text.View();
+    std::string changed;
+    bool isChanged = false;
+    const auto laid = [&] { return isChanged ? std::string_view(changed) : given; };
+    const auto change = [&](std::string next) {
+        changed = std::move(next);
+        isChanged = true;
+    };
     if ((logicWord & kWiden) && paper->GetPaperKind() != CPaper::kKindTextPrinter) {
-        const std::int32_t widest = detail::WidestLine(*paper, laid);
+        const std::int32_t widest = detail::WidestLine(*paper, laid());
         if (widest > width)
             width = widest > maxWidth ? maxWidth : widest;
     }
     switch (logicWord & kWrapMask) {
     case kWrapCut:
-        if (detail::WidestLine(*paper, laid) > width)
-            laid = RebuildLines(laid, [&](std::string_view line) {
+        if (detail::WidestLine(*paper, laid()) > width)
+            change(RebuildLines(laid(), [&](std::string_view line) {
                 return detail::CutLine(*paper, line, width, just);
-            });
+            }));
         break;
     case kWrapReplace:
-        if (detail::WidestLine(*paper, laid) > width) {
+        if (detail::WidestLine(*paper, laid()) > width) {
             const std::string replacement = detail::CutLine(*paper, replaceString.View(), width, just);
-            laid = RebuildLines(laid, [&](std::string_view line) {
+            change(RebuildLines(laid(), [&](std::string_view line) {
                 return detail::TextWidth(*paper, line) <= width ? std::string(line) : replacement;
-            });
+            }));
         }
         break;
     case kWrapWords:
-        if (detail::TextWidth(*paper, laid) > width)
-            laid = detail::WrapWords(*paper, laid, width);
+        if (detail::TextWidth(*paper, laid()) > width)
+            change(detail::WrapWords(*paper, laid(), width));
         break;
     default:
         break;
     }
-    const std::int64_t lines = detail::GetNoLines(laid);
+    const std::int64_t lines = logicWord & (kGrow | kCutToHeight) ? detail::GetNoLines(laid()) : 0;
     if (logicWord & kGrow) {
-        const std::int64_t lineHeight = (static_cast<std::int64_t>(detail::TextHeight(*paper, laid)) * spacing + 500) / 1000;
+        const std::int64_t lineHeight = (static_cast<std::int64_t>(detail::TextHeight(*paper, laid())) * spacing + 500) / 1000;
         if (lines * lineHeight > height)
             height = detail::Saturate(lines * lineHeight);
         if (logicWord & kGrowToR1) {
@@ -148,13 +162,13 @@ void CXTextCell::FormatTextBox(CPaper* paper, ov_string& text, std::int32_t& wid
         }
     }
     if (logicWord & kCutToHeight) {
-        const std::int64_t lineHeight = static_cast<std::int64_t>(detail::TextHeight(*paper, laid)) * spacing / 1000;
+        const std::int64_t lineHeight = static_cast<std::int64_t>(detail::TextHeight(*paper, laid())) * spacing / 1000;
         if (lineHeight > 0 && lines * lineHeight > height) {
-            laid = FirstLines(laid, height / lineHeight);
+            change(FirstLines(laid(), height / lineHeight));
         }
     }
-    if (laid != text.View())
-        text = ov_string(std::string_view(laid));
+    if (isChanged && changed != given)
+        text = ov_string(std::string_view(changed));
 }
 
 } // namespace qx::report

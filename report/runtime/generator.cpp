@@ -71,6 +71,8 @@ void CReportGenerator::DeclareTable(std::string_view declaration)
 // A table related to a master one finds the row of the master's key before it is read.
 void CReportGenerator::Link(std::string_view table)
 {
+    if (m_relations.empty())
+        return;
     auto found = m_relations.find(base::toLower(table));
     if (found == m_relations.end())
         return;
@@ -272,6 +274,8 @@ CReportGenerator::Band CReportGenerator::Layout(int g)
         bool any = false;
     } previous;
     std::vector<std::int32_t> nominalBottoms;
+    band.cells.reserve(cells->second.size());
+    nominalBottoms.reserve(cells->second.size());
     for (int index : cells->second) {
         const CXTextCell& source = m_report.cells.Element(index);
         const std::int32_t left = [&] {
@@ -304,20 +308,21 @@ CReportGenerator::Band CReportGenerator::Layout(int g)
             text = ov_string(std::string_view(m_interpreter.EvaluateCell(
                 source.expression.View(), [&](const ov_variant& value) { return CellText(source, value); })));
         });
-        CXTextCell cell = source;
-        if (source.visible) {
-            cell.PrepareTextBox(&measure, text, box, 100, 100, 100, 1);
-            if (box.GetHeight() < source.height)
-                box.SetRect(box.GetLeft(), box.GetTop(), box.GetRight(), box.GetTop() + source.height);
-        }
-        previous = {box.GetLeft(), box.GetTop(), box.GetRight(), box.GetBottom(), true};
-        if (!source.visible)
+        if (!source.visible) {
+            previous = {box.GetLeft(), box.GetTop(), box.GetRight(), box.GetBottom(), true};
             continue;
+        }
+        // The band's copy of the cell is made where the band keeps it.
+        CXTextCell& cell = band.cells.emplace_back(source, ov_string()).cell;
+        cell.PrepareTextBox(&measure, text, box, 100, 100, 100, 1);
+        if (box.GetHeight() < source.height)
+            box.SetRect(box.GetLeft(), box.GetTop(), box.GetRight(), box.GetTop() + source.height);
+        previous = {box.GetLeft(), box.GetTop(), box.GetRight(), box.GetBottom(), true};
         cell.SetPos(box.GetLeft(), box.GetTop(), box.GetWidth(), box.GetHeight());
         cell.SetCellLogic(kLogicDone, 0);
         if (!onPage && (source.logic & rCell::kPushesGroupBottom))
             band.height = std::max(band.height, box.GetBottom());
-        band.cells.push_back({std::move(cell), text});
+        band.cells.back().text = std::move(text);
         band.onPage.push_back(onPage);
         nominalBottoms.push_back(onPage ? -1 : top + source.height);
     }
@@ -411,6 +416,11 @@ void CReportGenerator::Output()
         out[static_cast<std::size_t>(k)].height = page.height;
         out[static_cast<std::size_t>(k)].number = m_pageNumber;
         out[static_cast<std::size_t>(k)].sheet = k;
+    }
+    if (sheets == 1) {
+        // One sheet takes the page's cells as they are, and the page keeps room for as many.
+        out.front().cells.reserve(m_page.size());
+        out.front().cells.swap(m_page);
     }
     for (PlacedCell& placed : m_page) {
         const std::int32_t offset = placed.cell.GetLeft() - m_left;

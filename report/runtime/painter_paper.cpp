@@ -42,9 +42,10 @@ QString CPainterPaper::Family(std::string_view name)
 
 void CPainterPaper::SetFontName(const char* name)
 {
-    const std::string wanted = name ? name : "";
-    if (wanted != m_fontName) {
-        m_fontName = wanted;
+    if (!name)
+        name = "";
+    if (m_fontName != name) {
+        m_fontName = name;
         m_metrics.reset();
     }
 }
@@ -75,6 +76,9 @@ const QFontMetricsF& CPainterPaper::Metrics()
         m_font.setStrikeOut(m_fontAttr & kStrikeOut);
         m_font.setHintingPreference(QFont::PreferNoHinting);
         m_metrics.emplace(m_font);
+        // Every text asks for these; the metrics look the font's engine up again for each.
+        m_height = m_metrics->height();
+        m_ascent = m_metrics->ascent();
         m_deviceFontDpi = 0;
     }
     return *m_metrics;
@@ -89,13 +93,15 @@ const QFont& CPainterPaper::DeviceFont()
     if (dpi != m_deviceFontDpi) {
         m_deviceFont = QFont(m_font, m_painter->device());
         m_deviceFontDpi = dpi;
+        m_layout.reset();
     }
     return m_deviceFont;
 }
 
 int CPainterPaper::GetTextHeight(const char*)
 {
-    return static_cast<int>(std::ceil(Metrics().height()));
+    Metrics();
+    return static_cast<int>(std::ceil(m_height));
 }
 
 int CPainterPaper::GetTextWidth(const char* text)
@@ -114,7 +120,7 @@ int CPainterPaper::ExtTextOutA(int x, int y, unsigned, const rect* clip, const c
 {
     if (!m_painter || !text)
         return 0;
-    const QFontMetricsF& metrics = Metrics();
+    Metrics();
     const QFont& font = DeviceFont();
     // One layout gives the width the alignment needs and draws the glyphs: the text is shaped once.
     // The text is one line, as it was measured: a line separator in it (pasted into a field) would
@@ -122,11 +128,16 @@ int CPainterPaper::ExtTextOutA(int x, int y, unsigned, const rect* clip, const c
     // it is when measured.
     QString content = Utf8(text, length);
     content.replace(QChar::LineSeparator, QChar(0x200B));
-    QTextLayout layout(content, font, m_painter->device());
-    QTextOption option;
-    option.setWrapMode(QTextOption::ManualWrap);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
+    // One layout serves every text of the font: a new one would build its engine each time.
+    if (!m_layout) {
+        m_layout.emplace(QString(), font, m_painter->device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::ManualWrap);
+        m_layout->setTextOption(option);
+        m_layout->setCacheEnabled(true);
+    }
+    QTextLayout& layout = *m_layout;
+    layout.setText(content);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
@@ -138,7 +149,7 @@ int CPainterPaper::ExtTextOutA(int x, int y, unsigned, const rect* clip, const c
         left -= width;
     else if (m_align == kAlignCentre)
         left -= width / 2;
-    const QRectF box(left, y, width, metrics.height());
+    const QRectF box(left, y, width, m_height);
     // A clip costs a saved painter state and, in a PDF, its state written into the page: only text
     // that leaves its cell gets one.
     const QRectF cell = clip ? QRectF(clip->GetLeft(), clip->GetTop(), clip->GetWidth() + 1, clip->GetHeight() + 1)
@@ -149,7 +160,7 @@ int CPainterPaper::ExtTextOutA(int x, int y, unsigned, const rect* clip, const c
         m_painter->setClipRect(cell, Qt::IntersectClip);
     }
     UseTextPen();
-    line.draw(m_painter, QPointF(left, y + metrics.ascent() - line.ascent()));
+    line.draw(m_painter, QPointF(left, y + m_ascent - line.ascent()));
     if (clipped)
         m_painter->restore();
     return 1;
@@ -169,17 +180,72 @@ void CPainterPaper::UseTextPen()
     m_painter->setPen(pen);
 }
 
-QPen CPainterPaper::Pen() const
+void CPainterPaper::SetLineColor(int colour)
 {
-    if (m_lineStyle == kNullPen)
-        return QPen(Qt::NoPen);
+    m_lineColour = static_cast<std::uint32_t>(colour);
+}
+
+void CPainterPaper::SetLineWidth(int width)
+{
+    m_lineWidth = width;
+}
+
+void CPainterPaper::SetLineStyle(int style)
+{
+    m_lineStyle = style;
+}
+
+// Attributes that make the same pen give the same key (a colour is its low three bytes): a frame
+// sets them anew for every side and back to its background line for every cell, and the pen they
+// give is nearly always the last one.
+CPainterPaper::PenKey CPainterPaper::LineKey() const
+{
     static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                                Qt::DashDotDotLine};
-    QPen pen(Colour(m_lineColour));
-    pen.setWidthF(std::max(1, m_lineWidth) * kHiMetricPerWidthUnit);
-    pen.setStyle(m_lineStyle >= 0 && m_lineStyle < 5 ? kStyles[m_lineStyle] : Qt::SolidLine);
+    if (m_lineStyle == kNullPen)
+        return {0, 0, Qt::NoPen};
+    return {m_lineColour & 0xFFFFFF, std::max(1, m_lineWidth),
+            m_lineStyle >= 0 && m_lineStyle < 5 ? kStyles[m_lineStyle] : Qt::SolidLine};
+}
+
+const QPen& CPainterPaper::Pen(const PenKey& key)
+{
+    if (m_pen && m_penKey == key)
+        return *m_pen;
+    m_penKey = key;
+    if (key.style == Qt::NoPen)
+        return m_pen.emplace(Qt::NoPen);
+    QPen& pen = m_pen.emplace(Colour(key.colour));
+    pen.setWidthF(key.width * kHiMetricPerWidthUnit);
+    pen.setStyle(key.style);
     pen.setCapStyle(Qt::SquareCap);
     return pen;
+}
+
+// A PDF writes a path and its stroke for every call, which costs more than the segments: the solid
+// sides of a frame that share a pen go out in one call, in the order they were drawn. Stroked by one
+// solid pen, the segments of one path cover what they cover drawn one by one; a dashed side keeps a
+// call of its own, where its pattern starts.
+void CPainterPaper::BeginFrame()
+{
+    m_inFrame = true;
+}
+
+void CPainterPaper::EndFrame()
+{
+    DrawFrameSides();
+    m_inFrame = false;
+}
+
+void CPainterPaper::DrawFrameSides()
+{
+    if (m_frameSides.empty())
+        return;
+    if (m_painter) {
+        m_painter->setPen(Pen(m_frameSidesKey));
+        m_painter->drawLines(m_frameSides.data(), static_cast<int>(m_frameSides.size()));
+    }
+    m_frameSides.clear();
 }
 
 point CPainterPaper::MoveTo(int x, int y)
@@ -193,8 +259,18 @@ int CPainterPaper::LineTo(int x, int y)
 {
     const point to{x, y};
     if (m_painter && m_lineStyle != kNullPen && m_lineWidth > 0) {
-        m_painter->setPen(Pen());
-        m_painter->drawLine(QLineF(m_current.x, m_current.y, to.x, to.y));
+        const PenKey key = LineKey();
+        const QLineF line(m_current.x, m_current.y, to.x, to.y);
+        if (m_inFrame && key.style == Qt::SolidLine) {
+            if (!m_frameSides.empty() && !(key == m_frameSidesKey))
+                DrawFrameSides();
+            m_frameSidesKey = key;
+            m_frameSides.push_back(line);
+        } else {
+            DrawFrameSides();
+            m_painter->setPen(Pen(key));
+            m_painter->drawLine(line);
+        }
     }
     m_current = to;
     return 1;
@@ -211,7 +287,8 @@ int CPainterPaper::Rectangle(std::int32_t left, std::int32_t top, std::int32_t r
             m_painter->fillRect(area, Colour(m_fill));
         return 1;
     }
-    m_painter->setPen(Pen());
+    DrawFrameSides();
+    m_painter->setPen(Pen(LineKey()));
     m_painter->setBrush(Qt::NoBrush);
     m_painter->drawRect(area);
     return 1;

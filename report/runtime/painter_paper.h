@@ -7,12 +7,16 @@
 #include "report/core/paper.h"
 #include "report/runtime/runtime_export.h"
 
+#include <QtCore/QLineF>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QPen>
+#include <QtGui/QTextLayout>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QPainter;
 
@@ -45,9 +49,11 @@ public:
     void SetFontAttr(unsigned attributes) override;
     void SetFontSize(unsigned points) override;
     void SetFillColor(int colour) override { m_fill = static_cast<std::uint32_t>(colour); }
-    void SetLineColor(int colour) override { m_lineColour = static_cast<std::uint32_t>(colour); }
-    void SetLineWidth(int width) override { m_lineWidth = width; }
-    void SetLineStyle(int style) override { m_lineStyle = style; }
+    void SetLineColor(int colour) override;
+    void SetLineWidth(int width) override;
+    void SetLineStyle(int style) override;
+    void BeginFrame() override;
+    void EndFrame() override;
     int GetTextHeight(const char* text) override;
     int GetTextWidth(const char* text) override;
     unsigned SetTextAlign(unsigned alignment) override;
@@ -60,8 +66,18 @@ public:
 private:
     const QFontMetricsF& Metrics();
     const QFont& DeviceFont();
-    QPen Pen() const;
+    struct PenKey {
+        std::uint32_t colour;
+        int width;
+        Qt::PenStyle style;
+        bool operator==(const PenKey&) const = default;
+    };
+    PenKey LineKey() const;
+    // The pen of the key, made again only when the key is not the last one's.
+    const QPen& Pen(const PenKey& key);
     void UseTextPen();
+    // Draws the sides a frame has gathered so far.
+    void DrawFrameSides();
 
     QPainter* m_painter;
     std::string m_fontName = "Arial";
@@ -76,8 +92,17 @@ private:
     point m_current;
     QFont m_font;
     std::optional<QFontMetricsF> m_metrics;
+    qreal m_height = 0, m_ascent = 0; // of m_metrics
     QFont m_deviceFont; // m_font for the painter's device, made again when the font or the resolution changes
     int m_deviceFontDpi = 0;
+    std::optional<QTextLayout> m_layout; // in m_deviceFont
+    std::optional<QPen> m_pen;
+    PenKey m_penKey{};
+    // Within a frame: its solid sides with the pen they share, drawn as one path when the pen changes
+    // or the frame ends.
+    bool m_inFrame = false;
+    std::vector<QLineF> m_frameSides;
+    PenKey m_frameSidesKey{};
 };
 
 } // namespace qx::report

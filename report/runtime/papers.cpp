@@ -183,8 +183,8 @@ void CMfcDCPaper::DrawPage(CDC& device, const StoredPage& page)
 {
     CPaper& target = device.Paper();
     for (const PlacedCell& placed : page.cells) {
-        CXTextCell cell = placed.cell;
-        ov_string text = placed.text;
+        const CXTextCell& cell = placed.cell;
+        ov_string text = placed.text; // the layout may cut or wrap it for this device
         rect box(cell.GetLeft(), cell.GetTop(), cell.GetLeft() + cell.GetWidth(), cell.GetTop() + cell.GetHeight());
         target.HiMetricToLog(box);
         cell.DrawTextBox(&target, text, box, 100, 100, 100);
@@ -243,8 +243,8 @@ std::vector<std::string> CCrtPaper::PageLines(const StoredPage& page) const
     std::int32_t width = page.width, height = page.height;
     grid.SetPageSize(width, height);
     for (const PlacedCell& placed : page.cells) {
-        CXTextCell cell = placed.cell;
-        ov_string text = placed.text;
+        const CXTextCell& cell = placed.cell;
+        ov_string text = placed.text; // the layout may cut or wrap it for this device
         rect box(cell.GetLeft(), cell.GetTop(), cell.GetLeft() + cell.GetWidth(), cell.GetTop() + cell.GetHeight());
         cell.DrawTextBox(&grid, text, box, 100, 100, 100);
     }

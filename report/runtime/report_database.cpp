@@ -147,6 +147,7 @@ CReportDatabase::~CReportDatabase()
 
 void CReportDatabase::Close()
 {
+    Changed();
     for (auto& [name, opened] : m_opened) {
         if (opened.owned)
             opened.owned->CloseTable(1);
@@ -160,22 +161,26 @@ void CReportDatabase::Close()
 unsigned long CReportDatabase::SetExtTable(CCustomDataTable* table, unsigned long, ov_string, ov_string name, int,
                                            ov_string, unsigned)
 {
+    Changed();
     m_external[std::string(name.View())] = table;
     return 1;
 }
 
 void CReportDatabase::RemoveExtTables()
 {
+    Changed();
     m_external.clear();
 }
 
 void CReportDatabase::RemoveExtTable(std::string_view name)
 {
+    Changed();
     m_external.erase(std::string(name));
 }
 
 void CReportDatabase::Declare(TableDeclaration declaration)
 {
+    Changed();
     if (declaration.driver.empty())
         declaration.driver = m_defaultDriver;
     const std::string key = base::toLower(declaration.name);
@@ -254,11 +259,14 @@ CCustomDataTable* CReportDatabase::Table(std::string_view name)
 
 bool CReportDatabase::FieldValue(std::string_view tableName, std::string_view field, ov_variant& value)
 {
-    CCustomDataTable* table = Table(tableName);
-    if (!table)
-        return false;
-    script::Replace(value, table->GetFieldValue(ov_string(field)));
-    const TableDeclaration* declaration = Declaration(tableName);
+    if (!m_last || m_last->name != tableName) {
+        CCustomDataTable* table = Table(tableName);
+        if (!table)
+            return false;
+        m_last = LastTable{std::string(tableName), table, Declaration(tableName)};
+    }
+    script::Replace(value, m_last->table->GetFieldValue(ov_string(field)));
+    const TableDeclaration* declaration = m_last->declaration;
     if (!declaration || value.GetType() == ov_variant::vtEmpty)
         return true;
     for (const TableDeclaration::Field& declared : declaration->fields) {

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,17 @@ private:
     };
     const TableDeclaration* Declaration(std::string_view name) const;
     CCustomDataTable* Open(const TableDeclaration& declaration);
+    // Every change of the tables or declarations forgets the last table asked for.
+    void Changed() { m_last.reset(); }
+
+    // The table last asked for a value, by the name it was asked by: a report asks for the values
+    // of the same few tables row after row.
+    struct LastTable {
+        std::string name;
+        CCustomDataTable* table = nullptr;
+        const TableDeclaration* declaration = nullptr;
+    };
+    std::optional<LastTable> m_last;
 
     std::shared_ptr<ado::Connection> m_connection;
     std::string m_defaultDriver;

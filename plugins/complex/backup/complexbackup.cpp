@@ -156,61 +156,17 @@ void ReturnToOffice(ado::Connection& office, const std::string& database, RunRes
     }
 }
 
-// The run's events from several threads, one at a time. A database's progress within its step
-// passes only while the run waits for that database, so the events keep the list's order.
-class SerialEvents : public TaskEvents {
-public:
-    explicit SerialEvents(TaskEvents& target) : target_(target) {}
-    void PercentComplete(long percent) override
-    {
-        const std::lock_guard lock(lock_);
-        target_.PercentComplete(percent);
-    }
-    void PercentComplete2(long percent) override
-    {
-        const std::lock_guard lock(lock_);
-        target_.PercentComplete2(percent);
-    }
-    void ProcessStarted(const std::string& task) override
-    {
-        const std::lock_guard lock(lock_);
-        target_.ProcessStarted(task);
-    }
-    void ProcessCompleted(const std::string& description) override
-    {
-        const std::lock_guard lock(lock_);
-        target_.ProcessCompleted(description);
-    }
-    void PercentOf(std::size_t index, long percent)
-    {
-        const std::lock_guard lock(lock_);
-        if (index == awaited_)
-            target_.PercentComplete(percent);
-    }
-    void Await(std::size_t index)
-    {
-        const std::lock_guard lock(lock_);
-        awaited_ = index;
-    }
-
-private:
-    std::mutex lock_;
-    TaskEvents& target_;
-    std::size_t awaited_ = std::numeric_limits<std::size_t>::max();
-};
-
-// The progress of one database's dump on a worker.
+// The progress of one database's dump on a worker, handed to the run, which fires it on its own thread.
 class WorkerProgress : public TaskEvents {
 public:
-    WorkerProgress(SerialEvents& events, std::size_t index) : events_(events), index_(index) {}
-    void PercentComplete(long percent) override { events_.PercentOf(index_, percent); }
+    explicit WorkerProgress(std::function<void(long)> percent) : percent_(std::move(percent)) {}
+    void PercentComplete(long percent) override { percent_(percent); }
     void PercentComplete2(long) override {}
     void ProcessStarted(const std::string&) override {}
     void ProcessCompleted(const std::string&) override {}
 
 private:
-    SerialEvents& events_;
-    std::size_t index_;
+    std::function<void(long)> percent_;
 };
 
 constexpr const char* kBackupStopped = "Archiwizację przerwał użytkownik.";
@@ -303,10 +259,11 @@ struct ComplexBackupEngine::Dumped {
 
 // Dumps the request's databases on worker threads, each worker with a backup manager of its own,
 // and hands the results over in the list's order. Workers take the databases in order; after a stop
-// they skip what they have not begun.
+// they skip what they have not begun. Every event reaches the run's events on the thread that waits:
+// the progress of the database it waits for is handed over and fired there, in the order it came.
 class ComplexBackupEngine::Workers {
 public:
-    Workers(ComplexBackupEngine& engine, const BackupRequest& request, fs::path singles, SerialEvents& events,
+    Workers(ComplexBackupEngine& engine, const BackupRequest& request, fs::path singles, TaskEvents& events,
             std::vector<std::string>& notes)
         : engine_(engine), request_(request), singles_(std::move(singles)), events_(events), notes_(notes),
           results_(request.databases.size())
@@ -345,10 +302,21 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
+    // The dump of the database at `index`, firing its progress meanwhile.
     Dumped Wait(std::size_t index)
     {
         std::unique_lock lock(lock_);
-        done_.wait(lock, [&] { return results_[index].ready; });
+        awaited_ = index;
+        for (;;) {
+            done_.wait(lock, [&] { return results_[index].ready || !percents_.empty(); });
+            if (percents_.empty())
+                break;
+            const std::vector<long> percents = std::exchange(percents_, {});
+            lock.unlock();
+            for (const long percent : percents)
+                events_.PercentComplete(percent);
+            lock.lock();
+        }
         ++waited_;
         return std::move(results_[index]);
     }
@@ -363,7 +331,7 @@ private:
             } else {
                 const fs::path single = singles_ / ("cbtf_" + entryNumber(static_cast<int>(index)) +
                                                     entryExtension(request_.compress, 0));
-                WorkerProgress progress(events_, index);
+                WorkerProgress progress([this, index](long percent) { Progress(index, percent); });
                 const DatabaseRow& row = request_.databases[index];
                 // A stamp that fails matters only for a database that is backed up.
                 std::vector<std::string> stampNotes;
@@ -391,14 +359,28 @@ private:
         }
     }
 
+    // A database's progress counts only while the run waits for it.
+    void Progress(std::size_t index, long percent)
+    {
+        {
+            const std::lock_guard lock(lock_);
+            if (index != awaited_)
+                return;
+            percents_.push_back(percent);
+        }
+        done_.notify_all();
+    }
+
     ComplexBackupEngine& engine_;
     const BackupRequest& request_;
     const fs::path singles_;
-    SerialEvents& events_;
+    TaskEvents& events_;
     std::vector<std::string>& notes_;
     std::mutex lock_;
     std::condition_variable done_;
     std::vector<Dumped> results_;
+    std::size_t awaited_ = std::numeric_limits<std::size_t>::max();
+    std::vector<long> percents_;
     std::atomic<std::size_t> next_{0};
     std::size_t waited_ = 0;
     std::atomic<bool> stopping_{false};
@@ -408,7 +390,9 @@ private:
 int ComplexBackupEngine::DefaultWorkers()
 {
     // A dump keeps about two processors busy: the server's process and pg_dump, then the archive's coder.
-    return std::clamp(static_cast<int>(base::usableProcessors()) / 2, 1, 8);
+    // Alone it leaves them idle while pg_dump starts and while the archive's last piece is coded, so
+    // even two processors take a second dump.
+    return std::clamp(static_cast<int>(base::usableProcessors()) / 2, 2, 8);
 }
 
 std::string failureText(HRESULT hr)
@@ -558,29 +542,27 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         head.passwordVerifier = makePasswordVerifier(request.password);
         std::vector<EntryGroup> databases;
         {
-            SerialEvents serial(events_);
-            Workers workers(*this, request, singles, serial, notes);
+            Workers workers(*this, request, singles, events_, notes);
             for (; next < request.databases.size(); ++next) {
                 if (!KeepGoing())
                     throw base::Error(E_ABORT, kBackupStopped);
                 const DatabaseRow& row = request.databases[next];
                 const bool office = next == 0;
-                serial.ProcessStarted("Archiwizacja podmiotu " + nameOf(row));
-                serial.Await(next);
+                events_.ProcessStarted("Archiwizacja podmiotu " + nameOf(row));
                 Dumped dumped = workers.Wait(next);
                 notes.insert(notes.end(), dumped.notes.begin(), dumped.notes.end());
-                Step(serial, total);
+                Step(events_, total);
                 databases.push_back({office ? kOfficeGroupId : row.id, {}});
                 if (!dumped.error.empty()) {
                     ++step_; // a database that failed has no packing step to show
-                    serial.ProcessCompleted(kStepFailed);
+                    events_.ProcessCompleted(kStepFailed);
                     if (log_)
                         log_->AddRow(row.id, kOperationFailedStatus);
                     failed.push_back(nameOf(row) + ": " + dumped.error);
                     continue;
                 }
-                Step(serial, total);
-                serial.ProcessCompleted(kStepOk);
+                Step(events_, total);
+                events_.ProcessCompleted(kStepOk);
                 if (log_)
                     log_->AddRow(row.id, kStatusOk);
                 databases.back().files = std::move(dumped.files);

@@ -33,21 +33,32 @@ class RecordedEvents : public TaskEvents {
 public:
     void PercentComplete(long percent) override
     {
+        Fired();
         if (writingArchive_) archivePercents.push_back(percent);
+        else ++dumpPercents;
     }
-    void PercentComplete2(long percent) override { overall.push_back(percent); }
+    void PercentComplete2(long percent) override
+    {
+        Fired();
+        overall.push_back(percent);
+    }
     void ProcessStarted(const std::string& task) override
     {
+        Fired();
         sequence.push_back("start " + task);
         writingArchive_ = task == "Tworzenie archiwum zbiorczego";
         if (onStarted) onStarted(task);
     }
     void ProcessCompleted(const std::string& description) override
     {
+        Fired();
         sequence.push_back("end " + description);
         writingArchive_ = false;
     }
 
+    // Events fired on another thread than the one that made the recorder.
+    int foreign = 0;
+    int dumpPercents = 0;
     std::vector<std::string> sequence;
     std::vector<long> overall;
     // Within the step that writes the complex archive.
@@ -55,6 +66,12 @@ public:
     std::function<void(const std::string&)> onStarted;
 
 private:
+    void Fired()
+    {
+        if (std::this_thread::get_id() != owner_) ++foreign;
+    }
+
+    std::thread::id owner_ = std::this_thread::get_id();
     bool writingArchive_ = false;
 };
 
@@ -431,6 +448,15 @@ TEST_F(ComplexBackups, AStopIsAskedOnceForAllWorkersAndOnlyYesStops)
         EXPECT_EQ(engine.Abort(), S_OK) << "nothing runs: nothing to ask";
         EXPECT_EQ(asked.size(), 1u);
     }
+}
+
+// Dumped by several workers at once, the databases' progress still reaches the caller on its own thread.
+TEST_F(ComplexBackups, EveryEventOfABackupByWorkersIsFiredOnTheCallersThread)
+{
+    engine_.SetWorkers(3);
+    ASSERT_EQ(engine_.Backup(request({row(0), row(1), row(2), row(3)})).hr, S_OK);
+    EXPECT_GT(events_.dumpPercents, 0);
+    EXPECT_EQ(events_.foreign, 0);
 }
 
 TEST_F(ComplexBackups, ExistingArchiveIsNotReplacedUnaskedAndTheTemporaryFilesGoUnderTheWaitCursor)

@@ -1,4 +1,5 @@
 #include "platform/ado/testing/test_database.h"
+#include "report/runtime/report_database.h"
 #include "report/runtime/report_manager.h"
 #include "report_fixture.h"
 
@@ -76,6 +77,41 @@ TEST(ReportDatabase, TablesHandedInGoByTheirExactNames)
     database.RemoveExtTable("faktury");
     EXPECT_EQ(database.Table("Faktury"), &upper);
     EXPECT_EQ(database.Table("faktury"), nullptr);
+}
+
+// A value is read from the table the name stands for at that moment: a table bound anew under the
+// name, unbound, or declared in its place after values were read gives its own rows.
+TEST(ReportDatabase, ValuesComeFromTheTableTheNameNowStandsFor)
+{
+    RowsTable first({MakeRow({{"nr", Value("pierwsza")}})});
+    RowsTable second({MakeRow({{"nr", Value("druga")}})});
+    CReportDatabase database;
+    const auto read = [&](const char* table) -> std::string {
+        ov_variant value;
+        if (!database.FieldValue(table, "nr", value))
+            return "(brak)";
+        return std::string(static_cast<ov_string>(value).View());
+    };
+    database.SetExtTable(&first, 0, "", "P", 0, "", 0);
+    EXPECT_EQ(read("P"), "pierwsza");
+    database.SetExtTable(&second, 0, "", "P", 0, "", 0);
+    EXPECT_EQ(read("P"), "druga");
+    database.RemoveExtTable("P");
+    EXPECT_EQ(read("P"), "(brak)");
+    database.SetExtTable(&first, 0, "", "P", 0, "", 0);
+    EXPECT_EQ(read("P"), "pierwsza");
+    database.RemoveExtTables();
+    EXPECT_EQ(read("P"), "(brak)");
+
+    // A declaration read after the values of a bound table converts them to its types.
+    RowsTable numbers({MakeRow({{"nr", Value("7")}})});
+    database.SetExtTable(&numbers, 0, "", "L", 0, "", 0);
+    ov_variant value;
+    ASSERT_TRUE(database.FieldValue("L", "nr", value));
+    EXPECT_EQ(value.GetType(), ov_variant::vtString);
+    database.Declare(TableDeclaration::Parse("declare table L (nr as long) source x"));
+    ASSERT_TRUE(database.FieldValue("L", "nr", value));
+    EXPECT_NE(value.GetType(), ov_variant::vtString);
 }
 
 } // namespace

@@ -165,4 +165,48 @@ TEST(PainterPaper, TextHasItsOwnColourWhateverPenAFrameLeft)
     }
 }
 
+// A frame's sides drawn together come out as each drawn on its own, in its order and with its own pen:
+// sides that share a solid pen may go out as one path, a dashed one keeps its pattern.
+TEST(PainterPaper, FrameSidesAreDrawnEachWithItsPen)
+{
+    constexpr std::uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kBlack = 0;
+    const struct {
+        std::uint32_t colour;
+        int style, width;
+        int x1, y1, x2, y2;
+    } sides[] = {{kRed, 0, 3, 1000, 200, 9000, 200},
+                 {kRed, 0, 3, 9000, 200, 9000, 1000},
+                 {kBlack, 0, 1, 1000, 200, 1000, 1000},
+                 {kBlue, 1, 1, 1000, 1000, 9000, 1000},
+                 {kBlack, 0, 1, 1000, 600, 9000, 600}};
+    QImage byPaper = Blank(), byPainter = Blank();
+    {
+        QPainter painter(&byPaper);
+        painter.scale(kScale, kScale);
+        CPainterPaper paper(&painter);
+        paper.BeginFrame();
+        for (const auto& side : sides) {
+            paper.SetLineColor(static_cast<int>(side.colour));
+            paper.SetLineStyle(side.style);
+            paper.SetLineWidth(side.width);
+            paper.MoveTo(side.x1, side.y1);
+            paper.LineTo(side.x2, side.y2);
+        }
+        paper.EndFrame();
+    }
+    {
+        QPainter painter(&byPainter);
+        painter.scale(kScale, kScale);
+        for (const auto& side : sides) {
+            QPen pen(CPainterPaper::Colour(side.colour));
+            pen.setWidthF(side.width * 10.0);
+            pen.setStyle(side.style == 1 ? Qt::DashLine : Qt::SolidLine);
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            painter.drawLine(QLineF(side.x1, side.y1, side.x2, side.y2));
+        }
+    }
+    EXPECT_EQ(byPaper, byPainter);
+}
+
 } // namespace
