@@ -277,8 +277,9 @@ TEST(ArchiveParametersSheet, OkRefusesOnlyATypedNameThatLeavesTheArchiveFolder)
     for (const auto& c : cases) {
         const SheetOutcome outcome = confirmSheet(base::computerName(), "/var/tmp", c.typedName);
         EXPECT_EQ(outcome.errors, c.errors) << c.typedName;
-        if (c.errors.empty())
+        if (c.errors.empty()) {
             EXPECT_EQ(outcome.userName, c.typedName) << "handed back as typed";
+        }
     }
 }
 

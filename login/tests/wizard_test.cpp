@@ -599,8 +599,9 @@ TEST(LoginWizard, TheStepIconComesFromTheSkinAlone)
         });
         wizard.ShowError("Należy podać nazwę serwera!", "");
         EXPECT_EQ(shown, c.shown) << c.skin;
-        if (skin)
+        if (skin) {
             EXPECT_EQ(skin->asked, std::vector<UINT>{53}) << c.skin;
+        }
         wizard.DestroyWindow();
     }
 }
