@@ -457,7 +457,8 @@ TEST_F(Panel, TheCommentsColumnChoiceOffersNoIdentifier)
 }
 
 // Every comments' column is read with the list, keeps the option word 4 and centres its heading; the
-// shown ones are read-only, the date is centred in its cell and sum, the author sorts by its name.
+// shown ones are read-only, the date is centred in its cell and sum, the author sorts by its name
+// and has an alias of its own.
 TEST_F(Panel, TheCommentsColumnsCarryTheValuesOfTheirDesign)
 {
     CKlienciSvcView& view = *open();
@@ -465,8 +466,9 @@ TEST_F(Panel, TheCommentsColumnsCarryTheValuesOfTheirDesign)
     ASSERT_NE(cfg, nullptr);
     const struct {
         std::int32_t id, shown, centred;
-        const char* sortName;
-    } columns[] = {{1, 0, 0, ""}, {2, 0, 0, ""}, {3, 1, 0, ""}, {4, 1, 1, ""}, {5, 0, 0, ""}, {6, 1, 0, "qkk_Uzytkownik"}};
+        const char *sortName, *alias;
+    } columns[] = {{1, 0, 0, "", ""}, {2, 0, 0, "", ""}, {3, 1, 0, "", ""},
+                   {4, 1, 1, "", ""}, {5, 0, 0, "", ""}, {6, 1, 0, "qkk_Uzytkownik", "Uzytkownik"}};
     for (const auto& c : columns) {
         SCOPED_TRACE(c.id);
         const controls::CVelColInfoCustImpl* column = cfg->GetColumnInfo(int(cfg->GetIndexFromColumnID(c.id)));
@@ -476,6 +478,7 @@ TEST_F(Panel, TheCommentsColumnsCarryTheValuesOfTheirDesign)
                                                column->nSumAlign,    column->bVisible};
         EXPECT_EQ(values, (std::vector<std::int32_t>{1, c.shown, c.shown, 4, 1, c.centred, c.centred, c.shown}));
         EXPECT_EQ(column->strOrderByAsc, c.sortName);
+        EXPECT_EQ(column->strResultName, c.alias);
     }
 }
 

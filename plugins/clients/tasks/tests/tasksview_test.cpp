@@ -180,6 +180,8 @@ TEST_F(TasksView, ListsTheMonthsOccurrencesAndMarksOneDone)
     filter.LoadData();
     view_->m_wndPage.ApplyFilter();
     EXPECT_EQ(rows({"Id", "IdKontrahent", "Zrealizowane"}), "100|1|0| 100|3|0| 200|2|0| ");
+    // The done flag is a truth, as the list's other users read it.
+    EXPECT_EQ(listOf(*view_).GetRS()->fields()["Zrealizowane"].type(), ado::adBoolean);
 
     ASSERT_TRUE(view_->m_wndPage.m_wndList.Grid()->MoveToID(Variant(std::int32_t(100)), 1, 1));
     view_->m_wndPage.OnDone();
@@ -187,7 +189,7 @@ TEST_F(TasksView, ListsTheMonthsOccurrencesAndMarksOneDone)
     const auto& sent = office_.host.app.notifications[0];
     view_->OnFrameEvent(sent.clsid, sent.kind, sent.id);
     EXPECT_EQ(office_.rows("qzd_ZadanieStan", "qzs_IdKontrahent"), "100|1|2024|3|-1|\n");
-    EXPECT_EQ(rows({"Id", "IdKontrahent", "Zrealizowane"}), "100|1|1| 100|3|0| 200|2|0| ");
+    EXPECT_EQ(rows({"Id", "IdKontrahent", "Zrealizowane"}), "100|1|-1| 100|3|0| 200|2|0| ");
 }
 
 TEST_F(TasksView, AUserWithoutTheRightSeesOnlyHisAndNobodysClients)
