@@ -21,11 +21,17 @@ std::filesystem::path backupRunnerPath()
     return base::executableFolder() / kRunnerName;
 }
 
+HRESULT schedulerAnswer(bool running)
+{
+    if (running)
+        return S_OK;
+    // Nothing here may start the system's cron daemon.
+    return com::reportError(kSchedulerNotActive, cronDaemonMissingMessage(), IComplexBackupTaskManager::iid);
+}
+
 HRESULT CoComplexBackupTaskManager::StartTaskManager()
 {
-    if (cronDaemonRunning())
-        return S_OK;
-    return com::reportError(E_FAIL, cronDaemonMissingMessage(), IComplexBackupTaskManager::iid);
+    return schedulerAnswer(cronDaemonRunning());
 }
 
 HRESULT CoComplexBackupTaskManager::AddTask(const char* taskName)
