@@ -138,6 +138,8 @@ CQvPropertySheet::CQvPropertySheet(std::string caption, QWidget* parent) : CFlgD
     registerSheetTemplate();
     m_strSheetCaption = std::move(caption);
     m_strHelpTopic = "Informacje_ogolne";
+    // A sheet keeps no errors window: a page's first error is told in a message box.
+    m_bNoErrorsWnd = true;
     onControl(kWizBack, BN_CLICKED, [this] { Back(); });
     onControl(kWizNext, BN_CLICKED, [this] { Next(); });
     onControl(kWizFinish, BN_CLICKED, [this] { Finish(); });
