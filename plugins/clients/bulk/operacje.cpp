@@ -325,7 +325,7 @@ HRESULT wizardOperation(IFlgInstance* instance, QWidget* parent, long right)
     }
     return com::guarded([&]() -> HRESULT {
         Sheet wizard(instance, parent);
-        return wizard.exec() == QDialog::Rejected ? S_FALSE : S_OK;
+        return wizard.DoModal() == IDCANCEL ? S_FALSE : S_OK;
     });
 }
 

@@ -4,11 +4,14 @@
 
 #include "bulk_test_support.h"
 
+#include "plugins/clients/bulk/wizard.h"
+
 #include "interfaces/login.h"
 #include "platform/ado/com_objects.h"
 #include "plugins/clients/bulk/operacje.h"
 
-#include <QtWidgets/QWizard>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
 
 namespace qx::entara::testing {
@@ -17,11 +20,16 @@ namespace {
 // Runs `action`; answers the title of the wizard it opened (cancelled at once), or nothing.
 std::string wizardOpenedBy(const std::function<void()>& action)
 {
-    return modalShownBy<QWizard>(action, [](QWizard& wizard) {
-        const QString title = wizard.windowTitle();
-        wizard.reject();
-        return title;
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        if (auto* wizard = dynamic_cast<CAkcjaWizard*>(QApplication::activeModalWidget())) {
+            seen = wizard->windowTitle();
+            wizard->HandleCancel();
+        }
     });
+    action();
+    QApplication::processEvents(); // the check runs now when nothing opened
+    return seen.toStdString();
 }
 
 class BulkRights : public ::testing::Test {
