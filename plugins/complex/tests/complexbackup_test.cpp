@@ -33,29 +33,29 @@ class RecordedEvents : public TaskEvents {
 public:
     void PercentComplete(long percent) override
     {
-        if (writingArchive_) archivePercents.push_back(percent);
+        if (!taskOpen_) archivePercents.push_back(percent);
     }
     void PercentComplete2(long percent) override { overall.push_back(percent); }
     void ProcessStarted(const std::string& task) override
     {
         sequence.push_back("start " + task);
-        writingArchive_ = task == "Tworzenie archiwum zbiorczego";
+        taskOpen_ = true;
         if (onStarted) onStarted(task);
     }
     void ProcessCompleted(const std::string& description) override
     {
         sequence.push_back("end " + description);
-        writingArchive_ = false;
+        taskOpen_ = false;
     }
 
     std::vector<std::string> sequence;
     std::vector<long> overall;
-    // Within the step that writes the complex archive.
+    // Outside every database's step: those of the complex archive's writing.
     std::vector<long> archivePercents;
     std::function<void(const std::string&)> onStarted;
 
 private:
-    bool writingArchive_ = false;
+    bool taskOpen_ = false;
 };
 
 class RecordedLog : public OperationLog {
@@ -220,8 +220,8 @@ TEST_F(ComplexBackups, ADatabaseFailingInTheMiddleIsNamedAndTheOthersAreKept)
               (std::vector<std::string>{"start Archiwizacja podmiotu Biuro rachunkowe", "end OK",
                                         "start Archiwizacja podmiotu Klient 1", "end OK",
                                         "start Archiwizacja podmiotu Klient 2", "end Nieudane",
-                                        "start Archiwizacja podmiotu Klient 3", "end OK",
-                                        "start Tworzenie archiwum zbiorczego", "end OK"}));
+                                        "start Archiwizacja podmiotu Klient 3", "end OK"}))
+        << "the archive's writing is no step of its own";
     EXPECT_EQ(log_.lines, (std::vector<std::string>{"open Archiwizacja zbiorcza", "-1 OK", "10 OK",
                                                     "20 OPERACJA NIEUDANA", "30 OK", "closed"}))
         << "a run that went through its list keeps the OK of the databases that were done";
@@ -396,6 +396,50 @@ TEST_F(ComplexBackups, WrongPasswordRestoresNothing)
     EXPECT_EQ(log_.lines.back(), "failed");
 }
 
+// The archive's texts are in the Polish code page: a letter it lacks is written as '?', and the
+// archive is made all the same.
+TEST_F(ComplexBackups, AClientNameWithALetterOutsideTheCodePageIsWrittenWithAQuestionMark)
+{
+    DatabaseRow client = row(1);
+    client.fullName = "Łódź 株式会社";
+    BackupRequest r = request({row(0), client});
+    r.overwrite = true;
+    const RunResult backup = engine_.Backup(r);
+    ASSERT_EQ(backup.hr, S_OK) << backup.message;
+    const ArchiveHead head = readArchiveHead(archive());
+    ASSERT_EQ(head.list.size(), 1u);
+    EXPECT_EQ(head.list.front().fullName, "Łódź ????");
+}
+
+// The log's operation opens with the first database: a run that cannot make its temporary folder
+// leaves no entry.
+TEST_F(ComplexBackups, ABackupWithoutItsTemporaryFolderOpensNoLogEntry)
+{
+    BackupRequest r = request({row(0), row(1)});
+    r.workingFolder = (folder_ / "plik").string();
+    std::ofstream(r.workingFolder) << "nie folder";
+    EXPECT_TRUE(FAILED(engine_.Backup(r).hr));
+    EXPECT_EQ(std::count(log_.lines.begin(), log_.lines.end(), "open Archiwizacja zbiorcza"), 0);
+}
+
+// A restore's steps: one after the unpacking, one after each database's unpacking and one after its
+// restore; each database's end is told after its steps.
+TEST_F(ComplexBackups, ARestoreStepsAfterTheUnpackingAndAfterEachDatabasesTwoCalls)
+{
+    BackupRequest r = request({row(0), row(1)});
+    r.overwrite = true;
+    ASSERT_EQ(engine_.Backup(r).hr, S_OK);
+    const std::string copy = dbsrv::testing::uniqueName("kroki");
+    dbsrv::testing::DropAtEnd drop({copy});
+    events_.overall.clear();
+    events_.sequence.clear();
+    const RunResult restored = engine_.Restore({archive(), "Hasło 1", (folder_ / "praca").string(), {target(1, copy)}});
+    ASSERT_EQ(restored.hr, S_OK) << restored.message;
+    EXPECT_EQ(events_.overall, (std::vector<long>{25, 75, 100, 100}));
+    EXPECT_EQ(events_.sequence, (std::vector<std::string>{"start Dekompozycja archiwum zbiorczego", "end OK",
+                                                          "start Dearchiwizacja podmiotu Klient 1", "end OK"}));
+}
+
 TEST_F(ComplexBackups, StopBetweenDatabasesKeepsNoArchiveAndNamesWhatWasNotDone)
 {
     events_.onStarted = [this](const std::string& task) {
@@ -428,7 +472,7 @@ TEST_F(ComplexBackups, AStopIsAskedOnceForAllWorkersAndOnlyYesStops)
         EXPECT_EQ(backup.hr, yes ? E_ABORT : S_OK) << backup.message;
         EXPECT_EQ(fs::exists(archive()), !yes);
         EXPECT_EQ(asked, std::vector<std::string>{"Czy na pewno przerwać archiwizację ?"});
-        EXPECT_EQ(engine.Abort(), S_OK) << "nothing runs: nothing to ask";
+        EXPECT_EQ(engine.Abort(), S_FALSE) << "no manager's call runs: nothing is asked, the manager stops nothing";
         EXPECT_EQ(asked.size(), 1u);
     }
 }
