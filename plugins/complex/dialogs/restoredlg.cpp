@@ -459,8 +459,9 @@ void CDearchiwizacjaDlg::OnSaveData(controls::CFlgDataExchange& dx)
 {
     flg::FlgWaitCursor wait;
     m_strArchivePath = trimmed(ui::windowText(item(IDC_ARCHIVE)));
+    // Whatever stands at the path passes, a folder too: its list was read, or not, as it was typed.
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(m_strArchivePath, ignored))
+    if (m_strArchivePath.empty() || !std::filesystem::exists(m_strArchivePath, ignored))
         dx.AddError(IDC_ARCHIVE, "Podany plik nie istnieje!");
     m_strWorkingFolder = ui::windowText(item(IDC_RESTORE_WORK_FOLDER));
     if (m_strWorkingFolder.empty())

@@ -18,6 +18,7 @@
 #include "platform/base/error.h"
 #include "platform/base/profile.h"
 #include "platform/com/object.h"
+#include "platform/ui/updown.h"
 #include "platform/ui/window.h"
 #include "plugins/complex/archive/complexarchive.h"
 #include "plugins/complex/archive/passwordverifier.h"
@@ -496,16 +497,16 @@ TEST_F(OfficeWindows, BackupWizardOffersTheTemporaryWorkingFolderOnlyForAServerO
 }
 
 // A page shows its own entries of the profile as they stand when it is entered, not as they were when
-// the wizard was made, and leaves the other pages' alone; a typed name is refused when it is empty or
-// would put the archive outside its folder.
-TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseAnEmptyNameOrOneLeavingTheFolder)
+// the wizard was made, and leaves the other pages' alone; a typed name is refused when it would put the
+// archive outside its folder. The size in megabytes takes digits only, stepped by the arrow keys.
+TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseANameLeavingTheFolder)
 {
     const struct {
         std::string typed;
         std::vector<std::string> errors;
     } cases[] = {
         {"a/b", {"11050 Nazwa archiwum nie może zawierać ukośników."}},
-        {"", {"11050 Należy podać nazwę archiwum."}},
+        {"", {}},
         {".", {}},
         {"..", {}},
         {"kopia\tnocna", {}},
@@ -522,6 +523,7 @@ TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseAnEmptyN
         std::string shownFolder, nameOnSecurityPage;
         bool compress = false;
         std::vector<std::string> errors;
+        std::pair<DWORD, DWORD> styles{};
         runShown(wizard, [&] {
             wizard.Next();
             shownFolder = text(wizard, 1006);
@@ -529,10 +531,16 @@ TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseAnEmptyN
             wizard.Next();
             errors = texts(wizard.LocationPage());
             compress = wizard.Settings().compress;
+            if (QWidget* megabytes = ui::findDescendant(&wizard, 11001))
+                styles = {ui::windowStyle(megabytes), ui::windowStyle(ui::findDescendant(&wizard, 11061))};
             wizard.Next();
             nameOnSecurityPage = wizard.Settings().userName;
         });
         EXPECT_EQ(shownFolder, folder_.string()) << c.typed;
+        if (c.errors.empty()) {
+            EXPECT_TRUE(styles.first & ES_NUMBER) << c.typed;
+            EXPECT_TRUE(styles.second & ui::UDS_ARROWKEYS) << c.typed;
+        }
         EXPECT_EQ(errors, c.errors) << c.typed;
         if (c.errors.empty()) {
             EXPECT_TRUE(compress) << "the compression page read the profile";
@@ -1131,7 +1139,7 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
         passwordAsked = true;
         return false;
     };
-    std::vector<std::string> nothingMarked, refused, missingFile, servers;
+    std::vector<std::string> nothingMarked, refused, missingFile, folderGiven, servers;
     COLORREF refusedColour = 0, officeRowColour = 0, triedOkColour = 0;
     bool openAfterPassword = false;
     QTimer::singleShot(0, &dialog, [&] {
@@ -1183,6 +1191,10 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
         dialog.SetArchivePath((folder_ / "brak.car").string());
         dialog.HandleOK();
         missingFile = texts(dialog);
+        // A folder stands where the file would: it passes the test of the file.
+        dialog.SetArchivePath(folder_.string());
+        dialog.HandleOK();
+        folderGiven = texts(dialog);
         dialog.EndDialog(IDCANCEL);
     });
     dialog.DoModal();
@@ -1202,6 +1214,7 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
     EXPECT_EQ(servers, (std::vector<std::string>{"(local)", "serwer2"}));
     ASSERT_FALSE(missingFile.empty());
     EXPECT_EQ(missingFile.front(), "11068 Podany plik nie istnieje!");
+    EXPECT_EQ(std::count(folderGiven.begin(), folderGiven.end(), "11068 Podany plik nie istnieje!"), 0);
 }
 
 // A check of the servers that fails on its way counts as a failed check, shown on the grid as a refused

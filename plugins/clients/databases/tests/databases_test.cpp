@@ -1209,6 +1209,39 @@ TEST_F(MultiBackup, ADateThatCannotBeRecordedLeavesTheBackupOk)
 // A run that an error breaks off (here a list without "Ident", read after each database's backup)
 // ends with what its last backup or compression gave: S_OK when none failed or none ran, the failure
 // of a database that was not backed up.
+// A log that refuses a client's row ends the run there: the next client is not backed up.
+class RowRefusingLog : public com::Implements<IRaport> {
+public:
+    static inline int rows = 0;
+    HRESULT Init(IUnknown*) override { return S_OK; }
+    HRESULT NowaOperacja(const char*, const char*, long* id) override
+    {
+        *id = 1;
+        return S_OK;
+    }
+    HRESULT DodajSzczegol(long, long, const char*) override
+    {
+        ++rows;
+        return E_ACCESSDENIED;
+    }
+    HRESULT UstawStatusy(long, const char*) override { return S_OK; }
+    HRESULT put_Connection(IDispatch*) override { return S_OK; }
+    HRESULT put_IdUzytkownik(long) override { return S_OK; }
+    HRESULT put_Data(DATE) override { return S_OK; }
+};
+
+TEST_F(MultiBackup, ARowTheLogRefusesEndsTheRun)
+{
+    CMultiBackupDlg dialog(nullptr);
+    prepare(dialog, {1, 2});
+    dialog.m_pRaport = com::makeObject<RowRefusingLog>();
+    RowRefusingLog::rows = 0;
+    const controls::testing::LoggedWarnings warnings;
+    dialog.DoModal();
+    EXPECT_EQ(RowRefusingLog::rows, 1) << "the second client was not backed up";
+    EXPECT_EQ(archiveCount(), 1u);
+}
+
 TEST_F(MultiBackup, ARunBrokenOffEndsWithItsLastStepsResult)
 {
     office_.exec("UPDATE qkh__Kontrahent SET qkh_BazaPodmiotu = 'nie_ma_takiej_bazy' WHERE qkh_Id = 2");
