@@ -314,11 +314,23 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-template <class Sheet>
-HRESULT wizardOperation(IFlgInstance* instance, QWidget* parent, long right)
+// The host instance's IFlgInstance; a failing query is raised.
+ComPtr<IFlgInstance> hostOf(IUnknown* instance)
 {
-    if (!instance)
+    ComPtr<IFlgInstance> host;
+    com::check(instance->QueryInterface(IFlgInstance::iid, host.putVoid()));
+    return host;
+}
+
+template <class Sheet>
+HRESULT wizardOperation(IUnknown* hostInstance, QWidget* parent, long right)
+{
+    if (!hostInstance)
         return E_INVALIDARG;
+    ComPtr<IFlgInstance> host;
+    if (const HRESULT hr = hostInstance->QueryInterface(IFlgInstance::iid, host.putVoid()); FAILED(hr))
+        return hr;
+    IFlgInstance* instance = host.get();
     if (FAILED(instance->CheckRight(right, nullptr))) {
         instance->ShowRightDenied(right, parent);
         return S_FALSE;
@@ -331,28 +343,30 @@ HRESULT wizardOperation(IFlgInstance* instance, QWidget* parent, long right)
 
 } // namespace
 
-HRESULT CCoOperacjeQv::DeklaracjeSkarbowe(IFlgInstance* instance, QWidget* parent)
+HRESULT CCoOperacjeQv::DeklaracjeSkarbowe(IUnknown* instance, QWidget* parent)
 {
     return wizardOperation<CAkcjaWizDlg_Skarbowe>(instance, parent, kRightTaxDeclarations);
 }
-HRESULT CCoOperacjeQv::DeklaracjeZUS(IFlgInstance* instance, QWidget* parent)
+HRESULT CCoOperacjeQv::DeklaracjeZUS(IUnknown* instance, QWidget* parent)
 {
     return wizardOperation<CAkcjaWizDlg_ZUS>(instance, parent, kRightZusDeclarations);
 }
-HRESULT CCoOperacjeQv::WydrukKPiR(IFlgInstance* instance, QWidget* parent)
+HRESULT CCoOperacjeQv::WydrukKPiR(IUnknown* instance, QWidget* parent)
 {
     return wizardOperation<CAkcjaWizDlg_KPiR>(instance, parent, kRightLedgerPrintout);
 }
-HRESULT CCoOperacjeQv::ParametrySlowniki(IFlgInstance* instance, QWidget* parent)
+HRESULT CCoOperacjeQv::ParametrySlowniki(IUnknown* instance, QWidget* parent)
 {
     return wizardOperation<CAkcjaWizDlg_Parametry>(instance, parent, kRightParameters);
 }
 
-HRESULT CCoOperacjeQv::AktualizacjaDanychKlienta(IFlgInstance* pInstance, const Variant& vId)
+HRESULT CCoOperacjeQv::AktualizacjaDanychKlienta(IUnknown* hostInstance, const Variant& vId)
 {
-    if (!pInstance)
+    if (!hostInstance)
         return E_INVALIDARG;
     return com::guarded([&]() -> HRESULT {
+        const ComPtr<IFlgInstance> host = hostOf(hostInstance);
+        IFlgInstance* pInstance = host.get();
         ComPtr<IFlgItem> client;
         raiseFailure(com::createInstance(kPodmiot.clsid, nullptr, IFlgItem::iid, client.putVoid()));
         const auto podmiot = client.as<IPodmiot>();
@@ -367,12 +381,14 @@ HRESULT CCoOperacjeQv::AktualizacjaDanychKlienta(IFlgInstance* pInstance, const 
     });
 }
 
-HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IFlgInstance* pInstance, VARIANT_BOOL bStatusyBD,
+HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IUnknown* hostInstance, VARIANT_BOOL bStatusyBD,
                                                   VARIANT_BOOL bDaneKlienta, VARIANT_BOOL bTylkoAktywne)
 {
-    if (!pInstance)
+    if (!hostInstance)
         return E_INVALIDARG;
     return com::guarded([&]() -> HRESULT {
+        const ComPtr<IFlgInstance> host = hostOf(hostInstance);
+        IFlgInstance* pInstance = host.get();
         const bool active = bTylkoAktywne != VARIANT_FALSE;
         const std::int32_t user = restrictedUser(pInstance);
         if (bStatusyBD != VARIANT_FALSE && bDaneKlienta == VARIANT_FALSE) {

@@ -138,7 +138,7 @@ private:
 // The bulk operation each link starts.
 struct LinkOperation {
     UINT control;
-    HRESULT (IOperacjeQv::*operation)(IFlgInstance*, QWidget*);
+    HRESULT (IOperacjeQv::*operation)(IUnknown*, QWidget*);
 };
 constexpr LinkOperation kLinkOperations[] = {
     {kLinkTaxDeclarations, &IOperacjeQv::DeklaracjeSkarbowe},

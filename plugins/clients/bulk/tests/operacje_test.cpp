@@ -68,7 +68,7 @@ protected:
 
 TEST_F(BulkRights, AnOperationWhoseRightIsWithheldShowsTheTipInsteadOfItsWizard)
 {
-    using Operation = HRESULT (CCoOperacjeQv::*)(IFlgInstance*, QWidget*);
+    using Operation = HRESULT (CCoOperacjeQv::*)(IUnknown*, QWidget*);
     struct Case {
         long right;
         Operation operation;

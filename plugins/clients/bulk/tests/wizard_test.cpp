@@ -135,8 +135,9 @@ controls::CChoiceCnt* clientList(QWidget* page)
 // The wizard shown as a window of its own.
 void open(CAkcjaWizard& wizard)
 {
-    if (!wizard.isCreated())
+    if (!wizard.isCreated()) {
         ASSERT_TRUE(wizard.CreateModeless());
+    }
     wizard.show();
 }
 
@@ -783,10 +784,12 @@ TEST_F(WizardTest, EveryPageHasItsHeaderAndItsControlsByTheirNumbers)
         EXPECT_FALSE(ui::windowText(ui::findDescendant(page, 1150)).empty()) << "the description";
         for (const int id : c.controls)
             EXPECT_NE(ui::findDescendant(page, id), nullptr) << id;
-        if (c.page == wpZus)
+        if (c.page == wpZus) {
             EXPECT_EQ(ui::windowClass(ui::findDescendant(page, 1256)), "vel_folderedit");
-        if (c.page == wpRun)
+        }
+        if (c.page == wpRun) {
             EXPECT_FALSE(qobject_cast<QProgressBar*>(ui::findDescendant(page, 1251))->isTextVisible());
+        }
     }
 }
 

@@ -332,25 +332,25 @@ class NotedOperations : public com::Implements<IOperacjeQv> {
 public:
     static constexpr CLSID clsid = CLSID_CoOperacjeQv;
     static inline std::string started;
-    static inline IFlgInstance* host = nullptr;
+    static inline IUnknown* host = nullptr;
     static inline QWidget* owner = nullptr;
 
-    HRESULT DeklaracjeSkarbowe(IFlgInstance* i, QWidget* p) override { return note("DeklaracjeSkarbowe", i, p); }
-    HRESULT DeklaracjeZUS(IFlgInstance* i, QWidget* p) override { return note("DeklaracjeZUS", i, p); }
-    HRESULT WydrukKPiR(IFlgInstance* i, QWidget* p) override { return note("WydrukKPiR", i, p); }
-    HRESULT ParametrySlowniki(IFlgInstance* i, QWidget* p) override { return note("ParametrySlowniki", i, p); }
-    HRESULT ZbiorczaAktualizacjaDanych(IFlgInstance*, VARIANT_BOOL, VARIANT_BOOL, VARIANT_BOOL) override
+    HRESULT DeklaracjeSkarbowe(IUnknown* i, QWidget* p) override { return note("DeklaracjeSkarbowe", i, p); }
+    HRESULT DeklaracjeZUS(IUnknown* i, QWidget* p) override { return note("DeklaracjeZUS", i, p); }
+    HRESULT WydrukKPiR(IUnknown* i, QWidget* p) override { return note("WydrukKPiR", i, p); }
+    HRESULT ParametrySlowniki(IUnknown* i, QWidget* p) override { return note("ParametrySlowniki", i, p); }
+    HRESULT ZbiorczaAktualizacjaDanych(IUnknown*, VARIANT_BOOL, VARIANT_BOOL, VARIANT_BOOL) override
     {
         return note("ZbiorczaAktualizacjaDanych", nullptr, nullptr);
     }
-    HRESULT AktualizacjaDanychKlienta(IFlgInstance*, const Variant&) override
+    HRESULT AktualizacjaDanychKlienta(IUnknown*, const Variant&) override
     {
         return note("AktualizacjaDanychKlienta", nullptr, nullptr);
     }
 
 private:
     // The result is the wizard's; the link looks no further.
-    static HRESULT note(const char* operation, IFlgInstance* i, QWidget* p)
+    static HRESULT note(const char* operation, IUnknown* i, QWidget* p)
     {
         started = operation;
         host = i;
