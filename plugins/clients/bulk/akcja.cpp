@@ -306,7 +306,7 @@ HRESULT CAkcja::SprawdzPunktyCzasowe(long idKh)
             return m_hrWynik;
         }
         com::takeErrorInfo();
-        if (SameTimePoint(company, office)) {
+        if (company == office) {
             if (stored != kStatusAgrees)
                 status->UstawStatus(idKh, kStatusAgrees);
             return S_OK;

@@ -285,7 +285,8 @@ private:
             failure = std::current_exception();
             readings = landed.Walked();
         }
-        for (std::int32_t id : WriteStatuses(office, std::span(clients.data(), readings.size()), readings))
+        StoredStatuses stored = ReadStoredStatuses(office);
+        for (std::int32_t id : WriteStatuses(office, std::span(clients.data(), readings.size()), readings, stored))
             announce(host, id);
         if (failure)
             std::rethrow_exception(failure);
@@ -407,28 +408,19 @@ HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IUnknown* hostInstance, VARIAN
                 progress.Step();
             return S_OK;
         }
-        // The clients are taken in the list's order; when the readers fail, the run ends at the
-        // first client left unread, and the statuses of those before it are written all the same.
-        std::vector<TimePointReading> readings;
-        std::exception_ptr failure;
-        {
-            BackgroundReaders readers(clients);
-            try {
-                for (std::size_t i = 0; i < clients.size(); ++i) {
-                    readings.push_back(readers.WaitFor(i));
-                    if (readings.back().reached() && bDaneKlienta != VARIANT_FALSE)
-                        AktualizacjaDanychKlienta(pInstance, Variant(clients[i].id));
-                    progress.Step();
-                }
-            } catch (...) {
-                failure = std::current_exception();
-            }
+        // The clients are taken in the list's order, each client's status written before its data
+        // are refreshed; the readers' failure ends the run at the first client left unread.
+        StoredStatuses stored = ReadStoredStatuses(*office);
+        BackgroundReaders readers(clients);
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            const TimePointReading reading = readers.WaitFor(i);
+            const std::span client(clients.data() + i, 1);
+            for (std::int32_t id : WriteStatuses(*office, client, std::span(&reading, 1), stored))
+                pInstance->RefreshAllServices(IBazaStatus::iid, 2, Variant(id));
+            if (reading.reached() && bDaneKlienta != VARIANT_FALSE)
+                AktualizacjaDanychKlienta(pInstance, Variant(clients[i].id));
+            progress.Step();
         }
-        const std::span walked(clients.data(), readings.size());
-        for (std::int32_t id : WriteStatuses(*office, walked, readings))
-            pInstance->RefreshAllServices(IBazaStatus::iid, 2, Variant(id));
-        if (failure)
-            std::rethrow_exception(failure);
         return S_OK;
     });
 }
