@@ -496,9 +496,10 @@ void CKlientZadaniaDlg::OpenTask(std::optional<std::int32_t> id, bool show)
 CZadaniaSvcView::CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
     // "Dodaj", "Popraw" and "Pokaż" are the page's; the list's keys reach the view as the record commands.
     // A task is deleted among the task templates, never from one of its occurrences. The title's
-    // "Drukuj" reaches no handler here and does nothing.
+    // "Drukuj" goes to the view's print, which prints nothing here.
     : CFlgServiceView(service, frame, instance,
-                      {flg::RecordCommand::Add, flg::RecordCommand::Edit, flg::RecordCommand::Show}),
+                      {flg::RecordCommand::Add, flg::RecordCommand::Edit, flg::RecordCommand::Print,
+                       flg::RecordCommand::Show}),
       m_wndPage(instance, true, nullptr)
 {
     m_strSection = "Tarvik.Zadania";

@@ -36,6 +36,9 @@ public:
     QWidget* GetTitleWnd() override;
     QWidget* GetFilterWnd() override;
     std::string GetUserWhere() override { return m_wndFilter.GetWhere(); }
+    // The view keeps no state of its own (the grid keeps its layout): its configuration is stored
+    // with nothing after the version.
+    bool SaveViewConfig(IStream*) override { return true; }
 
     CZadaniaWzorceTitleWnd m_wndTitle;
     CZadaniaWzorceFilterDlg m_wndFilter;

@@ -157,6 +157,25 @@ TEST_F(TasksView, TheViewItselfTranslatesNoKeyOfTheList)
     }
 }
 
+// The title's "Drukuj" is offered and sends its command to the view, whose print prints nothing.
+TEST_F(TasksView, TheTitlesPrintLinkIsOfferedAndPrintsNothing)
+{
+    QWidget* print = ui::dialogItem(&view_->m_wndTitle, flg::ID_OBJECT_PRINT);
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isEnabled());
+    const std::string before = office_.rows("qzd__Zadanie", "qzd_Id");
+    ui::sendMessage(view_, WM_COMMAND, flg::ID_OBJECT_PRINT, 0);
+    EXPECT_EQ(office_.rows("qzd__Zadanie", "qzd_Id"), before);
+}
+
+// The templates view keeps no state of its own: its stored configuration is the version alone.
+TEST_F(TemplatesView, ItsStoredConfigurationIsTheVersionAlone)
+{
+    view_->SaveViewSettings();
+    EXPECT_EQ(office_.column("SELECT length(vwcg_Data) FROM vw__Konfiguracja WHERE vwcg_Section = 'Tarvik.ZadaniaWzorce'"),
+              "4 ");
+}
+
 // A choice made in the filter panel rebuilds the list at once.
 TEST_F(TasksView, AChoiceInTheFilterRebuildsTheList)
 {
