@@ -1,5 +1,6 @@
 #include "plugins/clients/wizard/wizardbase.h"
 
+#include "controls/dialogs/dataexchange.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/views/stock.h"
 #include "framework/plugin/object/pagecolors.h"
@@ -203,6 +204,11 @@ bool CQvPropertySheet::SetActivePage(int index)
         page->LoadData();
     }
     PlacePage(page);
+    // As a wizard's title bar shows it: the active page's caption; the sheet's for a page without one.
+    std::string caption;
+    if (const auto pageTemplate = controls::FindDialogTemplate(controls::TemplateKey(page->GetTemplateID())))
+        caption = pageTemplate->caption;
+    setWindowTitle(QString::fromStdString(caption.empty() ? m_strSheetCaption : caption));
     if (old && old != page)
         old->hide();
     page->show();

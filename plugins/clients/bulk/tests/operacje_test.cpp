@@ -17,7 +17,8 @@
 namespace qx::entara::testing {
 namespace {
 
-// Runs `action`; answers the title of the wizard it opened (cancelled at once), or nothing.
+// Runs `action`; answers the title bar of the wizard it opened, its first page's caption (cancelled
+// at once), or nothing.
 std::string wizardOpenedBy(const std::function<void()>& action)
 {
     QString seen;
@@ -77,8 +78,8 @@ TEST_F(BulkRights, AnOperationWhoseRightIsWithheldShowsTheTipInsteadOfItsWizard)
     };
     const Case cases[] = {
         {1401, &CCoOperacjeQv::DeklaracjeSkarbowe, "Naliczanie deklaracji skarbowych", "Deklaracje skarbowe"},
-        {1402, &CCoOperacjeQv::DeklaracjeZUS, "Naliczanie deklaracji ZUS", "Dodawanie nowego kontrahenta"},
-        {1403, &CCoOperacjeQv::WydrukKPiR, "Drukowanie KPiR i ewidencji VAT", "Dodawanie nowego kontrahenta"},
+        {1402, &CCoOperacjeQv::DeklaracjeZUS, "Naliczanie deklaracji ZUS", "Deklaracje ZUS"},
+        {1403, &CCoOperacjeQv::WydrukKPiR, "Drukowanie KPiR i ewidencji VAT", "Wydruki KPiR i ewidencji VAT"},
         {1404, &CCoOperacjeQv::ParametrySlowniki, "Ustawianie parametrów i słowników", "Parametry i słowniki"},
     };
     QWidget window;

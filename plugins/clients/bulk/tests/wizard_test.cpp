@@ -793,6 +793,31 @@ TEST_F(WizardTest, EveryPageHasItsHeaderAndItsControlsByTheirNumbers)
     }
 }
 
+// As a wizard's title bar does, the sheet shows the active page's caption.
+TEST_F(WizardTest, TheTitleBarShowsTheActivePagesCaption)
+{
+    const struct {
+        WizardKind kind;
+        int page;
+        const char* caption;
+    } cases[] = {
+        {WizardKind::taxes, wpDeclarations, "Deklaracje skarbowe"},
+        {WizardKind::taxes, wpClients, "Wybór podmiotu"},
+        {WizardKind::zus, wpZus, "Deklaracje ZUS"},
+        {WizardKind::ledger, wpLedger, "Wydruki KPiR i ewidencji VAT"},
+        {WizardKind::ledger, wpPrinter, "Drukarka"},
+        {WizardKind::parameters, wpLogin, "Parametry logowania"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        CAkcjaWizard wizard(c.kind, db.host.instance());
+        wizard.SetStartPage(c.page);
+        open(wizard);
+        ASSERT_EQ(wizard.CurrentPage(), c.page);
+        EXPECT_EQ(wizard.windowTitle().toStdString(), c.caption);
+    }
+}
+
 // The pages' group boxes stand on the page's colour with the page itself, in every visual style; and
 // Ctrl+Shift+R opens no errors window over a sheet.
 TEST_F(WizardTest, GroupBoxesTakeThePagesColourAndTheSheetKeepsNoErrorsWindow)
