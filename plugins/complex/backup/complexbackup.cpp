@@ -673,31 +673,39 @@ bool ComplexBackupEngine::RestoreDatabase(const RestoreTarget& row, const Extrac
     const DatabaseRow& target = row.target;
     const ManagerCall call(managerCalls_);
     HRESULT hr;
+    // The restore proper ends as the database stands: its step is told then, before the manager drops
+    // the copy it replaced; a manager that does not tell has it told once its call is over.
+    int steps = 2;
+    const RestoreWatch stands{[&] {
+                                  for (; steps > 0; --steps)
+                                      Step(events_, total);
+                                  watch.inPlace();
+                              },
+                              watch.replacedKept};
     // Unpacked and restored at once where the manager can.
     if (const auto joined = manager_.tryAs<IDbBackupMan2>()) {
-        const Advised advised(manager_.get(), events_, &watch);
+        const Advised advised(manager_.get(), events_, &stands);
         hr = joined->RestoreArchive(group.files.front().c_str(), password.c_str(), target.server.c_str(),
                                     target.sqlUser.c_str(), target.sqlPassword.c_str(), target.database.c_str(),
                                     target.fullName.c_str(), target.loginSecure);
-        Step(events_, total);
-        Step(events_, total);
     } else {
         {
             const Advised advised(manager_.get(), events_);
             hr = manager_->Decompress(group.files.front().c_str(), password.c_str());
         }
         Step(events_, total);
+        --steps;
         if (FAILED(hr)) {
             ++step_;
+            steps = 0;
         } else {
-            {
-                const Advised advised(manager_.get(), events_, &watch);
-                hr = manager_->Restore(target.server.c_str(), target.sqlUser.c_str(), target.sqlPassword.c_str(),
-                                       target.database.c_str(), target.fullName.c_str(), target.loginSecure);
-            }
-            Step(events_, total);
+            const Advised advised(manager_.get(), events_, &stands);
+            hr = manager_->Restore(target.server.c_str(), target.sqlUser.c_str(), target.sqlPassword.c_str(),
+                                   target.database.c_str(), target.fullName.c_str(), target.loginSecure);
         }
     }
+    for (; steps > 0; --steps)
+        Step(events_, total);
     if (FAILED(hr))
         error = failureText(hr);
     return SUCCEEDED(hr);
@@ -723,6 +731,7 @@ bool ComplexBackupEngine::RestoreAndRecord(const RestoreTarget& row, const Extra
                                  if (office && log_)
                                      log_->OfficeDatabaseReplaced();
                                  Record(row, true);
+                                 events_.ProcessCompleted(kStepOk);
                              },
                              [&](const std::string& text) {
                                  if (log_)
@@ -733,7 +742,6 @@ bool ComplexBackupEngine::RestoreAndRecord(const RestoreTarget& row, const Extra
         // What failed after the database stood concerns only the tidying up.
         if (!error.empty() && log_)
             log_->AddRow(row.target.id, error);
-        events_.ProcessCompleted(kStepOk);
         return true;
     }
     if (office && restored)
@@ -799,8 +807,12 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
 
         const int total = static_cast<int>(request.databases.size()) * 2 + 2;
         events_.ProcessStarted("Dekompozycja archiwum zbiorczego");
+        // The file's name without its extension, empty for an archive whose name was left empty
+        // (its file is the extension alone, which the path library takes for a name).
         fs::path base = request.archiveFile;
-        base.replace_extension();
+        const std::string file = base.filename().string();
+        if (const auto dot = file.rfind('.'); dot != std::string::npos)
+            base.replace_filename(file.substr(0, dot));
         ExtractedArchive extracted;
         try {
             extracted = extractComplexArchive(base, unpacked, Control());
