@@ -816,4 +816,10 @@ ExtractedArchive extractComplexArchive(const fs::path& base, const fs::path& fol
     return archive;
 }
 
+std::string archiveNameOf(const fs::path& file)
+{
+    const std::string name = file.filename().string();
+    return name.substr(0, name.rfind('.'));
+}
+
 } // namespace qx::complex

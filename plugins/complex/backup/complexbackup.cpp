@@ -807,12 +807,8 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
 
         const int total = static_cast<int>(request.databases.size()) * 2 + 2;
         events_.ProcessStarted("Dekompozycja archiwum zbiorczego");
-        // The file's name without its extension, empty for an archive whose name was left empty
-        // (its file is the extension alone, which the path library takes for a name).
         fs::path base = request.archiveFile;
-        const std::string file = base.filename().string();
-        if (const auto dot = file.rfind('.'); dot != std::string::npos)
-            base.replace_filename(file.substr(0, dot));
+        base.replace_filename(archiveNameOf(base));
         ExtractedArchive extracted;
         try {
             extracted = extractComplexArchive(base, unpacked, Control());

@@ -1,5 +1,6 @@
 #include "plugins/complex/dialogs/restoredlg.h"
 
+#include "plugins/complex/archive/complexarchive.h"
 #include "plugins/complex/backup/databaserows.h"
 
 #include "controls/cells/wwwedit.h"
@@ -216,7 +217,7 @@ void CComplexRestoreDlg::OnLoadData(controls::CFlgDataExchange&)
     m_strArchFolder = archive.parent_path().string();
     if (!m_strArchFolder.empty() && m_strArchFolder.back() != '/')
         m_strArchFolder += '/';
-    m_strArchName = archive.stem().string();
+    m_strArchName = archiveNameOf(archive);
     m_list.ResetContent();
 }
 

@@ -885,6 +885,10 @@ TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtTheEv
     EXPECT_EQ(progress.m_strArchFolder, (folder_ / "inne").string() + "/");
     EXPECT_EQ(progress.m_strArchName, "druga");
     EXPECT_EQ(progress.List().GetCount(), 0);
+    // An archive whose name was left empty is its extension alone: its name is empty.
+    progress.m_strArchivePath = (folder_ / "inne" / ".car").string();
+    progress.LoadData();
+    EXPECT_EQ(progress.m_strArchName, "");
 }
 
 // The restore's check of a row's login: the server lists its databases to a login it accepts (the office
