@@ -290,6 +290,9 @@ protected:
     virtual void LoadPageData() {}
     // The first error; empty when the values went into the engine.
     virtual std::string SavePageData() { return {}; }
+    // Once, after the controls exist and before the first load.
+    void OnInitPage() final { InitPageControls(); }
+    virtual void InitPageControls() {}
 
     CAkcja& Engine() { return m_wizard.Engine(); }
     template <class T = QWidget>
@@ -534,7 +537,7 @@ protected:
         CQvPropertyPage::SetupFlexLayout();
         stretch({IDC_DRUKARKA, IDC_PDF_FOLDER}, FLX_EXPANDRIGHT, FLX_VERTICALLYFIXED);
     }
-    void OnInitPage() override
+    void InitPageControls() override
     {
         if (auto* copies = control<QLineEdit>(IDC_KOPIE))
             copies->setMaxLength(3);
@@ -717,7 +720,7 @@ protected:
         stretch({IDC_IDENTYFIKACJA_LABEL}, FLX_HORIZONTALLYFIXED, FLX_SHIFTDOWN);
         stretch({IDC_IDENTYFIKACJA}, FLX_EXPANDRIGHT, FLX_SHIFTDOWN);
     }
-    void OnInitPage() override
+    void InitPageControls() override
     {
         m_users = makeChoiceList(item(IDC_LISTA), Engine().m_spInstance.get(), kUserChoiceList, userChoiceColumns(),
                                  kUserChoiceTable, "Tarvik.Wiz.Personel", "Personel");
@@ -877,7 +880,7 @@ protected:
     }
     // The filter takes the place, the id and the turn in Tab of its placeholder; the list those of
     // its own.
-    void OnInitPage() override
+    void InitPageControls() override
     {
         QWidget* place = item(IDC_FILTR);
         CAkcjaWizFilterDlg_Podmiot& filter = GetFilterDlg();
@@ -1081,7 +1084,7 @@ protected:
         stretch({IDC_PODSUMOWANIE}, FLX_EXPANDRIGHT, FLX_EXPANDDOWN);
         stretch({IDC_POSTEP}, FLX_EXPANDRIGHT, FLX_SHIFTDOWN);
     }
-    void OnInitPage() override
+    void InitPageControls() override
     {
         if (QWidget* lines = item(IDC_PODSUMOWANIE)) {
             m_lbPodsumowanie.HookWindow(lines);
