@@ -25,13 +25,14 @@ struct IQvOkres : IUnknown {
 struct IOperacjeQv : IUnknown {
     static constexpr IID iid = qx::base::guid("{998A7830-3F6A-4A08-991D-9AFA51578A44}");
 
-    virtual HRESULT DeklaracjeSkarbowe(IFlgInstance* instance, QWidget* parent) = 0;
-    virtual HRESULT DeklaracjeZUS(IFlgInstance* instance, QWidget* parent) = 0;
-    virtual HRESULT WydrukKPiR(IFlgInstance* instance, QWidget* parent) = 0;
-    virtual HRESULT ParametrySlowniki(IFlgInstance* instance, QWidget* parent) = 0;
-    virtual HRESULT ZbiorczaAktualizacjaDanych(IFlgInstance* instance, VARIANT_BOOL statuses, VARIANT_BOOL clientData,
+    // `instance` is the host instance, which the object asks for IFlgInstance.
+    virtual HRESULT DeklaracjeSkarbowe(IUnknown* instance, QWidget* parent) = 0;
+    virtual HRESULT DeklaracjeZUS(IUnknown* instance, QWidget* parent) = 0;
+    virtual HRESULT WydrukKPiR(IUnknown* instance, QWidget* parent) = 0;
+    virtual HRESULT ParametrySlowniki(IUnknown* instance, QWidget* parent) = 0;
+    virtual HRESULT ZbiorczaAktualizacjaDanych(IUnknown* instance, VARIANT_BOOL statuses, VARIANT_BOOL clientData,
                                                VARIANT_BOOL activeOnly) = 0;
-    virtual HRESULT AktualizacjaDanychKlienta(IFlgInstance* instance, const qx::com::Variant& clientId) = 0;
+    virtual HRESULT AktualizacjaDanychKlienta(IUnknown* instance, const qx::com::Variant& clientId) = 0;
 };
 
 inline constexpr CLSID CLSID_CoOperacjeQv = qx::base::guid("{DAD292F7-D6C3-4D75-A9AA-E3CF262C5986}");

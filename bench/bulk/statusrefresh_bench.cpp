@@ -235,7 +235,8 @@ PhaseTimes refreshPass(unsigned parallel)
     const auto start = Clock::now();
     const auto readings = entara::ReadTimePoints(fixture.links, parallel);
     const auto written = Clock::now();
-    benchmark::DoNotOptimize(entara::WriteStatuses(*fixture.connection, fixture.links, readings));
+    auto stored = entara::ReadStoredStatuses(*fixture.connection);
+    benchmark::DoNotOptimize(entara::WriteStatuses(*fixture.connection, fixture.links, readings, stored));
     return {std::chrono::duration<double>(written - start).count(), secondsSince(written)};
 }
 

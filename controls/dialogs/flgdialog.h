@@ -241,6 +241,8 @@ protected:
     bool m_bDisableCancel = false;
     bool m_bNoErrorsWnd = false;
     bool m_bReadOnly = false;
+    // F1 and the help commands: WM_COMMANDHELP to the dialog itself.
+    virtual void HandleHelpCommand();
     CObjErrorInfoArray* m_pErrors = &m_DefErrors;
     QPointer<CErrorsWnd> m_ErrorsWnd;
     DockEdge m_nDockEdge = DE_BOTTOM;
@@ -251,7 +253,6 @@ protected:
 private:
     void Init();
     bool ResolveTemplate();
-    void HandleHelpCommand();
     void OnDockErrorsWnd();
     void OnErrorSelected(WPARAM index);
     void PlaceErrorsWnd();

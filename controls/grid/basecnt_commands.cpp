@@ -117,6 +117,10 @@ void CBaseCnt::OnUpdate_CRPrint_CRTemplates(ui::CommandUpdate& cmdUI) { cmdUI.en
 void CBaseCnt::UpdateMenuCommands(QMenu& menu)
 {
     updateAll(menu, *this);
+    // The window that owns the menu brings its items up to date as it does its own menus: the
+    // commands of the view that holds the list follow the view's rules.
+    if (auto* owner = dynamic_cast<ui::CommandTarget*>(GetParentWnd()))
+        updateAll(menu, *owner);
 }
 
 void CBaseCnt::OnRecordContextMenu(UINT command)

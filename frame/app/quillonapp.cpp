@@ -304,7 +304,7 @@ void CQuillonApp::RegisterProductCommands()
     commands.onUpdateRange(ID_LAUNCH_FIRST, ID_LAUNCH_LAST, [](qx::ui::CommandUpdate&) {});
 }
 
-void CQuillonApp::RunBulkOperation(HRESULT (IOperacjeQv::*operation)(IFlgInstance*, QWidget*))
+void CQuillonApp::RunBulkOperation(HRESULT (IOperacjeQv::*operation)(IUnknown*, QWidget*))
 {
     ComPtr<IOperacjeQv> operations;
     try {

@@ -77,7 +77,7 @@ private:
     bool PlatformIsCurrent();
     HRESULT GetLoginObject(int slot, REFCLSID clsid, REFIID iid, void** object);
     void RegisterProductCommands();
-    void RunBulkOperation(HRESULT (IOperacjeQv::*operation)(IFlgInstance*, QWidget*));
+    void RunBulkOperation(HRESULT (IOperacjeQv::*operation)(IUnknown*, QWidget*));
     void EditCompanyData();
     void RestoreDefaultModules();
     void ShowAboutBox();

@@ -17,6 +17,7 @@ constexpr DWORD UDS_SETBUDDYINT = 0x0002;
 constexpr DWORD UDS_ALIGNRIGHT = 0x0004;
 constexpr DWORD UDS_AUTOBUDDY = 0x0010;
 constexpr DWORD UDS_ARROWKEYS = 0x0020;   // the buddy's Up and Down keys step the number
+constexpr DWORD UDS_NOTHOUSANDS = 0x0080; // the number is written without thousands separators, as always here
 
 constexpr UINT UDM_SETRANGE32 = 0x046F; // wParam minimum, lParam maximum
 constexpr UINT UDM_GETRANGE32 = 0x0470; // wParam, lParam int* receive minimum and maximum

@@ -742,7 +742,12 @@ ClassRegistry standardClasses()
     add("SysTreeView32", createTreeView);
     add("SysHeader32", createHeader);
     add("SysIPAddress32", createIpAddress);
-    add("msctls_progress32", createPlain<QProgressBar>);
+    // The common control draws its bar and no percentage.
+    add("msctls_progress32", [](QWidget* parent, DWORD) -> QWidget* {
+        auto* bar = new QProgressBar(parent);
+        bar->setTextVisible(false);
+        return bar;
+    });
     add("msctls_trackbar32", createTrackBar);
     add("msctls_statusbar32", createPlain<QStatusBar>);
     add("msctls_hotkey32", createPlain<QKeySequenceEdit>);

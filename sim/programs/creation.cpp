@@ -147,6 +147,8 @@ public:
             m_state->database = database;
         const char* test = std::getenv("QX_SIM_CREATION");
         const std::string behaviour = test ? test : "";
+        // "mute": the program runs but cannot be asked whether it still does.
+        m_bMute = behaviour == "mute";
         m_thread = std::thread([state = m_state, settings, &kind, mode, behaviour] {
             try {
                 if (behaviour == "hang") {
@@ -183,6 +185,8 @@ public:
     {
         if (!running)
             return E_POINTER;
+        if (m_bMute)
+            return com::reportError(RPC_E_DISCONNECTED, "Program nie odpowiada.", IProgramRunQX::iid);
         const std::lock_guard lock(m_state->mutex);
         *running = m_state->running ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
@@ -234,6 +238,7 @@ private:
             m_thread.join();
     }
 
+    bool m_bMute = false;
     std::shared_ptr<RunState> m_state;
     std::thread m_thread;
 };

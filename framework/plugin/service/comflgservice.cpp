@@ -8,6 +8,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
@@ -162,7 +163,13 @@ HRESULT CComFlgService::ExecCommand(UINT id, BOOL queryOnly)
         message.id = id;
         message.code = qx::ui::CN_COMMAND;
         message.probeOnly = queryOnly != FALSE;
-        return target->onCmdMsg(message) ? S_OK : S_FALSE;
+        try {
+            return target->onCmdMsg(message) ? S_OK : S_FALSE;
+        } catch (const qx::base::Error& e) {
+            // The frame takes a failed command for one not handled and says nothing of it.
+            qWarning("Polecenie %u nie zostało wykonane: %s", id, e.what());
+            throw;
+        }
     });
 }
 

@@ -142,6 +142,15 @@ public:
         offering = false;
         return translated;
     }
+    // As the program's frame, asks the view it shows to bring a command's item up to date.
+    bool onCmdMsg(qx::ui::CommandMessage& message) override
+    {
+        if (message.code == qx::ui::CN_UPDATE_COMMAND_UI)
+            if (auto* view = dynamic_cast<qx::ui::CommandTarget*>(qx::ui::dialogItem(this, 0xE900));
+                view && view->onCmdMsg(message))
+                return true;
+        return qx::ui::WindowT<QWidget>::onCmdMsg(message);
+    }
     std::vector<UINT> notifications;
     IFlgServiceView* keysTo = nullptr;
     bool offering = false;

@@ -256,8 +256,13 @@ TEST_F(GridViewTest, ACommandWithoutARecordClassLeavesWithTheRegistrysError)
         EXPECT_TRUE(FAILED(service->PreTranslateMessage(&message))) << std::hex << key;
         EXPECT_TRUE(qx::com::takeErrorInfo()) << std::hex << key;
     }
-    for (const UINT command : {ID_OBJECT_EDIT, ID_OBJECT_SHOW, ID_OBJECT_ADD})
+    const qx::controls::testing::LoggedWarnings warnings;
+    for (const UINT command : {ID_OBJECT_EDIT, ID_OBJECT_SHOW, ID_OBJECT_ADD}) {
         EXPECT_TRUE(FAILED(service->ExecCommand(command, FALSE))) << command;
+        // The frame says nothing of a failed command: its cause is in the error log.
+        ASSERT_FALSE(warnings.own().empty()) << command;
+        EXPECT_NE(warnings.own().back().find(std::to_string(command)), std::string::npos) << warnings.own().back();
+    }
     EXPECT_EQ(CountedOrder::created, 0);
 }
 

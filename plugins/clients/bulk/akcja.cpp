@@ -89,7 +89,8 @@ ComPtr<Module> moduleOf(IModulyQX* provider, REFGUID id)
     ComPtr<IUnknown> object;
     raiseFailure(provider->PodajObiekt(id, object.put()));
     ComPtr<Module> module;
-    raiseFailure(object->QueryInterface(id, module.putVoid()));
+    if (object)
+        raiseFailure(object->QueryInterface(id, module.putVoid()));
     return module;
 }
 
@@ -305,7 +306,7 @@ HRESULT CAkcja::SprawdzPunktyCzasowe(long idKh)
             return m_hrWynik;
         }
         com::takeErrorInfo();
-        if (SameTimePoint(company, office)) {
+        if (company == office) {
             if (stored != kStatusAgrees)
                 status->UstawStatus(idKh, kStatusAgrees);
             return S_OK;
@@ -669,6 +670,8 @@ HRESULT CAkcja::PrzeniesParametry(long idKh, bool bZapis)
                 if (!provider)
                     break;
                 const auto parameters = moduleOf<IParametryQX>(provider.get(), programFlag(flag)->parameters);
+                if (!parameters)
+                    break;
                 raiseFailure(parameters->Zestaw(m_nOperacja, values.put()));
                 if (set->row == kTextPrintoutsRow)
                     raiseFailure(parameters->WydrukiTekstowe(printouts.put()));

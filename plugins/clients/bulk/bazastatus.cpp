@@ -5,6 +5,7 @@
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
 #include "plugins/clients/bulk/timepoints.h"
 #include "plugins/clients/common/helpers.h"
 
@@ -22,9 +23,28 @@ CompanyLink linkOf(const char* server, VARIANT_BOOL windowsAuth, const char* use
     return {text(server), windowsAuth == VARIANT_TRUE, text(user), text(password), text(database)};
 }
 
+// A body's failure as its HRESULT, no error information set or kept with it.
+template <class Body>
+HRESULT codeOnly(Body&& body) noexcept
+{
+    HRESULT hr = E_FAIL;
+    try {
+        hr = body();
+    } catch (const base::Error& e) {
+        hr = e.hr();
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+    } catch (...) {
+        hr = E_FAIL;
+    }
+    if (FAILED(hr))
+        com::setErrorInfo(nullptr);
+    return hr;
+}
+
 } // namespace
 
-HRESULT CCoBazaStatus::Init(IFlgInstance* pInstance)
+HRESULT CCoBazaStatus::Init(IUnknown* pInstance)
 {
     if (!pInstance)
         return E_INVALIDARG;
@@ -47,7 +67,7 @@ HRESULT CCoBazaStatus::Write(long clientId, const long* status, const DATE* time
 {
     if (!m_pDataFactory)
         return E_POINTER;
-    return com::guarded([&]() -> HRESULT {
+    return codeOnly([&]() -> HRESULT {
         std::vector<Variant> values{Variant(static_cast<std::int32_t>(clientId))};
         std::string columns = "qsb_IdKontrahent", marks = "?", updates;
         const auto add = [&](const char* column, const std::string& mark) {
@@ -83,7 +103,7 @@ HRESULT CCoBazaStatus::PobierzStatusDate(long clientId, long* status, DATE* time
     *time = 0;
     if (!m_pDataFactory)
         return E_POINTER;
-    return com::guarded([&]() -> HRESULT {
+    return codeOnly([&]() -> HRESULT {
         const auto rows = flg::boundCommand(interfaces::RequireOfficeConnection(m_pDataFactory.get()),
                                             "SELECT qsb_Status,qsb_Czas FROM qkh_StatusBD WHERE qsb_IdKontrahent=?",
                                             {Variant(static_cast<std::int32_t>(clientId))})
@@ -104,13 +124,15 @@ HRESULT CCoBazaStatus::PobierzStatusDate(long clientId, long* status, DATE* time
 HRESULT CCoBazaStatus::UstawPunktCzasowyQX(const char* bstrSerwer, VARIANT_BOOL bAuthWindows, const char* bstrSQLUser,
                                            const char* bstrSQLPass, const char* bstrDbName, DATE time)
 {
-    return WriteCompanyTimePoint(linkOf(bstrSerwer, bAuthWindows, bstrSQLUser, bstrSQLPass, bstrDbName), time);
+    return codeOnly(
+        [&] { return WriteCompanyTimePoint(linkOf(bstrSerwer, bAuthWindows, bstrSQLUser, bstrSQLPass, bstrDbName), time); });
 }
 
 HRESULT CCoBazaStatus::PobierzPunktCzasowyQX(const char* bstrSerwer, VARIANT_BOOL bAuthWindows, const char* bstrSQLUser,
                                              const char* bstrSQLPass, const char* bstrDbName, DATE* time)
 {
-    return ReadCompanyTimePoint(linkOf(bstrSerwer, bAuthWindows, bstrSQLUser, bstrSQLPass, bstrDbName), time);
+    return codeOnly(
+        [&] { return ReadCompanyTimePoint(linkOf(bstrSerwer, bAuthWindows, bstrSQLUser, bstrSQLPass, bstrDbName), time); });
 }
 
 } // namespace qx::entara

@@ -10,11 +10,12 @@
 
 namespace qx::entara {
 
-class CCoBazaStatus : public com::Implements<com::SupportsErrorInfo<IBazaStatus>, IBazaStatus> {
+// Its failures are their HRESULTs alone: no error information comes with them.
+class CCoBazaStatus : public com::Implements<IBazaStatus> {
 public:
     static constexpr CLSID clsid = kBazaStatus.clsid;
 
-    HRESULT Init(IFlgInstance* pInstance) override;
+    HRESULT Init(IUnknown* pInstance) override;
     HRESULT UstawStatus(long clientId, long status) override;
     HRESULT UstawDate(long clientId, DATE time) override;
     HRESULT UstawStatusDate(long clientId, long status, DATE time) override;

@@ -285,7 +285,8 @@ private:
             failure = std::current_exception();
             readings = landed.Walked();
         }
-        for (std::int32_t id : WriteStatuses(office, std::span(clients.data(), readings.size()), readings))
+        StoredStatuses stored = ReadStoredStatuses(office);
+        for (std::int32_t id : WriteStatuses(office, std::span(clients.data(), readings.size()), readings, stored))
             announce(host, id);
         if (failure)
             std::rethrow_exception(failure);
@@ -314,45 +315,59 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-template <class Sheet>
-HRESULT wizardOperation(IFlgInstance* instance, QWidget* parent, long right)
+// The host instance's IFlgInstance; a failing query is raised.
+ComPtr<IFlgInstance> hostOf(IUnknown* instance)
 {
-    if (!instance)
+    ComPtr<IFlgInstance> host;
+    com::check(instance->QueryInterface(IFlgInstance::iid, host.putVoid()));
+    return host;
+}
+
+template <class Sheet>
+HRESULT wizardOperation(IUnknown* hostInstance, QWidget* parent, long right)
+{
+    if (!hostInstance)
         return E_INVALIDARG;
+    ComPtr<IFlgInstance> host;
+    if (const HRESULT hr = hostInstance->QueryInterface(IFlgInstance::iid, host.putVoid()); FAILED(hr))
+        return hr;
+    IFlgInstance* instance = host.get();
     if (FAILED(instance->CheckRight(right, nullptr))) {
         instance->ShowRightDenied(right, parent);
         return S_FALSE;
     }
     return com::guarded([&]() -> HRESULT {
         Sheet wizard(instance, parent);
-        return wizard.exec() == QDialog::Rejected ? S_FALSE : S_OK;
+        return wizard.DoModal() == IDCANCEL ? S_FALSE : S_OK;
     });
 }
 
 } // namespace
 
-HRESULT CCoOperacjeQv::DeklaracjeSkarbowe(IFlgInstance* instance, QWidget* parent)
+HRESULT CCoOperacjeQv::DeklaracjeSkarbowe(IUnknown* instance, QWidget* parent)
 {
     return wizardOperation<CAkcjaWizDlg_Skarbowe>(instance, parent, kRightTaxDeclarations);
 }
-HRESULT CCoOperacjeQv::DeklaracjeZUS(IFlgInstance* instance, QWidget* parent)
+HRESULT CCoOperacjeQv::DeklaracjeZUS(IUnknown* instance, QWidget* parent)
 {
     return wizardOperation<CAkcjaWizDlg_ZUS>(instance, parent, kRightZusDeclarations);
 }
-HRESULT CCoOperacjeQv::WydrukKPiR(IFlgInstance* instance, QWidget* parent)
+HRESULT CCoOperacjeQv::WydrukKPiR(IUnknown* instance, QWidget* parent)
 {
     return wizardOperation<CAkcjaWizDlg_KPiR>(instance, parent, kRightLedgerPrintout);
 }
-HRESULT CCoOperacjeQv::ParametrySlowniki(IFlgInstance* instance, QWidget* parent)
+HRESULT CCoOperacjeQv::ParametrySlowniki(IUnknown* instance, QWidget* parent)
 {
     return wizardOperation<CAkcjaWizDlg_Parametry>(instance, parent, kRightParameters);
 }
 
-HRESULT CCoOperacjeQv::AktualizacjaDanychKlienta(IFlgInstance* pInstance, const Variant& vId)
+HRESULT CCoOperacjeQv::AktualizacjaDanychKlienta(IUnknown* hostInstance, const Variant& vId)
 {
-    if (!pInstance)
+    if (!hostInstance)
         return E_INVALIDARG;
     return com::guarded([&]() -> HRESULT {
+        const ComPtr<IFlgInstance> host = hostOf(hostInstance);
+        IFlgInstance* pInstance = host.get();
         ComPtr<IFlgItem> client;
         raiseFailure(com::createInstance(kPodmiot.clsid, nullptr, IFlgItem::iid, client.putVoid()));
         const auto podmiot = client.as<IPodmiot>();
@@ -367,12 +382,14 @@ HRESULT CCoOperacjeQv::AktualizacjaDanychKlienta(IFlgInstance* pInstance, const 
     });
 }
 
-HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IFlgInstance* pInstance, VARIANT_BOOL bStatusyBD,
+HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IUnknown* hostInstance, VARIANT_BOOL bStatusyBD,
                                                   VARIANT_BOOL bDaneKlienta, VARIANT_BOOL bTylkoAktywne)
 {
-    if (!pInstance)
+    if (!hostInstance)
         return E_INVALIDARG;
     return com::guarded([&]() -> HRESULT {
+        const ComPtr<IFlgInstance> host = hostOf(hostInstance);
+        IFlgInstance* pInstance = host.get();
         const bool active = bTylkoAktywne != VARIANT_FALSE;
         const std::int32_t user = restrictedUser(pInstance);
         if (bStatusyBD != VARIANT_FALSE && bDaneKlienta == VARIANT_FALSE) {
@@ -391,28 +408,19 @@ HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IFlgInstance* pInstance, VARIA
                 progress.Step();
             return S_OK;
         }
-        // The clients are taken in the list's order; when the readers fail, the run ends at the
-        // first client left unread, and the statuses of those before it are written all the same.
-        std::vector<TimePointReading> readings;
-        std::exception_ptr failure;
-        {
-            BackgroundReaders readers(clients);
-            try {
-                for (std::size_t i = 0; i < clients.size(); ++i) {
-                    readings.push_back(readers.WaitFor(i));
-                    if (readings.back().reached() && bDaneKlienta != VARIANT_FALSE)
-                        AktualizacjaDanychKlienta(pInstance, Variant(clients[i].id));
-                    progress.Step();
-                }
-            } catch (...) {
-                failure = std::current_exception();
-            }
+        // The clients are taken in the list's order, each client's status written before its data
+        // are refreshed; the readers' failure ends the run at the first client left unread.
+        StoredStatuses stored = ReadStoredStatuses(*office);
+        BackgroundReaders readers(clients);
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            const TimePointReading reading = readers.WaitFor(i);
+            const std::span client(clients.data() + i, 1);
+            for (std::int32_t id : WriteStatuses(*office, client, std::span(&reading, 1), stored))
+                pInstance->RefreshAllServices(IBazaStatus::iid, 2, Variant(id));
+            if (reading.reached() && bDaneKlienta != VARIANT_FALSE)
+                AktualizacjaDanychKlienta(pInstance, Variant(clients[i].id));
+            progress.Step();
         }
-        const std::span walked(clients.data(), readings.size());
-        for (std::int32_t id : WriteStatuses(*office, walked, readings))
-            pInstance->RefreshAllServices(IBazaStatus::iid, 2, Variant(id));
-        if (failure)
-            std::rethrow_exception(failure);
         return S_OK;
     });
 }

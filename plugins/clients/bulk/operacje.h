@@ -13,16 +13,16 @@ class CCoOperacjeQv : public com::Implements<IOperacjeQv> {
 public:
     static constexpr CLSID clsid = kOperacjeQv.clsid;
 
-    HRESULT DeklaracjeSkarbowe(IFlgInstance* instance, QWidget* parent) override;
-    HRESULT DeklaracjeZUS(IFlgInstance* instance, QWidget* parent) override;
-    HRESULT WydrukKPiR(IFlgInstance* instance, QWidget* parent) override;
-    HRESULT ParametrySlowniki(IFlgInstance* instance, QWidget* parent) override;
+    HRESULT DeklaracjeSkarbowe(IUnknown* instance, QWidget* parent) override;
+    HRESULT DeklaracjeZUS(IUnknown* instance, QWidget* parent) override;
+    HRESULT WydrukKPiR(IUnknown* instance, QWidget* parent) override;
+    HRESULT ParametrySlowniki(IUnknown* instance, QWidget* parent) override;
     // Statuses alone run in the background (see WaitForStatusRefresh); with the clients' data, or
     // with no statuses (a walk of the list), the call returns after the last client. Either shows
     // "Aktualizacja danych" in the host's progress window with a step a client.
-    HRESULT ZbiorczaAktualizacjaDanych(IFlgInstance* pInstance, VARIANT_BOOL bStatusyBD, VARIANT_BOOL bDaneKlienta,
+    HRESULT ZbiorczaAktualizacjaDanych(IUnknown* pInstance, VARIANT_BOOL bStatusyBD, VARIANT_BOOL bDaneKlienta,
                                        VARIANT_BOOL bTylkoAktywne) override;
-    HRESULT AktualizacjaDanychKlienta(IFlgInstance* pInstance, const com::Variant& vId) override;
+    HRESULT AktualizacjaDanychKlienta(IUnknown* pInstance, const com::Variant& vId) override;
 };
 
 // Waits for a background status refresh to end; the services' refresh it announces arrives through

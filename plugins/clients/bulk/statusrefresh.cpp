@@ -37,18 +37,18 @@ std::vector<ClientLinkRow> ReadClientLinks(ado::Connection& office, bool activeO
     for (; !rows->eof(); rows->moveNext()) {
         auto& fields = rows->fields();
         ClientLinkRow client{fields["qkh_Id"].value().converted(VT_I4).get<VT_I4>(), {}};
-        client.link.server = textOrEmpty(fields["qkh_Serwer"].value());
+        client.link.server = fields["qkh_Serwer"].value().toText();
         const Variant windows = fields["qkh_SQLAutWindows"].value();
         client.link.windowsAuth = windows.vt() == VT_BOOL && windows.get<VT_BOOL>() != VARIANT_FALSE;
         if (!client.link.windowsAuth) {
-            client.link.user = textOrEmpty(fields["qkh_SQLUzytkownik"].value());
-            const std::string stored = textOrEmpty(fields["qkh_SQLHaslo"].value());
+            client.link.user = fields["qkh_SQLUzytkownik"].value().toText();
+            const std::string stored = fields["qkh_SQLHaslo"].value().toText();
             auto known = plain.find(stored);
             if (known == plain.end())
                 known = plain.emplace(stored, DecodeStoredPassword(stored)).first;
             client.link.password = known->second;
         }
-        client.link.database = textOrEmpty(fields["qkh_BazaPodmiotu"].value());
+        client.link.database = fields["qkh_BazaPodmiotu"].value().toText();
         clients.push_back(std::move(client));
     }
     return clients;
@@ -223,14 +223,9 @@ std::vector<TimePointReading> ReadTimePoints(const std::vector<ClientLinkRow>& c
     return queue.Readings();
 }
 
-std::vector<std::int32_t> WriteStatuses(ado::Connection& office, std::span<const ClientLinkRow> clients,
-                                        std::span<const TimePointReading> readings)
+StoredStatuses ReadStoredStatuses(ado::Connection& office)
 {
-    struct Stored {
-        long status;
-        DATE time;
-    };
-    std::map<std::int32_t, Stored> stored;
+    StoredStatuses stored;
     for (const auto rows = office.execute("SELECT qsb_IdKontrahent,qsb_Status,qsb_Czas FROM qkh_StatusBD");
          !rows->eof(); rows->moveNext()) {
         const Variant when = rows->fields()[2L].value();
@@ -238,22 +233,30 @@ std::vector<std::int32_t> WriteStatuses(ado::Connection& office, std::span<const
             rows->fields()[1L].value().converted(VT_I4).get<VT_I4>(),
             when.isNull() ? 0.0 : when.converted(VT_DATE).get<VT_DATE>()};
     }
+    return stored;
+}
+
+std::vector<std::int32_t> WriteStatuses(ado::Connection& office, std::span<const ClientLinkRow> clients,
+                                        std::span<const TimePointReading> readings, StoredStatuses& stored)
+{
     std::vector<std::int32_t> written;
+    std::vector<long> writtenStatuses;
     std::string ids;
     std::string statuses;
     for (std::size_t i = 0; i < clients.size(); ++i) {
         if (readings[i].result == E_ABORT)
             continue;
         const auto known = stored.find(clients[i].id);
-        const Stored before = known == stored.end() ? Stored{kNoneId, 0.0} : known->second;
-        const long status = !readings[i].reached()                          ? kStatusFailed
-                            : SameTimePoint(readings[i].time, before.time) ? kStatusAgrees
-                                                                            : kStatusDiffers;
+        const StoredStatus before = known == stored.end() ? StoredStatus{kNoneId, 0.0} : known->second;
+        const long status = !readings[i].reached()           ? kStatusFailed
+                            : readings[i].time == before.time ? kStatusAgrees
+                                                              : kStatusDiffers;
         if (known != stored.end() && status == before.status)
             continue;
         ids += (ids.empty() ? "" : ",") + std::to_string(clients[i].id);
         statuses += (statuses.empty() ? "" : ",") + std::to_string(status);
         written.push_back(clients[i].id);
+        writtenStatuses.push_back(status);
     }
     if (written.empty())
         return written;
@@ -265,6 +268,9 @@ std::vector<std::int32_t> WriteStatuses(ado::Connection& office, std::span<const
                       "ON CONFLICT (qsb_IdKontrahent) DO UPDATE SET qsb_Status=EXCLUDED.qsb_Status",
                       {Variant("{" + ids + "}"), Variant("{" + statuses + "}")})
         ->execute(nullptr, ado::adExecuteNoRecords);
+    // A row made here has no time point.
+    for (std::size_t i = 0; i < written.size(); ++i)
+        stored.try_emplace(written[i], StoredStatus{0, 0.0}).first->second.status = writtenStatuses[i];
     return written;
 }
 

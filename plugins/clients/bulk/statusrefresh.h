@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <vector>
@@ -45,10 +46,19 @@ std::vector<TimePointReading> ReadTimePoints(const std::vector<ClientLinkRow>& c
                                              const std::atomic<bool>* stop = nullptr,
                                              const ReadingLanded& onRead = {});
 
-// Writes the status of every client whose status changed: 0 agree, 1 not reached, 2 differ; a
-// reading per client, in order. Answers the clients written. Throws.
+// The office's status and time point of each client that has a row.
+struct StoredStatus {
+    long status;
+    DATE time;
+};
+using StoredStatuses = std::map<std::int32_t, StoredStatus>;
+StoredStatuses ReadStoredStatuses(ado::Connection& office);
+
+// Writes the status of every client whose status changed from `stored`: 0 agree, 1 not reached,
+// 2 differ; a reading per client, in order. `stored` takes the statuses written. Answers the
+// clients written. Throws.
 std::vector<std::int32_t> WriteStatuses(ado::Connection& office, std::span<const ClientLinkRow> clients,
-                                        std::span<const TimePointReading> readings);
+                                        std::span<const TimePointReading> readings, StoredStatuses& stored);
 
 // Connections a refresh opens at once.
 unsigned DefaultRefreshParallelism();

@@ -5,8 +5,6 @@
 #include "platform/com/com_error.h"
 #include "interfaces/adminqx.h"
 
-#include <cmath>
-
 namespace qx::entara {
 
 using com::Bstr;
@@ -54,12 +52,6 @@ HRESULT WriteCompanyTimePoint(const CompanyLink& link, DATE time)
     ComPtr<IBazaQX> item;
     const HRESULT hr = companyDatabase(link, item);
     return FAILED(hr) ? hr : item->put_PunktCzasowy(time);
-}
-
-bool SameTimePoint(DATE a, DATE b)
-{
-    constexpr double kSecondsPerDay = 86400.0;
-    return std::llround(a * kSecondsPerDay) == std::llround(b * kSecondsPerDay);
 }
 
 DATE CurrentTimePoint()

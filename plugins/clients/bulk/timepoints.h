@@ -29,10 +29,6 @@ struct CompanyLink {
 HRESULT ReadCompanyTimePoint(const CompanyLink& link, DATE* time);
 HRESULT WriteCompanyTimePoint(const CompanyLink& link, DATE time);
 
-// Two time points agree when they name the same second: they pass through stores of other
-// precision on their way.
-bool SameTimePoint(DATE a, DATE b);
-
 // The current local time to whole seconds.
 DATE CurrentTimePoint();
 

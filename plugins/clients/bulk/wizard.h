@@ -1,21 +1,22 @@
 #pragma once
 // The four operation wizards (tax declarations, ZUS declarations, ledger printouts, parameters and
-// dictionaries): settings pages, the client choice and the running page, all over one engine that
-// holds the run's settings. The run stays on screen after it ends; the user closes the wizard.
-// Each wizard comes back where and as large as the user left it (LayoutName).
+// dictionaries): sheets of the plug-in's wizard base with settings pages, the client choice and the
+// running page, all over one engine that holds the run's settings. The run stays on screen after it
+// ends; the user closes the wizard. Each wizard comes back where and as large as the user left it
+// (LayoutName).
 
 #include "plugins/clients/bulk/bulkrun.h"
 #include "plugins/clients/bulk/wizardlogic.h"
-
-#include "controls/views/flexlayout.h"
-
-#include <QtWidgets/QWizard>
+#include "plugins/clients/wizard/wizardbase.h"
 
 #include <memory>
+#include <vector>
+
+class QAbstractButton;
 
 namespace qx::entara {
 
-class CAkcjaWizard : public QWizard {
+class CAkcjaWizard : public CQvPropertySheet {
 public:
     // The profile section of the wizard's size and position.
     static const char* LayoutName(WizardKind kind);
@@ -30,25 +31,40 @@ public:
     void SetLog(BulkOperationLog* log) { m_log = log; }
     BulkOperationLog* Log() const { return m_log; }
 
-    int nextId() const override;
+    // The buttons by the page, the running page's Finish labelled "W&ykonaj" where the user starts
+    // the run.
+    void OnPageActivated(UINT templateId) override;
     // Back, Next and Finish off, Cancel becomes "Zamknij": a run has started.
     void SetCloseButtons();
-    // The run is over: Enter closes.
+    // The run is over: Enter closes, and so does a close asked for while it ran.
+    void RunStarted() { m_bRunning = true; }
     void RunEnded();
 
+    // The page of a template (made on first use), the active one's template, and the page the
+    // sheet opens on.
+    CQvPropertyPage* Page(int templateId);
+    int CurrentPage() const;
+    void SetStartPage(int templateId) { m_nStartPage = templateId; }
+    // Shows the start page again.
+    void Restart();
+    enum class Button { back, next, finish, cancel, help };
+    QAbstractButton* SheetButton(Button which) const;
+
+    void HandleOK() override;
+    void HandleCancel() override;
+
 protected:
-    // F1 asks for the wizard's help.
-    void keyPressEvent(QKeyEvent* event) override;
+    bool onInitDialog() override;
 
 private:
-    void SetPageButtons(int page);
-    void AskForHelp();
-
     WizardKind m_kind;
     std::unique_ptr<CAkcja> m_engine;
     BulkOperationLog* m_log = nullptr;
-    // Each wizard keeps its own size and position in the profile, under its layout name.
-    controls::CVelFlexPlugin m_placement;
+    std::vector<std::unique_ptr<CQvPropertyPage>> m_pages;
+    int m_nStartPage = 0;
+    bool m_bRunning = false;
+    bool m_bRunEnded = false;
+    bool m_bCloseAsked = false;
 };
 
 // The four wizards, each its kind.

@@ -64,7 +64,8 @@ inline constexpr long kDictionaryProcesses = 1004;
 struct IBazaStatus : IUnknown {
     static constexpr IID iid = kBazaStatus.iid;
 
-    virtual HRESULT Init(IFlgInstance* instance) = 0;
+    // The host instance, asked for its data factory.
+    virtual HRESULT Init(IUnknown* instance) = 0;
     virtual HRESULT UstawStatus(long clientId, long status) = 0;
     // The office's copy of the time point alone; a client without a row gets one without a status.
     virtual HRESULT UstawDate(long clientId, DATE time) = 0;

@@ -9,6 +9,7 @@
 #include "interfaces/login.h"
 #include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
+#include "framework/plugin/service/svcapp.h"
 #include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/format.h"
@@ -22,6 +23,7 @@
 #include "plugins/clients/common/associations.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/raising.h"
 #include "plugins/clients/common/storedpassword.h"
 #include "plugins/clients/common/streamvalues.h"
 #include "plugins/clients/common/tables.h"
@@ -35,6 +37,7 @@
 #include <QtCore/QDebug>
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <vector>
 
@@ -274,7 +277,7 @@ CBazySvcView::CBazySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgI
     SetWatchedClasses({kPodmiot.clsid});
     LoadAssocServices(instance, kBazySvc.progId);
     m_askYesNo = [this](const std::string& text) {
-        return ui::messageBox(this, text, "Bazy danych", MB_YESNO | MB_DEFBUTTON2) == IDYES;
+        return flg::FlgApp().DoMessageBox(text, MB_YESNO | MB_DEFBUTTON2, this) == IDYES;
     };
 
     m_pConnection = interfaces::OfficeConnectionIfAny(instance);
@@ -283,10 +286,13 @@ CBazySvcView::CBazySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgI
                                                     IComplexBackupTaskManager::iid, m_pTaskManager.putVoid());
         FAILED(created))
         throw base::Error(E_POINTER, com::ComError(created, com::takeErrorInfo()).description());
-    // Without a running scheduler the task is still kept, and the commands say it will not run.
-    if (const HRESULT started = m_pTaskManager->StartTaskManager(); FAILED(started))
-        m_strSchedulerStopped = com::ComError(started, com::takeErrorInfo()).description();
-    m_bScheduled = m_pTaskManager->FindTask(kBackupTaskName) == S_OK;
+    // A scheduler that does not run answers its cause as a success code: the task is still looked
+    // for and kept, and the schedule's commands say it will not run.
+    if (const HRESULT started = m_pTaskManager->StartTaskManager(); SUCCEEDED(started)) {
+        if (started != S_OK)
+            m_strSchedulerStopped = com::ComError(E_FAIL, com::takeErrorInfo()).description();
+        m_bScheduled = m_pTaskManager->FindTask(kBackupTaskName) == S_OK;
+    }
 
     const std::pair<UINT, void (CBazySvcView::*)()> commands[] = {
         {ID_KONWERSJA, &CBazySvcView::OnKonwersja},
@@ -360,13 +366,9 @@ bool CBazySvcView::ReloadList()
     if (!m_pConnection)
         return false;
     flg::FlgWaitCursor wait;
-    try {
-        CAdminMap admins;
-        m_pList = OpenListRecordset(m_pConnection, GetUserWhere(), DecodeStoredPassword, admins);
-    } catch (const base::Error& e) {
-        flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
-        return false;
-    }
+    // A list that cannot be read raises its error to the caller and leaves the grid as it was.
+    CAdminMap admins;
+    m_pList = OpenListRecordset(m_pConnection, GetUserWhere(), DecodeStoredPassword, admins);
     if (!m_wndList.Grid()) {
         m_wndList.SetMainRecordset(m_pList);
         return true;
@@ -379,6 +381,7 @@ bool CBazySvcView::ReloadList()
         if (const auto found = std::ranges::find(selected, current.get<VT_I4>()); found != selected.end())
             std::rotate(selected.begin(), found, found + 1);
     m_wndList.ReplaceMainRecordset(m_pList, 1);
+    m_wndList.Refresh();
     m_wndList.SelectRowsFromIDs(selected);
     return true;
 }
@@ -456,51 +459,45 @@ std::string CBazySvcView::ProgramUserName()
     return name.c_str() ? name.c_str() : "";
 }
 
-com::ComPtr<IRaport> CBazySvcView::OpenLog(const char* operation, long& entry)
+com::ComPtr<IRaport> CBazySvcView::OpenLog()
 {
     ComPtr<IRaport> log;
     HRESULT hr = com::createInstance(CLSID_CoRaport, nullptr, IRaport::iid, log.putVoid());
     if (SUCCEEDED(hr))
         hr = log->Init(Instance());
-    if (SUCCEEDED(hr))
-        hr = log->NowaOperacja(operation, "", &entry);
     if (FAILED(hr))
         return {};
     return log;
 }
 
+std::optional<long> CBazySvcView::NewEntry(IRaport& log, const char* operation)
+{
+    long entry = 0;
+    if (FAILED(log.NowaOperacja(operation, "", &entry)))
+        return std::nullopt;
+    return entry;
+}
+
+// The wizards of the two bulk commands show their own errors; what fails before they open goes to
+// the command's caller.
 void CBazySvcView::OnKonwersja()
 {
     if (!CheckRight(kRightConversion))
         return;
-    ComPtr<IComplexUpgrade> upgrade;
-    HRESULT hr = com::createInstance(CLSID_CoComplexUpgrade, nullptr, IComplexUpgrade::iid, upgrade.putVoid());
-    if (SUCCEEDED(hr))
-        hr = upgrade->Init(Instance());
-    if (SUCCEEDED(hr))
-        if (const auto report = upgrade.tryAs<IReportCreator>())
-            hr = report->EnableReport(TRUE);
-    if (SUCCEEDED(hr))
-        hr = upgrade->UpgradeUI();
-    if (FAILED(hr))
-        flg::FlgShowComError(Instance(), this, hr, upgrade.get(), IComplexUpgrade::iid);
+    const auto upgrade = CreateRaising<IComplexUpgrade>(CLSID_CoComplexUpgrade);
+    com::check(upgrade->Init(Instance()), upgrade.get(), IComplexUpgrade::iid);
+    com::check(QueryRaising<IReportCreator>(upgrade.get())->EnableReport(TRUE));
+    upgrade->UpgradeUI();
 }
 
 void CBazySvcView::OnArchiwizacjaZbiorcza()
 {
     if (!CheckRight(kRightBackupMany))
         return;
-    ComPtr<IComplexBackup> backup;
-    HRESULT hr = com::createInstance(CLSID_CoComplexBackup, nullptr, IComplexBackup::iid, backup.putVoid());
-    if (SUCCEEDED(hr))
-        hr = backup->Init(Instance(), FALSE);
-    if (SUCCEEDED(hr))
-        if (const auto report = backup.tryAs<IReportCreator>())
-            hr = report->EnableReport(TRUE);
-    if (SUCCEEDED(hr))
-        hr = backup->BackupUI();
-    if (FAILED(hr))
-        flg::FlgShowComError(Instance(), this, hr, backup.get(), IComplexBackup::iid);
+    const auto backup = CreateRaising<IComplexBackup>(CLSID_CoComplexBackup);
+    com::check(backup->Init(Instance(), FALSE), backup.get(), IComplexBackup::iid);
+    com::check(QueryRaising<IReportCreator>(backup.get())->EnableReport(TRUE));
+    backup->BackupUI();
 }
 
 void CBazySvcView::OnDearchiwizacjaZbiorcza()
@@ -515,39 +512,46 @@ void CBazySvcView::OnArchiwizacjaPodmiotu()
 {
     if (!CheckRight(kRightBackupClient))
         return;
+    const auto log = OpenLog();
+    if (!log)
+        return;
     const auto rows = SelectedDatabases();
     if (!rows)
         return;
     if (rows->recordCount() == 0)
         return;
     const std::string userName = ProgramUserName();
-    if (rows->recordCount() > 1) {
-        BackupManyClients(rows, userName);
-        return;
-    }
-    long entry = 0;
-    if (const auto log = OpenLog("Archiwizacja", entry))
-        BackupOneClient(*rows, *log, entry, userName);
+    if (rows->recordCount() > 1)
+        BackupManyClients(rows, log, userName);
+    else
+        BackupOneClient(*rows, *log, userName);
 }
 
-void CBazySvcView::BackupOneClient(ado::Recordset& row, IRaport& log, long entry, const std::string& userName)
+void CBazySvcView::BackupOneClient(ado::Recordset& row, IRaport& log, const std::string& userName)
 {
     auto& fields = row.fields();
     const long client = fields["Ident"].value().converted(VT_I4).get<VT_I4>();
-    ComPtr<IFirmaQX> company;
+    // The administration object logged on for the client: its failure ends the command before the
+    // log has an entry.
+    ComPtr<IFirmyQX> companies;
     try {
-        const auto companies = companiesOf(fields);
-        com::check(companies->Otworz(textOrEmpty(fields["DbName"].value()).c_str(), company.put()), companies.get(),
-                   IFirmyQX::iid);
+        companies = companiesOf(fields);
     } catch (const base::Error&) {
+        return;
+    }
+    const std::optional<long> entry = NewEntry(log, "Archiwizacja");
+    if (!entry)
+        return;
+    ComPtr<IFirmaQX> company;
+    if (FAILED(companies->Otworz(textOrEmpty(fields["DbName"].value()).c_str(), company.put())) || !company) {
         controls::TipMsgBox(this, "Archiwizacja podmiotu", kUnreachableDatabase, MB_ICONERROR);
-        log.DodajSzczegol(entry, client, kOperationFailedStatus);
+        log.DodajSzczegol(*entry, client, kOperationFailedStatus);
         return;
     }
     const HRESULT hr = company->Archiwizuj(userName.c_str());
     // A failure ends the command silently, the entry left without a row.
     if (SUCCEEDED(hr))
-        log.DodajSzczegol(entry, client, hr == S_OK ? "OK" : kOperationFailedStatus);
+        log.DodajSzczegol(*entry, client, hr == S_OK ? "OK" : kOperationFailedStatus);
 }
 
 std::string CBazySvcView::ArchivePassword(long passwordType, const std::string& typed)
@@ -568,7 +572,8 @@ std::string CBazySvcView::ArchivePassword(long passwordType, const std::string& 
     return text.str();
 }
 
-void CBazySvcView::BackupManyClients(const std::shared_ptr<ado::Recordset>& rows, const std::string& userName)
+void CBazySvcView::BackupManyClients(const std::shared_ptr<ado::Recordset>& rows, const ComPtr<IRaport>& log,
+                                     const std::string& userName)
 {
     ComPtr<IDbBackupMan> manager;
     HRESULT hr = com::createInstance(CLSID_CoDbBackupMan, nullptr, IDbBackupMan::iid, manager.putVoid());
@@ -582,9 +587,8 @@ void CBazySvcView::BackupManyClients(const std::shared_ptr<ado::Recordset>& rows
                                      &overwrite, &compress, &maxSectors, &protect, &passwordType, &typedPassword);
     if (hr != S_OK)
         return;
-    long entry = 0;
-    const auto log = OpenLog("Archiwizacja", entry);
-    if (!log)
+    const std::optional<long> entry = NewEntry(*log, "Archiwizacja");
+    if (!entry)
         return;
     QWidget* frameWindow = nullptr;
     if (Frame())
@@ -592,7 +596,7 @@ void CBazySvcView::BackupManyClients(const std::shared_ptr<ado::Recordset>& rows
     CMultiBackupDlg dialog(frameWindow);
     dialog.m_pBackupMan = manager;
     dialog.m_pRaport = log;
-    dialog.m_nOperation = entry;
+    dialog.m_nOperation = *entry;
     dialog.m_pDatabases = rows;
     dialog.m_decodePassword = DecodeStoredPassword;
     dialog.m_settings = {archiveFolder.str(), workingFolder.str(), archiveUserName.str(),   nameType,
@@ -605,9 +609,9 @@ void CBazySvcView::OnDearchiwizacjaPodmiotu()
 {
     if (!CheckRight(kRightRestoreClient))
         return;
-    long entry = 0;
-    const auto log = OpenLog("Dearchiwizacja", entry);
-    if (!log)
+    const auto log = OpenLog();
+    const std::optional<long> entry = log ? NewEntry(*log, "Dearchiwizacja") : std::nullopt;
+    if (!entry)
         return;
     const auto rows = SelectedDatabases();
     if (!rows || rows->eof())
@@ -623,7 +627,7 @@ void CBazySvcView::OnDearchiwizacjaPodmiotu()
     }
     // A restore that failed is logged; one given up before it changed anything is no failure.
     if (hr != S_OK && hr != S_FALSE)
-        log->DodajSzczegol(entry, client, kOperationFailedStatus);
+        log->DodajSzczegol(*entry, client, kOperationFailedStatus);
 }
 
 void CBazySvcView::OnHarmonogramDodaj()

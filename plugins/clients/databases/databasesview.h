@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct IComplexBackupTaskManager;
@@ -84,7 +85,8 @@ public:
     // The caption's associated service, for the current row's client.
     HRESULT OpenAssociation(REFCLSID clsid, const com::Variant& params) override;
 
-    // Rebuilds the list; false (the grid keeps its rows) when the office database could not be read.
+    // Rebuilds the list; false without the office's connection. A list that cannot be read raises its
+    // error, the grid keeping its rows.
     bool ReloadList();
     // "WHERE Ident IN ( -1, <id>, … )" of the selected rows.
     std::string BuildSelectionWhere();
@@ -112,10 +114,13 @@ private:
     bool CheckRight(long right);
     // The selection's rows; null (and the cause logged) when they cannot be read.
     std::shared_ptr<ado::Recordset> SelectedDatabases();
-    // The log entry of a backup or restore; null (and the cause logged) when the log cannot be written.
-    com::ComPtr<IRaport> OpenLog(const char* operation, long& entry);
-    void BackupOneClient(ado::Recordset& row, IRaport& log, long entry, const std::string& userName);
-    void BackupManyClients(const std::shared_ptr<ado::Recordset>& rows, const std::string& userName);
+    // The operation log of a backup or restore; null when it cannot be made.
+    com::ComPtr<IRaport> OpenLog();
+    // The id of a new entry of the log; none when the log refuses it.
+    static std::optional<long> NewEntry(IRaport& log, const char* operation);
+    void BackupOneClient(ado::Recordset& row, IRaport& log, const std::string& userName);
+    void BackupManyClients(const std::shared_ptr<ado::Recordset>& rows, const com::ComPtr<IRaport>& log,
+                           const std::string& userName);
     // The password of the archives of a backup of many clients: the user's (0), the head's (1) or
     // the typed one (ptUser).
     std::string ArchivePassword(long passwordType, const std::string& typed);

@@ -243,8 +243,10 @@ void CMultiBackupDlg::Run()
                 plainFileName(name) ? BackUp(row, (std::filesystem::path(m_settings.archiveFolder) / name).string())
                                     : "nieprawidłowa nazwa archiwum „" + name + "”";
             const long client = row["Ident"].value().converted(VT_I4).get<VT_I4>();
+            // A row the log refuses ends the run as any error outside the backup's own calls.
             if (m_pRaport)
-                m_pRaport->DodajSzczegol(m_nOperation, client, cause.empty() ? kOk : kOperationFailedStatus);
+                com::check(m_pRaport->DodajSzczegol(m_nOperation, client, cause.empty() ? kOk : kOperationFailedStatus),
+                           m_pRaport.get(), IRaport::iid);
             m_list.AddItem(m_list.GetCount(), "", cause.empty() ? kOk : kOperationFailedStatus);
             // The log's row says only that it failed; the cause goes to the error log.
             if (!cause.empty())

@@ -80,8 +80,7 @@ std::vector<CVelColInfo> commentsColumns()
                                   "Użytkownik", 30, true, 1);
     user.bExpression = 1;
     user.szOrderByAsc = "qkk_Uzytkownik";
-    // The name the rows carry the expression under.
-    user.szAlias = "qkk_Uzytkownik";
+    user.szAlias = "Uzytkownik";
     std::vector<CVelColInfo> columns{identifierColumn(1, "qkk_Id"),   identifierColumn(2, "qkk_IdKontrahent"),
                                      textColumn(3, "qkk_Tresc", "Treść", 100, true), date,
                                      identifierColumn(5, "qkk_IdUzytkownik"), user};
@@ -139,7 +138,7 @@ private:
 // The bulk operation each link starts.
 struct LinkOperation {
     UINT control;
-    HRESULT (IOperacjeQv::*operation)(IFlgInstance*, QWidget*);
+    HRESULT (IOperacjeQv::*operation)(IUnknown*, QWidget*);
 };
 constexpr LinkOperation kLinkOperations[] = {
     {kLinkTaxDeclarations, &IOperacjeQv::DeklaracjeSkarbowe},

@@ -374,7 +374,7 @@ HRESULT CKlientZadaniaDlg::BuildList()
             ado::DataTypeEnum type;
             long size;
         } fields[] = {{"Id", ado::adInteger, 4},          {"Tytul", ado::adVarChar, 255},
-                      {"Termin", ado::adDate, 8},         {"Zrealizowane", ado::adInteger, 4},
+                      {"Termin", ado::adDate, 8},         {"Zrealizowane", ado::adBoolean, 2},
                       {"IdKontrahent", ado::adInteger, 4}, {"Kontrahent", ado::adVarChar, 255},
                       {"Tworca", ado::adVarChar, 255},     {"Wykonawca", ado::adVarChar, 255},
                       {"Typ", ado::adInteger, 4},          {"Atrybut", ado::adVarChar, 255},
@@ -407,8 +407,7 @@ HRESULT CKlientZadaniaDlg::BuildList()
             f["Id"].setValue(Variant(task.taskId));
             f["Tytul"].setValue(Variant(task.title));
             f["Termin"].setValue(Variant(occurrence.due));
-            // The image column picks its picture by the code 0 or 1.
-            f["Zrealizowane"].setValue(Variant(std::int32_t(occurrence.done ? 1 : 0)));
+            f["Zrealizowane"].setValue(Variant(occurrence.done));
             f["IdKontrahent"].setValue(task.clientId == kNoneId ? Variant::null() : Variant(task.clientId));
             f["Kontrahent"].setValue(Variant(task.client));
             f["Tworca"].setValue(Variant(task.author));
@@ -498,9 +497,10 @@ void CKlientZadaniaDlg::OpenTask(std::optional<std::int32_t> id, bool show)
 CZadaniaSvcView::CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
     // "Dodaj", "Popraw" and "Pokaż" are the page's; the list's keys reach the view as the record commands.
     // A task is deleted among the task templates, never from one of its occurrences. The title's
-    // "Drukuj" reaches no handler here and does nothing.
+    // "Drukuj" goes to the view's print, which prints nothing here.
     : CFlgServiceView(service, frame, instance,
-                      {flg::RecordCommand::Add, flg::RecordCommand::Edit, flg::RecordCommand::Show}),
+                      {flg::RecordCommand::Add, flg::RecordCommand::Edit, flg::RecordCommand::Print,
+                       flg::RecordCommand::Show}),
       m_wndPage(instance, true, nullptr)
 {
     m_strSection = "Tarvik.Zadania";

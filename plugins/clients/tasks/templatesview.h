@@ -42,6 +42,9 @@ public:
     {
         return FireService(Frame(), clsid, params);
     }
+    // The view keeps no state of its own (the grid keeps its layout): its configuration is stored
+    // with nothing after the version.
+    bool SaveViewConfig(IStream*) override { return true; }
 
     CZadaniaWzorceTitleWnd m_wndTitle;
     CZadaniaWzorceFilterDlg m_wndFilter;

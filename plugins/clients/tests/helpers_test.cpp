@@ -1,7 +1,9 @@
+#include "plugins/clients/common/dictionaries.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/storedpassword.h"
 
 #include "interfaces/login.h"
+#include "interfaces/services.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/com/object.h"
@@ -19,6 +21,61 @@ namespace qx::entara {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The dictionaries' hub, failing where a case asks it to.
+struct DictionaryFailures {
+    HRESULT choose = S_OK, create = S_OK;
+    bool view = true;
+};
+DictionaryFailures g_dictionaryFailures;
+class FailingDictionary : public com::ObjectRoot, public IAdministracja, public IFlgView {
+public:
+    static constexpr CLSID clsid = CLSID_CoAdministracja;
+    HRESULT put_IdSlownik(long) override { return g_dictionaryFailures.choose; }
+    HRESULT GetWindow(QWidget**) override { return E_NOTIMPL; }
+    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT Create(IUnknown*, IFlgInstance*) override { return g_dictionaryFailures.create; }
+
+protected:
+    IUnknown* findInterface(REFIID iid) override
+    {
+        if (!g_dictionaryFailures.view && iid != IAdministracja::iid && iid != IID_IUnknown)
+            return nullptr;
+        using com::AnsweredBy;
+        return com::interfaceFromMap<IAdministracja, IFlgView, AnsweredBy<IFlgWnd, IFlgView>,
+                                     AnsweredBy<IOleWindow, IFlgView>>(this, iid);
+    }
+};
+
+// A dictionary that cannot be made or told which one it is raises the failure for the command that
+// asked; only its dialog's own failure comes back, for the view to show.
+TEST(OfficeDictionary, FailuresBeforeTheDialogAreRaisedAndTheDialogsOwnIsAnswered)
+{
+    const struct {
+        DictionaryFailures failures;
+        HRESULT raised, answered;
+    } cases[] = {
+        {{E_ACCESSDENIED, S_OK, true}, E_ACCESSDENIED, S_OK},
+        {{S_OK, S_OK, false}, E_POINTER, S_OK},
+        {{S_OK, E_OUTOFMEMORY, true}, S_OK, E_OUTOFMEMORY},
+        {{}, S_OK, S_OK},
+    };
+    const com::ClassRegistration registration = com::registerClass<FailingDictionary>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raised);
+        g_dictionaryFailures = c.failures;
+        HRESULT raised = S_OK;
+        HRESULT answered = S_OK;
+        try {
+            answered = OpenOfficeDictionary(nullptr, nullptr, com::Variant(std::int32_t(1001))).hr;
+        } catch (const com::ComError& e) {
+            raised = e.error();
+        }
+        EXPECT_EQ(raised, c.raised);
+        EXPECT_EQ(answered, c.answered);
+    }
+    g_dictionaryFailures = {};
+}
 
 TEST(ClientKind, FlagsAndTheirConditions)
 {

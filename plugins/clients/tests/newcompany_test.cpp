@@ -95,6 +95,15 @@ TEST_F(NewCompany, AProgramThatNeverEndsOrIsCancelledLeavesNoClientAndSaysWhy)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "0");
 }
 
+// A program that cannot be asked whether it still runs ends the creation with that error: no client.
+TEST_F(NewCompany, AProgramThatCannotSayWhetherItRunsEndsTheCreation)
+{
+    ::setenv("QX_SIM_CREATION", "mute", 1);
+    const HRESULT hr = create(3, 0);
+    EXPECT_EQ(hr, RPC_E_DISCONNECTED);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "0");
+}
+
 // The run's own result is not the wizard's to judge: the database its company object names decides,
 // and a run that made none leaves no client.
 TEST_F(NewCompany, AFailedRunLeavesNoClient)

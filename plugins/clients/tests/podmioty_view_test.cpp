@@ -10,12 +10,14 @@
 #include "platform/com/class_registry.h"
 #include "plugins/clients/bulk/operacje.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/services/menus.h"
 #include "plugins/clients/services/services.h"
 #include "plugins/clients/views/podmioty.h"
 #include "sim/admin/admin.h"
 #include "sim/programs/programs.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QMenu>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -69,6 +71,31 @@ TEST_F(PodmiotyViewTest, ListFollowsTheFilterAndMergesItsMenu)
               std::string::npos)
         << frame->menuText;
     EXPECT_EQ(frame->buttons, (std::vector<std::string>{"13312:Dodaj (Insert)", "13328:Popraw (Enter)", "13376:Pokaż (F3)"}));
+}
+
+// The list's context menu shows the client's commands as the main menu does: without a current
+// client they are disabled, with one enabled; the bulk update needs none.
+TEST_F(PodmiotyViewTest, TheContextMenuDisablesTheClientsCommandsWithoutACurrentClient)
+{
+    const auto states = [&] {
+        const std::unique_ptr<QMenu> menu = view->m_wndList.Grid()->BuildContextMenu();
+        std::string text;
+        for (QAction* item : menu->actions()) {
+            const QList<QAction*> items = item->menu() ? item->menu()->actions() : QList<QAction*>{item};
+            for (QAction* command : items)
+                if (const UINT id = ui::commandId(command);
+                    id == ID_DANE_KLIENTA || id == ID_SYNCHRONIZUJ_PUNKTY || id == ID_AKTUALIZUJ_KLIENTA ||
+                    (id >= ID_URUCHOM_FIRST && id <= ID_URUCHOM_LAST))
+                    text += std::to_string(id) + (command->isEnabled() ? "+ " : "- ");
+        }
+        return text;
+    };
+    ASSERT_GT(rows(), 0);
+    EXPECT_EQ(states(), "16508+ 16512+ 16513+ 16514+ 16515+ 16516+ 16505+ 16506+ ");
+    db.exec("DELETE FROM qkh_OsobaKontakt; DELETE FROM qkh__Kontrahent");
+    view->RefreshData();
+    ASSERT_EQ(rows(), 0);
+    EXPECT_EQ(states(), "16508- 16512- 16513- 16514- 16515- 16516- 16505- 16506- ");
 }
 
 // A choice made in the filter band, as the user makes it with a key on the link, reads the list

@@ -1,15 +1,21 @@
 // The six services: what each merges into the frame's menu and tool bar, and the interfaces they
 // answer.
 
+#include "plugins/clients/common/classes.h"
 #include "plugins/clients/services/menus.h"
 #include "plugins/clients/services/services.h"
 
+#include "interfaces/office.h"
+#include "platform/com/class_registry.h"
+#include "platform/com/plugin_manifest.h"
 #include "platform/ui/menu.h"
 
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace qx::entara {
@@ -71,6 +77,33 @@ TEST_F(ServicesTest, ClientListOffersTheDictionariesUnderAdministration)
     EXPECT_EQ(menu.substr(0, menu.find("&Operacje")),
               "&Klient:\n  &Dodaj\tInsert=13312\n  Dodaj z&biorczo=13313\n  &Popraw\tEnter=13328\n"
               "  &Usuń\tDelete=13344\n  -\n  Po&każ\tF3=13376\n");
+}
+
+// The plug-in serves every class of the clients and of the complex tasks, one entry each, in the order
+// of its class table.
+TEST(EntaraPlugin, ServesTheClientsAndTheComplexTasksClassesInOneTable)
+{
+    const std::vector<std::filesystem::path> folders = com::pluginFolders();
+    ASSERT_FALSE(folders.empty());
+    const com::PluginManifest manifest = com::readManifest(folders.front() / "entara.qxplugin");
+    EXPECT_EQ(manifest.library, "entara.so");
+    const CLSID expected[] = {kPodmiot.clsid,       kAtrybutStan.clsid,        kAtrybutySvc.clsid,
+                              kBazaStatus.clsid,    kBazySvc.clsid,            CLSID_CoComplexBackup,
+                              CLSID_CoComplexBackupTaskManager, CLSID_CoComplexUpgrade, kKlienciSvc.clsid,
+                              kKomentarz.clsid,     kOperacjeQv.clsid,         kPodmiotInstynkt.clsid,
+                              kPodmiotLookup.clsid, kPodmiotySvc.clsid,        kZadaniaSvc.clsid,
+                              kZadaniaWzorceSvc.clsid, kZadanie.clsid,         kZadanieStan.clsid};
+    std::vector<std::string> listed, wanted;
+    for (const com::ManifestClass& entry : manifest.classes)
+        listed.push_back(base::formatGuid(entry.clsid) + " " + (entry.progIds.empty() ? "" : entry.progIds.front()));
+    for (const CLSID& clsid : expected) {
+        const auto found = std::ranges::find(manifest.classes, clsid, &com::ManifestClass::clsid);
+        wanted.push_back(base::formatGuid(clsid) + " " +
+                         (found == manifest.classes.end() || found->progIds.empty() ? "" : found->progIds.front()));
+    }
+    EXPECT_EQ(listed, wanted);
+    EXPECT_NE(std::ranges::find(listed, base::formatGuid(CLSID_CoComplexUpgrade) + " Entara.CoComplexUpgrade.1"),
+              listed.end());
 }
 
 TEST_F(ServicesTest, EachServiceMergesItsOwnTables)

@@ -1,5 +1,6 @@
 #include "plugins/clients/wizard/wizardbase.h"
 
+#include "controls/dialogs/dataexchange.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/views/stock.h"
 #include "framework/plugin/object/pagecolors.h"
@@ -27,30 +28,31 @@ using controls::FLX_VERTICALLYFIXED;
 namespace {
 
 constexpr DWORD kButton = kChild | WS_TABSTOP;
-constexpr const char* kSheetTemplate = "QvWizardSheet";
-constexpr QSize kPageSize{330, 196};
 
-void registerSheetTemplate()
+// The sheet of pages of a size: the page area above the line and the row of buttons at its right.
+std::string registerSheetTemplate(QSize page)
 {
-    static const bool registered = controls::RegisterDialogTemplate(
-        kSheetTemplate,
-        {"", {330, 226}, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 8,
-         {// The pages hide the standard header, and its strip with them.
-          {"Static", "", static_cast<int>(kWizHeaderLine), {0, 0, 330, 1}, WS_CHILD | SS_ETCHEDHORZ},
-          {"Static", "", static_cast<int>(kWizLine), {0, 198, 330, 1}, kChild | SS_ETCHEDHORZ},
-          {"Button", "< &Wstecz", static_cast<int>(kWizBack), {108, 206, 50, 14}, kButton},
-          {"Button", "&Dalej >", static_cast<int>(kWizNext), {158, 206, 50, 14}, kButton | BS_DEFPUSHBUTTON},
-          {"Button", "&Zakończ", static_cast<int>(kWizFinish), {158, 206, 50, 14}, WS_CHILD | WS_TABSTOP},
-          {"Button", "Anuluj", IDCANCEL, {216, 206, 50, 14}, kButton},
-          {"Button", "Pomoc", static_cast<int>(kWizHelp), {272, 206, 50, 14}, kButton}}});
-    (void)registered;
+    const std::string key = "QvWizardSheet_" + std::to_string(page.width()) + "x" + std::to_string(page.height());
+    const int w = page.width(), line = page.height() + 2, buttons = page.height() + 10;
+    controls::RegisterDialogTemplate(
+        key, {"", {w, page.height() + 30}, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 8,
+              {// The pages hide the standard header, and its strip with them.
+               {"Static", "", static_cast<int>(kWizHeaderLine), {0, 0, w, 1}, WS_CHILD | SS_ETCHEDHORZ},
+               {"Static", "", static_cast<int>(kWizLine), {0, line, w, 1}, kChild | SS_ETCHEDHORZ},
+               {"Button", "< &Wstecz", static_cast<int>(kWizBack), {w - 222, buttons, 50, 14}, kButton},
+               {"Button", "&Dalej >", static_cast<int>(kWizNext), {w - 172, buttons, 50, 14},
+                kButton | BS_DEFPUSHBUTTON},
+               {"Button", "&Zakończ", static_cast<int>(kWizFinish), {w - 172, buttons, 50, 14}, WS_CHILD | WS_TABSTOP},
+               {"Button", "Anuluj", IDCANCEL, {w - 114, buttons, 50, 14}, kButton},
+               {"Button", "Pomoc", static_cast<int>(kWizHelp), {w - 58, buttons, 50, 14}, kButton}}});
+    return key;
 }
 
 } // namespace
 
 ui::DialogTemplate WizardPageTemplate(std::string caption, std::vector<ui::DialogItem> controls)
 {
-    ui::DialogTemplate page{std::move(caption), kPageSize, WS_CHILD, 8, {}};
+    ui::DialogTemplate page{std::move(caption), kWizPageSize, WS_CHILD, 8, {}};
     page.items = {{"Static", "", static_cast<int>(kWizHeaderPicture), {6, 4, 32, 32}, kChild},
                   {"Static", page.caption, static_cast<int>(kWizTitle), {44, 6, 280, 11}, kChild | 0xC},
                   // Six lines: the longest description ("dane klienta") needs them all.
@@ -82,10 +84,12 @@ void CQvPropertyPage::SubclassControls()
             picture->setPixmap(bitmap);
     }
     if (QWidget* title = item(static_cast<int>(kWizTitle))) {
-        title->setFont(controls::CVelStock::GetFont(controls::VEL_FONT_BOLD));
-        // Centred in its line, a small bold capital keeps its accent (a top-aligned one loses it).
-        if (auto* label = qobject_cast<QLabel*>(title))
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        if (m_bBoldTitle) {
+            title->setFont(controls::CVelStock::GetFont(controls::VEL_FONT_BOLD));
+            // Centred in its line, a small bold capital keeps its accent (a top-aligned one loses it).
+            if (auto* label = qobject_cast<QLabel*>(title))
+                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        }
         if (!m_strTitle.empty())
             ui::setWindowText(title, m_strTitle);
     }
@@ -133,11 +137,13 @@ void CQvPropertyPage::HandleCancel()
 
 // ---- sheet
 
-CQvPropertySheet::CQvPropertySheet(std::string caption, QWidget* parent) : CFlgDialog(kSheetTemplate, parent)
+CQvPropertySheet::CQvPropertySheet(std::string caption, QWidget* parent, QSize pageSize)
+    : CFlgDialog(registerSheetTemplate(pageSize).c_str(), parent), m_pageSize(pageSize)
 {
-    registerSheetTemplate();
     m_strSheetCaption = std::move(caption);
     m_strHelpTopic = "Informacje_ogolne";
+    // A sheet keeps no errors window: a page's first error is told in a message box.
+    m_bNoErrorsWnd = true;
     onControl(kWizBack, BN_CLICKED, [this] { Back(); });
     onControl(kWizNext, BN_CLICKED, [this] { Next(); });
     onControl(kWizFinish, BN_CLICKED, [this] { Finish(); });
@@ -162,7 +168,7 @@ bool CQvPropertySheet::onInitDialog()
 void CQvPropertySheet::SubclassControls()
 {
     m_pageArea = new QWidget(this);
-    m_pageArea->setGeometry(units().toPixels({0, 0, kPageSize.width(), kPageSize.height()}));
+    m_pageArea->setGeometry(units().toPixels({0, 0, m_pageSize.width(), m_pageSize.height()}));
     m_pageArea->hide();
 }
 
@@ -198,6 +204,11 @@ bool CQvPropertySheet::SetActivePage(int index)
         page->LoadData();
     }
     PlacePage(page);
+    // As a wizard's title bar shows it: the active page's caption; the sheet's for a page without one.
+    std::string caption;
+    if (const auto pageTemplate = controls::FindDialogTemplate(controls::TemplateKey(page->GetTemplateID())))
+        caption = pageTemplate->caption;
+    setWindowTitle(QString::fromStdString(caption.empty() ? m_strSheetCaption : caption));
     if (old && old != page)
         old->hide();
     page->show();

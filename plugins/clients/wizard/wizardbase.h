@@ -7,6 +7,7 @@
 #include "controls/dialogs/flgdialog.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSize>
 
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ inline constexpr UINT kWizDescription = 1222;
 
 // A page's template: the header above the page's own controls, which start at y = kWizBodyTop.
 inline constexpr int kWizBodyTop = 68;
+// The size of a page, in dialog units, unless its sheet gives another.
+inline constexpr QSize kWizPageSize{330, 196};
 ui::DialogTemplate WizardPageTemplate(std::string caption, std::vector<ui::DialogItem> controls);
 
 class CQvPropertySheet;
@@ -52,6 +55,9 @@ public:
     std::string m_strTitle;
     // The skin's picture in the header.
     UINT m_nHeaderBitmap = 10001;
+    // The header's text stands as a title, bold in its line; a page whose header is a description
+    // leaves it as its template has it.
+    bool m_bBoldTitle = true;
 
 protected:
     // Constraints of the page's own controls; the base widens the title and the description.
@@ -77,7 +83,8 @@ private:
 
 class CQvPropertySheet : public controls::CFlgDialog {
 public:
-    CQvPropertySheet(std::string caption, QWidget* parent);
+    // The sheet is as large as its pages, `pageSize` in dialog units.
+    CQvPropertySheet(std::string caption, QWidget* parent, QSize pageSize = kWizPageSize);
 
     // The sheet does not own its pages; they are added in their order before the sheet runs.
     void AddPage(CQvPropertyPage* page);
@@ -114,6 +121,7 @@ private:
     void PlacePage(CQvPropertyPage* page);
 
     std::string m_strSheetCaption;
+    QSize m_pageSize;
     std::vector<CQvPropertyPage*> m_pages;
     QPointer<QWidget> m_pageArea;
     int m_current = -1;

@@ -128,11 +128,12 @@ HRESULT CPodmiotWizData::ListUnregisteredDatabases()
                 continue;
             Bstr fullName, name, database;
             long bookkeeping = 0, payroll = 0;
-            company->get_NazwaPelna(&fullName);
-            company->get_Nazwa(&name);
-            company->get_NazwaBazy(&database);
-            company->get_FormaKsieg(&bookkeeping);
-            company->get_FormaKdrPl(&payroll);
+            const auto read = [&company](HRESULT hr) { com::check(hr, company.get(), IFirmaQX::iid); };
+            read(company->get_NazwaPelna(&fullName));
+            read(company->get_Nazwa(&name));
+            read(company->get_NazwaBazy(&database));
+            read(company->get_FormaKsieg(&bookkeeping));
+            read(company->get_FormaKdrPl(&payroll));
             const std::string databaseName = upper(text(database));
             if (registered.contains(databaseName))
                 continue;
@@ -253,7 +254,9 @@ HRESULT CPodmiotWizData::CreateCompanyDatabase()
         std::string database;
         {
             const ProgramRunBlock block(QApplication::activeWindow());
-            database = CreatedDatabaseName(*RunSiblingProgram(*object, kStartToCreateCompany, block.wizard()));
+            const auto created = StartSiblingProgram(*object, kStartToCreateCompany);
+            WaitForSiblingProgram(*created, block.wizard());
+            database = CreatedDatabaseName(*created);
 
             // A payroll program of its own adds its part, unless the starter's program was that one;
             // one that cannot be started leaves the client without payroll.
@@ -264,12 +267,15 @@ HRESULT CPodmiotWizData::CreateCompanyDatabase()
                                                                                       : 0L;
             if (payroll) {
                 com::check(object->put_Program(payroll), object, IStarterQX::iid);
+                ComPtr<IProgramRunQX> added;
                 try {
-                    RunSiblingProgram(*object, kStartToAddPayroll, block.wizard());
+                    added = StartSiblingProgram(*object, kStartToAddPayroll);
                 } catch (const base::Error& e) {
                     qWarning("Program płacowy nie dopisał się do bazy danych %s: %s", database.c_str(), e.what());
                     m_nPayroll = 0;
                 }
+                if (added)
+                    WaitForSiblingProgram(*added, block.wizard());
             }
         }
         return FillAndSave(static_cast<IFlgItem*>(m_pClient), database, true);
@@ -286,25 +292,33 @@ std::string CPodmiotWizData::FailureText(HRESULT hr)
     return GetResultText(hr);
 }
 
-ComPtr<IProgramRunQX> CPodmiotWizData::RunSiblingProgram(IStarterQX& starter, long mode, QWidget* parent)
+ComPtr<IProgramRunQX> CPodmiotWizData::StartSiblingProgram(IStarterQX& starter, long mode)
 {
     ComPtr<IProgramRunQX> run;
     com::check(starter.Start(0, mode, run.put()), &starter, IStarterQX::iid);
     if (!run)
         throw base::Error(E_FAIL, "Program nie został uruchomiony.");
+    return run;
+}
+
+void CPodmiotWizData::WaitForSiblingProgram(IProgramRunQX& run, QWidget* parent)
+{
+    // A program that cannot say whether it runs ends the wait, and the operation with its error.
+    HRESULT asked = S_OK;
     const ProgramWaitResult waited = waitForProgram(parent,
                                                     {[&] {
                                                          VARIANT_BOOL running = VARIANT_FALSE;
-                                                         return SUCCEEDED(run->get_Dziala(&running)) &&
-                                                                running != VARIANT_FALSE;
+                                                         asked = run.get_Dziala(&running);
+                                                         return SUCCEEDED(asked) && running != VARIANT_FALSE;
                                                      },
                                                      QString::fromUtf8("Trwa zakładanie bazy danych podmiotu "
                                                                        "„%1”…")
                                                          .arg(QString::fromStdString(m_strCompanyName)),
                                                      m_programPoll, m_programTimeout});
+    com::check(asked, &run, IProgramRunQX::iid);
     if (waited != ProgramWaitResult::ended) {
         long ignored = 0;
-        run.as<IProgramQX>()->Zamknij(&ignored);
+        com::ComPtr<IProgramRunQX>(&run).as<IProgramQX>()->Zamknij(&ignored);
         throw base::Error(waited == ProgramWaitResult::cancelled ? E_ABORT : E_FAIL,
                           waited == ProgramWaitResult::cancelled
                               ? "Zakładanie bazy danych podmiotu przerwano."
@@ -312,8 +326,7 @@ ComPtr<IProgramRunQX> CPodmiotWizData::RunSiblingProgram(IStarterQX& starter, lo
     }
     // The program tells its user itself how its run ended; its result is read, not judged.
     long result = 0;
-    com::check(run->get_Wynik(&result), run.get(), IProgramRunQX::iid);
-    return run;
+    com::check(run.get_Wynik(&result), &run, IProgramRunQX::iid);
 }
 
 std::string CPodmiotWizData::CreatedDatabaseName(IProgramRunQX& run)

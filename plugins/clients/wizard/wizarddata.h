@@ -70,10 +70,12 @@ private:
     // shows it (S_FALSE); without such a page it does not hold the save back.
     HRESULT FillAndSave(IUnknown* client, const std::string& database, bool pageShowsErrors);
     std::string SelectedDatabaseName() const;
-    // Starts the starter's program in the mode and waits for its end in a window over `parent`; the
-    // run. A start that fails, and a wait that times out or is cancelled, throw base::Error with the
-    // cause; the run's own result does not.
-    com::ComPtr<IProgramRunQX> RunSiblingProgram(IStarterQX& starter, long mode, QWidget* parent);
+    // Starts the starter's program in the mode: the run, or base::Error with the cause.
+    com::ComPtr<IProgramRunQX> StartSiblingProgram(IStarterQX& starter, long mode);
+    // Waits for the run's end in a window over `parent`. A wait that times out or is cancelled, or a
+    // run that cannot say whether it goes on, throws base::Error with the cause; the run's own result
+    // does not.
+    void WaitForSiblingProgram(IProgramRunQX& run, QWidget* parent);
     // The database of the company the run's program worked on, read through its automation.
     static std::string CreatedDatabaseName(IProgramRunQX& run);
 };

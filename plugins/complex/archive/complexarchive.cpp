@@ -126,14 +126,12 @@ void putInt(std::string& out, Int value)
         out.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
 }
 
+// A letter the Polish code page lacks is written as '?'.
 void putString(std::string& out, const std::string& utf8)
 {
-    const auto bytes = base::utf8ToWindows1250Exact(utf8);
-    if (!bytes)
-        throw base::Error(E_INVALIDARG, "Tekstu " + utf8 + " nie można zapisać w archiwum zbiorczym: zawiera znaki "
-                                            "spoza polskiej strony kodowej.");
-    putInt<std::int32_t>(out, static_cast<std::int32_t>(bytes->size()));
-    out += *bytes;
+    const std::string bytes = base::utf8ToWindows1250(utf8);
+    putInt<std::int32_t>(out, static_cast<std::int32_t>(bytes.size()));
+    out += bytes;
 }
 
 std::string headBytes(const ArchiveHead& head)
@@ -494,14 +492,7 @@ public:
         if (partEnd_ == 0) {
             current_ = std::move(main);
             current_.seek(parsed.entriesStart);
-            total_ = parsed.entriesEnd - parsed.entriesStart;
         } else {
-            for (int part = 1; part < partEnd_; ++part) {
-                std::error_code error;
-                const auto size = fs::file_size(partPath(base, part), error);
-                if (!error)
-                    total_ += size;
-            }
             nextPart();
         }
     }
@@ -528,13 +519,13 @@ public:
             const std::size_t got = current_.read(data, size);
             data += got;
             size -= got;
-            done_ += got;
             if (size > 0)
                 nextPart();
         }
     }
-    std::uint64_t done() const { return done_; }
-    std::uint64_t total() const { return total_; }
+    // Where the reading stands in the file it reads now, and that file's length.
+    std::uint64_t position() const { return current_.isOpen() ? current_.position() : 0; }
+    std::uint64_t length() const { return current_.isOpen() ? current_.length() : 0; }
     const fs::path& currentPath() const { return current_.path(); }
 
 private:
@@ -578,8 +569,6 @@ private:
     const ArchiveControl& control_;
     File current_;
     int nextPartNumber_ = 1;
-    std::uint64_t done_ = 0;
-    std::uint64_t total_ = 0;
 };
 
 fs::path carFile(const fs::path& base)
@@ -636,7 +625,7 @@ public:
             }
             output.close();
         }
-        report(control_, input_.done(), input_.total());
+        report(control_, input_.position(), input_.length());
         return group;
     }
     static void Remove(const std::vector<fs::path>& files)
@@ -825,6 +814,12 @@ ExtractedArchive extractComplexArchive(const fs::path& base, const fs::path& fol
                                    : unpackGrouped(parsed, input, unpacker);
     unpacker.Keep();
     return archive;
+}
+
+std::string archiveNameOf(const fs::path& file)
+{
+    const std::string name = file.filename().string();
+    return name.substr(0, name.rfind('.'));
 }
 
 } // namespace qx::complex

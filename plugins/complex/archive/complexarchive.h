@@ -116,6 +116,10 @@ std::string entryExtension(bool compressed, int index);
 void writeComplexArchive(const fs::path& base, const ArchiveHead& head, const std::vector<EntryGroup>& databases,
                          std::uint32_t maxSectorsPerVolume, const ArchiveControl& control = {});
 
+// The name of an archive's file without its extension: empty for a file that is its extension alone
+// (an archive whose name was left empty), which the path library would take for a name.
+std::string archiveNameOf(const fs::path& file);
+
 // The head of the archive file "<B>.car", in whichever layout it is, read from the head: damaged
 // entries after a sound head do not stop it. Throws ArchiveFileError for a file that cannot be opened
 // or read, qx::base::Error E_FAIL for a head that parses as neither layout, naming the one it comes

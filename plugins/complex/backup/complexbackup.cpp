@@ -58,6 +58,18 @@ private:
     const RestoreWatch* restore_;
 };
 
+// One manager call of the engine, counted while it runs.
+class ManagerCall {
+public:
+    explicit ManagerCall(std::atomic<int>& calls) : calls_(calls) { ++calls_; }
+    ~ManagerCall() { --calls_; }
+    ManagerCall(const ManagerCall&) = delete;
+    ManagerCall& operator=(const ManagerCall&) = delete;
+
+private:
+    std::atomic<int>& calls_;
+};
+
 // Connected for the life of one manager call.
 class Advised {
 public:
@@ -420,10 +432,16 @@ private:
 
 HRESULT ComplexBackupEngine::Abort()
 {
+    // Between the managers' calls nothing is asked: the run stops at its next check, and the manager,
+    // with no call to stop, says so.
+    if (managerCalls_.load() == 0) {
+        abort_ = true;
+        officeCopy_.Abort();
+        return manager_ ? S_FALSE : S_OK;
+    }
     const Running running = running_.load();
-    if (running != Running::Nothing && question_ &&
-        !question_(running == Running::Backup ? "Czy na pewno przerwać archiwizację ?"
-                                              : "Czy na pewno przerwać dearchiwizację ?"))
+    if (question_ && !question_(running == Running::Restore ? "Czy na pewno przerwać dearchiwizację ?"
+                                                             : "Czy na pewno przerwać archiwizację ?"))
         return S_FALSE;
     abort_ = true;
     officeCopy_.Abort();
@@ -479,6 +497,7 @@ bool ComplexBackupEngine::BackupDatabase(IDbBackupMan& manager, TaskEvents& even
                                          const std::string& archivePath, const std::string& password, bool compress,
                                          std::string& error)
 {
+    const ManagerCall call(managerCalls_);
     HRESULT hr;
     // Packed while it is dumped where the manager can.
     const auto joined = compress ? com::ComPtr<IDbBackupMan>(&manager).tryAs<IDbBackupMan2>() : nullptr;
@@ -517,10 +536,6 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         return RunResult::Ended(E_FAIL, "Archiwum " + base::quotedPath(car) +
                                             " już istnieje, a nadpisywanie archiwów jest wyłączone.");
 
-    if (log_)
-        log_->Open("Archiwizacja zbiorcza");
-    if (request.beforeOfficeDump)
-        request.beforeOfficeDump();
     fs::path temporary;
     std::vector<std::string> failed;
     std::vector<std::string> notes;
@@ -534,6 +549,12 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         temporary = folder.str();
         const fs::path singles = temporary / "archiwa";
         base::createFolders(singles);
+        // The log's operation opens with the first database, before the office's copy is made,
+        // which names it.
+        if (log_)
+            log_->Open("Archiwizacja zbiorcza");
+        if (request.beforeOfficeDump)
+            request.beforeOfficeDump();
 
         // Two steps a database out of R + 2 halves: the whole run is step × 50 / (R + 2).
         const int total = static_cast<int>(request.databases.size()) * 2 + 4;
@@ -574,14 +595,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         if (!KeepGoing())
             throw base::Error(E_ABORT, kBackupStopped);
 
-        events_.ProcessStarted("Tworzenie archiwum zbiorczego");
-        try {
-            writeComplexArchive(base, head, databases, request.maxSectorsPerVolume, Control());
-        } catch (...) {
-            events_.ProcessCompleted(kStepFailed);
-            throw;
-        }
-        events_.ProcessCompleted(kStepOk);
+        writeComplexArchive(base, head, databases, request.maxSectorsPerVolume, Control());
         events_.PercentComplete2(100);
     } catch (const base::Error& e) {
         RemoveTemporaryFiles(temporary);
@@ -635,13 +649,24 @@ std::string ComplexBackupEngine::OfficeRefusal(ExtractedArchive& archive, const 
 }
 
 bool ComplexBackupEngine::RestoreDatabase(const RestoreTarget& row, const ExtractedGroup& group,
-                                          const std::string& password, const RestoreWatch& watch, std::string& error)
+                                          const std::string& password, const RestoreWatch& watch, int total,
+                                          std::string& error)
 {
     const DatabaseRow& target = row.target;
+    const ManagerCall call(managerCalls_);
     HRESULT hr;
+    // The restore proper ends as the database stands: its step is told then, before the manager drops
+    // the copy it replaced; a manager that does not tell has it told once its call is over.
+    int steps = 2;
+    const RestoreWatch stands{[&] {
+                                  for (; steps > 0; --steps)
+                                      Step(events_, total);
+                                  watch.inPlace();
+                              },
+                              watch.replacedKept};
     // Unpacked and restored at once where the manager can.
     if (const auto joined = manager_.tryAs<IDbBackupMan2>()) {
-        const Advised advised(manager_.get(), events_, &watch);
+        const Advised advised(manager_.get(), events_, &stands);
         hr = joined->RestoreArchive(group.files.front().c_str(), password.c_str(), target.server.c_str(),
                                     target.sqlUser.c_str(), target.sqlPassword.c_str(), target.database.c_str(),
                                     target.fullName.c_str(), target.loginSecure);
@@ -650,25 +675,28 @@ bool ComplexBackupEngine::RestoreDatabase(const RestoreTarget& row, const Extrac
             const Advised advised(manager_.get(), events_);
             hr = manager_->Decompress(group.files.front().c_str(), password.c_str());
         }
-        if (SUCCEEDED(hr)) {
-            const Advised advised(manager_.get(), events_, &watch);
+        Step(events_, total);
+        --steps;
+        if (FAILED(hr)) {
+            ++step_;
+            steps = 0;
+        } else {
+            const Advised advised(manager_.get(), events_, &stands);
             hr = manager_->Restore(target.server.c_str(), target.sqlUser.c_str(), target.sqlPassword.c_str(),
                                    target.database.c_str(), target.fullName.c_str(), target.loginSecure);
         }
     }
+    for (; steps > 0; --steps)
+        Step(events_, total);
     if (FAILED(hr))
         error = failureText(hr);
     return SUCCEEDED(hr);
 }
 
-void ComplexBackupEngine::Record(const RestoreTarget& row, bool done, int total)
+void ComplexBackupEngine::Record(const RestoreTarget& row, bool done)
 {
-    // In the log before it is told.
     if (log_)
         log_->AddRow(row.target.id, done ? kStatusOk : kOperationFailedStatus);
-    Step(events_, total);
-    Step(events_, total);
-    events_.ProcessCompleted(done ? kStepOk : kStepFailed);
 }
 
 bool ComplexBackupEngine::RestoreAndRecord(const RestoreTarget& row, const ExtractedGroup& group,
@@ -684,13 +712,14 @@ bool ComplexBackupEngine::RestoreAndRecord(const RestoreTarget& row, const Extra
                                      PutBackupEntry();
                                  if (office && log_)
                                      log_->OfficeDatabaseReplaced();
-                                 Record(row, true, total);
+                                 Record(row, true);
+                                 events_.ProcessCompleted(kStepOk);
                              },
                              [&](const std::string& text) {
                                  if (log_)
                                      log_->AddRow(row.target.id, text);
                              }};
-    const bool restored = RestoreDatabase(row, group, password, watch, error);
+    const bool restored = RestoreDatabase(row, group, password, watch, total, error);
     if (placed) {
         // What failed after the database stood concerns only the tidying up.
         if (!error.empty() && log_)
@@ -702,8 +731,10 @@ bool ComplexBackupEngine::RestoreAndRecord(const RestoreTarget& row, const Extra
     if (office && log_)
         log_->OfficeDatabaseReplaced();
     // A manager that does not tell when the database stands has it recorded once the call is over.
-    if (restored)
-        Record(row, true, total);
+    if (restored) {
+        Record(row, true);
+        events_.ProcessCompleted(kStepOk);
+    }
     return restored;
 }
 
@@ -743,6 +774,11 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
                         [](const RestoreTarget& row) { return row.groupId == kOfficeGroupId; });
         if (restoresOffice && !office)
             throw base::Error(E_POINTER, "Odtworzenie bazy danych biura wymaga połączenia z nią.");
+        // Every restore leaves the office database while it runs, the office's own or not.
+        if (office) {
+            office->executeNoRecords("use master");
+            onMaster = true;
+        }
 
         com::check(manager_->PutOverwrite(1), manager_.get(), IDbBackupMan::iid);
         com::Bstr folder;
@@ -754,7 +790,7 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
         const int total = static_cast<int>(request.databases.size()) * 2 + 2;
         events_.ProcessStarted("Dekompozycja archiwum zbiorczego");
         fs::path base = request.archiveFile;
-        base.replace_extension();
+        base.replace_filename(archiveNameOf(base));
         ExtractedArchive extracted;
         try {
             extracted = extractComplexArchive(base, unpacked, Control());
@@ -767,7 +803,7 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
             throw;
         }
         Step(events_, total);
-        Step(events_, total);
+        ++step_;
         events_.ProcessCompleted(kStepOk);
         std::string officeRefused;
         std::optional<long> backupEntry;
@@ -784,8 +820,6 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
                     restoreNotes_.push_back(kEntryNotCarried + std::string(e.what()));
                 }
             }
-            office->executeNoRecords("use master");
-            onMaster = true;
         }
         const std::vector<ExtractedGroup>& groups = extracted.groups;
         for (; next < request.databases.size(); ++next) {
@@ -797,14 +831,24 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
             const auto group = std::find_if(groups.begin(), groups.end(),
                                             [&](const ExtractedGroup& g) { return g.databaseId == row.groupId; });
             std::string error;
-            if (officeRow && !officeRefused.empty())
+            bool unpacked = false;
+            if (officeRow && !officeRefused.empty()) {
                 error = officeRefused;
-            else if (group == groups.end())
+            } else if (group == groups.end()) {
                 error = officeRow ? "archiwum nie zawiera kopii bazy danych biura"
                                   : "archiwum nie zawiera kopii tej bazy danych";
-            else if (RestoreAndRecord(row, *group, request.password, total, error))
-                continue;
-            Record(row, false, total);
+            } else {
+                if (RestoreAndRecord(row, *group, request.password, total, error))
+                    continue;
+                unpacked = true;
+            }
+            // A database that was not unpacked or restored has its two steps all the same.
+            if (!unpacked) {
+                Step(events_, total);
+                Step(events_, total);
+            }
+            Record(row, false);
+            events_.ProcessCompleted(kStepFailed);
             failed.push_back(nameOf(row.target) + ": " + error);
         }
         events_.PercentComplete2(100);

@@ -197,13 +197,14 @@ private:
                               std::optional<long>& backupEntry);
     // The backup's entry carried into the office database that stands, once; a failure becomes a note.
     void PutBackupEntry();
+    // Unpacks and restores the database, a step after each of the two (the unpacking's when it fails).
     bool RestoreDatabase(const RestoreTarget& row, const ExtractedGroup& group, const std::string& password,
-                         const RestoreWatch& watch, std::string& error);
-    // Restores the database and records it (its steps, its completion, its row in the log) the
-    // moment it stands; false, with the error and nothing recorded, when it does not stand.
+                         const RestoreWatch& watch, int total, std::string& error);
+    // Restores the database and records its row in the log the moment it stands, its completion
+    // once the manager's call is over; false, with the error, when it does not stand.
     bool RestoreAndRecord(const RestoreTarget& row, const ExtractedGroup& group, const std::string& password,
                           int total, std::string& error);
-    void Record(const RestoreTarget& row, bool done, int total);
+    void Record(const RestoreTarget& row, bool done);
     void Step(TaskEvents& events, int total);
     void RemoveTemporaryFiles(const fs::path& folder);
 
@@ -212,6 +213,8 @@ private:
     OperationLog* log_;
     std::function<bool(const std::string&)> question_;
     std::atomic<bool> abort_{false};
+    // How many of the managers' calls run now: the question to stop is theirs, while one runs.
+    std::atomic<int> managerCalls_{0};
     std::atomic<Running> running_{Running::Nothing};
     // The unpacking of the office's copy to read its identity.
     archive::JobControl officeCopy_;

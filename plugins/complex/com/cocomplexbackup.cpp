@@ -1,5 +1,7 @@
 #include "plugins/complex/com/cocomplexbackup.h"
 
+#include <QtCore/QDebug>
+
 #include "dbman/core/properties.h"
 #include "interfaces/officeconnection.h"
 #include "login/backup/leftovers.h"
@@ -193,8 +195,9 @@ ArchiveHead CoComplexBackup::ReadArchiveHead(const std::string& carFile)
 
 HRESULT CoComplexBackup::Finish(const RunResult& result)
 {
+    // The run tells its sinks no messages: what it noted goes to the error log.
     for (const std::string& note : result.notes)
-        point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(note.c_str()); });
+        qWarning("%s", note.c_str());
     if (FAILED(result.hr))
         return com::reportError(result.hr, result.message, IComplexBackup::iid);
     return result.hr;
@@ -233,9 +236,7 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
             engine->SetOverwriteQuestion(askYesFirst);
             engine->SetWaitCursor(showWaitCursor);
         }
-        const auto tell = [this](const std::string& text) {
-            point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
-        };
+        const auto tell = [](const std::string& text) { qWarning("%s", text.c_str()); };
         return Finish(BackupWithJournal(*engine, std::move(request), office_.server, office_.database, *this, tell));
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
@@ -277,9 +278,7 @@ void CoComplexBackup::NameBackupInOffice()
             properties.set(dbman::kBackupOperationProperty, entry > 0 ? std::to_string(entry) : "");
         });
     } catch (const base::Error& e) {
-        const std::string text = "Kopia bazy danych biura nie wskaże wpisu tej archiwizacji w dzienniku operacji: " +
-                                 std::string(e.what());
-        point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
+        qWarning("Kopia bazy danych biura nie wskaże wpisu tej archiwizacji w dzienniku operacji: %s", e.what());
     }
 }
 
@@ -377,6 +376,9 @@ void CoComplexBackup::CompleteCredentials(RestoreTarget& target)
 HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveFolder, const char* archiveName,
                                  const char* password)
 {
+    // As after Init(null, TRUE): a restore runs on the office connection and the user id alone,
+    // with a backup manager of its own (the engine's).
+    instance_.reset();
     try {
         RestoreRequest request;
         request.archiveFile = (fs::path(textOf(archiveFolder)) / (textOf(archiveName) + ".car")).string();

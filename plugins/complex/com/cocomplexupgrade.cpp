@@ -118,7 +118,11 @@ HRESULT CCoComplexUpgrade::Upgrade(IDispatch* spRs)
         SetCurrent({});
         Overall(100);
         log.Close(false);
-        return com::reportError(e.hr(), e.what(), IComplexUpgrade::iid);
+        // A failing object's error information stays with its HRESULT; the run's own failures (the
+        // abort, the list) are their HRESULT alone.
+        if (const auto* failed = dynamic_cast<const com::ComError*>(&e))
+            return failed->restoreErrorInfo();
+        return e.hr();
     }
     log.Close(true);
     return S_OK;
@@ -136,7 +140,7 @@ HRESULT CCoComplexUpgrade::Abort()
 HRESULT CCoComplexUpgrade::UpgradeUI()
 {
     if (!instance_)
-        return com::reportError(E_FAIL, "Konwersja wymaga zalogowania do programu.", IComplexUpgrade::iid);
+        return E_FAIL;
     return runUpgradeWizard(*this);
 }
 

@@ -21,18 +21,24 @@ std::filesystem::path backupRunnerPath()
     return base::executableFolder() / kRunnerName;
 }
 
+HRESULT schedulerAnswer(bool running)
+{
+    if (running)
+        return S_OK;
+    // Nothing here may start the system's cron daemon.
+    return com::reportError(kSchedulerNotActive, cronDaemonMissingMessage(), IComplexBackupTaskManager::iid);
+}
+
 HRESULT CoComplexBackupTaskManager::StartTaskManager()
 {
-    if (cronDaemonRunning())
-        return S_OK;
-    return com::reportError(E_FAIL, cronDaemonMissingMessage(), IComplexBackupTaskManager::iid);
+    return schedulerAnswer(cronDaemonRunning());
 }
 
 HRESULT CoComplexBackupTaskManager::AddTask(const char* taskName)
 {
     try {
-        // Inactive until its settings are confirmed: a run needs the parameter file.
-        cron_.Add({textOf(taskName), backupRunnerPath(), taskParametersPath(textOf(taskName)), {}, false,
+        // The task's page gives it its parameter file, and whether it is active.
+        cron_.Add({textOf(taskName), backupRunnerPath(), {}, {}, true,
                    "Zadanie zbiorczej archiwizacji programu Quillon QX", "Quillon QX"});
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackupTaskManager::iid);
@@ -47,7 +53,8 @@ HRESULT CoComplexBackupTaskManager::EditTask(IUnknown* instance, QWidget* parent
     try {
         const auto task = cron_.Find(textOf(taskName));
         if (!task)
-            return com::reportError(E_FAIL, "Nie ma zadania " + textOf(taskName) + ".", IComplexBackupTaskManager::iid);
+            return com::reportError(kTaskNotFound, "Nie ma zadania " + textOf(taskName) + ".",
+                                    IComplexBackupTaskManager::iid);
         return runTaskDialog(*this, cron_, *task, instance, parent);
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackupTaskManager::iid);

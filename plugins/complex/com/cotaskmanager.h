@@ -36,4 +36,10 @@ private:
 // The backup runner beside the running program.
 std::filesystem::path backupRunnerPath();
 
+// What StartTaskManager answers: S_OK while a scheduler runs. A scheduler that cannot be started is
+// the system's error number (the service is not active), a success code as the scheduler's own are,
+// with the warning as the error information.
+inline constexpr HRESULT kSchedulerNotActive = 1062;
+HRESULT schedulerAnswer(bool running);
+
 } // namespace qx::complex

@@ -63,6 +63,12 @@ void CUstawHasloDlg::OnSaveData(controls::CFlgDataExchange&)
     m_strConfirmation = ui::windowText(item(IDC_CONFIRMATION));
 }
 
+void CUstawHasloDlg::HandleHelpCommand()
+{
+    if (QWidget* parent = parentWidget())
+        ui::sendMessage(parent, controls::WM_COMMANDHELP, 0, 0);
+}
+
 HRESULT CUstawHasloDlg::OnUpdate()
 {
     if (m_strPassword == m_strConfirmation)

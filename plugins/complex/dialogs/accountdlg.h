@@ -21,6 +21,8 @@ protected:
     void OnSaveData(controls::CFlgDataExchange& dx) override;
     // The two passwords must be the same; otherwise the dialog says so and stays.
     HRESULT OnUpdate() override;
+    // The help of the window that asks for the account.
+    void HandleHelpCommand() override;
 
 private:
     std::string m_strAccount;

@@ -93,8 +93,9 @@ void registerBackupTemplates()
                  {"Button", "wybranym:", IDC_SIZE_LISTED, {8, 36, 80, 10}, tab | WS_GROUP | BS_AUTORADIOBUTTON},
                  {"ComboBox", "", IDC_SIZE_LIST, {92, 34, 150, 80}, tab | CBS_DROPDOWNLIST | WS_VSCROLL},
                  {"Button", "zdefiniowanym (MB):", IDC_SIZE_TYPED, {8, 54, 80, 10}, tab | BS_AUTORADIOBUTTON},
-                 {"Edit", "", IDC_SIZE_MB, {92, 52, 60, 12}, tab | WS_BORDER | WS_GROUP},
-                 {"msctls_updown32", "", IDC_SIZE_SPIN, {152, 52, 10, 12}, child},
+                 {"Edit", "", IDC_SIZE_MB, {92, 52, 60, 12}, tab | WS_BORDER | WS_GROUP | ES_NUMBER},
+                 {"msctls_updown32", "", IDC_SIZE_SPIN, {152, 52, 10, 12},
+                  child | ui::UDS_SETBUDDYINT | ui::UDS_AUTOBUDDY | ui::UDS_ARROWKEYS | ui::UDS_NOTHOUSANDS},
              }});
         controls::RegisterDialogTemplate(
             kSecurityTemplate,
@@ -293,14 +294,9 @@ void CComplexLocationPage::OnSaveData(controls::CFlgDataExchange& dx)
             dx.AddError(IDC_WORK_FOLDER, "Należy podać folder roboczy!");
         }
     }
-    if (m_settings.nameType == 2) {
-        // An empty name makes the hidden ".car", whose name the restore cannot take back from the
-        // file, and whose parts ".01", ".02"... are any such files of the folder.
-        if (m_settings.userName.empty())
-            dx.AddError(IDC_NAME, "Należy podać nazwę archiwum.");
-        else if (const std::string problem = login::ArchiveNameLeavingFolder(m_settings.userName); !problem.empty())
+    if (m_settings.nameType == 2)
+        if (const std::string problem = login::ArchiveNameLeavingFolder(m_settings.userName); !problem.empty())
             dx.AddError(IDC_NAME, problem.c_str());
-    }
 }
 
 bool CComplexLocationPage::Leave()

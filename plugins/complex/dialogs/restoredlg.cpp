@@ -1,5 +1,6 @@
 #include "plugins/complex/dialogs/restoredlg.h"
 
+#include "plugins/complex/archive/complexarchive.h"
 #include "plugins/complex/backup/databaserows.h"
 
 #include "controls/cells/wwwedit.h"
@@ -217,7 +218,7 @@ void CComplexRestoreDlg::OnLoadData(controls::CFlgDataExchange&)
     m_strArchFolder = archive.parent_path().string();
     if (!m_strArchFolder.empty() && m_strArchFolder.back() != '/')
         m_strArchFolder += '/';
-    m_strArchName = archive.stem().string();
+    m_strArchName = archiveNameOf(archive);
     m_list.ResetContent();
 }
 
@@ -459,8 +460,9 @@ void CDearchiwizacjaDlg::OnSaveData(controls::CFlgDataExchange& dx)
 {
     flg::FlgWaitCursor wait;
     m_strArchivePath = trimmed(ui::windowText(item(IDC_ARCHIVE)));
+    // Whatever stands at the path passes, a folder too: its list was read, or not, as it was typed.
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(m_strArchivePath, ignored))
+    if (m_strArchivePath.empty() || !std::filesystem::exists(m_strArchivePath, ignored))
         dx.AddError(IDC_ARCHIVE, "Podany plik nie istnieje!");
     m_strWorkingFolder = ui::windowText(item(IDC_RESTORE_WORK_FOLDER));
     if (m_strWorkingFolder.empty())

@@ -208,8 +208,6 @@ bool CTaskDlg::onInitDialog()
 void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
 {
     // A task never confirmed has no parameter file: the defaults stand.
-    std::error_code ignored;
-    const bool confirmed = std::filesystem::exists(m_task.parameters, ignored);
     bool ownLogin = false;
     try {
         m_parameters = readTaskParameters(m_task.parameters);
@@ -250,8 +248,7 @@ void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
     setChecked(item(IDC_COMPRESS), m_parameters.compress);
     setChecked(item(IDC_TASK_ALL), m_parameters.allDatabases);
     setChecked(item(IDC_OVERWRITE), m_parameters.overwrite);
-    // A new task's line waits only for its settings; the task itself is offered active.
-    setChecked(item(IDC_ACTIVE), m_task.enabled || !confirmed);
+    setChecked(item(IDC_ACTIVE), m_task.enabled);
     ShowSchedule(m_task.schedule);
 }
 
@@ -425,9 +422,13 @@ HRESULT CTaskDlg::OnUpdate()
     m_parameters.office.sqlPassword = m_login.sqlPassword;
     m_parameters.office.loginSecure = m_login.loginSecure;
     long user = kNoLogUser;
-    if (const auto info = m_session.instance.tryAs<IFlgLoginInfo>())
-        (void)info->get_UserId(&user); // the preset stands when it fails
+    const auto info = m_session.instance.tryAs<IFlgLoginInfo>();
+    if (!info)
+        return E_POINTER;
+    if (const HRESULT hr = info->get_UserId(&user); FAILED(hr))
+        return hr;
     m_parameters.userId = static_cast<std::int32_t>(user);
+    m_task.parameters = taskParametersPath(m_task.name);
     // The office's own database first; its password goes only in the connection string.
     std::vector<DatabaseRow> list{m_parameters.office};
     list.front().sqlPassword.clear();

@@ -295,7 +295,7 @@ void CronTable::Edit(const CronTask& task)
         return existing && base::equalNoCase(existing->name, task.name);
     });
     if (found == lines.end())
-        throw base::Error(E_FAIL, "Nie ma zadania " + base::inQuotes(task.name) + ".");
+        throw base::Error(kTaskNotFound, "Nie ma zadania " + base::inQuotes(task.name) + ".");
     *found = cronLine(task);
     Install(lines);
 }
@@ -311,7 +311,7 @@ void CronTable::Delete(const std::string& name)
         return true;
     });
     if (parameterFiles.empty())
-        throw base::Error(E_FAIL, "Nie ma zadania " + base::inQuotes(name) + ".");
+        throw base::Error(kTaskNotFound, "Nie ma zadania " + base::inQuotes(name) + ".");
     Install(lines);
     // The task is gone by now; a parameter file that cannot be removed (or was never written) is
     // still a failure of the deletion.

@@ -38,6 +38,9 @@ std::string describeSchedule(const CronSchedule& schedule);
 // Why cron cannot run the schedule as given; empty when it can.
 std::string scheduleProblem(const CronSchedule& schedule);
 
+// What opening a task that is not there gives: the scheduler finds no file of the task.
+inline constexpr HRESULT kTaskNotFound = HRESULT_FROM_WIN32(2);
+
 struct CronTask {
     std::string name;
     std::filesystem::path runner;
@@ -60,9 +63,9 @@ public:
     std::optional<CronTask> Find(const std::string& name) const;
     // Fails (E_FAIL) when a task of the name exists.
     void Add(const CronTask& task);
-    // Replaces the task of the same name; fails (E_FAIL) when there is none.
+    // Replaces the task of the same name; fails (kTaskNotFound) when there is none.
     void Edit(const CronTask& task);
-    // The task's parameter file goes with it. Fails (E_FAIL) when there is no such task, and
+    // The task's parameter file goes with it. Fails (kTaskNotFound) when there is no such task, and
     // (E_UNEXPECTED) when the file cannot be removed, the task being gone then.
     void Delete(const std::string& name);
 

@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace qx::complex {
 
 namespace {
 
 constexpr int kHeaderLines = 7;
+constexpr std::size_t kLineFields = 7;
 
 base::Error unsound(const std::filesystem::path& file)
 {
@@ -39,23 +41,25 @@ std::string escaped(const std::string& value)
     return out;
 }
 
-// The fields of a database line, each ended by an unescaped ";".
-std::vector<std::string> fieldsOf(std::string_view line)
+// The seven fields of a database line, split at its unescaped ";": the seventh runs to the next
+// ";" or the line's end. None for a line with fewer than six.
+std::optional<std::vector<std::string>> fieldsOf(std::string_view line)
 {
-    std::vector<std::string> fields;
-    std::string field;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i < line.size() && fields.size() <= kLineFields; ++i) {
         const char c = line[i];
         if (c == '\\' && i + 1 < line.size()) {
             const char next = line[++i];
-            field.push_back(next == 'n' ? '\n' : next);
+            fields.back().push_back(next == 'n' ? '\n' : next);
         } else if (c == ';') {
-            fields.push_back(std::move(field));
-            field.clear();
+            fields.emplace_back();
         } else {
-            field.push_back(c);
+            fields.back().push_back(c);
         }
     }
+    if (fields.size() < kLineFields)
+        return std::nullopt;
+    fields.resize(kLineFields);
     return fields;
 }
 
@@ -145,9 +149,8 @@ void writeTaskParameters(const std::filesystem::path& file, const TaskParameters
     for (const std::string* folder : {&p.workingFolder, &p.archiveFolder})
         if (folder->find('\n') != std::string::npos)
             throw base::Error(E_INVALIDARG, "Nazwa folderu nie może zawierać znaku końca wiersza.");
-    if (!p.officeListed && !p.clients.empty())
-        throw base::Error(E_INVALIDARG, "Lista baz danych zadania musi zaczynać się od bazy danych biura.");
-    if (p.officeListed)
+    // The first database line is the office's, which a list of clients always follows.
+    if (p.officeListed || !p.clients.empty())
         text += databaseLine(p.office);
     if (!p.allDatabases)
         for (const DatabaseRow& row : p.clients)
@@ -182,13 +185,15 @@ TaskParameters readTaskParameters(const std::filesystem::path& file)
     p.overwrite = number(lines[5]) != 0;
     p.userId = static_cast<std::int32_t>(number(lines[6]));
     // Only the list form may name no database: the all-databases form needs the office's own line.
-    p.officeListed = lines.size() > kHeaderLines;
+    p.officeListed = lines.size() > kHeaderLines && !lines[kHeaderLines].empty();
     if (!p.officeListed && p.allDatabases)
         throw unsound(file);
-    for (std::size_t i = kHeaderLines; i < lines.size(); ++i) {
-        const auto fields = fieldsOf(lines[i]);
-        if (fields.size() != 7)
+    // The list ends at an empty line.
+    for (std::size_t i = kHeaderLines; i < lines.size() && !lines[i].empty(); ++i) {
+        const auto split = fieldsOf(lines[i]);
+        if (!split)
             throw unsound(file);
+        const std::vector<std::string>& fields = *split;
         DatabaseRow row{static_cast<std::int32_t>(number(fields[0])), fields[1], fields[2], {}, fields[5], fields[6],
                         number(fields[4]) != 0};
         if (i == kHeaderLines) {

@@ -37,8 +37,8 @@ struct TaskParameters {
 // "<config>/velmora-qx/zadania/<task name>.cti".
 std::filesystem::path taskParametersPath(const std::string& taskName);
 
-// Throws qx::base::Error when the file cannot be written (a text outside windows-1250 included), or
-// for clients listed without the office's own database before them.
+// Throws qx::base::Error when the file cannot be written (a text outside windows-1250 included). The
+// office's own line comes first whenever the list names a client.
 void writeTaskParameters(const std::filesystem::path& file, const TaskParameters& parameters);
 // Throws qx::base::Error (E_FAIL for a file that is not a sound parameter file).
 TaskParameters readTaskParameters(const std::filesystem::path& file);

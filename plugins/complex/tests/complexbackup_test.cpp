@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace qx::complex {
@@ -34,8 +35,12 @@ public:
     void PercentComplete(long percent) override
     {
         Fired();
-        if (writingArchive_) archivePercents.push_back(percent);
-        else ++dumpPercents;
+        if (!taskOpen_) {
+            archivePercents.push_back(percent);
+            return;
+        }
+        ++dumpPercents;
+        if (onPercent) onPercent();
     }
     void PercentComplete2(long percent) override
     {
@@ -46,14 +51,14 @@ public:
     {
         Fired();
         sequence.push_back("start " + task);
-        writingArchive_ = task == "Tworzenie archiwum zbiorczego";
+        taskOpen_ = true;
         if (onStarted) onStarted(task);
     }
     void ProcessCompleted(const std::string& description) override
     {
         Fired();
         sequence.push_back("end " + description);
-        writingArchive_ = false;
+        taskOpen_ = false;
     }
 
     // Events fired on another thread than the one that made the recorder.
@@ -61,9 +66,11 @@ public:
     int dumpPercents = 0;
     std::vector<std::string> sequence;
     std::vector<long> overall;
-    // Within the step that writes the complex archive.
+    // Outside every database's step: those of the complex archive's writing.
     std::vector<long> archivePercents;
     std::function<void(const std::string&)> onStarted;
+    // A database's progress, from inside its manager's call.
+    std::function<void()> onPercent;
 
 private:
     void Fired()
@@ -72,7 +79,7 @@ private:
     }
 
     std::thread::id owner_ = std::this_thread::get_id();
-    bool writingArchive_ = false;
+    bool taskOpen_ = false;
 };
 
 class RecordedLog : public OperationLog {
@@ -175,6 +182,22 @@ TEST_F(ComplexBackups, OfficeAndThreeClientsBackedUpAndTwoRestoredUnderNewNamesR
     EXPECT_EQ(events_.overall.back(), 100);
 }
 
+// A name left empty gives an archive of its extension alone, which restores from that file.
+TEST_F(ComplexBackups, AnArchiveWhoseNameWasLeftEmptyRestoresFromItsFile)
+{
+    BackupRequest r = request({row(0), row(1)});
+    r.archiveName.clear();
+    const RunResult backup = engine_.Backup(r);
+    ASSERT_EQ(backup.hr, S_OK) << backup.message;
+    const std::string file = (folder_ / "archiwa" / ".car").string();
+    ASSERT_TRUE(fs::exists(file));
+    const std::string copy = dbsrv::testing::uniqueName("kopia");
+    dbsrv::testing::DropAtEnd drop({copy});
+    const RunResult restored = engine_.Restore({file, "Hasło 1", (folder_ / "praca").string(), {target(1, copy)}});
+    ASSERT_EQ(restored.hr, S_OK) << restored.message;
+    EXPECT_EQ(contents(copy), contents(databases_[1].name()));
+}
+
 // Archives the program wrote in its earlier layouts (the fixtures, made by those versions from a
 // client database with this fixture's first client's rows): one with a group table, and with a last
 // group carrying the office identity one in parts and one of plain dumps; and one it writes now, in
@@ -237,8 +260,8 @@ TEST_F(ComplexBackups, ADatabaseFailingInTheMiddleIsNamedAndTheOthersAreKept)
               (std::vector<std::string>{"start Archiwizacja podmiotu Biuro rachunkowe", "end OK",
                                         "start Archiwizacja podmiotu Klient 1", "end OK",
                                         "start Archiwizacja podmiotu Klient 2", "end Nieudane",
-                                        "start Archiwizacja podmiotu Klient 3", "end OK",
-                                        "start Tworzenie archiwum zbiorczego", "end OK"}));
+                                        "start Archiwizacja podmiotu Klient 3", "end OK"}))
+        << "the archive's writing is no step of its own";
     EXPECT_EQ(log_.lines, (std::vector<std::string>{"open Archiwizacja zbiorcza", "-1 OK", "10 OK",
                                                     "20 OPERACJA NIEUDANA", "30 OK", "closed"}))
         << "a run that went through its list keeps the OK of the databases that were done";
@@ -413,6 +436,50 @@ TEST_F(ComplexBackups, WrongPasswordRestoresNothing)
     EXPECT_EQ(log_.lines.back(), "failed");
 }
 
+// The archive's texts are in the Polish code page: a letter it lacks is written as '?', and the
+// archive is made all the same.
+TEST_F(ComplexBackups, AClientNameWithALetterOutsideTheCodePageIsWrittenWithAQuestionMark)
+{
+    DatabaseRow client = row(1);
+    client.fullName = "Łódź 株式会社";
+    BackupRequest r = request({row(0), client});
+    r.overwrite = true;
+    const RunResult backup = engine_.Backup(r);
+    ASSERT_EQ(backup.hr, S_OK) << backup.message;
+    const ArchiveHead head = readArchiveHead(archive());
+    ASSERT_EQ(head.list.size(), 1u);
+    EXPECT_EQ(head.list.front().fullName, "Łódź ????");
+}
+
+// The log's operation opens with the first database: a run that cannot make its temporary folder
+// leaves no entry.
+TEST_F(ComplexBackups, ABackupWithoutItsTemporaryFolderOpensNoLogEntry)
+{
+    BackupRequest r = request({row(0), row(1)});
+    r.workingFolder = (folder_ / "plik").string();
+    std::ofstream(r.workingFolder) << "nie folder";
+    EXPECT_TRUE(FAILED(engine_.Backup(r).hr));
+    EXPECT_EQ(std::count(log_.lines.begin(), log_.lines.end(), "open Archiwizacja zbiorcza"), 0);
+}
+
+// A restore's steps: one after the unpacking, one after each database's unpacking and one after its
+// restore; each database's end is told after its steps.
+TEST_F(ComplexBackups, ARestoreStepsAfterTheUnpackingAndAfterEachDatabasesTwoCalls)
+{
+    BackupRequest r = request({row(0), row(1)});
+    r.overwrite = true;
+    ASSERT_EQ(engine_.Backup(r).hr, S_OK);
+    const std::string copy = dbsrv::testing::uniqueName("kroki");
+    dbsrv::testing::DropAtEnd drop({copy});
+    events_.overall.clear();
+    events_.sequence.clear();
+    const RunResult restored = engine_.Restore({archive(), "Hasło 1", (folder_ / "praca").string(), {target(1, copy)}});
+    ASSERT_EQ(restored.hr, S_OK) << restored.message;
+    EXPECT_EQ(events_.overall, (std::vector<long>{25, 75, 100, 100}));
+    EXPECT_EQ(events_.sequence, (std::vector<std::string>{"start Dekompozycja archiwum zbiorczego", "end OK",
+                                                          "start Dearchiwizacja podmiotu Klient 1", "end OK"}));
+}
+
 TEST_F(ComplexBackups, StopBetweenDatabasesKeepsNoArchiveAndNamesWhatWasNotDone)
 {
     events_.onStarted = [this](const std::string& task) {
@@ -426,8 +493,12 @@ TEST_F(ComplexBackups, StopBetweenDatabasesKeepsNoArchiveAndNamesWhatWasNotDone)
     EXPECT_EQ(log_.lines.back(), "failed");
 }
 
-TEST_F(ComplexBackups, AStopIsAskedOnceForAllWorkersAndOnlyYesStops)
+// A stop is asked only while a manager's call runs, and then only "Tak" stops the run; between the
+// calls nothing is asked and the run stops at its next step. A restore makes its manager's calls on
+// the caller's thread, so its progress comes from inside the call.
+TEST_F(ComplexBackups, AStopIsAskedOnlyWhileAManagersCallRunsAndOnlyYesStops)
 {
+    ASSERT_EQ(engine_.Backup(request({row(0), row(1), row(2)})).hr, S_OK);
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Tak" : "Nie");
         std::vector<std::string> asked;
@@ -435,19 +506,50 @@ TEST_F(ComplexBackups, AStopIsAskedOnceForAllWorkersAndOnlyYesStops)
             asked.push_back(text);
             return yes;
         });
-        engine.SetWorkers(3);
-        events_.onStarted = [&](const std::string& task) {
-            if (task.find("Klient 2") != std::string::npos) {
-                EXPECT_EQ(engine.Abort(), yes ? S_OK : S_FALSE);
-            }
+        std::optional<HRESULT> answer;
+        bool inDatabase = false; // not the unpacking of the archive, which is no manager's call
+        events_.onStarted = [&](const std::string& task) { inDatabase = task.find("Klient") != std::string::npos; };
+        events_.onPercent = [&] {
+            if (!answer && inDatabase)
+                answer = engine.Abort();
         };
-        const RunResult backup = engine.Backup(request({row(0), row(1), row(2), row(3)}));
-        EXPECT_EQ(backup.hr, yes ? E_ABORT : S_OK) << backup.message;
-        EXPECT_EQ(fs::exists(archive()), !yes);
-        EXPECT_EQ(asked, std::vector<std::string>{"Czy na pewno przerwać archiwizację ?"});
-        EXPECT_EQ(engine.Abort(), S_OK) << "nothing runs: nothing to ask";
+        const std::string copy1 = dbsrv::testing::uniqueName("kopia1"), copy2 = dbsrv::testing::uniqueName("kopia2");
+        dbsrv::testing::DropAtEnd drop({copy1, copy2});
+        const RunResult restored = engine.Restore(
+            {archive(), "Hasło 1", (folder_ / "praca").string(), {target(1, copy1), target(2, copy2)}});
+        events_.onPercent = nullptr;
+        events_.onStarted = nullptr;
+        ASSERT_TRUE(answer) << "no progress came from the manager's call";
+        EXPECT_EQ(*answer, yes ? S_OK : S_FALSE);
+        EXPECT_EQ(asked, std::vector<std::string>{"Czy na pewno przerwać dearchiwizację ?"});
+        EXPECT_EQ(restored.hr, yes ? E_ABORT : S_OK) << restored.message;
+        EXPECT_EQ(engine.Abort(), S_FALSE) << "no manager's call runs: nothing is asked, the manager stops nothing";
         EXPECT_EQ(asked.size(), 1u);
     }
+
+    // Asked as a database's step starts, before its manager's calls: not a word; that database is
+    // restored and the run stops before the next.
+    std::vector<std::string> asked;
+    ComplexBackupEngine engine(manager_, events_, &log_, [&](const std::string& text) {
+        asked.push_back(text);
+        return false;
+    });
+    std::optional<HRESULT> answer;
+    events_.onStarted = [&](const std::string& task) {
+        if (!answer && task.find("Klient 1") != std::string::npos)
+            answer = engine.Abort();
+    };
+    const std::string copy1 = dbsrv::testing::uniqueName("kopia1"), copy2 = dbsrv::testing::uniqueName("kopia2");
+    dbsrv::testing::DropAtEnd drop({copy1, copy2});
+    const RunResult restored = engine.Restore(
+        {archive(), "Hasło 1", (folder_ / "praca").string(), {target(1, copy1), target(2, copy2)}});
+    events_.onStarted = nullptr;
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, S_FALSE);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(restored.hr, E_ABORT) << restored.message;
+    EXPECT_EQ(contents(copy1), contents(databases_[1].name()));
+    EXPECT_EQ(restored.failed, std::vector<std::string>{"Klient 2"});
 }
 
 // Dumped by several workers at once, the databases' progress still reaches the caller on its own thread.
@@ -692,9 +794,13 @@ TEST_F(ComplexBackups, TheComObjectStopsAtAnAbortFromAnotherThreadAndRestoresThe
     DWORD cookie = 0;
     ASSERT_EQ(com::advise(source, sink.get(), IComplexTaskEvents::iid, &cookie), S_OK);
     // The stop comes as the wizard's does: from the user's thread while the run goes on in its own.
+    // Its answer is the manager's: S_FALSE when none of its calls runs at that moment.
     sink->events.onStarted = [&](const std::string& task) {
         if (task.find("Klient 2") != std::string::npos)
-            std::thread([&] { EXPECT_EQ(backup->Abort(), S_OK); }).join();
+            std::thread([&] {
+                const HRESULT hr = backup->Abort();
+                EXPECT_TRUE(hr == S_OK || hr == S_FALSE) << hr;
+            }).join();
     };
     EXPECT_EQ(backup->Backup(databases.get(), praca.c_str(), archiwa.c_str(), "zbiorcze", TRUE, TRUE, 0, "Hasło 1"),
               E_ABORT);

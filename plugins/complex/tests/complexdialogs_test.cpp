@@ -21,6 +21,7 @@
 #include "platform/base/files.h"
 #include "platform/base/profile.h"
 #include "platform/com/object.h"
+#include "platform/ui/updown.h"
 #include "platform/ui/window.h"
 #include "plugins/complex/archive/complexarchive.h"
 #include "plugins/complex/archive/passwordverifier.h"
@@ -499,16 +500,16 @@ TEST_F(OfficeWindows, BackupWizardOffersTheTemporaryWorkingFolderOnlyForAServerO
 }
 
 // A page shows its own entries of the profile as they stand when it is entered, not as they were when
-// the wizard was made, and leaves the other pages' alone; a typed name is refused when it is empty or
-// would put the archive outside its folder.
-TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseAnEmptyNameOrOneLeavingTheFolder)
+// the wizard was made, and leaves the other pages' alone; a typed name is refused when it would put the
+// archive outside its folder. The size in megabytes takes digits only, stepped by the arrow keys.
+TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseANameLeavingTheFolder)
 {
     const struct {
         std::string typed;
         std::vector<std::string> errors;
     } cases[] = {
         {"a/b", {"11050 Nazwa archiwum nie może zawierać ukośników."}},
-        {"", {"11050 Należy podać nazwę archiwum."}},
+        {"", {}},
         {".", {}},
         {"..", {}},
         {"kopia\tnocna", {}},
@@ -525,6 +526,7 @@ TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseAnEmptyN
         std::string shownFolder, nameOnSecurityPage;
         bool compress = false;
         std::vector<std::string> errors;
+        std::pair<DWORD, DWORD> styles{};
         runShown(wizard, [&] {
             wizard.Next();
             shownFolder = text(wizard, 1006);
@@ -532,10 +534,16 @@ TEST_F(OfficeWindows, BackupWizardPagesReadTheProfileOnEnteringAndRefuseAnEmptyN
             wizard.Next();
             errors = texts(wizard.LocationPage());
             compress = wizard.Settings().compress;
+            if (QWidget* megabytes = ui::findDescendant(&wizard, 11001))
+                styles = {ui::windowStyle(megabytes), ui::windowStyle(ui::findDescendant(&wizard, 11061))};
             wizard.Next();
             nameOnSecurityPage = wizard.Settings().userName;
         });
         EXPECT_EQ(shownFolder, folder_.string()) << c.typed;
+        if (c.errors.empty()) {
+            EXPECT_TRUE(styles.first & ES_NUMBER) << c.typed;
+            EXPECT_TRUE(styles.second & ui::UDS_ARROWKEYS) << c.typed;
+        }
         EXPECT_EQ(errors, c.errors) << c.typed;
         if (c.errors.empty()) {
             EXPECT_TRUE(compress) << "the compression page read the profile";
@@ -917,6 +925,10 @@ TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtTheEv
     EXPECT_EQ(progress.m_strArchFolder, (folder_ / "inne").string() + "/");
     EXPECT_EQ(progress.m_strArchName, "druga");
     EXPECT_EQ(progress.List().GetCount(), 0);
+    // An archive whose name was left empty is its extension alone: its name is empty.
+    progress.m_strArchivePath = (folder_ / "inne" / ".car").string();
+    progress.LoadData();
+    EXPECT_EQ(progress.m_strArchName, "");
 }
 
 // The restore's check of a row's login: the server lists its databases to a login it accepts (the office
@@ -1172,7 +1184,7 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
         passwordAsked = true;
         return false;
     };
-    std::vector<std::string> nothingMarked, refused, missingFile, servers;
+    std::vector<std::string> nothingMarked, refused, missingFile, folderGiven, servers;
     COLORREF refusedColour = 0, officeRowColour = 0, triedOkColour = 0;
     bool openAfterPassword = false;
     QTimer::singleShot(0, &dialog, [&] {
@@ -1225,6 +1237,10 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
         dialog.SetArchivePath((folder_ / "brak.car").string());
         dialog.HandleOK();
         missingFile = texts(dialog);
+        // A folder stands where the file would: it passes the test of the file.
+        dialog.SetArchivePath(folder_.string());
+        dialog.HandleOK();
+        folderGiven = texts(dialog);
         dialog.EndDialog(IDCANCEL);
     });
     dialog.DoModal();
@@ -1244,6 +1260,7 @@ TEST_F(OfficeWindows, RestoreDialogTriesTheMarkedRowsOnlyAndRefusesLoginsTheServ
     EXPECT_EQ(servers, (std::vector<std::string>{"(local)", "serwer2"}));
     ASSERT_FALSE(missingFile.empty());
     EXPECT_EQ(missingFile.front(), "11068 Podany plik nie istnieje!");
+    EXPECT_EQ(std::count(folderGiven.begin(), folderGiven.end(), "11068 Podany plik nie istnieje!"), 0);
 }
 
 // A check of the servers that fails on its way counts as a failed check, shown on the grid as a refused

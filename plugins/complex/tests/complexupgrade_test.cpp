@@ -5,6 +5,7 @@
 #include "controls/testing/loggedwarnings.h"
 #include "framework/app/tests/test_support.h"
 #include "platform/ado/com_objects.h"
+#include "platform/com/error_info.h"
 #include "platform/ado/connection_string.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/class_registry.h"
@@ -157,7 +158,7 @@ TEST_F(ComplexUpgrade, StopDuringTheFirstDatabaseStartsNoOther)
     EXPECT_EQ(run({row(1, "_a", "Alfa"), row(2, "_b", "Beta")}), kComplexTaskAborted);
     EXPECT_EQ(events_->sequence,
               (std::vector<std::string>{"start Konwersja podmiotu Alfa", "end Konwersja nie powiodła się", "100%"}));
-    EXPECT_EQ(failureText(kComplexTaskAborted), "Konwersję przerwał użytkownik.") << "no list of names";
+    EXPECT_FALSE(com::takeErrorInfo()) << "the run's own stop is its code alone";
 }
 
 // The stop comes from the user's thread while the conversion of the first database is under way and
@@ -210,7 +211,7 @@ TEST_F(ComplexUpgrade, StopWithNothingInHandLetsTheNextDatabaseConvertThenEndsTh
               (std::vector<std::string>{"start Konwersja podmiotu Alfa", "end Konwersja zakończona sukcesem", "33%",
                                         "start Konwersja podmiotu Gamma", "end Konwersja zakończona sukcesem",
                                         "100%"}));
-    EXPECT_EQ(failureText(kComplexTaskAborted), "Konwersję przerwał użytkownik.") << "no list of names";
+    EXPECT_FALSE(com::takeErrorInfo()) << "the run's own stop is its code alone";
     EXPECT_EQ(version(rows[1]), sim::companySchemaVersion());
 }
 
@@ -220,6 +221,7 @@ TEST_F(ComplexUpgrade, EmptyOrMissingListAndInitArguments)
     EXPECT_EQ(events_->sequence, (std::vector<std::string>{"100%"}));
     events_->sequence.clear();
     EXPECT_EQ(upgrade_->Upgrade(nullptr), E_POINTER);
+    EXPECT_FALSE(com::takeErrorInfo()) << "no text of the object's own";
     EXPECT_EQ(events_->sequence, (std::vector<std::string>{"100%"}));
 
     EXPECT_EQ(upgrade_->Init(nullptr), E_INVALIDARG);

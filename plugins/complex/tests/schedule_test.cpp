@@ -171,6 +171,53 @@ TEST(TaskParameters, LineBreaksTheFileCannotHoldAreRefusedAndNothingIsWritten)
     }
 }
 
+// The office's line goes before a list of clients; a database line needs six separators, its last
+// field running to the line's end; an empty line ends the list.
+TEST(TaskParameters, DatabaseLinesAsTheFileGivesThem)
+{
+    const fs::path file = taskParametersPath("wiersze baz");
+    TaskParameters p = sample();
+    p.officeListed = false;
+    writeTaskParameters(file, p);
+    TaskParameters read = readTaskParameters(file);
+    EXPECT_TRUE(read.officeListed);
+    std::vector<DatabaseRow> listed = p.clients;
+    for (DatabaseRow& row : listed)
+        row.sqlPassword.clear();
+    EXPECT_EQ(describe(read.clients), describe(listed));
+
+    const std::string head = storedConnectionString(p.office) + "\n/tmp/praca\n/mnt/archiwa\n1\n0\n0\n7\n" +
+                             "-1;(local);;;-1;biuro;Biuro;\n";
+    const struct {
+        const char* lines;
+        std::vector<std::int32_t> ids; // empty: refused
+    } cases[] = {
+        {"3;(local);;;-1;alfa;Alfa\n", {3}},
+        {"3;(local);;;-1;alfa;Alfa;\n\n4;(local);;;-1;beta;Beta;\n", {3}},
+        {"3;(local);;;-1;alfa;Alfa;dalej;\n", {3}},
+        {"3;(local);;;-1;alfa\n", {}},
+    };
+    base::createFolders(file.parent_path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const std::string stored = archive::EncodeStoredText(head + c.lines);
+        std::string bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((stored.size() >> (8 * i)) & 0xFF));
+        base::writeFileAtomically(file, bytes + stored, 0600);
+        if (c.ids.empty()) {
+            EXPECT_THROW(readTaskParameters(file), base::Error);
+            continue;
+        }
+        read = readTaskParameters(file);
+        std::vector<std::int32_t> ids;
+        for (const DatabaseRow& row : read.clients)
+            ids.push_back(row.id);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(read.clients.front().fullName, "Alfa");
+    }
+}
+
 TEST(TaskParameters, DamagedFilesAreRefused)
 {
     const fs::path file = taskParametersPath("uszkodzona");
@@ -337,7 +384,12 @@ protected:
                                    "esac\n";
         fs::permissions(program_, fs::perms::owner_all);
     }
-    void TearDown() override { fs::remove_all(folder_); }
+    void TearDown() override
+    {
+        fs::remove_all(folder_);
+        // The tasks' files, which the task dialog names after its task.
+        fs::remove_all(taskParametersPath("Nocna").parent_path());
+    }
 
     std::string table() const { return *base::readFileIfExists(table_); }
 
@@ -431,7 +483,7 @@ TEST(CronSchedules, EachKindWritesItsCronFieldsAndReadsBack)
         EXPECT_FALSE(parseCronLine(foreign)) << foreign;
 }
 
-TEST_F(CronTasks, TaskManagerKeepsANewTaskInactiveAndAnswersByResultCodes)
+TEST_F(CronTasks, TaskManagerLeavesANewTasksFileAndStateToItsPageAndAnswersByResultCodes)
 {
     auto manager = com::makeObject<CoComplexBackupTaskManager>();
     manager->SetCronTable(CronTable(program_));
@@ -442,7 +494,8 @@ TEST_F(CronTasks, TaskManagerKeepsANewTaskInactiveAndAnswersByResultCodes)
     EXPECT_EQ(manager->FindTask("archiwizacja zbiorcza programu quillon qx"), S_OK);
     const auto task = CronTable(program_).Find(name);
     ASSERT_TRUE(task);
-    EXPECT_FALSE(task->enabled) << "a task without its settings must not run";
+    EXPECT_TRUE(task->enabled) << "no flag is set";
+    EXPECT_TRUE(task->parameters.empty()) << "the task's page names the file";
     EXPECT_EQ(task->runner.filename(), "rozadoruvevo");
     EXPECT_EQ(task->comment, "Zadanie zbiorczej archiwizacji programu Quillon QX");
     EXPECT_EQ(task->creator, "Quillon QX");
@@ -451,11 +504,13 @@ TEST_F(CronTasks, TaskManagerKeepsANewTaskInactiveAndAnswersByResultCodes)
     CronTable(program_).Edit(edited);
     EXPECT_EQ(CronTable(program_).Find(name), edited) << "an edit keeps what the task is and what made it";
     EXPECT_EQ(manager->EditTask(nullptr, nullptr, name), E_INVALIDARG);
+    EXPECT_EQ(manager->EditTask(static_cast<IComplexBackupTaskManager*>(manager.get()), nullptr, "Inne zadanie"),
+              kTaskNotFound);
     // A task whose settings were never confirmed has no parameter file: the task goes, and the
     // deletion says the file could not be removed.
     EXPECT_EQ(manager->DeleteTask(name), E_UNEXPECTED);
     EXPECT_EQ(manager->FindTask(name), S_FALSE);
-    EXPECT_EQ(manager->DeleteTask(name), E_FAIL) << "no such task";
+    EXPECT_EQ(manager->DeleteTask(name), kTaskNotFound) << "no such task";
 }
 
 TEST(CronTable, MissingCrontabProgramSaysSo)
@@ -524,6 +579,7 @@ struct TaskDialogWorld {
     explicit TaskDialogWorld(const std::string& user)
     {
         testing::registerWindowClasses();
+        office.session.instance = host.app.Instance();
         office.session.office = {kOfficeGroupId, "(local)", user, "", office.database.name(), "Biuro", user.empty()};
     }
     app::testing::TestHost host;
@@ -537,9 +593,11 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
     OfficeWithClients office;
     ado::testing::TestDatabase& database = office.database;
     WizardSession& session = office.session;
+    session.instance = host.app.Instance();
+    host.app.m_pInfo->m_nUserId = 7;
     session.office = {kOfficeGroupId, "(local)", "ksiegowa", "sesyjne", database.name(), "Biuro", false};
     CronTable cron(program_);
-    const fs::path parameters = folder_ / "nocna.cti";
+    const fs::path parameters = taskParametersPath("Nocna");
     cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", parameters, {}, true});
     const auto manager = com::makeObject<CoComplexBackupTaskManager>();
 
@@ -593,7 +651,7 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
     TaskParameters saved = readTaskParameters(parameters);
     EXPECT_EQ(saved.office.sqlUser, "ksiegowa");
     EXPECT_EQ(saved.office.sqlPassword, "");
-    EXPECT_EQ(saved.userId, kNoLogUser) << "a session without a log-in names no user";
+    EXPECT_EQ(saved.userId, 7) << "the program user of the host";
 
     // Opened again, the task whose password was never given asks for it on OK.
     offered.clear();
@@ -644,8 +702,9 @@ TEST_F(CronTasks, TaskDialogRefusesFoldersBeforeTheAccountAndTheAccountBeforeThe
     TaskDialogWorld world("ksiegowa");
     OfficeWithClients& office = world.office;
     CronTable cron(program_);
-    const fs::path parameters = folder_ / "nocna.cti";
-    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", parameters, {}, false});
+    const fs::path parameters = taskParametersPath("Nocna");
+    // As the task manager adds it: active, its file not named yet.
+    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", {}, {}, true});
 
     MessageAnswerer messages;
     auto manager = com::makeObject<CoComplexBackupTaskManager>();
@@ -675,7 +734,7 @@ TEST_F(CronTasks, TaskDialogRefusesFoldersBeforeTheAccountAndTheAccountBeforeThe
         ok();
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    // The task, confirmed, becomes active: without a cron daemon the last OK warns that it will not run.
+    // The task, confirmed active: without a cron daemon the last OK warns that it will not run.
     std::vector<std::string> expected{"Musisz wybrać folder archiwum.", "Musisz wybrać folder roboczy.",
                                       "Musisz wybrać przynajmniej jeden podmiot z listy"};
     if (!cronDaemonRunning())
@@ -698,7 +757,7 @@ TEST_F(CronTasks, TaskDialogWithAnUnreadableClientsListShowsWhatItHas)
     TaskDialogWorld world("ksiegowa");
     world.office.database.exec("ALTER TABLE qkh__Kontrahent RENAME TO qkh__Stary");
     CronTable cron(program_);
-    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", folder_ / "nocna.cti", {}, false});
+    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", taskParametersPath("Nocna"), {}, false});
     auto manager = com::makeObject<CoComplexBackupTaskManager>();
     manager->SetCronTable(CronTable(program_));
     const controls::testing::LoggedWarnings warnings;
@@ -717,7 +776,6 @@ TEST_F(CronTasks, TaskDialogWithAnUnreadableClientsListShowsWhatItHas)
 TEST_F(CronTasks, TaskDialogFailuresEndSilently)
 {
     TaskDialogWorld world("");
-    std::ofstream(folder_ / "plik") << "nie folder";
     const struct {
         const char* name;
         const char* task;
@@ -728,7 +786,10 @@ TEST_F(CronTasks, TaskDialogFailuresEndSilently)
         world.office.database.exec(c.listReadable ? "ALTER TABLE IF EXISTS qkh_Przeniesiona RENAME TO qkh__Kontrahent"
                                                   : "ALTER TABLE qkh__Kontrahent RENAME TO qkh_Przeniesiona");
         CronTable cron(program_);
-        cron.Add({c.task, "/opt/qx/bin/rozadoruvevo", folder_ / "plik" / "nocna.cti", {}, false});
+        // A folder where the task's file would go: it cannot be written.
+        if (c.listReadable)
+            fs::create_directories(taskParametersPath(c.task));
+        cron.Add({c.task, "/opt/qx/bin/rozadoruvevo", {}, {}, false});
         MessageAnswerer messages;
         auto manager = com::makeObject<CoComplexBackupTaskManager>();
         manager->SetCronTable(CronTable(program_));
@@ -749,6 +810,45 @@ TEST_F(CronTasks, TaskDialogFailuresEndSilently)
         EXPECT_EQ(stayed, c.listReadable) << "OK keeps the dialog open";
         EXPECT_EQ(messages.texts, std::vector<std::string>{});
         EXPECT_EQ(warnings.own(), std::vector<std::string>{});
+        fs::remove_all(taskParametersPath(c.task));
+    }
+}
+
+// "Zadanie aktywne" shows the task's own state, also before its settings were ever confirmed; OK
+// saves nothing without the program user of the host.
+TEST_F(CronTasks, TaskDialogShowsTheTasksStateAndSavesOnlyWithTheProgramUser)
+{
+    TaskDialogWorld world("");
+    for (const bool withUser : {false, true}) {
+        SCOPED_TRACE(withUser);
+        CronTable cron(program_);
+        cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", {}, {}, false});
+        auto manager = com::makeObject<CoComplexBackupTaskManager>();
+        manager->SetCronTable(CronTable(program_));
+        WizardSession session = world.office.session;
+        if (!withUser)
+            session.instance = nullptr;
+        MessageAnswerer messages;
+        CTaskDlg dialog(*manager, cron, *cron.Find("Nocna"), session, nullptr);
+        endLateIfStillOpen(dialog);
+        bool active = true, stayed = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            active = qobject_cast<QAbstractButton*>(ui::findDescendant(&dialog, 1047))->isChecked();
+            setText(dialog, 1277, (folder_ / "archiwa").string());
+            setText(dialog, 1256, (folder_ / "praca").string());
+            dialog.HandleOK();
+            stayed = dialog.isVisible();
+            dialog.EndDialog(IDCANCEL);
+        });
+        dialog.DoModal();
+        EXPECT_FALSE(active);
+        EXPECT_EQ(stayed, !withUser);
+        EXPECT_EQ(fs::exists(taskParametersPath("Nocna")), withUser);
+        try {
+            cron.Delete("Nocna");
+        } catch (const base::Error& e) {
+            EXPECT_EQ(e.hr(), E_UNEXPECTED) << "the task goes without its file";
+        }
     }
 }
 
@@ -759,7 +859,7 @@ TEST_F(CronTasks, TaskDialogPagesStepWithCtrlTabAndCtrlPageKeys)
     TaskDialogWorld world("");
     OfficeWithClients& office = world.office;
     CronTable cron(program_);
-    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", folder_ / "nocna.cti", {}, false, {}, {}});
+    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", taskParametersPath("Nocna"), {}, false, {}, {}});
     auto manager = com::makeObject<CoComplexBackupTaskManager>();
     manager->SetCronTable(CronTable(program_));
     CTaskDlg dialog(*manager, cron, *cron.Find("Nocna"), office.session, nullptr);
@@ -789,6 +889,7 @@ TEST_F(CronTasks, TaskDialogSchedulePageWritesTheRunIntoTheCrontabAndShowsItAgai
     testing::registerWindowClasses();
     OfficeWithClients office;
     WizardSession& session = office.session;
+    session.instance = host.app.Instance();
     session.office = {kOfficeGroupId, "(local)", "", "", office.database.name(), "Biuro", true};
     CronTable cron(program_);
     auto manager = com::makeObject<CoComplexBackupTaskManager>();
@@ -864,7 +965,7 @@ TEST_F(CronTasks, TaskDialogSetPasswordTakesTheTypedAccountAndSaysNothingOfARefu
 {
     TaskDialogWorld world("ksiegowa");
     CronTable cron(program_);
-    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", folder_ / "nocna.cti", {}, false});
+    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", taskParametersPath("Nocna"), {}, false});
     const auto manager = com::makeObject<CoComplexBackupTaskManager>();
     MessageAnswerer messages;
     CTaskDlg dialog(*manager, cron, *cron.Find("Nocna"), world.office.session, nullptr);
@@ -952,6 +1053,32 @@ TEST_F(CronTasks, AccountDialogKeepsAskingWhileTheTwoPasswordsDiffer)
     EXPECT_EQ(messages.texts, std::vector<std::string>{"Hasła nie pasują do siebie! Spróbuj ponownie."});
     EXPECT_EQ(dialog.Account(), "kopie");
     EXPECT_EQ(dialog.Password(), "Hasło1");
+}
+
+// F1 in the account dialog asks the window that opened it for its help.
+TEST_F(CronTasks, AccountDialogLeavesItsHelpToTheWindowThatAsks)
+{
+    app::testing::TestHost host;
+    testing::registerWindowClasses();
+    struct Asking : ui::WindowT<QWidget> {
+        Asking()
+        {
+            onMessage(controls::WM_COMMANDHELP, [this](WPARAM, LPARAM) -> LRESULT {
+                ++asked;
+                return 1;
+            });
+        }
+        int asked = 0;
+    } parent;
+    CUstawHasloDlg dialog("kopie", &parent);
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.activateWindow();
+        if (QTest::qWaitForWindowActive(&dialog))
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_F1);
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(parent.asked, 1);
 }
 
 } // namespace

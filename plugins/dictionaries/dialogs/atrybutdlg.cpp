@@ -200,9 +200,15 @@ void CSlAtrybutDlg::MoveState(bool down)
 {
     long key = 0;
     if (!CurrentKey(key)) return;
+    ctl::CBaseGrid* grid = m_pStates->Grid();
+    ctl::ROWCOL row = 1, column = 1;
+    grid->GetCurrentCell(row, column);
     const HRESULT hr = down ? m_pProcess->MoveStateDown(key) : m_pProcess->MoveStateUp(key);
     if (hr != S_OK) return;
-    ShowStates(key);
+    OnRefreshDlg();
+    // Back to the moved state, in the column the user stood in.
+    if ((grid = m_pStates->Grid()))
+        grid->MoveToID(Variant(static_cast<std::int32_t>(key)), row, column);
     SetModified(true);
 }
 

@@ -238,7 +238,8 @@ bool CDPPozostPage::onInitDialog()
     m_pPhones->SetConfig(&kPhonesList, columns.data(), static_cast<int>(columns.size()), &kPhonesTable, 1, instance.get(),
                          "Dane podmiotu.Telefony i faksy");
     m_pPhones->SetTitle("Telefony i faksy");
-    m_pPhones->SetViewAppendMenu(EntryListMenu().get(), kCmdEntryEdit);
+    // The list's own menu; Enter and a double click edit the current number.
+    m_pPhones->SetViewAppendMenu(nullptr, kCmdEntryEdit);
     m_pPhones->SetMainRecordset(m_pCompany->Rows(kTelefony)->clone());
     m_pPhones->Init(item(kCtlPhones));
     return true;

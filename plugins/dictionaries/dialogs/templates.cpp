@@ -119,10 +119,8 @@ DialogTemplate stan()
     t.items.push_back({"Static", "&Nazwa:", 5079, {8, 72, 40, 8}, kChild});
     t.items.push_back({"Edit", "", kCtlNazwa, {52, 70, 240, 12}, kEdit});
     t.items.push_back({"Button", "&Operacja", kNoId, {8, 90, 284, 66}, kChild | BS_GROUPBOX});
-    t.items.push_back({"Static", "Typ:", kNoId, {16, 106, 40, 8}, kChild});
-    t.items.push_back({"ComboBox", "", kCtlAkcjaTyp, {60, 104, 224, 120}, kDropList | CBS_SORT});
-    t.items.push_back({"Static", "Akcja:", kNoId, {16, 126, 40, 8}, kChild});
-    t.items.push_back({"ComboBox", "", 5078, {60, 124, 224, 80}, kDropList});
+    t.items.push_back({"ComboBox", "", kCtlAkcjaTyp, {16, 104, 268, 120}, kDropList | CBS_SORT});
+    t.items.push_back({"ComboBox", "", 5078, {16, 124, 268, 80}, kDropList});
     addButtons(t, 300, 190);
     return t;
 }
@@ -244,7 +242,6 @@ DialogTemplate telefon()
     t.items.push_back({"Static", "R&odzaj:", kNoId, {8, 10, 50, 8}, kChild});
     t.items.push_back({"Button", "telefon", 16624, {62, 9, 50, 10}, kTab | BS_AUTORADIOBUTTON | WS_GROUP});
     t.items.push_back({"Button", "faks", 16627, {116, 9, 50, 10}, kChild | BS_AUTORADIOBUTTON});
-    t.items.push_back({"Static", "Typ:", kNoId, {8, 28, 50, 8}, kChild});
     t.items.push_back({"ComboBox", "", 13049, {62, 26, 100, 60}, kDropList});
     t.items.push_back({"Static", "&Nazwa:", kNoId, {8, 46, 50, 8}, kChild});
     t.items.push_back({"Edit", "", kCtlNazwa, {62, 44, 160, 12}, kEdit});

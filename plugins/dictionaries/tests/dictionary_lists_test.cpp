@@ -7,6 +7,8 @@
 #include "dellora_test_support.h"
 
 #include "controls/core/hooksupp.h"
+#include "controls/dialogs/dialogtemplates.h"
+#include "controls/grid/basegrid.h"
 #include "controls/grid/mapcustgridcfg.h"
 #include "controls/views/infobtn.h"
 #include "controls/views/subclassfind.h"
@@ -26,6 +28,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 
@@ -224,14 +227,30 @@ TEST(DictionaryLists, AMovedStateShowsInItsNewPlaceAndStaysCurrent)
         ASSERT_NE(states, nullptr);
         EXPECT_EQ(states->GetTitle(), "Stany realizacji procesu");
         EXPECT_EQ(shown(*states), "Nazwa\tAkcja\r\nNaliczony\t\r\nWydrukowany\t\r\nWysłany\t\r\n");
-        ASSERT_TRUE(states->Grid()->MoveToID(Variant(std::int32_t{11}), 1, 1));
+        ASSERT_TRUE(states->Grid()->MoveToID(Variant(std::int32_t{11}), 1, 2));
         dialog.MoveState(true);
         EXPECT_EQ(shown(*states), "Nazwa\tAkcja\r\nWydrukowany\t\r\nNaliczony\t\r\nWysłany\t\r\n");
         Variant current;
         ASSERT_TRUE(states->Grid()->GetID(current));
         EXPECT_EQ(current.toText(), "11");
+        qx::controls::ROWCOL row = 0, column = 0;
+        ASSERT_TRUE(states->Grid()->GetCurrentCell(row, column));
+        EXPECT_EQ(column, 2u) << "in the column the user stood in";
     });
     process->EndEdit();
+}
+
+// The state's and the number's dialogs label their lists by their frame and their fellow controls
+// alone: no "Typ:" or "Akcja:" of their own.
+TEST(DictionaryLists, TheStateAndNumberDialogsHaveNoLabelsOfTheirListsOwn)
+{
+    for (const long id : {kDlgAtrybutStan, kDlgTelFax}) {
+        SCOPED_TRACE(id);
+        const auto found = qx::controls::FindDialogTemplate(qx::controls::TemplateKey(DelloraTemplate(id)));
+        ASSERT_TRUE(found);
+        for (const auto& item : found->items)
+            EXPECT_TRUE(item.text != "Typ:" && item.text != "Akcja:") << item.text;
+    }
 }
 
 // Tab goes on from the last control of a process to OK, Cancel and Help in the order they stand.
@@ -275,6 +294,12 @@ TEST(DictionaryLists, APhoneGoesAtOnceAndAPrimaryOneItsKindNeedsStays)
         auto* phones = page.Phones();
         ASSERT_NE(phones, nullptr);
         EXPECT_EQ(phones->GetTitle(), "Telefony i faksy");
+        // The list's context menu is the list's own: the page's commands are its links.
+        {
+            const std::unique_ptr<QMenu> menu = phones->Grid()->BuildContextMenu();
+            for (QAction* item : menu->actions())
+                EXPECT_NE(qx::ui::commandId(item), kCmdEntryAdd) << item->text().toStdString();
+        }
         auto* cfg = dynamic_cast<qx::controls::CMapCustGridCfg*>(phones->GetCfg());
         ASSERT_NE(cfg, nullptr);
         EXPECT_EQ(cfg->listInfo().strListName, "Ewidencja");

@@ -40,7 +40,6 @@ void shootRun(qx::controls::shots::ShotSession& session, qx::app::CRtWinApp& app
               const std::string& printer)
 {
     CAkcjaWizard wizard(WizardKind::taxes, app.Instance());
-    qx::controls::CHookSupp::SetVisualStyle(&wizard, look);
     auto& engine = wizard.Engine();
     engine.m_nOperacja = 0;
     engine.m_nCzynnosci = daCalculate | daPrint;
@@ -49,20 +48,21 @@ void shootRun(qx::controls::shots::ShotSession& session, qx::app::CRtWinApp& app
     engine.m_strOpis = "marzec 2006";
     engine.m_strDrukarka = printer;
     engine.m_aKlienci = {2, 3, 1};
-    wizard.setStartId(wpRun);
-    wizard.show();
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        const auto* lines = wizard.page(wpRun)->findChild<QListWidget*>();
-        if (lines && !lines->findItems("Wydruk  Błąd połączenia", Qt::MatchContains).isEmpty()) {
-            watch.stop();
-            session.save(wizard, QString("wizard_run_mid_look%1.png").arg(look));
-        }
+    wizard.SetStartPage(wpRun);
+    session.shootModal(wizard, QString("wizard_run_look%1.png").arg(look), [&](qx::ui::Dialog& shown) {
+        qx::controls::CHookSupp::SetVisualStyle(&shown, static_cast<qx::controls::VEL_VISUAL_STYLE>(look));
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const auto* lines = wizard.Page(wpRun)->findChild<QListWidget*>();
+            if (lines && !lines->findItems("Wydruk  Błąd połączenia", Qt::MatchContains).isEmpty()) {
+                watch.stop();
+                session.save(wizard, QString("wizard_run_mid_look%1.png").arg(look));
+            }
+        });
+        watch.start(0);
+        if (auto* finish = wizard.SheetButton(CAkcjaWizard::Button::finish))
+            finish->click();
     });
-    watch.start(0);
-    if (auto* finish = wizard.button(QWizard::FinishButton))
-        finish->click();
-    session.shoot(wizard, QString("wizard_run_look%1.png").arg(look));
 }
 
 } // namespace
@@ -100,7 +100,6 @@ int main(int argc, char** argv)
         for (const auto& shot : shots) {
             for (int page : shot.pages) {
                 CAkcjaWizard wizard(shot.kind, app.Instance());
-                qx::controls::CHookSupp::SetVisualStyle(&wizard, look);
                 auto& engine = wizard.Engine();
                 engine.m_nOperacja =
                     shot.kind == WizardKind::zus ? kRowZus : shot.kind == WizardKind::parameters ? 24 : 0;
@@ -110,8 +109,12 @@ int main(int argc, char** argv)
                 engine.m_strSciezkaEksportu = "/home/biuro/zus";
                 engine.m_aIdentyfikatory = {20};
                 engine.m_strUzytkownik = "Szef";
-                wizard.setStartId(page);
-                session.shoot(wizard, QString("%1_%2_look%3.png").arg(shot.file).arg(page).arg(look));
+                wizard.SetStartPage(page);
+                session.shootModal(wizard, QString("%1_%2_look%3.png").arg(shot.file).arg(page).arg(look),
+                                   [&](qx::ui::Dialog& shown) {
+                                       qx::controls::CHookSupp::SetVisualStyle(
+                                           &shown, static_cast<qx::controls::VEL_VISUAL_STYLE>(look));
+                                   });
             }
         }
         shootRun(session, app, look, printouts.filePath("vat7.pdf").toStdString());

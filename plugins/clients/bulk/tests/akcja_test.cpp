@@ -5,6 +5,7 @@
 
 #include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
+#include "platform/com/error_info.h"
 #include "plugins/clients/bulk/akcja.h"
 #include "plugins/clients/bulk/bazastatus.h"
 #include "plugins/clients/bulk/bulkrun.h"
@@ -779,6 +780,10 @@ TEST_F(AkcjaTest, StatusObjectUpsertsAndAnnouncesEachWrite)
     DATE time = 1;
     EXPECT_EQ(status->PobierzStatusDate(1, &stored, &time), E_POINTER) << "before Init";
     EXPECT_EQ(status->Init(nullptr), E_INVALIDARG);
+    // Any host object is taken; one without a data factory leaves the table operations without it.
+    auto bare = com::makeObject<CCoBazaStatus>();
+    EXPECT_EQ(status->Init(bare.get()), S_OK);
+    EXPECT_EQ(status->UstawStatus(1, 0), E_POINTER);
     ASSERT_EQ(status->Init(db.host.instance()), S_OK);
     ASSERT_EQ(status->PobierzStatusDate(1, &stored, &time), S_OK);
     EXPECT_EQ(stored, kNoneLong);
@@ -795,8 +800,10 @@ TEST_F(AkcjaTest, StatusObjectUpsertsAndAnnouncesEachWrite)
     EXPECT_EQ(notes[1].clsid, IBazaStatus::iid);
     EXPECT_EQ(notes[1].kind, 2);
     EXPECT_EQ(notes[1].id.get<VT_I4>(), 1);
+    com::setErrorInfo(nullptr);
     EXPECT_TRUE(FAILED(status->UstawStatus(99, 0))) << "no such client";
     EXPECT_EQ(notes.size(), 2u) << "a failed write announces nothing";
+    EXPECT_FALSE(com::takeErrorInfo()) << "a failure is its code alone";
 
     // The time point alone: the status stays, and a client without a row gets one with the table's
     // default status.

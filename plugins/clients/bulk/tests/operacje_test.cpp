@@ -4,24 +4,33 @@
 
 #include "bulk_test_support.h"
 
+#include "plugins/clients/bulk/wizard.h"
+
 #include "interfaces/login.h"
 #include "platform/ado/com_objects.h"
 #include "plugins/clients/bulk/operacje.h"
 
-#include <QtWidgets/QWizard>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
 
 namespace qx::entara::testing {
 namespace {
 
-// Runs `action`; answers the title of the wizard it opened (cancelled at once), or nothing.
+// Runs `action`; answers the title bar of the wizard it opened, its first page's caption (cancelled
+// at once), or nothing.
 std::string wizardOpenedBy(const std::function<void()>& action)
 {
-    return modalShownBy<QWizard>(action, [](QWizard& wizard) {
-        const QString title = wizard.windowTitle();
-        wizard.reject();
-        return title;
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        if (auto* wizard = dynamic_cast<CAkcjaWizard*>(QApplication::activeModalWidget())) {
+            seen = wizard->windowTitle();
+            wizard->HandleCancel();
+        }
     });
+    action();
+    QApplication::processEvents(); // the check runs now when nothing opened
+    return seen.toStdString();
 }
 
 class BulkRights : public ::testing::Test {
@@ -60,7 +69,7 @@ protected:
 
 TEST_F(BulkRights, AnOperationWhoseRightIsWithheldShowsTheTipInsteadOfItsWizard)
 {
-    using Operation = HRESULT (CCoOperacjeQv::*)(IFlgInstance*, QWidget*);
+    using Operation = HRESULT (CCoOperacjeQv::*)(IUnknown*, QWidget*);
     struct Case {
         long right;
         Operation operation;
@@ -69,8 +78,8 @@ TEST_F(BulkRights, AnOperationWhoseRightIsWithheldShowsTheTipInsteadOfItsWizard)
     };
     const Case cases[] = {
         {1401, &CCoOperacjeQv::DeklaracjeSkarbowe, "Naliczanie deklaracji skarbowych", "Deklaracje skarbowe"},
-        {1402, &CCoOperacjeQv::DeklaracjeZUS, "Naliczanie deklaracji ZUS", "Dodawanie nowego kontrahenta"},
-        {1403, &CCoOperacjeQv::WydrukKPiR, "Drukowanie KPiR i ewidencji VAT", "Dodawanie nowego kontrahenta"},
+        {1402, &CCoOperacjeQv::DeklaracjeZUS, "Naliczanie deklaracji ZUS", "Deklaracje ZUS"},
+        {1403, &CCoOperacjeQv::WydrukKPiR, "Drukowanie KPiR i ewidencji VAT", "Wydruki KPiR i ewidencji VAT"},
         {1404, &CCoOperacjeQv::ParametrySlowniki, "Ustawianie parametrów i słowników", "Parametry i słowniki"},
     };
     QWidget window;

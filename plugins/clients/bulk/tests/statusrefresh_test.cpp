@@ -366,7 +366,8 @@ TEST_F(ScriptedRefresh, WithoutStatusesTheListIsWalkedWithItsProgressAndNothingE
     EXPECT_EQ(statuses(), "NULL") << "none written";
 }
 
-// A refresh that fails after its progress was shown ends the progress all the same.
+// A refresh that fails after its progress was shown ends the progress all the same: the stored
+// statuses cannot be read, so no client is walked.
 TEST_F(ScriptedRefresh, AFailedWriteEndsTheProgress)
 {
     clients(1, 2, "zwykly");
@@ -375,7 +376,7 @@ TEST_F(ScriptedRefresh, AFailedWriteEndsTheProgress)
     EXPECT_TRUE(FAILED(operations->ZbiorczaAktualizacjaDanych(db.host.instance(), VARIANT_TRUE, VARIANT_TRUE, VARIANT_TRUE)));
     com::takeErrorInfo();
     db.exec("ALTER TABLE qkh_StatusBD_gdzie_indziej RENAME TO qkh_StatusBD");
-    EXPECT_EQ(progress->Calls(), "Start, Aktualizacja danych, Init 1-2, Krok×2, Clear, Update, Stop");
+    EXPECT_EQ(progress->Calls(), "Start, Aktualizacja danych, Init 1-2, Clear, Update, Stop");
 }
 
 // The refresh after a log-in runs in the background and shows "Aktualizacja danych" with a step a
@@ -423,6 +424,21 @@ TEST_F(ScriptedRefresh, ARefreshInTheBackgroundEndsBeforeThePluginGoes)
     ASSERT_NE(com::moduleEndWork, nullptr) << "the plug-in leaves its refresh running";
     com::moduleEndWork();
     EXPECT_TRUE(progress->Calls().ends_with("Clear, Update, Stop")) << progress->Calls();
+}
+
+// With the clients' data, a client's status is written before its data are refreshed from its
+// company database.
+TEST_F(StatusRefreshTest, AClientsStatusIsWrittenBeforeItsDataAreRefreshed)
+{
+    db.client(1, db.company("a"), 3, 0);
+    db.client(2, db.company("b"), 3, 0);
+    auto operations = com::makeObject<CCoOperacjeQv>();
+    ASSERT_EQ(operations->ZbiorczaAktualizacjaDanych(db.host.instance(), VARIANT_TRUE, VARIANT_TRUE, VARIANT_FALSE), S_OK);
+    std::string order;
+    for (const auto& note : db.host.app.notifications)
+        order += (order.empty() ? "" : " ") + std::string(note.clsid == IBazaStatus::iid ? "status" : "dane") +
+                 std::to_string(note.id.get<VT_I4>());
+    EXPECT_EQ(order, "status1 dane1 status2 dane2");
 }
 
 TEST_F(StatusRefreshTest, UserWithoutTheRightToAllClientsRefreshesOnlyHis)

@@ -10,6 +10,7 @@
 #include "plugins/clients/common/linklist.h"
 
 #include <QtCore/QTemporaryDir>
+#include "controls/core/ctlcolor.h"
 #include "controls/core/state.h"
 #include "controls/core/subclasswnd.h"
 #include "controls/dialogs/helpplugin.h"
@@ -19,6 +20,7 @@
 #include "controls/views/combohyperlink.h"
 #include "controls/views/hyperlink.h"
 #include "controls/views/listboxes.h"
+#include "controls/views/stock.h"
 #include "platform/ado/error.h"
 #include "platform/base/profile.h"
 #include "platform/ui/window.h"
@@ -130,13 +132,22 @@ controls::CChoiceCnt* clientList(QWidget* page)
     return nullptr;
 }
 
+// The wizard shown as a window of its own.
+void open(CAkcjaWizard& wizard)
+{
+    if (!wizard.isCreated()) {
+        ASSERT_TRUE(wizard.CreateModeless());
+    }
+    wizard.show();
+}
+
 // The wizard shown from its client page, for the first operation; its client list.
 controls::CChoiceCnt* openOnClients(CAkcjaWizard& wizard)
 {
     wizard.Engine().m_nOperacja = 0;
-    wizard.setStartId(wpClients);
-    wizard.show();
-    return clientList(wizard.page(wpClients));
+    wizard.SetStartPage(wpClients);
+    open(wizard);
+    return clientList(wizard.Page(wpClients));
 }
 
 // Tabs through the shown wizard as a user does until the link of `text` has the focus, then presses
@@ -147,9 +158,10 @@ bool followLinkByKeyboard(CAkcjaWizard& wizard, const QString& text)
     if (!QTest::qWaitForWindowActive(&wizard))
         return false;
     for (int tab = 0; tab < 20 && QApplication::focusWidget(); ++tab) {
-        auto* label = qobject_cast<QLabel*>(QApplication::focusWidget());
-        if (label && label->text().contains(text)) {
-            QTest::keyClick(label, Qt::Key_Return);
+        QWidget* focused = QApplication::focusWidget();
+        if (ui::windowClass(focused) == "vel_hyperlink" &&
+            QString::fromStdString(ui::windowText(focused)).contains(text)) {
+            QTest::keyClick(focused, Qt::Key_Return);
             return true;
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -177,12 +189,12 @@ std::string summaryLine(const QListWidget& list, int row)
 
 std::vector<std::string> runForAllClients(CAkcjaWizard& wizard)
 {
-    clientList(wizard.page(wpClients))->SelectAll();
-    wizard.next();
-    EXPECT_EQ(wizard.currentId(), wpRun);
-    wizard.button(QWizard::FinishButton)->click();
+    clientList(wizard.Page(wpClients))->SelectAll();
+    wizard.Next();
+    EXPECT_EQ(wizard.CurrentPage(), wpRun);
+    wizard.SheetButton(CAkcjaWizard::Button::finish)->click();
     std::vector<std::string> lines;
-    const auto* list = wizard.page(wpRun)->findChild<QListWidget*>();
+    const auto* list = wizard.Page(wpRun)->findChild<QListWidget*>();
     for (int i = 0; i < list->count(); ++i)
         lines.push_back(summaryLine(*list, i));
     return lines;
@@ -221,8 +233,8 @@ protected:
         engine.m_nOperacja = 0;
         engine.m_nCzynnosci = daCalculate;
         engine.m_aKlienci = {1, 2};
-        wizard.setStartId(wpRun);
-        wizard.show();
+        wizard.SetStartPage(wpRun);
+        open(wizard);
     }
 
     BulkDatabase db;
@@ -233,8 +245,8 @@ TEST_F(WizardTest, DeclarationPageFollowsTheTypeAndRefusesAPeriodPastItsValidity
     CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
     wizard.Engine().m_nRok = 2007;
     wizard.Engine().m_nMiesiac = 1;
-    wizard.show();
-    QWizardPage* page = wizard.page(wpDeclarations);
+    open(wizard);
+    QWidget* page = wizard.Page(wpDeclarations);
     const auto combos = page->findChildren<QComboBox*>();
     ASSERT_EQ(combos.size(), 4); // type, year, month, quarter
     QComboBox *type = combos[0], *year = combos[1], *month = combos[2], *quarter = combos[3];
@@ -247,13 +259,13 @@ TEST_F(WizardTest, DeclarationPageFollowsTheTypeAndRefusesAPeriodPastItsValidity
     EXPECT_TRUE(quarter->isHidden());
     page->findChildren<QCheckBox*>().at(0)->setChecked(true); // "Naliczenie"
 
-    EXPECT_EQ(messageShownBy([&] { wizard.next(); }),
+    EXPECT_EQ(messageShownBy([&] { wizard.Next(); }),
               "Wybrany okres przekracza datę obowiązywania wzorca deklaracji.");
-    EXPECT_EQ(wizard.currentId(), wpDeclarations);
+    EXPECT_EQ(wizard.CurrentPage(), wpDeclarations);
     choose(year, 2006);
     choose(month, 12);
-    EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "");
-    EXPECT_EQ(wizard.currentId(), wpClients) << "no printout chosen: no printer page";
+    EXPECT_EQ(messageShownBy([&] { wizard.Next(); }), "");
+    EXPECT_EQ(wizard.CurrentPage(), wpClients) << "no printout chosen: no printer page";
     EXPECT_EQ(wizard.Engine().m_strOpis, "grudzień 2006");
 }
 
@@ -265,14 +277,14 @@ TEST_F(WizardTest, ZusExportWritesEachClientsFileIntoTheFolderOfThePage)
     CAkcjaWizard wizard(WizardKind::zus, db.host.instance());
     wizard.Engine().m_nRok = 2006;
     wizard.Engine().m_nMiesiac = 3;
-    wizard.show();
-    QWizardPage* page = wizard.page(wpZus);
+    open(wizard);
+    QWidget* page = wizard.Page(wpZus);
     for (auto* action : page->findChildren<QCheckBox*>()) // "Naliczenie deklaracji", "Export danych ..."
         action->setChecked(true);
     QTemporaryDir folder;
-    page->findChild<QLineEdit*>()->setText(folder.path());
-    EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "");
-    ASSERT_EQ(wizard.currentId(), wpClients);
+    ui::setWindowText(ui::findDescendant(page, 1256), folder.path().toStdString());
+    EXPECT_EQ(messageShownBy([&] { wizard.Next(); }), "");
+    ASSERT_EQ(wizard.CurrentPage(), wpClients);
 
     const std::string lines = joined(runForAllClients(wizard));
     EXPECT_EQ(lines.find("Nie można"), std::string::npos) << lines;
@@ -289,15 +301,15 @@ TEST_F(WizardTest, PrinterPageRefusesCopiesThatAreNoWholeNumberOrOutOfRange)
     CAkcjaWizard wizard(WizardKind::ledger, db.host.instance());
     wizard.Engine().m_nRok = 2006;
     wizard.Engine().m_nMiesiac = 2;
-    wizard.show();
-    wizard.page(wpLedger)->findChildren<QCheckBox*>().at(0)->setChecked(true); // "KPiR"
-    wizard.next();
-    ASSERT_EQ(wizard.currentId(), wpPrinter);
-    QWizardPage* page = wizard.page(wpPrinter);
+    open(wizard);
+    wizard.Page(wpLedger)->findChildren<QCheckBox*>().at(0)->setChecked(true); // "KPiR"
+    wizard.Next();
+    ASSERT_EQ(wizard.CurrentPage(), wpPrinter);
+    QWidget* page = wizard.Page(wpPrinter);
     auto* printer = page->findChild<QComboBox*>();
     printer->setCurrentIndex(printer->findText("Zapisz do pliku PDF"));
     QTemporaryDir folder;
-    page->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)->setText(folder.path());
+    ui::setWindowText(ui::findDescendant(page, 1309), folder.path().toStdString());
     QLineEdit* copies = nullptr;
     for (auto* edit : page->findChildren<QLineEdit*>())
         if (edit->maxLength() == 3)
@@ -315,8 +327,8 @@ TEST_F(WizardTest, PrinterPageRefusesCopiesThatAreNoWholeNumberOrOutOfRange)
         SCOPED_TRACE(c.typed);
         copies->clear();
         QTest::keyClicks(copies, c.typed);
-        EXPECT_EQ(messageShownBy([&] { wizard.next(); }), c.refusal);
-        EXPECT_EQ(wizard.currentId(), wpPrinter);
+        EXPECT_EQ(messageShownBy([&] { wizard.Next(); }), c.refusal);
+        EXPECT_EQ(wizard.CurrentPage(), wpPrinter);
     }
     copies->setText("99");
     QTest::keyClick(copies, Qt::Key_Up);
@@ -325,8 +337,8 @@ TEST_F(WizardTest, PrinterPageRefusesCopiesThatAreNoWholeNumberOrOutOfRange)
     QTest::keyClicks(copies, "7");
     EXPECT_EQ(copies->text(), "100") << "three characters at most";
     copies->setText("7");
-    wizard.next();
-    EXPECT_EQ(wizard.currentId(), wpClients);
+    wizard.Next();
+    EXPECT_EQ(wizard.CurrentPage(), wpClients);
     EXPECT_EQ(wizard.Engine().m_nKopie, 7);
 }
 
@@ -338,13 +350,13 @@ TEST_F(WizardTest, PrinterPageOffersPdfFilesInAFolderOneForEachClientsPrintout)
     CAkcjaWizard wizard(WizardKind::ledger, db.host.instance());
     wizard.Engine().m_nRok = 2006;
     wizard.Engine().m_nMiesiac = 2;
-    wizard.show();
-    wizard.page(wpLedger)->findChildren<QCheckBox*>().at(0)->setChecked(true); // "KPiR"
-    wizard.next();
-    ASSERT_EQ(wizard.currentId(), wpPrinter);
-    QWizardPage* page = wizard.page(wpPrinter);
+    open(wizard);
+    wizard.Page(wpLedger)->findChildren<QCheckBox*>().at(0)->setChecked(true); // "KPiR"
+    wizard.Next();
+    ASSERT_EQ(wizard.CurrentPage(), wpPrinter);
+    QWidget* page = wizard.Page(wpPrinter);
     auto* printer = page->findChild<QComboBox*>();
-    auto* pdfFolder = page->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    QWidget* pdfFolder = ui::findDescendant(page, 1309);
     const int pdf = printer->findText("Zapisz do pliku PDF");
     ASSERT_EQ(pdf, printer->count() - 1) << "the entry follows the printers";
     printer->setCurrentIndex(pdf);
@@ -360,13 +372,13 @@ TEST_F(WizardTest, PrinterPageOffersPdfFilesInAFolderOneForEachClientsPrintout)
         {folder.filePath("brak"), "Folder „" + folder.filePath("brak").toStdString() + "” nie istnieje."},
     };
     for (const auto& c : refused) {
-        pdfFolder->setText(c.folder);
-        EXPECT_EQ(messageShownBy([&] { wizard.next(); }), c.refusal);
-        EXPECT_EQ(wizard.currentId(), wpPrinter);
+        ui::setWindowText(pdfFolder, c.folder.toStdString());
+        EXPECT_EQ(messageShownBy([&] { wizard.Next(); }), c.refusal);
+        EXPECT_EQ(wizard.CurrentPage(), wpPrinter);
     }
-    pdfFolder->setText(folder.path());
-    EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "");
-    ASSERT_EQ(wizard.currentId(), wpClients);
+    ui::setWindowText(pdfFolder, folder.path().toStdString());
+    EXPECT_EQ(messageShownBy([&] { wizard.Next(); }), "");
+    ASSERT_EQ(wizard.CurrentPage(), wpClients);
 
     const std::string lines = joined(runForAllClients(wizard));
     for (const auto& company : companies) {
@@ -389,7 +401,7 @@ TEST_F(WizardTest, ClientPageListsTheFilteredClientsAndRunsTheTickedByTheirForms
     db.exec("UPDATE qkh__Kontrahent SET qkh_IdGrupa = 1 WHERE qkh_Id IN (1, 3)");
     CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
     auto* clients = openOnClients(wizard);
-    QWizardPage* page = wizard.page(wpClients);
+    QWidget* page = wizard.Page(wpClients);
     ASSERT_NE(clients, nullptr);
     ASSERT_NE(clients->Grid(), nullptr);
     std::vector<std::string> active = listed(clients);
@@ -403,11 +415,11 @@ TEST_F(WizardTest, ClientPageListsTheFilteredClientsAndRunsTheTickedByTheirForms
     EXPECT_EQ(listed(clients), (std::vector<std::string>{"Firma 2 sp. z o.o."}));
     chooseInFilter(page, 1157, 1);
 
-    EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "Proszę wybrać podmiot.");
-    EXPECT_EQ(wizard.currentId(), wpClients);
+    EXPECT_EQ(messageShownBy([&] { wizard.Next(); }), "Proszę wybrać podmiot.");
+    EXPECT_EQ(wizard.CurrentPage(), wpClients);
     ASSERT_TRUE(followLinkByKeyboard(wizard, "Zaznacz wszystkich"));
-    wizard.next();
-    EXPECT_EQ(wizard.currentId(), wpRun);
+    wizard.Next();
+    EXPECT_EQ(wizard.CurrentPage(), wpRun);
     EXPECT_EQ(wizard.Engine().m_aKlienci, (std::vector<long>{3, 1})) << "by bookkeeping and payroll form";
 }
 
@@ -433,7 +445,7 @@ TEST_F(WizardTest, AParameterSetReadsTheClientListAgainBeforeAskingTheModel)
             over = cursor->shape();
         return 0L;
     });
-    messagesShownBy([&] { wizard.next(); });
+    messagesShownBy([&] { wizard.Next(); });
     sim::setParameterWindow({});
     EXPECT_EQ(listed(clients), (std::vector<std::string>{"Firma 1 sp. z o.o.", "Firma 2 sp. z o.o."}));
     EXPECT_EQ(wizard.Engine().m_aKlienci, (std::vector<long>{1})) << "the run keeps the clients ticked on Next";
@@ -458,12 +470,12 @@ void reachClientsWithNext(CAkcjaWizard& wizard)
     case WizardKind::parameters: engine.m_nOperacja = 17; break;
     default: break;
     }
-    wizard.show();
+    open(wizard);
     QApplication::setActiveWindow(&wizard);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
-    for (int step = 0; step < 3 && wizard.currentId() != wpClients; ++step)
-        ASSERT_EQ(messageShownBy([&] { wizard.next(); }), "") << wizard.windowTitle().toStdString();
-    ASSERT_EQ(wizard.currentId(), wpClients);
+    for (int step = 0; step < 3 && wizard.CurrentPage() != wpClients; ++step)
+        ASSERT_EQ(messageShownBy([&] { wizard.Next(); }), "") << wizard.windowTitle().toStdString();
+    ASSERT_EQ(wizard.CurrentPage(), wpClients);
 }
 
 std::string describe(const QWidget* widget)
@@ -476,6 +488,8 @@ std::string describe(const QWidget* widget)
         return QTextDocumentFragment::fromHtml(label->text()).toPlainText().toStdString();
     if (auto* combo = qobject_cast<const QComboBox*>(widget))
         return "lista " + combo->currentText().toStdString();
+    if (ui::windowClass(widget) == "vel_hyperlink")
+        return ui::windowText(const_cast<QWidget*>(widget));
     if (ui::windowClass(widget) == "vel_combohyperlink") {
         const std::string text = ui::windowText(const_cast<QWidget*>(widget));
         return "łącze " + text.substr(0, text.find('\n'));
@@ -504,12 +518,12 @@ TEST_F(WizardTest, TabAndShiftTabFollowTheClientPageAsItStandsInEveryWizard)
     for (WizardKind kind : {WizardKind::taxes, WizardKind::zus, WizardKind::ledger, WizardKind::parameters}) {
         CAkcjaWizard wizard(kind, db.host.instance());
         reachClientsWithNext(wizard);
-        QWizardPage* page = wizard.page(wpClients);
+        QWidget* page = wizard.Page(wpClients);
         const controls::CChoiceCnt* clients = clientList(page);
         ASSERT_NE(clients->Grid(), nullptr);
         const std::vector<std::string> round{"łącze (dowolna)", "łącze (dowolna)", describe(clients->Grid()),
-                                             "Zaznacz wszystkich", "Odznacz wszystkich", "Pomoc", "< &Wstecz",
-                                             "&Dalej >", "Anuluj"};
+                                             "Zaznacz wszystkich", "Odznacz wszystkich", "< &Wstecz", "&Dalej >",
+                                             "Anuluj", "Pomoc"};
         ui::findDescendant(page, 1157)->setFocus(Qt::TabFocusReason);
         std::vector<std::string> forward(round.begin() + 1, round.end());
         forward.push_back(round.front());
@@ -532,7 +546,7 @@ TEST_F(WizardTest, TheFilterOffersAnyNoneAndTheOfficesGroupsAndFeatures)
         {1158, "(dowolna)=-2|(brak)=" + none + "|Ł-zakład=3|Sezonowy=2|VAT-UE=1|"},
     };
     for (const auto& [id, entries] : filters) {
-        QWidget* link = ui::findDescendant(wizard.page(wpClients), id);
+        QWidget* link = ui::findDescendant(wizard.Page(wpClients), id);
         ASSERT_NE(link, nullptr) << id;
         EXPECT_EQ(ui::windowClass(link), "vel_combohyperlink") << id;
         std::string text;
@@ -571,7 +585,7 @@ TEST_F(WizardTest, TheClientPageHasItsControlsAndReadsItsListEachTimeItComesUp)
             " (3, 'B', 'Biuro Bąk', 'B1', 3, false)");
     CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
     auto* clients = openOnClients(wizard);
-    QWizardPage* page = wizard.page(wpClients);
+    QWidget* page = wizard.Page(wpClients);
     ASSERT_NE(clients, nullptr);
     EXPECT_NE(dynamic_cast<CAkcjaWizFilterDlg_Podmiot*>(ui::findDescendant(page, 1263)), nullptr);
     EXPECT_EQ(ui::findDescendant(page, 1151), clients);
@@ -580,11 +594,11 @@ TEST_F(WizardTest, TheClientPageHasItsControlsAndReadsItsListEachTimeItComesUp)
     EXPECT_EQ(listed(clients), (std::vector<std::string>{"Zakład Zięba", "Apteka Ala"})) << "no sort of its own";
 
     clients->SelectAll();
-    wizard.next();
-    ASSERT_EQ(wizard.currentId(), wpRun);
+    wizard.Next();
+    ASSERT_EQ(wizard.CurrentPage(), wpRun);
     db.exec("UPDATE qkh__Kontrahent SET qkh_Aktywny = true WHERE qkh_Id = 3");
-    wizard.back();
-    ASSERT_EQ(wizard.currentId(), wpClients);
+    wizard.Back();
+    ASSERT_EQ(wizard.CurrentPage(), wpClients);
     EXPECT_EQ(listed(clients).size(), 3u) << "read again after Back";
 
     // The ticks are the grid's own: one taken off after Back stays off when the list is read again,
@@ -595,7 +609,7 @@ TEST_F(WizardTest, TheClientPageHasItsControlsAndReadsItsListEachTimeItComesUp)
     chooseInFilter(page, 1157, kNoneId); // every client here is without a group
     EXPECT_EQ(listed(clients).size(), 3u);
     EXPECT_FALSE(grid->IsSelected(2, 0));
-    wizard.next();
+    wizard.Next();
     EXPECT_EQ(wizard.Engine().m_aKlienci, (std::vector<long>{1}));
 }
 
@@ -606,16 +620,16 @@ TEST_F(WizardTest, AnEmptyClientListIsRefusedWithThePagesOwnMessage)
     db.exec("UPDATE qkh__Kontrahent SET qkh_IdGrupa = 1 WHERE qkh_Id = 1");
     CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
     auto* clients = openOnClients(wizard);
-    QWizardPage* page = wizard.page(wpClients);
+    QWidget* page = wizard.Page(wpClients);
     ASSERT_NE(clients, nullptr);
     clients->SelectAll();
     chooseInFilter(page, 1157, kNoneId);
     ASSERT_TRUE(listed(clients).empty());
     const std::vector<std::string> refusal{"Proszę wybrać podmiot."};
-    EXPECT_EQ(messagesShownBy([&] { wizard.next(); }), refusal) << "the ticked client filtered out";
+    EXPECT_EQ(messagesShownBy([&] { wizard.Next(); }), refusal) << "the ticked client filtered out";
     clients->RemoveAll();
-    EXPECT_EQ(messagesShownBy([&] { wizard.next(); }), refusal) << "nothing ticked";
-    EXPECT_EQ(wizard.currentId(), wpClients);
+    EXPECT_EQ(messagesShownBy([&] { wizard.Next(); }), refusal) << "nothing ticked";
+    EXPECT_EQ(wizard.CurrentPage(), wpClients);
 }
 
 TEST_F(WizardTest, ClientListShowsTheFormsAndKeepsTheUsersSortAndWidths)
@@ -671,9 +685,9 @@ TEST_F(WizardTest, PersonnelPageListsTheOfficeUsersAsAGridAndStoresTheTicked)
     {
         CAkcjaWizard wizard(WizardKind::parameters, db.host.instance());
         wizard.Engine().m_nOperacja = kRowPersonnel;
-        wizard.setStartId(wpPersonnel);
-        wizard.show();
-        controls::CChoiceCnt* users = clientList(wizard.page(wpPersonnel));
+        wizard.SetStartPage(wpPersonnel);
+        open(wizard);
+        controls::CChoiceCnt* users = clientList(wizard.Page(wpPersonnel));
         ASSERT_NE(users, nullptr) << "the grid kit's choice list";
         ASSERT_NE(users->Grid(), nullptr);
         EXPECT_EQ(users->GetTitle(), "Personel");
@@ -684,18 +698,18 @@ TEST_F(WizardTest, PersonnelPageListsTheOfficeUsersAsAGridAndStoresTheTicked)
         EXPECT_EQ(users->Grid()->Model().columns().back().style.control, std::uint16_t{controls::kCtrlCheckBox});
         EXPECT_EQ(listed(users, 1).size(), 3u) << "every office user, active or not";
 
-        EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "Proszę wybrać użytkownika.");
+        EXPECT_EQ(messageShownBy([&] { wizard.Next(); }), "Proszę wybrać użytkownika.");
         users->AddId(8, 0);
         users->AddId(7, 0);
-        wizard.next();
-        EXPECT_EQ(wizard.currentId(), wpClients);
+        wizard.Next();
+        EXPECT_EQ(wizard.CurrentPage(), wpClients);
         EXPECT_EQ(wizard.Engine().m_aIdentyfikatory, (std::vector<long>{7, 8}));
         EXPECT_FALSE(wizard.Engine().m_bOpcja);
 
-        wizard.back();
+        wizard.Back();
         users->AddId(1, 0);
-        wizard.next();
-        EXPECT_EQ(wizard.currentId(), wpLogin) << "the head of the office ticked";
+        wizard.Next();
+        EXPECT_EQ(wizard.CurrentPage(), wpLogin) << "the head of the office ticked";
         EXPECT_EQ(wizard.Engine().m_aIdentyfikatory, (std::vector<long>{1, 7, 8}));
         EXPECT_TRUE(wizard.Engine().m_bOpcja);
     }
@@ -730,7 +744,7 @@ TEST_F(WizardTest, EachPageShowsThePictureOfItsKindFromTheSkin)
     for (const auto& test : cases) {
         CAkcjaWizard wizard(test.kind, db.host.instance());
         for (const auto& [page, picture] : test.pictures) {
-            const auto* shown = wizard.page(page)->findChild<QLabel*>("picture");
+            const auto* shown = qobject_cast<QLabel*>(ui::findDescendant(wizard.Page(page), 1223));
             ASSERT_NE(shown, nullptr) << wizard.windowTitle().toStdString() << ", strona " << page;
             EXPECT_EQ(shown->pixmap().width(), static_cast<int>(picture) - 9990)
                 << wizard.windowTitle().toStdString() << ", strona " << page;
@@ -739,13 +753,105 @@ TEST_F(WizardTest, EachPageShowsThePictureOfItsKindFromTheSkin)
     db.host.app.m_pSkin.reset();
 }
 
+// Every page is a sheet's page: the skin's picture 1223, the description 1150 and the separator
+// 1222 above its own controls, each control by its number; the ZUS folder is the library's folder
+// edit, the running page's bar shows no percentage.
+TEST_F(WizardTest, EveryPageHasItsHeaderAndItsControlsByTheirNumbers)
+{
+    const struct {
+        WizardKind kind;
+        int page;
+        std::vector<int> controls;
+    } cases[] = {
+        {WizardKind::taxes, wpDeclarations, {1242, 1243, 1244, 1245, 1167, 1247, 1248, 1249}},
+        {WizardKind::taxes, wpPrinter, {1305, 1306, 1307}},
+        {WizardKind::taxes, wpClients, {1263, 1151, 1329, 1330}},
+        {WizardKind::taxes, wpRun, {1250, 1251}},
+        {WizardKind::zus, wpZus, {1243, 1244, 1167, 1247, 1254, 1255, 1256}},
+        {WizardKind::ledger, wpLedger, {1243, 1244, 1167, 1257, 1258, 1259, 1260, 1261, 1262}},
+        {WizardKind::parameters, wpParameters, {1242}},
+        {WizardKind::parameters, wpPersonnel, {1151, 1290, 1291}},
+        {WizardKind::parameters, wpLogin, {1216, 1217}},
+    };
+    for (const auto& c : cases) {
+        CAkcjaWizard wizard(c.kind, db.host.instance());
+        open(wizard);
+        QWidget* page = wizard.Page(c.page);
+        SCOPED_TRACE(c.page);
+        ASSERT_NE(page, nullptr);
+        for (const int id : {1223, 1150, 1222})
+            EXPECT_NE(ui::findDescendant(page, id), nullptr) << id;
+        EXPECT_FALSE(ui::windowText(ui::findDescendant(page, 1150)).empty()) << "the description";
+        for (const int id : c.controls)
+            EXPECT_NE(ui::findDescendant(page, id), nullptr) << id;
+        if (c.page == wpZus) {
+            EXPECT_EQ(ui::windowClass(ui::findDescendant(page, 1256)), "vel_folderedit");
+        }
+        if (c.page == wpRun) {
+            EXPECT_FALSE(qobject_cast<QProgressBar*>(ui::findDescendant(page, 1251))->isTextVisible());
+        }
+    }
+}
+
+// As a wizard's title bar does, the sheet shows the active page's caption.
+TEST_F(WizardTest, TheTitleBarShowsTheActivePagesCaption)
+{
+    const struct {
+        WizardKind kind;
+        int page;
+        const char* caption;
+    } cases[] = {
+        {WizardKind::taxes, wpDeclarations, "Deklaracje skarbowe"},
+        {WizardKind::taxes, wpClients, "Wybór podmiotu"},
+        {WizardKind::zus, wpZus, "Deklaracje ZUS"},
+        {WizardKind::ledger, wpLedger, "Wydruki KPiR i ewidencji VAT"},
+        {WizardKind::ledger, wpPrinter, "Drukarka"},
+        {WizardKind::parameters, wpLogin, "Parametry logowania"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        CAkcjaWizard wizard(c.kind, db.host.instance());
+        wizard.SetStartPage(c.page);
+        open(wizard);
+        ASSERT_EQ(wizard.CurrentPage(), c.page);
+        EXPECT_EQ(wizard.windowTitle().toStdString(), c.caption);
+    }
+}
+
+// The pages' group boxes stand on the page's colour with the page itself, in every visual style; and
+// Ctrl+Shift+R opens no errors window over a sheet.
+TEST_F(WizardTest, GroupBoxesTakeThePagesColourAndTheSheetKeepsNoErrorsWindow)
+{
+    const QColor window = controls::CVelStock::GetColor(controls::VEL_COLOR_WINDOW);
+    for (const int style : {0, 1, 2}) {
+        SCOPED_TRACE(style);
+        CAkcjaWizard wizard(WizardKind::ledger, db.host.instance());
+        ui::setVisualStyle(&wizard, style);
+        open(wizard);
+        QWidget* page = wizard.Page(wpLedger);
+        QWidget* group = ui::findDescendant(page, 1167);
+        ASSERT_NE(group, nullptr);
+        // What the box is painted with inside its frame, and on screen under its last box.
+        EXPECT_EQ(controls::QueryCtlColors(group, WM_CTLCOLORBTN).brush.color(), window);
+        QTest::qWait(50);
+        const QImage picture = wizard.grab().toImage();
+        const QPoint inside = group->mapTo(&wizard, QPoint(group->width() / 2, group->height() - 4));
+        EXPECT_EQ(picture.pixelColor(inside), window);
+        QApplication::setActiveWindow(&wizard);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(wizard.GetErrorsWnd(), nullptr) << "no errors window";
+    }
+}
+
 TEST_F(WizardTest, EachWizardComesBackWhereAndAsLargeAsTheUserLeftIt)
 {
     TemporaryProfile profile;
     const QRect left(40, 30, 760, 560);
     {
         CAkcjaWizard wizard(WizardKind::ledger, db.host.instance());
-        wizard.show();
+        open(wizard);
         wizard.setGeometry(left);
         wizard.hide();
     }
@@ -753,7 +859,7 @@ TEST_F(WizardTest, EachWizardComesBackWhereAndAsLargeAsTheUserLeftIt)
 
     // The place is the frame's corner: the window stands where it was once it has its frame.
     CAkcjaWizard ledger(WizardKind::ledger, db.host.instance());
-    ledger.show();
+    open(ledger);
     QCoreApplication::processEvents();
     EXPECT_EQ(ledger.geometry(), left);
     CAkcjaWizard taxes(WizardKind::taxes, db.host.instance());
@@ -766,12 +872,12 @@ TEST_F(WizardTest, EachWizardOpensOnItsFirstPage)
 {
     for (WizardKind kind : {WizardKind::taxes, WizardKind::zus, WizardKind::ledger, WizardKind::parameters}) {
         CAkcjaWizard wizard(kind, db.host.instance());
-        wizard.show();
+        open(wizard);
         SCOPED_TRACE(wizard.windowTitle().toStdString());
-        EXPECT_EQ(wizard.currentId(), WizardPages(kind).front());
-        EXPECT_TRUE(wizard.button(QWizard::BackButton)->isVisible());
-        EXPECT_FALSE(wizard.button(QWizard::BackButton)->isEnabled());
-        EXPECT_TRUE(wizard.button(QWizard::NextButton)->isEnabled());
+        EXPECT_EQ(wizard.CurrentPage(), WizardPages(kind).front());
+        EXPECT_TRUE(wizard.SheetButton(CAkcjaWizard::Button::back)->isVisible());
+        EXPECT_FALSE(wizard.SheetButton(CAkcjaWizard::Button::back)->isEnabled());
+        EXPECT_TRUE(wizard.SheetButton(CAkcjaWizard::Button::next)->isEnabled());
     }
 }
 
@@ -794,14 +900,14 @@ TEST_F(WizardTest, FinishSaysRunOnlyWhereTheUserStartsTheRun)
     for (const auto& c : cases) {
         CAkcjaWizard wizard(c.kind, db.host.instance());
         SCOPED_TRACE(wizard.windowTitle().toStdString() + " " + std::to_string(c.rows.back()));
-        wizard.show();
+        open(wizard);
         for (long row : c.rows) {
             wizard.Engine().m_nOperacja = row;
-            wizard.setStartId(wpRun);
-            wizard.restart();
+            wizard.SetStartPage(wpRun);
+            wizard.Restart();
         }
-        ASSERT_EQ(wizard.currentId(), wpRun);
-        EXPECT_EQ(wizard.button(QWizard::FinishButton)->text().toStdString(), c.label);
+        ASSERT_EQ(wizard.CurrentPage(), wpRun);
+        EXPECT_EQ(wizard.SheetButton(CAkcjaWizard::Button::finish)->text().toStdString(), c.label);
     }
 }
 
@@ -824,17 +930,17 @@ TEST_F(WizardTest, EachWizardTakesTheKeyboardOnItsPageAndAnswersF1WithItsTopic)
     for (const auto& [kind, topic] : kinds) {
         std::ofstream(folder / "Pomoc" / "VelmoraQX" / topic) << "<html></html>";
         CAkcjaWizard wizard(kind, db.host.instance());
-        wizard.show();
+        open(wizard);
         QApplication::setActiveWindow(&wizard);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard)) << topic;
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr) << topic;
-        EXPECT_TRUE(wizard.currentPage()->isAncestorOf(focus)) << topic;
+        EXPECT_TRUE(wizard.GetActivePage()->isAncestorOf(focus)) << topic;
         opened.clear();
         QTest::keyClick(focus, Qt::Key_F1);
-        wizard.button(QWizard::HelpButton)->click();
+        wizard.SheetButton(CAkcjaWizard::Button::help)->click();
         EXPECT_EQ(opened, (std::vector<std::string>{topic, topic})) << topic;
-        EXPECT_EQ(wizard.button(QWizard::HelpButton)->text(), "Pomoc");
+        EXPECT_EQ(wizard.SheetButton(CAkcjaWizard::Button::help)->text(), "Pomoc");
     }
     controls::CVelHelpPlugin::SetViewer({});
     controls::CVelHelpPlugin::SetHelpPath({});
@@ -853,16 +959,16 @@ TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndGoesOnToTheLastClient)
     engine.m_nCzynnosci = daCalculate;
     engine.m_strOpis = "marzec 2006";
     engine.m_aKlienci = {2, 1};
-    wizard.setStartId(wpRun);
-    wizard.show();
-    QWizardPage* page = wizard.page(wpRun);
+    wizard.SetStartPage(wpRun);
+    open(wizard);
+    QWidget* page = wizard.Page(wpRun);
     EXPECT_TRUE(page->findChildren<QPushButton*>().empty()) << "no button of the page's own";
     auto* list = qobject_cast<QListWidget*>(ui::findDescendant(page, 1250));
     auto* progress = qobject_cast<QProgressBar*>(ui::findDescendant(page, 1251));
     ASSERT_NE(list, nullptr);
     ASSERT_NE(progress, nullptr);
 
-    wizard.button(QWizard::FinishButton)->click();
+    wizard.SheetButton(CAkcjaWizard::Button::finish)->click();
 
     std::vector<std::string> lines;
     for (int i = 0; i < list->count(); ++i)
@@ -878,9 +984,9 @@ TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndGoesOnToTheLastClient)
     EXPECT_EQ(progress->value(), 2);
     EXPECT_EQ(db.scalar("SELECT string_agg(qrs_IdKontrahent::text, ',' ORDER BY qrs_Id) FROM qrp_RaportSzczegol"), "2,1");
     EXPECT_EQ(db.scalar("SELECT string_agg(qrp_Operacja, '; ') FROM qrp_Raport"), "Deklaracja VAT-7/VAT-7K - Naliczenie");
-    EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isEnabled());
-    EXPECT_FALSE(wizard.button(QWizard::BackButton)->isEnabled());
-    EXPECT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij");
+    EXPECT_FALSE(wizard.SheetButton(CAkcjaWizard::Button::finish)->isEnabled());
+    EXPECT_FALSE(wizard.SheetButton(CAkcjaWizard::Button::back)->isEnabled());
+    EXPECT_EQ(wizard.SheetButton(CAkcjaWizard::Button::cancel)->text(), "Zamknij");
 }
 
 // The transfer of users shows the wait cursor while it runs, and gives the cursor back when it ends.
@@ -906,10 +1012,10 @@ TEST_F(WizardTest, PersonnelRunShowsTheWaitCursorWhileItRuns)
     engine.m_nOperacja = kRowPersonnel;
     engine.m_aIdentyfikatory = {1};
     engine.m_aKlienci = {1};
-    wizard.setStartId(wpRun);
-    wizard.show();
-    wizard.button(QWizard::FinishButton)->click();
-    ASSERT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij") << "the run has ended";
+    wizard.SetStartPage(wpRun);
+    open(wizard);
+    wizard.SheetButton(CAkcjaWizard::Button::finish)->click();
+    ASSERT_EQ(wizard.SheetButton(CAkcjaWizard::Button::cancel)->text(), "Zamknij") << "the run has ended";
     ASSERT_FALSE(log.shapes.empty());
     EXPECT_EQ(log.shapes.front(), Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -922,14 +1028,14 @@ TEST_F(WizardTest, ClosingDuringARunIsSeenOnlyAfterItsLastClient)
     CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
     showCalculationForTwoClients(wizard);
 
-    QTimer::singleShot(0, wizard.button(QWizard::CancelButton), &QAbstractButton::click);
-    wizard.button(QWizard::FinishButton)->click();
+    QTimer::singleShot(0, wizard.SheetButton(CAkcjaWizard::Button::cancel), &QAbstractButton::click);
+    wizard.SheetButton(CAkcjaWizard::Button::finish)->click();
     EXPECT_EQ(db.scalar("SELECT string_agg(qrs_IdKontrahent::text, ',' ORDER BY qrs_Id) FROM qrp_RaportSzczegol"),
               "1,2")
         << "both clients were run";
     QApplication::processEvents();
     EXPECT_FALSE(wizard.isVisible());
-    EXPECT_EQ(wizard.result(), QDialog::Rejected);
+    EXPECT_EQ(wizard.result(), IDCANCEL);
 }
 
 // The run started with Enter on its page, as a user starts it: once it has ended, "Zamknij" is what
@@ -941,20 +1047,20 @@ TEST_F(WizardTest, EnterAfterTheRunHasEndedClosesTheWizard)
     wizard.Engine().m_nOperacja = 0;
     wizard.Engine().m_nCzynnosci = daCalculate;
     wizard.Engine().m_aKlienci = {1};
-    wizard.setStartId(wpRun);
-    wizard.show();
+    wizard.SetStartPage(wpRun);
+    open(wizard);
     QApplication::setActiveWindow(&wizard);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
     QWidget* focus = QApplication::focusWidget();
-    ASSERT_TRUE(focus && wizard.page(wpRun)->isAncestorOf(focus));
+    ASSERT_TRUE(focus && wizard.Page(wpRun)->isAncestorOf(focus));
     QTest::keyClick(focus, Qt::Key_Return);
-    ASSERT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij") << "the run has ended";
+    ASSERT_EQ(wizard.SheetButton(CAkcjaWizard::Button::cancel)->text(), "Zamknij") << "the run has ended";
     ASSERT_TRUE(wizard.isVisible());
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qrp_RaportSzczegol"), "1") << "the client was run";
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(wizard.isVisible());
-    EXPECT_EQ(wizard.result(), QDialog::Rejected);
+    EXPECT_EQ(wizard.result(), IDCANCEL);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qrp_RaportSzczegol"), "1") << "the client was not run again";
 }
 

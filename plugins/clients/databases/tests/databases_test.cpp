@@ -224,12 +224,7 @@ bool g_cronRunning = true;
 class TestTaskManager : public complex::CoComplexBackupTaskManager {
 public:
     TestTaskManager() { SetCronTable(complex::CronTable(g_crontab)); }
-    HRESULT StartTaskManager() override
-    {
-        return g_cronRunning ? S_OK
-                             : com::reportError(E_FAIL, complex::cronDaemonMissingMessage(),
-                                                IComplexBackupTaskManager::iid);
-    }
+    HRESULT StartTaskManager() override { return complex::schedulerAnswer(g_cronRunning); }
 };
 
 class DatabasesService : public flg::CComFlgService {
@@ -838,6 +833,23 @@ TEST_F(DatabasesView, OneClientsDatabaseIsReachedWithItsOwnKindOfLogIn)
     }
 }
 
+// An administration object that cannot log on to the client's server.
+class RefusingLogOn : public interfaces::testing::AdminStandIn<> {
+public:
+    HRESULT get_Firmy(IFirmyQX**) override { return E_ACCESSDENIED; }
+};
+
+// A backup of one client that cannot log on to its server ends before the log has an entry, with no
+// word; only a database that does not open is told and logged as failed.
+TEST_F(DatabasesView, OneClientsBackupThatCannotLogOnEndsBeforeItsLogEntry)
+{
+    const com::ClassRegistration admin = com::registerClass<RefusingLogOn>();
+    select({1});
+    view_->OnArchiwizacjaPodmiotu();
+    EXPECT_EQ(log(), "");
+    EXPECT_TRUE(controls::CBalloonHelp::OpenBalloons().empty());
+}
+
 // The list stretches its columns to the window, each in proportion to its designed width: the
 // archive date is half as wide as the company's name, the group a fifth.
 TEST_F(DatabasesView, TheArchiveDateAndTheGroupHaveTheirDesignedWidths)
@@ -852,13 +864,15 @@ TEST_F(DatabasesView, TheArchiveDateAndTheGroupHaveTheirDesignedWidths)
 
 // The conversion closes its log entry, whose notice rebuilds the list: the command itself reads
 // nothing, also when the user gives the conversion up.
-class GivenUpConversion : public com::Implements<IComplexUpgrade> {
+class GivenUpConversion : public com::Implements<IComplexUpgrade, IReportCreator> {
 public:
     static constexpr CLSID clsid = CLSID_CoComplexUpgrade;
-    HRESULT Init(IUnknown*) override { return S_OK; }
+    HRESULT Init(IUnknown*) override { return initialised; }
     HRESULT Upgrade(IDispatch*) override { return E_NOTIMPL; }
     HRESULT UpgradeUI() override { return S_FALSE; }
     HRESULT Abort() override { return S_OK; }
+    HRESULT EnableReport(BOOL) override { return S_OK; }
+    static inline HRESULT initialised = S_OK;
 };
 
 TEST_F(DatabasesView, ConversionLeavesTheListToTheChangeNotices)
@@ -867,6 +881,45 @@ TEST_F(DatabasesView, ConversionLeavesTheListToTheChangeNotices)
     const ado::testing::CountedStatements listReads(office_.office.database, "vwBazy");
     view_->OnKonwersja();
     EXPECT_EQ(listReads.count(), 0);
+}
+
+// An object made for the bulk backup's class that is no complex backup.
+struct MissingBackup : com::Implements<IComplexUpgrade> {
+    static constexpr CLSID clsid = CLSID_CoComplexBackup;
+    HRESULT Init(IUnknown*) override { return S_OK; }
+    HRESULT Upgrade(IDispatch*) override { return E_NOTIMPL; }
+    HRESULT UpgradeUI() override { return S_OK; }
+    HRESULT Abort() override { return S_OK; }
+};
+
+// A conversion or a bulk backup whose object cannot be made or started, and a list that cannot be
+// read, raise their errors to the command's caller: the view shows nothing of its own, and the list
+// keeps its rows.
+TEST_F(DatabasesView, WhatFailsBeforeAWizardOpensAndAListThatCannotBeReadGoToTheCaller)
+{
+    auto recording = std::make_unique<app::testing::RecordingProgress>();
+    const auto& tips = recording->tips;
+    office_.host.app.m_pProgress = std::move(recording);
+    {
+        const com::ClassRegistration conversion = com::registerClass<GivenUpConversion>();
+        GivenUpConversion::initialised = E_ACCESSDENIED;
+        EXPECT_THROW(view_->OnKonwersja(), com::ComError);
+        GivenUpConversion::initialised = S_OK;
+    }
+    {
+        const com::ClassRegistration backup = com::registerClass<MissingBackup>();
+        try {
+            view_->OnArchiwizacjaZbiorcza();
+            ADD_FAILURE() << "an object without the backup's interface raises";
+        } catch (const com::ComError& e) {
+            EXPECT_EQ(e.error(), E_POINTER);
+        }
+    }
+    office_.exec("ALTER VIEW vwBazy RENAME TO vwBazyUkryty");
+    EXPECT_THROW(view_->RefreshData(), base::Error);
+    office_.exec("ALTER VIEW vwBazyUkryty RENAME TO vwBazy");
+    EXPECT_EQ(view_->m_wndList.GetRS()->recordCount(), 3);
+    EXPECT_TRUE(tips.empty());
 }
 
 // The view is made with its task manager: without one it does not open. A schedule that cannot be
@@ -941,6 +994,45 @@ TEST_F(DatabasesView, ARefusalOfATitleLinksCommandPointsAtTheLink)
     }
     EXPECT_EQ(archiveCount(), 0u);
     EXPECT_EQ(log(), "");
+}
+
+// A scheduler that cannot be asked: the schedule is not looked for and can be added. One that is not
+// active answers a success code: the schedule is looked for.
+long g_taskSearches = 0;
+HRESULT g_schedulerStart = S_OK;
+class AskedScheduler : public TestTaskManager {
+public:
+    HRESULT StartTaskManager() override { return g_schedulerStart; }
+    HRESULT FindTask(const char*) override
+    {
+        ++g_taskSearches;
+        return S_OK;
+    }
+};
+
+TEST_F(DatabasesView, TheScheduleIsLookedForOnlyWhenTheSchedulerAnswers)
+{
+    service_->Destroy();
+    scheduler.revoke();
+    const struct {
+        HRESULT start;
+        long searches;
+        bool scheduled;
+    } cases[] = {{E_ACCESSDENIED, 0, false}, {complex::kSchedulerNotActive, 1, true}, {S_OK, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        const com::ClassRegistration asked = com::registerClass<AskedScheduler>();
+        g_schedulerStart = c.start;
+        g_taskSearches = 0;
+        ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
+        view_ = service_->view();
+        EXPECT_EQ(g_taskSearches, c.searches);
+        EXPECT_EQ(view_->HasScheduledBackup(), c.scheduled);
+        service_->Destroy();
+    }
+    scheduler = com::registerClass<TestTaskManager>();
+    ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
+    view_ = service_->view();
 }
 
 TEST_F(DatabasesView, ScheduleAddedThenCancelledIsGoneAndRemovalAsksFirst)
@@ -1117,6 +1209,39 @@ TEST_F(MultiBackup, ADateThatCannotBeRecordedLeavesTheBackupOk)
 // A run that an error breaks off (here a list without "Ident", read after each database's backup)
 // ends with what its last backup or compression gave: S_OK when none failed or none ran, the failure
 // of a database that was not backed up.
+// A log that refuses a client's row ends the run there: the next client is not backed up.
+class RowRefusingLog : public com::Implements<IRaport> {
+public:
+    static inline int rows = 0;
+    HRESULT Init(IUnknown*) override { return S_OK; }
+    HRESULT NowaOperacja(const char*, const char*, long* id) override
+    {
+        *id = 1;
+        return S_OK;
+    }
+    HRESULT DodajSzczegol(long, long, const char*) override
+    {
+        ++rows;
+        return E_ACCESSDENIED;
+    }
+    HRESULT UstawStatusy(long, const char*) override { return S_OK; }
+    HRESULT put_Connection(IDispatch*) override { return S_OK; }
+    HRESULT put_IdUzytkownik(long) override { return S_OK; }
+    HRESULT put_Data(DATE) override { return S_OK; }
+};
+
+TEST_F(MultiBackup, ARowTheLogRefusesEndsTheRun)
+{
+    CMultiBackupDlg dialog(nullptr);
+    prepare(dialog, {1, 2});
+    dialog.m_pRaport = com::makeObject<RowRefusingLog>();
+    RowRefusingLog::rows = 0;
+    const controls::testing::LoggedWarnings warnings;
+    dialog.DoModal();
+    EXPECT_EQ(RowRefusingLog::rows, 1) << "the second client was not backed up";
+    EXPECT_EQ(archiveCount(), 1u);
+}
+
 TEST_F(MultiBackup, ARunBrokenOffEndsWithItsLastStepsResult)
 {
     office_.exec("UPDATE qkh__Kontrahent SET qkh_BazaPodmiotu = 'nie_ma_takiej_bazy' WHERE qkh_Id = 2");

@@ -344,25 +344,25 @@ class NotedOperations : public com::Implements<IOperacjeQv> {
 public:
     static constexpr CLSID clsid = CLSID_CoOperacjeQv;
     static inline std::string started;
-    static inline IFlgInstance* host = nullptr;
+    static inline IUnknown* host = nullptr;
     static inline QWidget* owner = nullptr;
 
-    HRESULT DeklaracjeSkarbowe(IFlgInstance* i, QWidget* p) override { return note("DeklaracjeSkarbowe", i, p); }
-    HRESULT DeklaracjeZUS(IFlgInstance* i, QWidget* p) override { return note("DeklaracjeZUS", i, p); }
-    HRESULT WydrukKPiR(IFlgInstance* i, QWidget* p) override { return note("WydrukKPiR", i, p); }
-    HRESULT ParametrySlowniki(IFlgInstance* i, QWidget* p) override { return note("ParametrySlowniki", i, p); }
-    HRESULT ZbiorczaAktualizacjaDanych(IFlgInstance*, VARIANT_BOOL, VARIANT_BOOL, VARIANT_BOOL) override
+    HRESULT DeklaracjeSkarbowe(IUnknown* i, QWidget* p) override { return note("DeklaracjeSkarbowe", i, p); }
+    HRESULT DeklaracjeZUS(IUnknown* i, QWidget* p) override { return note("DeklaracjeZUS", i, p); }
+    HRESULT WydrukKPiR(IUnknown* i, QWidget* p) override { return note("WydrukKPiR", i, p); }
+    HRESULT ParametrySlowniki(IUnknown* i, QWidget* p) override { return note("ParametrySlowniki", i, p); }
+    HRESULT ZbiorczaAktualizacjaDanych(IUnknown*, VARIANT_BOOL, VARIANT_BOOL, VARIANT_BOOL) override
     {
         return note("ZbiorczaAktualizacjaDanych", nullptr, nullptr);
     }
-    HRESULT AktualizacjaDanychKlienta(IFlgInstance*, const Variant&) override
+    HRESULT AktualizacjaDanychKlienta(IUnknown*, const Variant&) override
     {
         return note("AktualizacjaDanychKlienta", nullptr, nullptr);
     }
 
 private:
     // The result is the wizard's; the link looks no further.
-    static HRESULT note(const char* operation, IFlgInstance* i, QWidget* p)
+    static HRESULT note(const char* operation, IUnknown* i, QWidget* p)
     {
         started = operation;
         host = i;
@@ -469,7 +469,8 @@ TEST_F(Panel, TheCommentsColumnChoiceOffersNoIdentifier)
 }
 
 // Every comments' column is read with the list, keeps the option word 4 and centres its heading; the
-// shown ones are read-only, the date is centred in its cell and sum, the author sorts by its name.
+// shown ones are read-only, the date is centred in its cell and sum, the author sorts by its name
+// and has an alias of its own.
 TEST_F(Panel, TheCommentsColumnsCarryTheValuesOfTheirDesign)
 {
     CKlienciSvcView& view = *open();
@@ -477,8 +478,9 @@ TEST_F(Panel, TheCommentsColumnsCarryTheValuesOfTheirDesign)
     ASSERT_NE(cfg, nullptr);
     const struct {
         std::int32_t id, shown, centred;
-        const char* sortName;
-    } columns[] = {{1, 0, 0, ""}, {2, 0, 0, ""}, {3, 1, 0, ""}, {4, 1, 1, ""}, {5, 0, 0, ""}, {6, 1, 0, "qkk_Uzytkownik"}};
+        const char *sortName, *alias;
+    } columns[] = {{1, 0, 0, "", ""}, {2, 0, 0, "", ""}, {3, 1, 0, "", ""},
+                   {4, 1, 1, "", ""}, {5, 0, 0, "", ""}, {6, 1, 0, "qkk_Uzytkownik", "Uzytkownik"}};
     for (const auto& c : columns) {
         SCOPED_TRACE(c.id);
         const controls::CVelColInfoCustImpl* column = cfg->GetColumnInfo(int(cfg->GetIndexFromColumnID(c.id)));
@@ -488,6 +490,7 @@ TEST_F(Panel, TheCommentsColumnsCarryTheValuesOfTheirDesign)
                                                column->nSumAlign,    column->bVisible};
         EXPECT_EQ(values, (std::vector<std::int32_t>{1, c.shown, c.shown, 4, 1, c.centred, c.centred, c.shown}));
         EXPECT_EQ(column->strOrderByAsc, c.sortName);
+        EXPECT_EQ(column->strResultName, c.alias);
     }
 }
 

@@ -157,6 +157,25 @@ TEST_F(TasksView, TheViewItselfTranslatesNoKeyOfTheList)
     }
 }
 
+// The title's "Drukuj" is offered and sends its command to the view, whose print prints nothing.
+TEST_F(TasksView, TheTitlesPrintLinkIsOfferedAndPrintsNothing)
+{
+    QWidget* print = ui::dialogItem(&view_->m_wndTitle, flg::ID_OBJECT_PRINT);
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isEnabled());
+    const std::string before = office_.rows("qzd__Zadanie", "qzd_Id");
+    ui::sendMessage(view_, WM_COMMAND, flg::ID_OBJECT_PRINT, 0);
+    EXPECT_EQ(office_.rows("qzd__Zadanie", "qzd_Id"), before);
+}
+
+// The templates view keeps no state of its own: its stored configuration is the version alone.
+TEST_F(TemplatesView, ItsStoredConfigurationIsTheVersionAlone)
+{
+    view_->SaveViewSettings();
+    EXPECT_EQ(office_.column("SELECT length(vwcg_Data) FROM vw__Konfiguracja WHERE vwcg_Section = 'Tarvik.ZadaniaWzorce'"),
+              "4 ");
+}
+
 // A choice made in the filter panel rebuilds the list at once.
 TEST_F(TasksView, AChoiceInTheFilterRebuildsTheList)
 {
@@ -180,6 +199,8 @@ TEST_F(TasksView, ListsTheMonthsOccurrencesAndMarksOneDone)
     filter.LoadData();
     view_->m_wndPage.ApplyFilter();
     EXPECT_EQ(rows({"Id", "IdKontrahent", "Zrealizowane"}), "100|1|0| 100|3|0| 200|2|0| ");
+    // The done flag is a truth, as the list's other users read it.
+    EXPECT_EQ(listOf(*view_).GetRS()->fields()["Zrealizowane"].type(), ado::adBoolean);
 
     ASSERT_TRUE(view_->m_wndPage.m_wndList.Grid()->MoveToID(Variant(std::int32_t(100)), 1, 1));
     view_->m_wndPage.OnDone();
@@ -187,7 +208,7 @@ TEST_F(TasksView, ListsTheMonthsOccurrencesAndMarksOneDone)
     const auto& sent = office_.host.app.notifications[0];
     view_->OnFrameEvent(sent.clsid, sent.kind, sent.id);
     EXPECT_EQ(office_.rows("qzd_ZadanieStan", "qzs_IdKontrahent"), "100|1|2024|3|-1|\n");
-    EXPECT_EQ(rows({"Id", "IdKontrahent", "Zrealizowane"}), "100|1|1| 100|3|0| 200|2|0| ");
+    EXPECT_EQ(rows({"Id", "IdKontrahent", "Zrealizowane"}), "100|1|-1| 100|3|0| 200|2|0| ");
 }
 
 // A state change held back while the view was hidden names the first client only; when it stands

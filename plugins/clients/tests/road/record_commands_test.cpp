@@ -45,8 +45,9 @@ const ViewCase kViews[] = {
     {"Tarvik.Klienci.1", kEdit | kShow},
     {"Tarvik.Atrybuty.1", kEdit | kShow},
     {"Tarvik.Bazy.1", 0},
-    // "Zrealizuj" is the tasks' own command; a task is deleted among the templates.
-    {"Tarvik.Zadania.1", kAdd | kEdit | kShow},
+    // "Zrealizuj" is the tasks' own command; a task is deleted among the templates. "Drukuj" prints
+    // nothing there.
+    {"Tarvik.Zadania.1", kAdd | kEdit | kPrint | kShow},
     {"Tarvik.WzorceZadan.1", kAdd | kEdit | kDelete | kPrint | kShow},
     // Enter opens the chosen entry of the hubs.
     {"Tarvik.Administracja.1", kEdit},

@@ -108,26 +108,40 @@ private:
     std::shared_ptr<qx::ado::Connection> held_;
 };
 
+// The archive's writing is no step of its own: it is begun at its first progress outside the
+// databases' steps once they are all done, and it stands when the whole run's progress reaches 100.
 class BackupPoint : public Reporting {
 public:
-    explicit BackupPoint(std::string step) : step_(std::move(step)) {}
-    HRESULT ProcessStarted(const char* task) override
+    BackupPoint(std::string step, int databases) : step_(std::move(step)), databases_(databases) {}
+    HRESULT ProcessStarted(const char*) override
     {
-        archive_ = std::string(task) == "Tworzenie archiwum zbiorczego";
-        if (step_ == "archiwum" && archive_)
+        inDatabase_ = true;
+        return S_OK;
+    }
+    HRESULT ProcessCompleted(const char*) override
+    {
+        inDatabase_ = false;
+        ++done_;
+        return S_OK;
+    }
+    HRESULT PercentComplete(long) override
+    {
+        if (step_ == "archiwum" && !inDatabase_ && done_ == databases_)
             WaitToBeKilled();
         return S_OK;
     }
-    HRESULT ProcessCompleted(const char* outcome) override
+    HRESULT PercentComplete2(long percent) override
     {
-        if (step_ == "archiwum-stoi" && archive_ && std::string(outcome) == "OK")
+        if (step_ == "archiwum-stoi" && percent == 100)
             WaitToBeKilled();
         return S_OK;
     }
 
 private:
     std::string step_;
-    bool archive_ = false;
+    int databases_;
+    int done_ = 0;
+    bool inDatabase_ = false;
 };
 
 int backUp(int argc, char** argv, const std::string& server)
@@ -138,7 +152,7 @@ int backUp(int argc, char** argv, const std::string& server)
     std::vector<qx::complex::DatabaseRow> rows{{-1, server, "", "", argv[3], "Biuro rachunkowe", true}};
     for (int i = 7; i < argc; ++i)
         rows.push_back({std::int32_t(10 * (i - 6)), server, "", "", argv[i], "Klient " + std::to_string(i - 6), true});
-    auto sink = qx::com::makeObject<BackupPoint>(argv[2]);
+    auto sink = qx::com::makeObject<BackupPoint>(argv[2], static_cast<int>(rows.size()));
     DWORD cookie = 0;
     qx::com::advise(static_cast<IComplexBackup*>(backup.get()), sink.get(), IComplexTaskEvents::iid, &cookie);
     const auto databases = qx::ado::wrapRecordset(qx::complex::databasesRecordset(rows));
