@@ -158,8 +158,17 @@ public:
         if (modal != current_.data()) {
             current_ = modal;
             ticks_ = 0;
+            pressed_ = false;
             seen.push_back({describe(modal), isErrorBox(modal)});
-            PressEscape(modal);
+        }
+        // The user presses Escape once the window has the keyboard: until then the key goes to the
+        // window that still has it, where a help balloon about its control takes the key.
+        if (!pressed_) {
+            if (QApplication::activeWindow() == modal || ++ticks_ >= 25) {
+                pressed_ = true;
+                ticks_ = 0;
+                PressEscape(modal);
+            }
             return;
         }
         ++ticks_;
@@ -195,6 +204,7 @@ private:
     QTimer timer_;
     QPointer<QWidget> current_;
     int ticks_ = 0;
+    bool pressed_ = false;
 };
 
 class Offered : public ui::CommandUpdate {
