@@ -261,7 +261,8 @@ void CComplexTaskDlg::ShowPage(int index)
     ui::setWindowText(item(IDC_INFO), page->Info());
     ShowHeaderPicture(page->HeaderBitmap());
     page->Enter();
-    if (page == m_pRun)
+    // Back at a running page, its list goes on with the run's lines.
+    if (page == m_pRun && !m_bRunning)
         m_pRun->ShowDatabases(DatabaseNames());
     page->show();
     UpdateButtons();
@@ -284,12 +285,12 @@ void CComplexTaskDlg::UpdateButtons()
 {
     const bool onRun = m_nCurrent == static_cast<int>(m_pages.size()) - 1;
     if (QWidget* back = item(IDC_BACK))
-        back->setEnabled(m_nCurrent > 0 && !m_bRunning && !m_bFinished);
+        back->setEnabled(m_nCurrent > 0 && !m_bFinished);
     if (QWidget* next = item(IDC_NEXT))
         next->setVisible(!onRun);
     if (QWidget* finish = item(IDC_FINISH)) {
         finish->setVisible(onRun);
-        finish->setEnabled(!m_bRunning && !m_bFinished);
+        finish->setEnabled(!m_bFinished);
     }
     ui::setWindowText(item(IDCANCEL), m_bFinished ? "Zamknij" : "Anuluj");
     // The default button is the one Enter presses: Next, on the run page "W&ykonaj", and once the run
@@ -300,7 +301,7 @@ void CComplexTaskDlg::UpdateButtons()
 
 void CComplexTaskDlg::Next()
 {
-    if (m_bRunning || m_nCurrent + 1 >= static_cast<int>(m_pages.size()))
+    if (m_nCurrent + 1 >= static_cast<int>(m_pages.size()))
         return;
     if (!m_pages[static_cast<std::size_t>(m_nCurrent)]->Leave())
         return;
@@ -309,12 +310,13 @@ void CComplexTaskDlg::Next()
 
 void CComplexTaskDlg::Back()
 {
-    if (!m_bRunning && !m_bFinished && m_nCurrent > 0)
+    if (!m_bFinished && m_nCurrent > 0)
         ShowPage(m_nCurrent - 1);
 }
 
 void CComplexTaskDlg::Finish()
 {
+    // Finish stays pressable during a run; a second press starts nothing.
     if (m_bRunning || m_bFinished || !m_pRun)
         return;
     m_bRunning = true;

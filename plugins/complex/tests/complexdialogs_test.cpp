@@ -738,6 +738,66 @@ TEST_F(OfficeWindows, BackupWizardPassesTheVolumeSizeWithOrWithoutCompression)
     }
 }
 
+// A backup held in its call, as a long run is.
+class HeldBackup : public CountedBackup {
+public:
+    HRESULT Backup(IDispatch* databases, const char* archiveFolder, const char* workingFolder, const char* name,
+                   BOOL compress, BOOL report, unsigned long maxSectorsPerVolume, const char* password) override
+    {
+        events.fire([](IComplexTaskEvents* sink) { return sink->Message("Archiwizacja bazy alfa"); });
+        held.Hold(10s);
+        return CountedBackup::Backup(databases, archiveFolder, workingFolder, name, compress, report,
+                                     maxSectorsPerVolume, password);
+    }
+
+    testing::HeldCall held;
+};
+
+// While the task runs, Back and "W&ykonaj" stay enabled: Back leaves the run page and Next comes back
+// to it with the run's lines, a second "W&ykonaj" starts nothing; once it has ended, only "Zamknij" acts.
+TEST_F(OfficeWindows, BackupWizardKeepsBackAndFinishDuringTheRunAndStartsItOnce)
+{
+    const auto backup = com::makeObject<HeldBackup>();
+    CComplexBackupDlg wizard(backup.get(), session_);
+    wizard.SetProfile(folder_ / "profil.ini");
+    const auto enabled = [&](int id) { return ui::findDescendant(&wizard, id)->isEnabled(); };
+    const auto lines = [&] {
+        std::vector<std::string> shown;
+        for (int line = 0; line < wizard.RunPage().List().GetCount(); ++line)
+            shown.push_back(wizard.RunPage().List().GetItemString(line));
+        return shown;
+    };
+    runShown(wizard, [&] {
+        wizard.Next();
+        wizard.ShowPage(4);
+        wizard.Finish();
+        ASSERT_TRUE(backup->held.WaitUntilHeld());
+        QDeadlineTimer deadline(10s);
+        while (lines().empty() || lines().back().find("Archiwizacja bazy alfa") == std::string::npos) {
+            ASSERT_FALSE(deadline.hasExpired());
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        EXPECT_TRUE(wizard.Running());
+        EXPECT_TRUE(enabled(12323)) << "Back";
+        EXPECT_TRUE(enabled(ID_WIZFINISH)) << "W&ykonaj";
+        const std::vector<std::string> during = lines();
+        wizard.Finish();
+        wizard.Back();
+        EXPECT_EQ(wizard.CurrentPage(), 3);
+        wizard.Next();
+        EXPECT_EQ(wizard.CurrentPage(), 4);
+        EXPECT_EQ(lines(), during) << "the run's lines stay";
+        backup->held.Stop();
+        while (!wizard.Finished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(wizard.Finished());
+        EXPECT_FALSE(enabled(12323));
+        EXPECT_FALSE(enabled(ID_WIZFINISH));
+        EXPECT_EQ(text(wizard, IDCANCEL), "Zamknij");
+    });
+    EXPECT_EQ(backup->backups, 1);
+}
+
 // A backup into an archive folder that does not exist: the run page tells only how each step ended,
 // the error log why the backup failed, naming the folder.
 TEST_F(OfficeWindows, BackupWizardLogsWhyTheRunFailedNamingTheMissingArchiveFolder)
@@ -767,7 +827,7 @@ TEST_F(OfficeWindows, BackupWizardLogsWhyTheRunFailedNamingTheMissingArchiveFold
         for (int line = 0; line < wizard.RunPage().List().GetCount(); ++line)
             shown += wizard.RunPage().List().GetItemString(line) + "\n";
     });
-    EXPECT_NE(shown.find("Tworzenie archiwum zbiorczego"), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("Nieudane\n")) << shown;
     EXPECT_EQ(shown.find(missing.string()), std::string::npos) << shown;
     std::ifstream in(log);
     const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
