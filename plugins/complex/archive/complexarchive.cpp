@@ -760,6 +760,8 @@ void writeComplexArchive(const fs::path& base, const ArchiveHead& givenHead, con
     const base::WorkFolder staging(folder, kStagingPrefix);
     const fs::path staged = staging.path() / base.filename();
     File main(carFile(staged), "wb", carFile(base));
+    if (control.begun)
+        control.begun();
     const std::string bytes = headBytes(head);
     main.write(bytes.data(), bytes.size());
     // 64-bit: a part size of 2^32 sectors is not cut to 32 bits.

@@ -97,6 +97,8 @@ struct ArchiveControl {
     // Told, one sentence each, what a killed run's hidden folder beside the archive became: the
     // archive it completed, or why the folder stays.
     std::function<void(const std::string&)> notice;
+    // Told once the archive's main file is created, before anything is written into it.
+    std::function<void()> begun;
 };
 
 // "0000" … "9999", plain decimal above.

@@ -595,7 +595,15 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         if (!KeepGoing())
             throw base::Error(E_ABORT, kBackupStopped);
 
-        writeComplexArchive(base, head, databases, request.maxSectorsPerVolume, Control());
+        ArchiveControl control = Control();
+        control.begun = [this] { events_.ProcessStarted("Tworzenie archiwum zbiorczego"); };
+        try {
+            writeComplexArchive(base, head, databases, request.maxSectorsPerVolume, control);
+        } catch (...) {
+            events_.ProcessCompleted(kStepFailed);
+            throw;
+        }
+        events_.ProcessCompleted(kStepOk);
         events_.PercentComplete2(100);
     } catch (const base::Error& e) {
         RemoveTemporaryFiles(temporary);

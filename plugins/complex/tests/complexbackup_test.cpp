@@ -35,7 +35,7 @@ public:
     void PercentComplete(long percent) override
     {
         Fired();
-        if (!taskOpen_) {
+        if (task_.empty() || task_ == "Tworzenie archiwum zbiorczego") {
             archivePercents.push_back(percent);
             return;
         }
@@ -51,14 +51,14 @@ public:
     {
         Fired();
         sequence.push_back("start " + task);
-        taskOpen_ = true;
+        task_ = task;
         if (onStarted) onStarted(task);
     }
     void ProcessCompleted(const std::string& description) override
     {
         Fired();
         sequence.push_back("end " + description);
-        taskOpen_ = false;
+        task_.clear();
     }
 
     // Events fired on another thread than the one that made the recorder.
@@ -79,7 +79,8 @@ private:
     }
 
     std::thread::id owner_ = std::this_thread::get_id();
-    bool taskOpen_ = false;
+    // The step that runs, none between steps.
+    std::string task_;
 };
 
 class RecordedLog : public OperationLog {
@@ -260,8 +261,8 @@ TEST_F(ComplexBackups, ADatabaseFailingInTheMiddleIsNamedAndTheOthersAreKept)
               (std::vector<std::string>{"start Archiwizacja podmiotu Biuro rachunkowe", "end OK",
                                         "start Archiwizacja podmiotu Klient 1", "end OK",
                                         "start Archiwizacja podmiotu Klient 2", "end Nieudane",
-                                        "start Archiwizacja podmiotu Klient 3", "end OK"}))
-        << "the archive's writing is no step of its own";
+                                        "start Archiwizacja podmiotu Klient 3", "end OK",
+                                        "start Tworzenie archiwum zbiorczego", "end OK"}));
     EXPECT_EQ(log_.lines, (std::vector<std::string>{"open Archiwizacja zbiorcza", "-1 OK", "10 OK",
                                                     "20 OPERACJA NIEUDANA", "30 OK", "closed"}))
         << "a run that went through its list keeps the OK of the databases that were done";
