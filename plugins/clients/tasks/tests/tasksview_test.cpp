@@ -227,7 +227,7 @@ TEST_F(TasksView, AStateChangeHeldBackForSeveralClientsRebuildsTheList)
                  " VALUES (100, 3, 2024, 3, TRUE)");
     const Variant firstClient(std::int64_t((std::int64_t(1) << 32) | 100));
     view_->ReadHeldBackChange(true, [&] { view_->OnFrameEvent(IZadanieStan::iid, 2, firstClient); });
-    EXPECT_EQ(rows({"Id", "IdKontrahent", "Zrealizowane"}), "100|3|1| ");
+    EXPECT_EQ(rows({"Id", "IdKontrahent", "Zrealizowane"}), "100|3|-1| ");
 }
 
 TEST_F(TasksView, AUserWithoutTheRightSeesOnlyHisAndNobodysClients)

@@ -108,25 +108,20 @@ private:
     std::shared_ptr<qx::ado::Connection> held_;
 };
 
-// The archive's writing is no step of its own: it is begun at its first progress outside the
-// databases' steps once they are all done, and it stands when the whole run's progress reaches 100.
+// The archive is being written at the first progress of its step, and it stands when the whole run's
+// progress reaches 100.
 class BackupPoint : public Reporting {
 public:
-    BackupPoint(std::string step, int databases) : step_(std::move(step)), databases_(databases) {}
-    HRESULT ProcessStarted(const char*) override
+    explicit BackupPoint(std::string step) : step_(std::move(step)) {}
+    HRESULT ProcessStarted(const char* task) override
     {
-        inDatabase_ = true;
+        archive_ = std::string(task) == "Tworzenie archiwum zbiorczego";
         return S_OK;
     }
-    HRESULT ProcessCompleted(const char*) override
-    {
-        inDatabase_ = false;
-        ++done_;
-        return S_OK;
-    }
+    HRESULT ProcessCompleted(const char*) override { return S_OK; }
     HRESULT PercentComplete(long) override
     {
-        if (step_ == "archiwum" && !inDatabase_ && done_ == databases_)
+        if (step_ == "archiwum" && archive_)
             WaitToBeKilled();
         return S_OK;
     }
@@ -139,9 +134,7 @@ public:
 
 private:
     std::string step_;
-    int databases_;
-    int done_ = 0;
-    bool inDatabase_ = false;
+    bool archive_ = false;
 };
 
 int backUp(int argc, char** argv, const std::string& server)
@@ -152,7 +145,7 @@ int backUp(int argc, char** argv, const std::string& server)
     std::vector<qx::complex::DatabaseRow> rows{{-1, server, "", "", argv[3], "Biuro rachunkowe", true}};
     for (int i = 7; i < argc; ++i)
         rows.push_back({std::int32_t(10 * (i - 6)), server, "", "", argv[i], "Klient " + std::to_string(i - 6), true});
-    auto sink = qx::com::makeObject<BackupPoint>(argv[2], static_cast<int>(rows.size()));
+    auto sink = qx::com::makeObject<BackupPoint>(argv[2]);
     DWORD cookie = 0;
     qx::com::advise(static_cast<IComplexBackup*>(backup.get()), sink.get(), IComplexTaskEvents::iid, &cookie);
     const auto databases = qx::ado::wrapRecordset(qx::complex::databasesRecordset(rows));
