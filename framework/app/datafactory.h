@@ -100,13 +100,15 @@ private:
     void RestoreTemporaryKeys(IFlgDataSetup* object, const SaveMap& saveMap);
     // The extra fields of a definition's column list, parsed once per text.
     const std::vector<FLG_EXTRA_FIELD>& ExtraFields(const FLG_DATA_DEF& record);
+    SaveMap* FindSaveMap(IFlgDataSetup* object) const;
 
     // The connection of a kind, null when the kind is missing or holds no connection.
     std::shared_ptr<qx::ado::Connection> connectionOfKind(long kind) const;
 
     std::map<long, qx::com::ComPtr<IUnknown>> m_connections;
     qx::com::ComPtr<IAdoConnection> m_pMainConnection;
-    std::map<IFlgDataSetup*, SaveMap*> m_saveMaps;
+    // The save maps of the saves under way, by object: a few at most, looked up at every identifier.
+    std::vector<std::pair<IFlgDataSetup*, SaveMap*>> m_saveMaps;
     std::map<std::string, std::vector<FLG_EXTRA_FIELD>, std::less<>> m_extraFields;
     qx::com::ComPtr<IFlgInstance> m_pHost;
     std::uint32_t m_nApplicationId = 0;

@@ -60,21 +60,22 @@ void setInteger(qx::ado::Recordset& rows, const char* field, std::int32_t value)
 
 // For each base field, the working field that gives its value, the extra fields of the definition
 // stepped over; -1 for a field a save leaves alone (a GUID, a column that cannot be written).
-std::vector<long> workingPlaces(qx::ado::Fields& to, qx::ado::Fields& from, const std::vector<FLG_EXTRA_FIELD>& extras)
+std::vector<long> workingPlaces(const qx::ado::FieldList& to, qx::ado::Recordset& working,
+                                const std::vector<FLG_EXTRA_FIELD>& extras)
 {
-    const long count = to.count();
-    const long workingCount = from.count();
+    const auto count = static_cast<long>(to.size());
+    const auto workingCount = static_cast<long>(working.fieldDescriptions().size());
     const bool withExtras = count != workingCount;
     std::vector<long> places;
     places.reserve(static_cast<std::size_t>(count));
     long i = 0;
     for (long j = 0; j < count; ++j, ++i) {
         while (withExtras && static_cast<std::size_t>(i - j) < extras.size() && extras[i - j].position == i) ++i;
-        const auto& target = to[j];
-        const bool written = target.type() != qx::ado::adGUID &&
-                             (target.attributes() & (qx::ado::adFldUpdatable | qx::ado::adFldUnknownUpdatable));
+        const auto& target = to[static_cast<std::size_t>(j)];
+        const bool written = target.type != qx::ado::adGUID &&
+                             (target.attributes & (qx::ado::adFldUpdatable | qx::ado::adFldUnknownUpdatable));
         // A place past the working fields fails as reading it would.
-        if (written && i >= workingCount) from.item(i);
+        if (written && i >= workingCount) working.fields().item(i);
         places.push_back(written ? i : -1);
     }
     return places;
@@ -114,9 +115,15 @@ public:
 
     SaveRun(CRtDataFactory& factory, IFlgDataSetup* object) : factory_(factory), object_(object)
     {
-        factory_.m_saveMaps[object_] = &saveMap;
+        auto& maps = factory_.m_saveMaps;
+        const auto entry = std::find_if(maps.begin(), maps.end(), [&](const auto& e) { return e.first == object_; });
+        if (entry != maps.end()) entry->second = &saveMap;
+        else maps.emplace_back(object_, &saveMap);
     }
-    ~SaveRun() { factory_.m_saveMaps.erase(object_); }
+    ~SaveRun()
+    {
+        std::erase_if(factory_.m_saveMaps, [&](const auto& entry) { return entry.first == object_; });
+    }
     SaveRun(const SaveRun&) = delete;
     SaveRun& operator=(const SaveRun&) = delete;
 
@@ -227,6 +234,7 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
         // a refusal is then this save's failure, and the commit needs no check of its own unless a
         // later stage writes more.
         std::vector<qx::ado::Recordset*> bases;
+        bases.reserve(run.definitions.size());
         for (auto& definition : run.definitions) {
             definition.base->setActiveConnection(main);
             bases.push_back(definition.base.get());
@@ -350,6 +358,7 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
     std::vector<BaseRow> baseRows;
     if (!(base.bof() && base.eof())) {
         const qx::ado::Field& baseKey = base.fields()[r.szKey];
+        baseRows.reserve(static_cast<std::size_t>(std::max(base.recordCount(), 0L)));
         for (base.moveFirst(); !base.eof(); base.moveNext())
             baseRows.push_back({integerValue(baseKey).value_or(0), base.bookmark()});
     }
@@ -358,12 +367,13 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
         // Read in the order of their keys as a rule: then there is nothing to sort.
         const auto byKey = [](const BaseRow& a, const BaseRow& b) { return a.key < b.key; };
         if (!std::is_sorted(baseRows.begin(), baseRows.end(), byKey)) std::stable_sort(baseRows.begin(), baseRows.end(), byKey);
-        auto& to = base.fields();
-        auto& from = working.fields();
+        const auto& to = base.fieldDescriptions();
         static const std::vector<FLG_EXTRA_FIELD> kNoExtras;
-        const std::vector<long> places = workingPlaces(to, from, to.count() != from.count() ? ExtraFields(r) : kNoExtras);
+        const bool withExtras = to.size() != working.fieldDescriptions().size();
+        const std::vector<long> places = workingPlaces(to, working, withExtras ? ExtraFields(r) : kNoExtras);
         std::vector<std::pair<std::size_t, qx::com::Variant>> changes;
         qx::ado::Values read;
+        qx::ado::Values readBase;
         for (working.moveFirst(); !working.eof(); working.moveNext()) {
             const std::int32_t key = integerValue(keyField).value_or(0);
             const auto first =
@@ -374,7 +384,7 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
             if (first != last) base.setBookmark(std::prev(last)->bookmark);
             else base.addNew();
             // Both rows read once; only the fields whose values differ are set.
-            qx::ado::Values held = base.rowValues();
+            const qx::ado::Values& held = base.rowValues(readBase);
             const qx::ado::Values& given = working.rowValues(read);
             changes.clear();
             for (std::size_t j = 0; j < places.size(); ++j) {
@@ -384,7 +394,8 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
                 if (qx::com::exactlyEqual(value, current).value_or(false) || (value.isNull() && current.isEmpty())) continue;
                 changes.emplace_back(j, value);
             }
-            if (!changes.empty()) base.setFieldValues(std::move(held), changes);
+            if (!changes.empty())
+                base.setFieldValues(&held == &readBase ? std::move(readBase) : qx::ado::Values(held), changes);
             base.update();
         }
     }
@@ -435,15 +446,22 @@ void CRtDataFactory::RestoreTemporaryKeys(IFlgDataSetup* object, const SaveMap& 
     }
 }
 
+SaveMap* CRtDataFactory::FindSaveMap(IFlgDataSetup* object) const
+{
+    const auto entry =
+        std::find_if(m_saveMaps.begin(), m_saveMaps.end(), [&](const auto& e) { return e.first == object; });
+    return entry == m_saveMaps.end() ? nullptr : entry->second;
+}
+
 HRESULT CRtDataFactory::GetAssignedIdentifier(IFlgDataSetup* object, const char* definition, const char* keyField,
                                               long temporaryKey, long* identifier)
 {
     if (!object || !identifier) return E_INVALIDARG;
-    const auto run = m_saveMaps.find(object);
-    if (run == m_saveMaps.end()) return E_FAIL;
-    const auto found = run->second->find(qx::base::format("%s_%s_%ld", definition ? definition : "",
+    const SaveMap* saveMap = FindSaveMap(object);
+    if (!saveMap) return E_FAIL;
+    const auto found = saveMap->find(qx::base::format("%s_%s_%ld", definition ? definition : "",
                                                           keyField ? keyField : "", temporaryKey));
-    if (found == run->second->end()) return E_FAIL;
+    if (found == saveMap->end()) return E_FAIL;
     *identifier = found->second;
     return S_OK;
 }

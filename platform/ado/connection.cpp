@@ -617,12 +617,12 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     std::vector<PgResultPtr> results;
     results.reserve(total);
     std::optional<Error> failure;
-    // Per statement: the name it runs by, and whether this pipeline prepares it first, under its key
-    // (a text that comes again in the pipeline runs by the name given to it the first time).
+    // Per statement: the name it runs by (kept by prepared_ or preparedHere, whose entries stay where
+    // they are), and whether this pipeline prepares it first, under the key of its entry in
+    // preparedHere (a text that comes again in the pipeline runs by the name given to it the first time).
     struct Sending {
-        std::string name;
-        bool preparing = false;
-        PreparedKey key;
+        const std::string* name = nullptr;
+        const PreparedKey* preparing = nullptr;
     };
     std::vector<Sending> sending(total);
     PreparedNames preparedHere;
@@ -636,22 +636,22 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
             arrays.assign(s.params);
             if (s.prepared) {
                 if (const auto known = prepared_.find(keyOf(s)); known != prepared_.end()) {
-                    out.name = known->second;
+                    out.name = &known->second;
                 } else if (const auto here = preparedHere.find(keyOf(s)); here != preparedHere.end()) {
-                    out.name = here->second;
+                    out.name = &here->second;
                 } else if (prepared_.size() + preparedHere.size() < kPreparedLimit) {
-                    out.key = {s.sql, typesOf(s.params)};
-                    out.name = "qx_s" + std::to_string(++nextPrepared_);
-                    preparedHere[out.key] = out.name;
-                    out.preparing = true;
-                    if (!PQsendPrepare(conn, out.name.c_str(), s.sql.c_str(), arrays.count(), arrays.types.data()))
+                    const auto made = preparedHere.emplace(PreparedKey{s.sql, typesOf(s.params)},
+                                                           "qx_s" + std::to_string(++nextPrepared_)).first;
+                    out.name = &made->second;
+                    out.preparing = &made->first;
+                    if (!PQsendPrepare(conn, out.name->c_str(), s.sql.c_str(), arrays.count(), arrays.types.data()))
                         break;
                 }
             }
-            const int sent = out.name.empty()
+            const int sent = !out.name
                                  ? PQsendQueryParams(conn, s.sql.c_str(), arrays.count(), arrays.types.data(),
                                                      arrays.values.data(), nullptr, nullptr, binary ? 1 : 0)
-                                 : PQsendQueryPrepared(conn, out.name.c_str(), arrays.count(), arrays.values.data(),
+                                 : PQsendQueryPrepared(conn, out.name->c_str(), arrays.count(), arrays.values.data(),
                                                        nullptr, nullptr, binary ? 1 : 0);
             if (!sent)
                 break;
@@ -687,10 +687,10 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
             if (out.preparing) {
                 const PgResultPtr prepared = next();
                 if (check(prepared.get()))
-                    prepared_[out.key] = out.name; // a session's statements outlive its transactions
+                    prepared_[*out.preparing] = *out.name; // a session's statements outlive its transactions
             }
             PgResultPtr result = next();
-            if (!failure && !out.name.empty() && !out.preparing && stalePreparedStatement(result.get())) {
+            if (!failure && out.name && !out.preparing && stalePreparedStatement(result.get())) {
                 dropPrepared(statement(i));
                 // Run again only when nothing before it was committed or undone for good.
                 stale = std::none_of(results.begin(), results.end(),

@@ -216,7 +216,23 @@ public:
     // The values of each row a new clone would walk (every row, whatever this cursor's filter and
     // sort), in its order, as the rows hold them (an edit of this cursor not updated yet is not
     // theirs); the cursor stays where it is. `visit` returning false ends the walk.
-    void visitRows(const std::function<bool(const Values&)>& visit) const;
+    template <class Visit> void visitRows(Visit&& visit) const
+    {
+        requireOpen();
+        Values read;
+        for (std::size_t i = 0; i < store_->size(); ++i) {
+            const Row& row = store_->row(i);
+            if (row.gone || row.adding || row.deleted)
+                continue;
+            const Values* values = row.current();
+            if (!values) {
+                store_->readOriginalValues(row, read);
+                values = &read;
+            }
+            if (!visit(*values))
+                return;
+        }
+    }
 
     // Persistence in the XML rowset format: the rows the filter shows, with their pending changes.
     // The binary format (adPersistADTG) is not available.

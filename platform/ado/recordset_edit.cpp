@@ -94,7 +94,7 @@ const Values& Recordset::rowValues(Values& read)
         return *edit_;
     if (const Values* held = row.current())
         return *held;
-    read = store_->originalValues(row);
+    store_->readOriginalValues(row, read);
     return read;
 }
 

@@ -318,22 +318,4 @@ std::shared_ptr<Recordset> Recordset::clone(LockTypeEnum lockType)
     return copy;
 }
 
-void Recordset::visitRows(const std::function<bool(const Values&)>& visit) const
-{
-    requireOpen();
-    Values read;
-    for (std::size_t i = 0; i < store_->size(); ++i) {
-        const Row& row = store_->row(i);
-        if (row.gone || row.adding || row.deleted)
-            continue;
-        const Values* values = row.current();
-        if (!values) {
-            read = store_->originalValues(row);
-            values = &read;
-        }
-        if (!visit(*values))
-            return;
-    }
-}
-
 } // namespace qx::ado

@@ -24,10 +24,16 @@ com::Variant RowStore::fetchedValue(int row, std::size_t field) const
 Values RowStore::originalValues(const Row& row) const
 {
     Values values;
+    readOriginalValues(row, values);
+    return values;
+}
+
+void RowStore::readOriginalValues(const Row& row, Values& values) const
+{
+    values.clear();
     values.reserve(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i)
         values.push_back(original(row, i));
-    return values;
 }
 
 Values RowStore::currentValues(const Row& row) const
@@ -37,8 +43,8 @@ Values RowStore::currentValues(const Row& row) const
 
 Row& AddedRows::emplace_back()
 {
-    if (const std::size_t block = blockOf(size_); block > 0 && !blocks_[block - 1])
-        blocks_[block - 1] = std::make_unique<Row[]>(kFirstBlock << block);
+    if (const std::size_t block = blockOf(size_); block > blocks_.size())
+        blocks_.push_back(std::make_unique<Row[]>(kFirstBlock << block));
     return at(size_++);
 }
 

@@ -104,8 +104,7 @@ private:
     }
 
     Row first_[kFirstBlock];
-    // Bookmarks are 32-bit: no store holds more rows than these blocks.
-    std::unique_ptr<Row[]> blocks_[31];
+    std::vector<std::unique_ptr<Row[]>> blocks_;
     std::size_t size_ = 0;
 };
 
@@ -139,6 +138,8 @@ public:
     // All current values of the row, as a copy to edit.
     Values currentValues(const Row& row) const;
     Values originalValues(const Row& row) const;
+    // The same into `values`, on the room it has.
+    void readOriginalValues(const Row& row, Values& values) const;
 
     Row& addRow(); // an added row, every value EMPTY
     // The row now holds `values` in the database too.

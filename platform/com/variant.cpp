@@ -7,46 +7,49 @@
 
 namespace qx::com {
 
-Variant Variant::null() { return Variant(VT_NULL, Storage()); }
-
-Variant::Variant(bool value) : Variant(make<VT_BOOL>(value ? VARIANT_TRUE : VARIANT_FALSE)) {}
-Variant::Variant(std::int8_t value) : Variant(make<VT_I1>(value)) {}
-Variant::Variant(std::uint8_t value) : Variant(make<VT_UI1>(value)) {}
-Variant::Variant(std::int16_t value) : Variant(make<VT_I2>(value)) {}
-Variant::Variant(std::uint16_t value) : Variant(make<VT_UI2>(value)) {}
-Variant::Variant(std::int32_t value) : Variant(make<VT_I4>(value)) {}
-Variant::Variant(std::uint32_t value) : Variant(make<VT_UI4>(value)) {}
-Variant::Variant(std::int64_t value) : Variant(make<VT_I8>(value)) {}
-Variant::Variant(std::uint64_t value) : Variant(make<VT_UI8>(value)) {}
-Variant::Variant(float value) : Variant(make<VT_R4>(value)) {}
-Variant::Variant(double value) : Variant(make<VT_R8>(value)) {}
-Variant::Variant(const Currency& amount) : Variant(make<VT_CY>(amount)) {}
-Variant::Variant(const OleDateTime& date) : Variant(make<VT_DATE>(date.value())) {}
-Variant::Variant(const Decimal& value) : Variant(make<VT_DECIMAL>(value)) {}
-Variant::Variant(Bstr text) : vt_(VT_BSTR), value_(std::move(text)) {}
-Variant::Variant(const char* text) : Variant(Bstr(text)) {}
-Variant::Variant(std::string_view text) : Variant(Bstr(text)) {}
-Variant::Variant(std::string text) : Variant(Bstr(std::move(text))) {}
-Variant::Variant(IUnknown* object) : Variant(make<VT_UNKNOWN>(object)) {}
-Variant::Variant(IDispatch* object) : Variant(make<VT_DISPATCH>(object)) {}
-
-Variant::Variant(ByteArray bytes)
-    : vt_(VT_ARRAY | VT_UI1), value_(std::make_shared<const ByteArray>(std::move(bytes)))
-{
-}
+Variant::Variant(ByteArray bytes) : Variant(VT_ARRAY | VT_UI1, std::make_shared<const ByteArray>(std::move(bytes))) {}
 
 Variant::Variant(VariantArray array)
-    : vt_(VT_ARRAY | VT_VARIANT), value_(std::make_shared<const VariantArray>(std::move(array)))
+    : Variant(VT_ARRAY | VT_VARIANT, std::make_shared<const VariantArray>(std::move(array)))
 {
 }
 
-bool Variant::isNullString() const { return vt_ == VT_BSTR && stored<Bstr>().isNull(); }
-
-void Variant::expect(VARTYPE vt) const
+void Variant::copyOtherObject(const Variant& other)
 {
-    if (vt_ != vt)
-        throw base::Error(DISP_E_TYPEMISMATCH, "Wartość typu " + std::to_string(vt_) + " odczytana jako typ " +
-                                                   std::to_string(vt) + ".");
+    switch (vt_) {
+    case VT_UNKNOWN:
+    case VT_DISPATCH: new (&object_) ComPtr<IUnknown>(other.object_); break;
+    case VT_ARRAY | VT_UI1: new (&bytes_) std::shared_ptr<const ByteArray>(other.bytes_); break;
+    default: new (&array_) std::shared_ptr<const VariantArray>(other.array_); break;
+    }
+}
+
+void Variant::moveOtherObject(Variant&& other) noexcept
+{
+    switch (vt_) {
+    case VT_UNKNOWN:
+    case VT_DISPATCH: new (&object_) ComPtr<IUnknown>(std::move(other.object_)); break;
+    case VT_ARRAY | VT_UI1: new (&bytes_) std::shared_ptr<const ByteArray>(std::move(other.bytes_)); break;
+    default: new (&array_) std::shared_ptr<const VariantArray>(std::move(other.array_)); break;
+    }
+}
+
+void Variant::destroyOtherObject() noexcept
+{
+    switch (vt_) {
+    case VT_UNKNOWN:
+    case VT_DISPATCH: object_.~ComPtr(); break;
+    case VT_ARRAY | VT_UI1: bytes_.~shared_ptr(); break;
+    default: array_.~shared_ptr(); break;
+    }
+}
+
+bool Variant::isNullString() const { return vt_ == VT_BSTR && text_.isNull(); }
+
+void Variant::failExpected(VARTYPE vt) const
+{
+    throw base::Error(DISP_E_TYPEMISMATCH, "Wartość typu " + std::to_string(vt_) + " odczytana jako typ " +
+                                               std::to_string(vt) + ".");
 }
 
 HRESULT Variant::changeType(VARTYPE target, unsigned short flags, const Locale& locale)

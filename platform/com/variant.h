@@ -15,14 +15,15 @@
 #include "platform/com/oledatetime.h"
 #include "platform/com/unknown.h"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace qx::com {
@@ -64,32 +65,81 @@ template <> struct VariantValue<VT_ARRAY | VT_VARIANT> { using type = const Vari
 
 class Variant {
 public:
-    Variant() noexcept = default; // VT_EMPTY
-    static Variant null();
+    Variant() noexcept : raw_{} {} // VT_EMPTY
+    static Variant null() noexcept { return Variant(VT_NULL, std::int64_t{0}); }
 
-    Variant(bool value); // VT_BOOL: VARIANT_TRUE or VARIANT_FALSE
-    Variant(std::int8_t value);
-    Variant(std::uint8_t value);
-    Variant(std::int16_t value);
-    Variant(std::uint16_t value);
-    Variant(std::int32_t value);
-    Variant(std::uint32_t value);
-    Variant(std::int64_t value);
-    Variant(std::uint64_t value);
-    Variant(float value);
-    Variant(double value);
-    Variant(const Currency& amount);     // VT_CY; the amount's status is not kept
-    Variant(const OleDateTime& date);    // VT_DATE; the date's status is not kept
-    Variant(const Decimal& value);
-    Variant(Bstr text);                  // VT_BSTR; Bstr() is the null string
-    Variant(const char* text);           // nullptr gives the null string
-    Variant(std::string_view text);
-    Variant(std::string text);
+    Variant(bool value) noexcept : Variant(VT_BOOL, std::int64_t{value ? VARIANT_TRUE : VARIANT_FALSE}) {}
+    Variant(std::int8_t value) noexcept : Variant(VT_I1, std::int64_t{value}) {}
+    Variant(std::uint8_t value) noexcept : Variant(VT_UI1, std::uint64_t{value}) {}
+    Variant(std::int16_t value) noexcept : Variant(VT_I2, std::int64_t{value}) {}
+    Variant(std::uint16_t value) noexcept : Variant(VT_UI2, std::uint64_t{value}) {}
+    Variant(std::int32_t value) noexcept : Variant(VT_I4, std::int64_t{value}) {}
+    Variant(std::uint32_t value) noexcept : Variant(VT_UI4, std::uint64_t{value}) {}
+    Variant(std::int64_t value) noexcept : Variant(VT_I8, value) {}
+    Variant(std::uint64_t value) noexcept : Variant(VT_UI8, value) {}
+    Variant(float value) noexcept : Variant(VT_R4, static_cast<double>(value)) {}
+    Variant(double value) noexcept : Variant(VT_R8, value) {}
+    Variant(const Currency& amount) noexcept : Variant(VT_CY, amount.tenThousandths()) {} // the status is not kept
+    Variant(const OleDateTime& date) noexcept : Variant(VT_DATE, date.value()) {}       // the status is not kept
+    Variant(const Decimal& value) noexcept : Variant(VT_DECIMAL, value) {}
+    Variant(Bstr text) noexcept : Variant(VT_BSTR, std::move(text)) {} // Bstr() is the null string
+    Variant(const char* text) : Variant(Bstr(text)) {}                   // nullptr gives the null string
+    Variant(std::string_view text) : Variant(Bstr(text)) {}
+    Variant(std::string text) noexcept : Variant(Bstr(std::move(text))) {}
     // Each takes a reference of its own.
-    Variant(IUnknown* object);           // VT_UNKNOWN
-    Variant(IDispatch* object);          // VT_DISPATCH
+    Variant(IUnknown* object) noexcept : Variant(VT_UNKNOWN, ComPtr<IUnknown>(object)) {}
+    Variant(IDispatch* object) noexcept : Variant(VT_DISPATCH, ComPtr<IUnknown>(object)) {}
     Variant(ByteArray bytes);
     Variant(VariantArray array);
+
+    // Values of numbers, dates and amounts are copied as they stand; texts, objects and arrays by
+    // their own copies (an array shared, see above).
+    Variant(const Variant& other) : vt_(other.vt_)
+    {
+        if (holdsObject(vt_))
+            copyObject(other);
+        else
+            raw_ = other.raw_;
+    }
+    // The moved-from variant keeps its type with an empty text, object or array.
+    Variant(Variant&& other) noexcept : vt_(other.vt_)
+    {
+        if (holdsObject(vt_))
+            moveObject(std::move(other));
+        else
+            raw_ = other.raw_;
+    }
+    Variant& operator=(const Variant& other)
+    {
+        if (this != &other) {
+            if (!holdsObject(vt_) && !holdsObject(other.vt_)) {
+                vt_ = other.vt_;
+                raw_ = other.raw_;
+            } else {
+                Variant copy(other);
+                *this = std::move(copy);
+            }
+        }
+        return *this;
+    }
+    Variant& operator=(Variant&& other) noexcept
+    {
+        if (this != &other) {
+            if (holdsObject(vt_))
+                destroyObject();
+            vt_ = other.vt_;
+            if (holdsObject(vt_))
+                moveObject(std::move(other));
+            else
+                raw_ = other.raw_;
+        }
+        return *this;
+    }
+    ~Variant()
+    {
+        if (holdsObject(vt_))
+            destroyObject();
+    }
 
     // For the types that share a C++ type with another: VT_INT, VT_UINT, VT_DATE, VT_ERROR and a
     // VT_BOOL of any bits.
@@ -116,16 +166,67 @@ public:
     std::string toText(const Locale& locale = userLocale()) const;
 
 private:
-    using Storage = std::variant<std::monostate, std::int64_t, std::uint64_t, double, Decimal,
-                                 Bstr, ComPtr<IUnknown>, std::shared_ptr<const ByteArray>,
-                                 std::shared_ptr<const VariantArray>>;
+    // What the type keeps: the types below keep an object of their own (a text, a COM reference, a
+    // shared array); every other type keeps its number's bits in `raw_` (a signed or unsigned
+    // integer, a double, a decimal), which are copied as they stand.
+    static constexpr bool holdsObject(VARTYPE vt)
+    {
+        return vt == VT_BSTR || vt == VT_UNKNOWN || vt == VT_DISPATCH || (vt & VT_ARRAY) != 0;
+    }
+    struct Raw {
+        std::uint64_t low;
+        std::uint64_t high;
+    };
+    static_assert(sizeof(Decimal) == sizeof(Raw) && std::is_trivially_copyable_v<Decimal>);
 
-    Variant(VARTYPE vt, Storage value) : vt_(vt), value_(std::move(value)) {}
-    void expect(VARTYPE vt) const;
-    template <class T> const T& stored() const { return std::get<T>(value_); }
+    Variant(VARTYPE vt, std::int64_t value) noexcept : vt_(vt), raw_{static_cast<std::uint64_t>(value), 0} {}
+    Variant(VARTYPE vt, std::uint64_t value) noexcept : vt_(vt), raw_{value, 0} {}
+    Variant(VARTYPE vt, double value) noexcept : vt_(vt), raw_{std::bit_cast<std::uint64_t>(value), 0} {}
+    Variant(VARTYPE vt, const Decimal& value) noexcept : vt_(vt), raw_(std::bit_cast<Raw>(value)) {}
+    Variant(VARTYPE vt, Bstr text) noexcept : vt_(vt), text_(std::move(text)) {}
+    Variant(VARTYPE vt, ComPtr<IUnknown> object) noexcept : vt_(vt), object_(std::move(object)) {}
+    Variant(VARTYPE vt, std::shared_ptr<const ByteArray> bytes) noexcept : vt_(vt), bytes_(std::move(bytes)) {}
+    Variant(VARTYPE vt, std::shared_ptr<const VariantArray> array) noexcept : vt_(vt), array_(std::move(array)) {}
+    // Texts, the usual objects, inline; the rest out of line.
+    void copyObject(const Variant& other)
+    {
+        if (vt_ == VT_BSTR)
+            new (&text_) Bstr(other.text_);
+        else
+            copyOtherObject(other);
+    }
+    void moveObject(Variant&& other) noexcept
+    {
+        if (vt_ == VT_BSTR)
+            new (&text_) Bstr(std::move(other.text_));
+        else
+            moveOtherObject(std::move(other));
+    }
+    void destroyObject() noexcept
+    {
+        if (vt_ == VT_BSTR)
+            text_.~Bstr();
+        else
+            destroyOtherObject();
+    }
+    void copyOtherObject(const Variant& other);
+    void moveOtherObject(Variant&& other) noexcept;
+    void destroyOtherObject() noexcept;
+    void expect(VARTYPE vt) const
+    {
+        if (vt_ != vt)
+            failExpected(vt);
+    }
+    [[noreturn]] void failExpected(VARTYPE vt) const;
 
     VARTYPE vt_ = VT_EMPTY;
-    Storage value_;
+    union {
+        Raw raw_;
+        Bstr text_;
+        ComPtr<IUnknown> object_;
+        std::shared_ptr<const ByteArray> bytes_;
+        std::shared_ptr<const VariantArray> array_;
+    };
 };
 
 // Converts `source` into `destination` as Variant::changeType does; `destination` is untouched on
@@ -144,23 +245,23 @@ template <VARTYPE kind> Variant Variant::make(typename VariantValue<kind>::type 
 {
     using T = typename VariantValue<kind>::type;
     if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>)
-        return Variant(kind, Storage(static_cast<double>(value)));
+        return Variant(kind, static_cast<double>(value));
     else if constexpr (std::is_same_v<T, Currency>)
-        return Variant(kind, Storage(value.tenThousandths()));
+        return Variant(kind, value.tenThousandths());
     else if constexpr (std::is_same_v<T, Decimal>)
-        return Variant(kind, Storage(value));
+        return Variant(kind, value);
     else if constexpr (std::is_same_v<T, const Bstr&>)
-        return Variant(kind, Storage(value));
+        return Variant(kind, Bstr(value));
     else if constexpr (std::is_pointer_v<T>)
-        return Variant(kind, Storage(ComPtr<IUnknown>(value)));
+        return Variant(kind, ComPtr<IUnknown>(value));
     else if constexpr (std::is_same_v<T, const ByteArray&>)
-        return Variant(kind, Storage(std::make_shared<const ByteArray>(value)));
+        return Variant(kind, std::make_shared<const ByteArray>(value));
     else if constexpr (std::is_same_v<T, const VariantArray&>)
-        return Variant(kind, Storage(std::make_shared<const VariantArray>(value)));
+        return Variant(kind, std::make_shared<const VariantArray>(value));
     else if constexpr (std::is_signed_v<T>)
-        return Variant(kind, Storage(static_cast<std::int64_t>(value)));
+        return Variant(kind, static_cast<std::int64_t>(value));
     else
-        return Variant(kind, Storage(static_cast<std::uint64_t>(value)));
+        return Variant(kind, static_cast<std::uint64_t>(value));
 }
 
 template <VARTYPE kind> typename VariantValue<kind>::type Variant::get() const
@@ -168,23 +269,23 @@ template <VARTYPE kind> typename VariantValue<kind>::type Variant::get() const
     using T = typename VariantValue<kind>::type;
     expect(kind);
     if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>)
-        return static_cast<T>(stored<double>());
+        return static_cast<T>(std::bit_cast<double>(raw_.low));
     else if constexpr (std::is_same_v<T, Currency>)
-        return Currency::fromTenThousandths(stored<std::int64_t>());
+        return Currency::fromTenThousandths(static_cast<std::int64_t>(raw_.low));
     else if constexpr (std::is_same_v<T, Decimal>)
-        return stored<Decimal>();
+        return std::bit_cast<Decimal>(raw_);
     else if constexpr (std::is_same_v<T, const Bstr&>)
-        return stored<Bstr>();
+        return text_;
     else if constexpr (std::is_pointer_v<T>)
-        return static_cast<T>(stored<ComPtr<IUnknown>>().get()); // built from that very type
+        return static_cast<T>(object_.get()); // built from that very type
     else if constexpr (std::is_same_v<T, const ByteArray&>)
-        return *stored<std::shared_ptr<const ByteArray>>();
+        return *bytes_;
     else if constexpr (std::is_same_v<T, const VariantArray&>)
-        return *stored<std::shared_ptr<const VariantArray>>();
+        return *array_;
     else if constexpr (std::is_signed_v<T>)
-        return static_cast<T>(stored<std::int64_t>());
+        return static_cast<T>(static_cast<std::int64_t>(raw_.low));
     else
-        return static_cast<T>(stored<std::uint64_t>());
+        return static_cast<T>(raw_.low);
 }
 
 } // namespace qx::com

@@ -134,6 +134,38 @@ TEST(Variant, HoldsAReferenceToItsObject)
     EXPECT_EQ(dispatch.references, 1u);
 }
 
+TEST(Variant, AssignedAValueOfAnotherKindKeepsOnlyThatValue)
+{
+    CountedObject object;
+    {
+        Variant v(object.unknown());
+        v = Variant(3); // an object given up for a number
+        EXPECT_EQ(object.references, 1u);
+        EXPECT_EQ(v.get<VT_I4>(), 3);
+        v = Variant("zł");
+        EXPECT_EQ(v.get<VT_BSTR>(), Bstr("zł"));
+        const Variant held(object.unknown());
+        v = held; // a text given up for an object
+        EXPECT_EQ(object.references, 3u);
+        v = v;
+        EXPECT_EQ(object.references, 3u);
+        v = Variant(ByteArray{1, 2});
+        EXPECT_EQ(object.references, 2u);
+        EXPECT_EQ(v.get<VT_ARRAY | VT_UI1>(), (ByteArray{1, 2}));
+        Variant text("abc");
+        v = text;
+        text = Variant(Decimal(7)); // the copy keeps its own text
+        EXPECT_EQ(v.get<VT_BSTR>(), Bstr("abc"));
+        EXPECT_EQ(text.get<VT_DECIMAL>(), Decimal(7));
+        v = std::move(text);
+        EXPECT_EQ(v.get<VT_DECIMAL>(), Decimal(7));
+        Variant other(object.unknown());
+        v = std::move(other);
+        EXPECT_EQ(object.references, 3u);
+    }
+    EXPECT_EQ(object.references, 1u);
+}
+
 TEST(Variant, HoldsArraysOfBytesAndOfVariants)
 {
     const Variant bytes(ByteArray{0, 1, 255});
