@@ -191,9 +191,11 @@ TEST_F(ObjectTest, DeleteNeverPassesAnotherWorkstationsLock)
 TEST_F(ObjectTest, LockLeftByASessionThatEndedIsTakenOver)
 {
     db.storeOrder();
-    // What a crash leaves: a row whose session no longer holds its advisory lock.
-    db.office.database.exec("INSERT INTO vel_blokada (obid, obextra, obtype, workstation, username) "
-                            "VALUES (1, 0, 9001, 'padnięta', 'ewa')");
+    // What a crash leaves: a row whose session no longer holds its advisory lock. Its key is one no
+    // session draws here: the server lets go of a closed connection's keys only once its backend has
+    // ended, so an earlier test's key may still show as held for a moment.
+    db.office.database.exec("INSERT INTO vel_blokada (obid, obextra, obtype, workstation, username, obl_Klucz) "
+                            "OVERRIDING SYSTEM VALUE VALUES (1, 0, 9001, 'padnięta', 'ewa', 2000000000)");
     auto order = newOrder();
     ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
     EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
