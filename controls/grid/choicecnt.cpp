@@ -131,6 +131,9 @@ CChoiceGrid::CChoiceGrid(int singleChoice, QWidget* parent) : CListGrid(parent),
             }
         },
         this);
+    // The base grid's headings go with their replacement: their last events must not reach this
+    // grid's filter while they are being destroyed.
+    verticalHeader()->viewport()->removeEventFilter(this);
     setVerticalHeader(header);
     // The current row's frame goes on over these headings as over the base grid's.
     header->viewport()->installEventFilter(this);

@@ -133,8 +133,9 @@ public:
 
     // Own hooks of a record class.
     virtual CLSID GetObjectClsid() const = 0;
-    // A menu for the object's dialog; null for none. Every command message of the dialog goes first
-    // to OnDialogCmdMsg: commands, their updates and the probes whether a handler exists.
+    // A new menu for the object's dialog, which takes it as a window takes its menu; null for none.
+    // Every command message of the dialog goes first to OnDialogCmdMsg: commands, their updates and
+    // the probes whether a handler exists.
     virtual QMenu* GetDialogMenu() { return nullptr; }
     virtual bool OnDialogCmdMsg(qx::ui::CommandMessage&) { return false; }
     virtual HRESULT GetAttribute(long definition, const char* name, qx::com::Variant* value);

@@ -148,7 +148,7 @@ UINT CFlgObjectDlg::GetInfoType()
 bool CFlgObjectDlg::onInitDialog()
 {
     if (m_pObject && !m_bIsPage) {
-        m_pMenu = m_pObject->GetDialogMenu();
+        m_pMenu.reset(m_pObject->GetDialogMenu());
         if (m_pMenu) {
             // The object's menu becomes the dialog's menu bar; the controls keep their room below it.
             auto* bar = new QMenuBar(this);
@@ -188,7 +188,7 @@ bool CFlgObjectDlg::preTranslateMessage(QEvent* event)
 void CFlgObjectDlg::contextMenuEvent(QContextMenuEvent* event)
 {
     if (!m_pMenu) return;
-    QAction* first = qx::ui::menuItemAt(m_pMenu, 0);
+    QAction* first = qx::ui::menuItemAt(m_pMenu.get(), 0);
     QMenu* popup = first ? first->menu() : nullptr;
     if (!popup) return;
     qx::ui::bindCommands(popup, this);

@@ -5,6 +5,8 @@
 
 #include "controls/dialogs/flgdialog.h"
 
+#include <memory>
+
 class QMenu;
 
 namespace qx::flg {
@@ -49,7 +51,8 @@ protected:
     bool m_bIsPage = false;
 
 private:
-    QMenu* m_pMenu = nullptr;
+    // The object's menu, the dialog's as a window's menu is: it goes with the dialog.
+    std::unique_ptr<QMenu> m_pMenu;
 };
 
 } // namespace qx::flg

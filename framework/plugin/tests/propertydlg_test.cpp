@@ -468,9 +468,12 @@ TEST_F(ObjectSheetTest, PageWhoseSaveFailsStopsTheApplyAndSaysWhy)
 // An order whose dialogs carry a menu of its own.
 class OrderWithMenu : public CTestZlecenie {
 public:
-    OrderWithMenu() { menu.addMenu("Zlecenie")->addAction("Przelicz"); }
-    QMenu* GetDialogMenu() override { return &menu; }
-    QMenu menu;
+    QMenu* GetDialogMenu() override
+    {
+        auto* menu = new QMenu;
+        menu->addMenu("Zlecenie")->addAction("Przelicz");
+        return menu;
+    }
 };
 
 TEST_F(ObjectSheetTest, TheSheetNotItsPagesIsTheRecordsWindowAndCarriesItsMenu)
