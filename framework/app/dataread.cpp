@@ -93,6 +93,8 @@ public:
     {
         if (columns_ != (columns ? columns : "")) return false;
         const auto& fields = read.fieldDescriptions();
+        // The results of one statement share their description while the catalog stays as it is.
+        if (fields.shares(readFields_)) return true;
         const auto sameMaking = [](const qx::ado::FieldInfo& now, const qx::ado::FieldInfo& then) {
             return now.type == then.type && now.definedSize == then.definedSize && now.attributes == then.attributes &&
                    now.name == then.name;

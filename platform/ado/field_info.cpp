@@ -223,10 +223,14 @@ void shapeOf(const PGresult* result, std::string& shape)
     const int count = PQnfields(result);
     for (int i = 0; i < count; ++i) {
         const char* name = PQfname(result, i);
-        shape.append(name, std::strlen(name) + 1);
+        const std::size_t nameSize = std::strlen(name) + 1;
         const std::array<std::uint32_t, 4> numbers{PQftype(result, i), static_cast<std::uint32_t>(PQfmod(result, i)),
                                                    PQftable(result, i), static_cast<std::uint32_t>(PQftablecol(result, i))};
-        shape.append(reinterpret_cast<const char*>(numbers.data()), sizeof numbers);
+        // Both pieces in one step: the kept room of the thread's shape is grown only by a wider result.
+        const std::size_t at = shape.size();
+        shape.resize(at + nameSize + sizeof numbers);
+        std::memcpy(shape.data() + at, name, nameSize);
+        std::memcpy(shape.data() + at + nameSize, numbers.data(), sizeof numbers);
     }
 }
 

@@ -52,6 +52,8 @@ public:
 
     // The list to change, made this list's own first.
     std::vector<FieldInfo>& edit();
+    // Whether both are one shared list (so equal field by field, as neither changes while shared).
+    bool shares(const FieldList& other) const { return fields_ && fields_ == other.fields_; }
 
 private:
     std::shared_ptr<std::vector<FieldInfo>> fields_;

@@ -208,14 +208,23 @@ void Recordset::addCopies(Recordset& source, const std::vector<std::size_t>& sou
     source.ensureView();
     if (source.view_.empty())
         return;
+    const auto& sourceInfo = source.store_->fields;
     const Row* last = nullptr;
     for (const Row* original : source.view_) {
-        Row& row = store_->addRow();
-        Values& values = *row.current();
-        for (std::size_t i = 0; i < sourceFields.size(); ++i)
-            if (sourceFields[i] != kNoField)
-                values[i] = coerceToField(fields[i], source.store_->current(*original, sourceFields[i]));
-        last = &row;
+        Values values;
+        values.reserve(sourceFields.size());
+        for (std::size_t i = 0; i < sourceFields.size(); ++i) {
+            const std::size_t from = sourceFields[i];
+            if (from == kNoField) {
+                values.emplace_back();
+                continue;
+            }
+            // A field's values have its type already (or are NULL): one of the same type takes them as they are.
+            com::Variant value = source.store_->current(*original, from);
+            values.push_back(fields[i].type == sourceInfo[from].type ? std::move(value)
+                                                                     : coerceToField(fields[i], std::move(value)));
+        }
+        last = &store_->addRow(std::move(values));
     }
     source.positionAt(static_cast<long>(source.view_.size()));
     store_->changed();

@@ -48,12 +48,14 @@ Row& AddedRows::emplace_back()
     return at(size_++);
 }
 
-Row& RowStore::addRow()
+Row& RowStore::addRow() { return addRow(Values(fields.size())); }
+
+Row& RowStore::addRow(Values values)
 {
     Row& row = added_.emplace_back();
     row.id = nextId_++;
     row.added = true;
-    row.setCurrent(Values(fields.size()));
+    row.setCurrent(std::move(values));
     ++version_;
     return row;
 }

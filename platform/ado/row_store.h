@@ -142,6 +142,8 @@ public:
     void readOriginalValues(const Row& row, Values& values) const;
 
     Row& addRow(); // an added row, every value EMPTY
+    // An added row holding `values`, one for each field.
+    Row& addRow(Values values);
     // The row now holds `values` in the database too.
     void markWritten(Row& row);
 
