@@ -148,18 +148,23 @@ std::vector<std::shared_ptr<qx::ado::Recordset>> CRtDataFactory::readBases(IFlgD
 {
     if (numbers.empty()) return {};
     // Each definition's text is the same for every key, so the connection keeps it prepared; the
-    // recordset keeps the text with the key in it.
-    std::vector<qx::ado::Connection::Statement> statements;
+    // recordset keeps the text with the key in it. The statements of the thread's last read lend
+    // their room to this one (a read made while another is under way finds none and makes its own).
+    thread_local std::vector<qx::ado::Connection::Statement> keptStatements;
+    std::vector<qx::ado::Connection::Statement> statements = std::move(keptStatements);
     std::vector<std::string> sources;
-    statements.reserve(numbers.size());
+    statements.resize(numbers.size());
     sources.reserve(numbers.size());
-    for (const long n : numbers) {
-        std::string sql;
-        qx::com::check(MakeSelectTexts(object, n, rootKey, sql, sources.emplace_back()));
-        statements.push_back({std::move(sql), {{0, std::to_string(rootKey)}}, true});
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        auto& statement = statements[i];
+        qx::com::check(MakeSelectTexts(object, numbers[i], rootKey, statement.sql, sources.emplace_back()));
+        statement.params.resize(1);
+        statement.params.front() = {0, std::to_string(rootKey)};
+        statement.prepared = true;
     }
     const auto connection = requireConnection(MainConnection());
     auto results = connection->runPipeline(statements);
+    keptStatements = std::move(statements);
     std::vector<std::shared_ptr<qx::ado::Recordset>> bases;
     bases.reserve(results.size());
     for (std::size_t i = 0; i < results.size(); ++i) {
