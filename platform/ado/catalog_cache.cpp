@@ -30,20 +30,14 @@ void CatalogCache::store(Oid table, std::map<int, ColumnFacts> columns)
     described_.clear();
 }
 
-const FieldList* CatalogCache::described(const std::string& shape) const
-{
-    const auto found = described_.find(shape);
-    return found == described_.end() ? nullptr : &found->second;
-}
-
-void CatalogCache::storeDescribed(const std::string& shape, const FieldList& fields)
+void CatalogCache::storeDescribed(std::size_t shapeKey, const FieldList& fields)
 {
     // A connection runs a program's few hundred statements: the bound only stops texts made on the
     // fly piling up.
     constexpr std::size_t kDescribedResults = 512;
     if (described_.size() >= kDescribedResults)
         described_.clear();
-    described_.emplace(shape, fields);
+    described_.emplace(shapeKey, fields);
 }
 
 const std::string* CatalogCache::typeName(Oid type) const

@@ -41,10 +41,17 @@ public:
     // Every column of one table, replacing what was kept of it.
     void store(Oid table, std::map<int, ColumnFacts> columns);
 
-    // The fields of results described before, by what describing reads of a result (its shape): kept
-    // only for results whose every table column had its facts, and dropped whenever facts are stored.
-    const FieldList* described(const std::string& shape) const;
-    void storeDescribed(const std::string& shape, const FieldList& fields);
+    // The fields of results described before, kept only for results whose every table column had its
+    // facts, and dropped whenever facts are stored. Each under a number that every result of its
+    // shape gives (results of other shapes may give it too): the one found is the first that `fits`.
+    template <class Fits> const FieldList* described(std::size_t shapeKey, Fits&& fits) const
+    {
+        for (auto [at, end] = described_.equal_range(shapeKey); at != end; ++at)
+            if (fits(at->second))
+                return &at->second;
+        return nullptr;
+    }
+    void storeDescribed(std::size_t shapeKey, const FieldList& fields);
 
     // The server's names of types (as format_type gives them), for the casts of written values.
     const std::string* typeName(Oid type) const;
@@ -56,7 +63,7 @@ public:
 private:
     std::map<Oid, std::map<int, ColumnFacts>> tables_;
     std::map<Oid, std::string> typeNames_;
-    std::unordered_map<std::string, FieldList> described_;
+    std::unordered_multimap<std::size_t, FieldList> described_;
 };
 
 // The facts kept for the connection, empty at first. Only the connection's own thread uses them.

@@ -6,7 +6,6 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -215,23 +214,34 @@ void applyColumn(FieldInfo& field, const ColumnFacts* meta)
         field.attributes |= adFldUpdatable;
 }
 
-// What describing reads of a result: each field's name (with its end, so that no two shapes run
-// together), type, modifier and table column.
-void shapeOf(const PGresult* result, std::string& shape)
+// A number that every result of one shape gives (and others may give too): the count of its fields
+// and its first field's type and table column, which tell most statements apart.
+std::size_t shapeKeyOf(const PGresult* result)
 {
-    shape.clear();
     const int count = PQnfields(result);
+    std::size_t key = static_cast<std::size_t>(count);
+    if (count > 0)
+        for (const std::size_t number : {std::size_t{PQftype(result, 0)}, std::size_t{PQftable(result, 0)},
+                                         static_cast<std::size_t>(PQftablecol(result, 0))})
+            key = key * 1000003 + number;
+    return key;
+}
+
+// Whether the fields were described from a result of this one's shape: what describing reads of a
+// result, each field's name, type, modifier and table column, is what the fields keep of it.
+bool describedFrom(const FieldList& fields, const PGresult* result)
+{
+    const int count = PQnfields(result);
+    if (fields.size() != static_cast<std::size_t>(count))
+        return false;
     for (int i = 0; i < count; ++i) {
-        const char* name = PQfname(result, i);
-        const std::size_t nameSize = std::strlen(name) + 1;
-        const std::array<std::uint32_t, 4> numbers{PQftype(result, i), static_cast<std::uint32_t>(PQfmod(result, i)),
-                                                   PQftable(result, i), static_cast<std::uint32_t>(PQftablecol(result, i))};
-        // Both pieces in one step: the kept room of the thread's shape is grown only by a wider result.
-        const std::size_t at = shape.size();
-        shape.resize(at + nameSize + sizeof numbers);
-        std::memcpy(shape.data() + at, name, nameSize);
-        std::memcpy(shape.data() + at + nameSize, numbers.data(), sizeof numbers);
+        const FieldInfo& field = fields[static_cast<std::size_t>(i)];
+        if (field.pgType != PQftype(result, i) || field.baseTable != PQftable(result, i) ||
+            field.baseColumn != PQftablecol(result, i) || field.pgTypmod != PQfmod(result, i) ||
+            field.name != PQfname(result, i))
+            return false;
     }
+    return true;
 }
 
 } // namespace
@@ -241,9 +251,8 @@ void shapeOf(const PGresult* result, std::string& shape)
 FieldList describeResult(const PGresult* result, Connection& connection)
 {
     CatalogCache& catalog = catalogCacheOf(connection);
-    thread_local std::string shape;
-    shapeOf(result, shape);
-    if (const FieldList* fields = catalog.described(shape))
+    const std::size_t shapeKey = shapeKeyOf(result);
+    if (const FieldList* fields = catalog.described(shapeKey, [&](const FieldList& kept) { return describedFrom(kept, result); }))
         return *fields;
     const int count = PQnfields(result);
     if (const std::set<Oid> tables = catalog.missing(result); !tables.empty())
@@ -270,7 +279,7 @@ FieldList describeResult(const PGresult* result, Connection& connection)
     }
     FieldList described(std::move(fields));
     if (everyColumnKnown)
-        catalog.storeDescribed(shape, described);
+        catalog.storeDescribed(shapeKey, described);
     return described;
 }
 

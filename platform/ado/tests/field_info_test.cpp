@@ -128,5 +128,38 @@ TEST(FieldInfo, KeptDescriptionsGoWithTheFactsTheyWereMadeFrom)
     EXPECT_EQ(renamed.baseColumnName, "v");
 }
 
+// Results alike in their count and first field, each apart from the first in one thing its fields
+// are described from, are each described as they are, whichever of them came before.
+TEST(FieldInfo, ResultsAlikeButForOneFieldAreDescribedApart)
+{
+    testing::TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords("CREATE TABLE c (id int NOT NULL, v varchar(5), w varchar(5))");
+    const struct {
+        const char* sql;
+        DataTypeEnum type;
+        long definedSize;
+        const char* column;
+    } cases[] = {
+        {"SELECT id, v FROM c", adVarChar, 5, "v"},
+        {"SELECT id, v AS w FROM c", adVarChar, 5, "v"}, // another name
+        {"SELECT id, w AS v FROM c", adVarChar, 5, "w"}, // another table column
+        {"SELECT id, ''::varchar(5) AS v FROM c", adVarChar, 5, ""},
+        {"SELECT id, ''::varchar(7) AS v FROM c", adVarChar, 7, ""}, // another modifier
+        {"SELECT id, 1::int AS v FROM c", adInteger, 4, ""},
+        {"SELECT id, 1::bigint AS v FROM c", adBigInt, 8, ""}, // another type
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& test : cases) {
+            const auto result = connection->run(test.sql, {}, false);
+            const FieldInfo second = describeResult(result.get(), *connection).at(1);
+            EXPECT_EQ(second.type, test.type) << test.sql;
+            EXPECT_EQ(second.definedSize, test.definedSize) << test.sql;
+            EXPECT_EQ(second.name, PQfname(result.get(), 1)) << test.sql;
+            EXPECT_EQ(second.baseColumnName, test.column) << test.sql;
+        }
+    }
+}
+
 } // namespace
 } // namespace qx::ado
