@@ -113,7 +113,10 @@ void CComFlgObject::SetDefinitions(const FLG_DATA_DEF* definitions, long count)
 {
     m_pDefinitions = definitions;
     m_nDefinitions = definitions ? count : 0;
-    GrowArrays();
+    // The places of the definitions' recordsets are made here alone, and never given up.
+    const auto size = static_cast<std::size_t>(m_nDefinitions);
+    if (m_current.size() < size) m_current.resize(size);
+    if (m_saved.size() < size) m_saved.resize(size);
 }
 
 // IFlgData
@@ -150,7 +153,6 @@ HRESULT CComFlgObject::GetLockState(long* locked)
 
 HRESULT CComFlgObject::SetRecordset(long index, IUnknown* recordset)
 {
-    GrowArrays();
     if (index < 0 || index >= m_nDefinitions) return E_INVALIDARG;
     m_current[static_cast<std::size_t>(index)] = Held(recordset);
     return S_OK;
@@ -189,7 +191,6 @@ HRESULT CComFlgObject::GetSavedRecordset(long index, IDispatch** recordset) { re
 HRESULT CComFlgObject::SetSavedRecordset(long index, IUnknown* recordset)
 {
     if (!recordset) return E_INVALIDARG;
-    GrowArrays();
     if (index < 0 || index >= m_nDefinitions) return E_INVALIDARG;
     m_saved[static_cast<std::size_t>(index)] = Held(recordset);
     return S_OK;
@@ -205,7 +206,6 @@ HRESULT CComFlgObject::IsLoaded(long index, BOOL* loaded)
 {
     if (m_nDefinitions == 0) return E_FAIL;
     if (!loaded || index < 0 || index >= m_nDefinitions) return E_INVALIDARG;
-    GrowArrays();
     const auto& rows = m_current[static_cast<std::size_t>(index)].rows;
     *loaded = rows && rows->state() == qx::ado::adStateOpen ? TRUE : FALSE;
     return S_OK;

@@ -262,7 +262,6 @@ private:
     std::shared_ptr<qx::ado::Connection> DefaultConnection() const;
     void RefreshAll(long kind, const qx::com::Variant& key);
 
-    void GrowArrays();
     void CheckIndex(long index) const;
     const FLG_DATA_DEF& Definition(long index) const;
     void EnsureRecordsetOpen(long index);
