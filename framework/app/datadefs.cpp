@@ -138,16 +138,19 @@ HRESULT ValidateDefinitions(IFlgDataSetup* object)
     long count = 0;
     if (FAILED(object->GetDataDefCount(&count))) return E_FAIL;
     if (count == 0) return S_OK;
-    std::vector<const FLG_DATA_DEF*> records;
-    records.reserve(static_cast<std::size_t>(std::max(count, 0L)));
+    // An object has a few definitions: their records are gathered without a heap block.
+    constexpr long kUsualCount = 16;
+    std::array<const FLG_DATA_DEF*, kUsualCount> few{};
+    std::vector<const FLG_DATA_DEF*> many(static_cast<std::size_t>(count > kUsualCount ? count : 0));
+    const FLG_DATA_DEF** records = count > kUsualCount ? many.data() : few.data();
     for (long n = 0; n < count; ++n) {
         const FLG_DATA_DEF* record = nullptr;
         const HRESULT hr = object->GetDataDef(n, &record);
         if (FAILED(hr)) return n == 0 ? hr : E_FAIL;
         if (!record) return E_FAIL;
-        records.push_back(record);
+        records[n] = record;
     }
-    const auto at = [&](long n) -> const FLG_DATA_DEF& { return *records[static_cast<std::size_t>(n)]; };
+    const auto at = [&](long n) -> const FLG_DATA_DEF& { return *records[n]; };
     const auto parentOf = [&](long n) -> const FLG_DATA_DEF& { return at(at(n).nParent); };
     // Checked at every read and save of an object, whose definitions are a few: each name is compared
     // with the ones before it.
@@ -312,10 +315,11 @@ const SelectTexts& cachedSelectOf(IFlgDataSetup* object, long n)
     // Definitions are a program's fixed data: the bound only stops records made on the fly piling up.
     constexpr std::size_t kCachedTexts = 1024;
     thread_local std::unordered_map<const FLG_DATA_DEF*, Built> cache;
+    // Each number is asked of the object once: the root is often the parent and the grandparent.
     const FLG_DATA_DEF& r = definitionAt(object, n);
-    const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
-    const FLG_DATA_DEF& g = definitionAt(object, p.nParent);
-    const FLG_DATA_DEF& root = definitionAt(object, 0);
+    const FLG_DATA_DEF& p = r.nParent == n ? r : definitionAt(object, r.nParent);
+    const FLG_DATA_DEF& g = p.nParent == r.nParent ? p : p.nParent == n ? r : definitionAt(object, p.nParent);
+    const FLG_DATA_DEF& root = n == 0 ? r : r.nParent == 0 ? p : p.nParent == 0 ? g : definitionAt(object, 0);
     const std::array<const FLG_DATA_DEF*, 4> records{&r, &p, &g, &root};
     Places places;
     for (std::size_t i = 0; i < records.size(); ++i)

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <cstdlib>
 
@@ -606,11 +607,9 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     constexpr std::size_t kPiece = 256;
     constraintsChecked_ = false;
     // Pending transaction steps lead the pipeline; their results are not the caller's.
-    const std::vector<Statement> lead = takePending();
-    const std::size_t total = lead.size() + statements.size();
-    const auto statement = [&](std::size_t i) -> const Statement& {
-        return i < lead.size() ? lead[i] : statements[i - lead.size()];
-    };
+    std::vector<PendingStep> lead = takePending();
+    const std::size_t leading = lead.size();
+    const std::size_t total = leading + statements.size();
     PGconn* conn = conn_.get();
     if (!PQenterPipelineMode(conn))
         checkResult(nullptr);
@@ -621,18 +620,25 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     // they are), and whether this pipeline prepares it first, under the key of its entry in
     // preparedHere (a text that comes again in the pipeline runs by the name given to it the first time).
     struct Sending {
-        const std::string* name = nullptr;
-        const PreparedKey* preparing = nullptr;
+        const std::string* name;
+        const PreparedKey* preparing;
     };
-    std::vector<Sending> sending(total);
+    // One piece's worth, on the stack, cleared for each piece.
+    std::array<Sending, kPiece> sending;
     PreparedNames preparedHere;
     bool syncSent = false;
     ParamArrays& arrays = paramArrays_;
     for (std::size_t start = 0; start < total && !failure; start += kPiece) {
         const std::size_t end = std::min(start + kPiece, total);
+        std::fill_n(sending.begin(), end - start, Sending{nullptr, nullptr});
         for (std::size_t i = start; i < end; ++i) {
-            const Statement& s = statement(i);
-            Sending& out = sending[i];
+            if (i < leading) {
+                if (!PQsendQueryParams(conn, lead[i].sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, binary ? 1 : 0))
+                    break;
+                continue;
+            }
+            const Statement& s = statements[i - leading];
+            Sending& out = sending[i - start];
             arrays.assign(s.params);
             if (s.prepared) {
                 if (const auto known = prepared_.find(keyOf(s)); known != prepared_.end()) {
@@ -683,7 +689,7 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
             }
         };
         for (std::size_t i = start; i < end; ++i) {
-            const Sending& out = sending[i];
+            const Sending& out = sending[i - start];
             if (out.preparing) {
                 const PgResultPtr prepared = next();
                 if (check(prepared.get()))
@@ -691,7 +697,7 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
             }
             PgResultPtr result = next();
             if (!failure && out.name && !out.preparing && stalePreparedStatement(result.get())) {
-                dropPrepared(statement(i));
+                dropPrepared(statements[i - leading]);
                 // Run again only when nothing before it was committed or undone for good.
                 stale = std::none_of(results.begin(), results.end(),
                                      [](const PgResultPtr& done) { return endsTransaction(done.get()); });
@@ -703,13 +709,17 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     if (!syncSent)
         PQpipelineSync(conn);
     endPipeline(conn);
+    // The steps' room serves the next ones.
+    lead.clear();
+    if (pending_.empty())
+        pending_.swap(lead);
     if (failure)
         raise(std::move(*failure));
     constraintsChecked_ = endsWithConstraintCheck(statements);
     // The check left the foreign keys immediate: deferred again before anything else is written.
     if (constraintsChecked_ && endsDeferralWithCheck(statements) && PQtransactionStatus(conn) == PQTRANS_INTRANS)
         pending_.push_back({kDeferConstraints, 0});
-    results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(lead.size()));
+    results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(leading));
     return results;
 }
 
@@ -872,14 +882,11 @@ void Connection::deferOrRun(std::string sql, long opensLevel)
     }
 }
 
-std::vector<Connection::Statement> Connection::takePending()
+std::vector<Connection::PendingStep> Connection::takePending()
 {
-    std::vector<Statement> steps;
-    steps.reserve(pending_.size());
-    for (auto& step : pending_)
-        if (!step.sql.empty())
-            steps.push_back({std::move(step.sql), {}});
-    pending_.clear();
+    std::vector<PendingStep> steps;
+    steps.swap(pending_);
+    std::erase_if(steps, [](const PendingStep& step) { return step.sql.empty(); });
     return steps;
 }
 

@@ -166,7 +166,8 @@ private:
     // Whether the server is in the state in which the pending steps (and one more) cannot fail.
     bool canDefer(PGTransactionStatusType expected) const;
     void deferOrRun(std::string sql, long opensLevel);
-    std::vector<Statement> takePending();
+    // The pending steps to send, in order, without the markers of shared starts; none are left.
+    std::vector<PendingStep> takePending();
     std::vector<PendingStep>::iterator pendingStart(long level);
     // How a level started: at `anchor`, the nearest level with a start of its own (itself when it has
     // one), followed by `replay`, the steps to take again after a rollback to the anchor.

@@ -3,6 +3,7 @@
 // Identifiers of interfaces and classes are compile-time constants parsed from their "{...}" text.
 
 #include <array>
+#include <bit>
 #include <compare>
 #include <cstdint>
 #include <cstring>
@@ -18,14 +19,13 @@ struct GUID {
     std::uint16_t Data3 = 0;
     std::uint8_t Data4[8] = {};
 
+    // As two words: every interface query compares identifiers.
     friend constexpr bool operator==(const GUID& a, const GUID& b)
     {
-        if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3)
-            return false;
-        for (int i = 0; i < 8; ++i)
-            if (a.Data4[i] != b.Data4[i])
-                return false;
-        return true;
+        using Words = std::array<std::uint64_t, 2>;
+        const auto x = std::bit_cast<Words>(a);
+        const auto y = std::bit_cast<Words>(b);
+        return x[0] == y[0] && x[1] == y[1];
     }
 };
 using IID = GUID;

@@ -23,6 +23,18 @@ Definitions symbolic()
     };
 }
 
+// Details of the root up to `count` records, each named after its place.
+void addRootDetails(Definitions& d, long count)
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (int i = 0; i < 32; ++i) all.push_back("N" + std::to_string(i));
+        return all;
+    }();
+    for (auto n = static_cast<std::int32_t>(d.size()); n < count; ++n)
+        d.push_back({n, 1, 0, names[static_cast<std::size_t>(n)].c_str(), "TN", "KN", "LN", "*", "", 0, 1});
+}
+
 std::string fromWhere(const Definitions& definitions, long n, std::int32_t key = 7)
 {
     auto object = qx::com::makeObject<testing::TestDataObject>(definitions);
@@ -126,6 +138,13 @@ TEST(DataDefinitions, Validation)
          [](Definitions& d) {
              d[1].bLinkInChild = 0;
              d[3].bLinkInChild = 0;
+         },
+         E_FAIL},
+        {"more records than an object usually has", [](Definitions& d) { addRootDetails(d, 20); }, S_OK},
+        {"the last of many records named as one before",
+         [](Definitions& d) {
+             addRootDetails(d, 20);
+             d[19].szName = d[18].szName;
          },
          E_FAIL},
         {"kind 3 with the link only in the grandparent",

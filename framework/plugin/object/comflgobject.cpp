@@ -113,7 +113,10 @@ void CComFlgObject::SetDefinitions(const FLG_DATA_DEF* definitions, long count)
 {
     m_pDefinitions = definitions;
     m_nDefinitions = definitions ? count : 0;
-    GrowArrays();
+    // The places of the definitions' recordsets are made here alone, and never given up.
+    const auto size = static_cast<std::size_t>(m_nDefinitions);
+    if (m_current.size() < size) m_current.resize(size);
+    if (m_saved.size() < size) m_saved.resize(size);
 }
 
 // IFlgData
@@ -150,7 +153,6 @@ HRESULT CComFlgObject::GetLockState(long* locked)
 
 HRESULT CComFlgObject::SetRecordset(long index, IUnknown* recordset)
 {
-    GrowArrays();
     if (index < 0 || index >= m_nDefinitions) return E_INVALIDARG;
     m_current[static_cast<std::size_t>(index)] = Held(recordset);
     return S_OK;
@@ -189,7 +191,6 @@ HRESULT CComFlgObject::GetSavedRecordset(long index, IDispatch** recordset) { re
 HRESULT CComFlgObject::SetSavedRecordset(long index, IUnknown* recordset)
 {
     if (!recordset) return E_INVALIDARG;
-    GrowArrays();
     if (index < 0 || index >= m_nDefinitions) return E_INVALIDARG;
     m_saved[static_cast<std::size_t>(index)] = Held(recordset);
     return S_OK;
@@ -205,7 +206,6 @@ HRESULT CComFlgObject::IsLoaded(long index, BOOL* loaded)
 {
     if (m_nDefinitions == 0) return E_FAIL;
     if (!loaded || index < 0 || index >= m_nDefinitions) return E_INVALIDARG;
-    GrowArrays();
     const auto& rows = m_current[static_cast<std::size_t>(index)].rows;
     *loaded = rows && rows->state() == qx::ado::adStateOpen ? TRUE : FALSE;
     return S_OK;
@@ -382,9 +382,9 @@ HRESULT CComFlgObject::TakeLock()
     return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, hr, {m_lock.GetMessage()});
 }
 
-HRESULT CComFlgObject::ResumeAfterLostSessions()
+HRESULT CComFlgObject::ResumeAfterLostSessions(qx::ado::Connection* main)
 {
-    if (const auto main = DefaultConnection()) main->reconnectIfLost();
+    if (main) main->reconnectIfLost();
     if (m_nState != FLG_STATE_EDITED || !LocksRecords()) return S_OK;
     // The record is held again in the new session, or taken again after a renewal another
     // workstation refused; the holder is named as at Edit.
@@ -422,6 +422,7 @@ HRESULT CComFlgObject::EndEdit()
 std::vector<CComFlgObject::KeptRows> CComFlgObject::KeepStoreRows()
 {
     std::vector<KeptRows> kept;
+    kept.reserve(m_saved.size());
     for (std::size_t n = 0; n < m_saved.size(); ++n)
         if (const auto& rows = m_saved[n].rows; rows && rows->state() == qx::ado::adStateOpen)
             kept.push_back({n, m_saved[n], rows->keepRows()});
@@ -459,9 +460,9 @@ HRESULT CComFlgObject::Save()
         if (m_nState == FLG_STATE_NEW || m_nState == FLG_STATE_EDITED)
             if (const auto refused = TextRefused(TextCheck::All))
                 return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, FLG_E_DATABASE, {" " + refused->message});
-        if (const HRESULT hr = ResumeAfterLostSessions(); FAILED(hr)) return hr;
-        // The errors the save leaves on the connection are then this save's.
         const auto main = DefaultConnection();
+        if (const HRESULT hr = ResumeAfterLostSessions(main.get()); FAILED(hr)) return hr;
+        // The errors the save leaves on the connection are then this save's.
         if (main) main->clearErrors();
         std::shared_ptr<qx::ado::Connection> connection;
         if (m_lUseTransaction) {

@@ -224,10 +224,10 @@ private:
     // connection's last failure tells.
     bool ConnectionFailed(const std::string& cause) const;
     // After the server ended the sessions the record was edited in (a restart), the save goes on in
-    // new ones: the main connection opens again, and the record's lock is taken again (a record
-    // another workstation took meanwhile is refused, naming the holder). Throws the failure to
-    // reach the server.
-    HRESULT ResumeAfterLostSessions();
+    // new ones: the main connection (`main`, null without one) opens again, and the record's lock is
+    // taken again (a record another workstation took meanwhile is refused, naming the holder). Throws
+    // the failure to reach the server.
+    HRESULT ResumeAfterLostSessions(qx::ado::Connection* main);
     // The store recordsets' rows as a save found them, with the recordset they belong to.
     struct KeptRows;
     std::vector<KeptRows> KeepStoreRows();
@@ -262,7 +262,6 @@ private:
     std::shared_ptr<qx::ado::Connection> DefaultConnection() const;
     void RefreshAll(long kind, const qx::com::Variant& key);
 
-    void GrowArrays();
     void CheckIndex(long index) const;
     const FLG_DATA_DEF& Definition(long index) const;
     void EnsureRecordsetOpen(long index);

@@ -75,13 +75,6 @@ bool sameValue(const Variant& a, const Variant& b)
 
 } // namespace
 
-void CComFlgObject::GrowArrays()
-{
-    const auto size = static_cast<std::size_t>(m_nDefinitions);
-    if (m_current.size() < size) m_current.resize(size);
-    if (m_saved.size() < size) m_saved.resize(size);
-}
-
 void CComFlgObject::CheckIndex(long index) const
 {
     if (m_nDefinitions == 0) throw qx::base::Error(E_FAIL, "Obiekt danych nie ma definicji zestawów rekordów.");
@@ -97,7 +90,6 @@ const FLG_DATA_DEF& CComFlgObject::Definition(long index) const
 
 void CComFlgObject::EnsureRecordsetOpen(long index)
 {
-    GrowArrays();
     // A definition read on demand needs its parents first; the master is read with the record.
     while (!m_current[static_cast<std::size_t>(index)].rows) {
         const FLG_DATA_DEF& definition = Definition(index);

@@ -152,8 +152,11 @@ HRESULT CFlgRecordLock::LockOnConnection(std::shared_ptr<qx::ado::Connection> co
     m_nObType = obtype;
     m_nObId = obid;
     m_nObExtra = obextra;
-    m_strWorkstation = workstation;
-    m_strUsername = username;
+    // Built apart first: the names may be this lock's own (a renewal).
+    auto rowValues = triple(obid, obextra, obtype, 2);
+    rowValues.push_back({0, workstation});
+    rowValues.push_back({0, username});
+    m_rowValues = std::move(rowValues);
     try {
         // Under contention the row that refused the insert may be gone (or not yet committed) by the
         // time its holder is read: the lock is then tried again, so that a refusal always names who
@@ -161,8 +164,7 @@ HRESULT CFlgRecordLock::LockOnConnection(std::shared_ptr<qx::ado::Connection> co
         for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
             if (attempt > 0) std::this_thread::sleep_for(kRetryPause * attempt);
             // A stale row is looked for only when the insert meets one: the usual lock is one statement.
-            if (InsertRow(obid, obextra, obtype) || (RemoveStaleRow(obid, obextra, obtype) > 0 &&
-                                                     InsertRow(obid, obextra, obtype))) {
+            if (InsertRow() || (RemoveStaleRow(obid, obextra, obtype) > 0 && InsertRow())) {
                 if (m_bLocked) return S_OK;
                 continue; // the row's key was still held elsewhere: a new row, a new key
             }
@@ -176,14 +178,11 @@ HRESULT CFlgRecordLock::LockOnConnection(std::shared_ptr<qx::ado::Connection> co
     }
 }
 
-bool CFlgRecordLock::InsertRow(long obid, long obextra, long obtype)
+bool CFlgRecordLock::InsertRow()
 {
-    auto values = triple(obid, obextra, obtype, 2);
-    values.push_back({0, m_strWorkstation});
-    values.push_back({0, m_strUsername});
     qx::ado::PgResultPtr row;
     try {
-        row = runLockStatement(*m_pConnection, kInsertRow, values);
+        row = runLockStatement(*m_pConnection, kInsertRow, m_rowValues);
     } catch (const qx::ado::DbException& e) {
         if (!isConflict(e)) throw;
         return false;
@@ -239,7 +238,8 @@ HRESULT CFlgRecordLock::Renew()
         // Whatever the ended session held or was letting go of went with it.
         m_pRelease.reset();
         m_bLocked = false;
-        return LockOnConnection(m_pConnection, m_strWorkstation, m_strUsername, m_nObType, m_nObId, m_nObExtra);
+        return LockOnConnection(m_pConnection, *m_rowValues[3].text, *m_rowValues[4].text, m_nObType, m_nObId,
+                                m_nObExtra);
     });
 }
 
@@ -269,7 +269,11 @@ void CFlgRecordLock::TakeFailedRelease()
 
 std::vector<qx::ado::BoundValue> CFlgRecordLock::RowValues() const
 {
-    return rowValues(m_nObId, m_nObExtra, m_nObType, m_nRowKey);
+    std::vector<qx::ado::BoundValue> values;
+    values.reserve(4);
+    values.insert(values.end(), m_rowValues.begin(), m_rowValues.begin() + 3);
+    values.push_back({0, std::to_string(m_nRowKey)});
+    return values;
 }
 
 void CFlgRecordLock::DeleteRow()

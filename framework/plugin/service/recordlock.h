@@ -59,7 +59,7 @@ public:
 
 private:
     // False when another row of the object stands in the way.
-    bool InsertRow(long obid, long obextra, long obtype);
+    bool InsertRow();
     // The object's row when its session has ended; how many rows went.
     long RemoveStaleRow(long obid, long obextra, long obtype);
     // The message naming who holds the object's row; none when no row is there (any more).
@@ -87,8 +87,8 @@ private:
     long m_nObExtra = 0;
     std::int32_t m_nRowKey = 0;
     std::uint64_t m_nSession = 0; // the connection's session that holds the row's key
-    std::string m_strWorkstation;
-    std::string m_strUsername;
+    // The row's values as it is inserted: the triple, the workstation and the user.
+    std::vector<qx::ado::BoundValue> m_rowValues;
     bool m_bLocked = false;
     std::shared_ptr<Release> m_pRelease;
     // Where a release that failed after its lock was gone is reported; none outside the program.

@@ -722,6 +722,15 @@ TEST_F(ObjectTest, SaveAfterTheServerEndedItsSessionsGoesThroughInNewOnesWithIts
         ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
         ASSERT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
         setName(*order, "Moje zmiany");
+        // Another workstation is told who holds the record.
+        const auto holderTold = [&] {
+            CFlgRecordLock other(FLG_E_LOCKED);
+            EXPECT_EQ(other.LockOnConnection(db.office.connect(), "stanowisko3", "Nowak Anna", kOrderLockType, 1, 0),
+                      FLG_E_LOCKED);
+            errorDescription();
+            return other.GetMessage();
+        };
+        const std::string holder = holderTold();
         endSessions();
         Held held;
         scenario.happen(held);
@@ -736,10 +745,8 @@ TEST_F(ObjectTest, SaveAfterTheServerEndedItsSessionsGoesThroughInNewOnesWithIts
             EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Save(), S_OK) << "the changes wait in the object";
         }
         EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Moje zmiany|40|12,5|1|\n");
-        // The record is held again, in the new session.
-        EXPECT_EQ(CFlgRecordLock(FLG_E_LOCKED).LockOnConnection(db.office.connect(), "stanowisko3", "Nowak Anna",
-                                                                 kOrderLockType, 1, 0),
-                  FLG_E_LOCKED);
+        // The record is held again, in the new session, by the same workstation and user.
+        EXPECT_EQ(holderTold(), holder);
         EXPECT_EQ(static_cast<IFlgItem*>(order.get())->EndEdit(), S_OK);
         EXPECT_EQ(lockRows(), "");
     }

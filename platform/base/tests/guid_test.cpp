@@ -32,3 +32,16 @@ TEST(Guid, OrdersByMemoryBytes)
     EXPECT_TRUE(GuidLess{}(a, b));
     EXPECT_NE(newGuid(), newGuid());
 }
+
+TEST(Guid, EqualOnlyWhenEveryByteIs)
+{
+    constexpr GUID g = guid("{51A08CB3-776A-4694-8C36-7CA84B6D953D}");
+    static_assert(g == guid("{51A08CB3-776A-4694-8C36-7CA84B6D953D}"));
+    const auto bytes = guidBytes(g);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        auto other = bytes;
+        other[i] ^= 0x01;
+        EXPECT_FALSE(guidFromBytes(other.data()) == g) << "byte " << i;
+        EXPECT_TRUE(guidFromBytes(bytes.data()) == g) << "byte " << i;
+    }
+}
