@@ -18,6 +18,7 @@ namespace qx::ado {
 namespace {
 
 using com::Variant;
+using namespace std::string_view_literals;
 
 bool sameValue(const Variant& a, const Variant& b)
 {
@@ -26,12 +27,20 @@ bool sameValue(const Variant& a, const Variant& b)
     return com::exactlyEqual(a, b).value_or(false);
 }
 
-// Appends the parameter's place, `$n`.
+// The parameter's place, `$n`, as text of its own that needs no string.
+struct Place {
+    explicit Place(std::size_t place)
+        : size(static_cast<std::size_t>(std::to_chars(text + 1, std::end(text), place).ptr - text))
+    {
+    }
+    operator std::string_view() const { return {text, size}; }
+    char text[24] = {'$'};
+    std::size_t size;
+};
+
 void appendPlace(std::string& sql, std::size_t place)
 {
-    char digits[24];
-    sql += '$';
-    sql.append(digits, std::to_chars(digits, digits + sizeof digits, place).ptr);
+    sql += Place(place);
 }
 
 // Appends that the column still holds the value read. An OLE date keeps milliseconds, the server
@@ -41,17 +50,17 @@ void appendUnchanged(std::string& sql, const FieldInfo& field, std::string_view 
     if (field.type == adDBTimeStamp || field.type == adDate) {
         sql += '(';
         sql += column;
-        sql += " IS NOT DISTINCT FROM ";
+        sql += " IS NOT DISTINCT FROM "sv;
         sql += param;
-        sql += " OR abs(extract(epoch FROM ";
+        sql += " OR abs(extract(epoch FROM "sv;
         sql += column;
-        sql += " - ";
+        sql += " - "sv;
         sql += param;
-        sql += ")) < 0.001)";
+        sql += ")) < 0.001)"sv;
         return;
     }
     sql += column;
-    sql += " IS NOT DISTINCT FROM ";
+    sql += " IS NOT DISTINCT FROM "sv;
     sql += param;
 }
 
@@ -120,7 +129,12 @@ std::map<Oid, std::string> typeNames(Connection& connection, const std::set<Oid>
 // batch's inserts and deletes, so that updates keep their place before and after those.
 class Planner {
 public:
-    Planner(RowStore& store, bool gatherUpdates) : store_(store), gather_(gatherUpdates) {}
+    // The statements go to the end of `statements`, the pipeline they run in; their places are
+    // places in it.
+    Planner(RowStore& store, bool gatherUpdates, std::vector<Connection::Statement>& statements)
+        : statements(statements), store_(store), gather_(gatherUpdates)
+    {
+    }
 
     void plan(Row& row)
     {
@@ -164,7 +178,7 @@ public:
             statements[set.statement] = setStatement(set, names);
     }
 
-    std::vector<Connection::Statement> statements;
+    std::vector<Connection::Statement>& statements;
     std::vector<Planned> planned;
     std::vector<PlannedSet> sets;
 
@@ -216,14 +230,14 @@ private:
         for (std::size_t key = 0; key < store_.fields.size(); ++key) {
             if (!isKeyOf(key, table))
                 continue;
-            sql += first ? " WHERE " : " AND ";
+            sql += first ? " WHERE "sv : " AND "sv;
             first = false;
             if (original)
                 params.push_back(encodeValue(store_.fields[key], (*original)[key]));
             else
                 params.push_back(encodeValue(store_.fields[key], store_.original(row, key)));
             sql += store_.fields[key].baseColumnName;
-            sql += " = ";
+            sql += " = "sv;
             appendPlace(sql, params.size());
         }
         if (first)
@@ -337,23 +351,22 @@ private:
         params.reserve(2 * fields.size() + 1);
         std::string sql;
         sql.reserve(256); // the statement of a few columns, without growing
-        sql += "UPDATE ";
+        sql += "UPDATE "sv;
         sql += table;
-        sql += " SET ";
+        sql += " SET "sv;
         for (std::size_t n = 0; n < fields.size(); ++n) {
             params.push_back(encodeValue(store_.fields[fields[n]], current[fields[n]]));
-            sql += n ? ", " : "";
+            if (n)
+                sql += ", "sv;
             sql += store_.fields[fields[n]].baseColumnName;
-            sql += " = ";
+            sql += " = "sv;
             appendPlace(sql, params.size());
         }
         keyCondition(row, &original, table, params, sql);
         for (const std::size_t i : fields) {
             params.push_back(encodeValue(store_.fields[i], original[i]));
-            sql += " AND ";
-            std::string param;
-            appendPlace(param, params.size());
-            appendUnchanged(sql, store_.fields[i], param, store_.fields[i].baseColumnName);
+            sql += " AND "sv;
+            appendUnchanged(sql, store_.fields[i], Place(params.size()), store_.fields[i].baseColumnName);
         }
         return {std::move(sql), std::move(params), true};
     }
@@ -429,53 +442,67 @@ private:
     std::map<std::pair<std::string, std::vector<std::size_t>>, std::size_t> openSets_;
 };
 
-// The statements in one transaction (a level inside the caller's), opened and ended in the same
-// pipeline as the statements, so that a batch is one round trip to the server. A failure rolls the
-// transaction back and is raised; the results handed back are the statements' own.
-std::vector<PgResultPtr> runInTransaction(Connection& connection, std::vector<Connection::Statement> statements,
-                                         bool checkDeferred)
-{
-    auto check = checkDeferred ? Connection::deferredConstraintCheck() : std::vector<Connection::Statement>{};
-    const std::size_t checks = check.size();
-    std::vector<Connection::Statement> pipeline;
-    pipeline.reserve(statements.size() + check.size() + 2);
+// The statements of one pass over the batches in the transaction they run in (a level inside the
+// caller's), opened and ended in the same pipeline, so that a batch is one round trip to the server:
+// the planners put their statements after its start, and run() adds the check and the end.
+class Pipeline {
+public:
     // Inside the caller's transaction the connection's own level opens and ends it: its start travels
     // with the statements and its end with whatever the caller sends next, the commit included.
-    const bool outermost = connection.transactionLevel() == 0;
-    if (outermost)
-        pipeline.push_back({"BEGIN", {}});
-    else
-        connection.beginTrans();
-    pipeline.insert(pipeline.end(), std::make_move_iterator(statements.begin()), std::make_move_iterator(statements.end()));
-    pipeline.insert(pipeline.end(), std::make_move_iterator(check.begin()), std::make_move_iterator(check.end()));
-    if (outermost)
-        pipeline.push_back({"COMMIT", {}});
-    std::vector<PgResultPtr> results;
-    try {
-        results = connection.runPipeline(pipeline);
-    } catch (const DbException&) {
-        try {
-            if (outermost)
-                connection.runBatch("ROLLBACK");
-            else
-                connection.rollbackTrans();
-        } catch (const DbException&) {
-            // the failure that brought us here is the one reported
-        }
-        throw;
+    Pipeline(Connection& connection, std::size_t rows)
+        : connection_(connection), outermost_(connection.transactionLevel() == 0)
+    {
+        statements.reserve(rows + 3);
+        if (outermost_)
+            statements.push_back({"BEGIN", {}});
+        first_ = statements.size();
     }
-    if (!outermost)
-        connection.commitTrans();
-    results.resize(results.size() - checks - (outermost ? 1 : 0));
-    if (outermost)
-        results.erase(results.begin());
-    return results;
-}
+
+    bool empty() const { return statements.size() == first_; }
+
+    // Runs the statements; a failure rolls the transaction back and is raised. The results are those
+    // of every statement, at the places the planners gave theirs.
+    std::vector<PgResultPtr> run(bool checkDeferred)
+    {
+        if (checkDeferred) {
+            auto check = Connection::deferredConstraintCheck();
+            statements.insert(statements.end(), std::make_move_iterator(check.begin()), std::make_move_iterator(check.end()));
+        }
+        if (outermost_)
+            statements.push_back({"COMMIT", {}});
+        else
+            connection_.beginTrans();
+        std::vector<PgResultPtr> results;
+        try {
+            results = connection_.runPipeline(statements);
+        } catch (const DbException&) {
+            try {
+                if (outermost_)
+                    connection_.runBatch("ROLLBACK");
+                else
+                    connection_.rollbackTrans();
+            } catch (const DbException&) {
+                // the failure that brought us here is the one reported
+            }
+            throw;
+        }
+        if (!outermost_)
+            connection_.commitTrans();
+        return results;
+    }
+
+    std::vector<Connection::Statement> statements;
+
+private:
+    Connection& connection_;
+    bool outermost_;
+    std::size_t first_;
+};
 
 // The statements of the batches, run in one transaction. Gathered updates of many rows at once can
 // break a unique constraint that the same updates row by row do not (one row takes a value
 // another gives up later in the same statement): the batches are then written again row by row.
-// The batches' planners, and their statements' results in the same order.
+// The batches' planners, and the results of the pipeline their statements ran in.
 struct PlannedRun {
     std::vector<Planner> planners;
     std::vector<PgResultPtr> results;
@@ -483,30 +510,27 @@ struct PlannedRun {
 
 PlannedRun runPlanned(Connection& connection, std::vector<RowBatch>& batches, bool checkDeferred)
 {
+    std::size_t rows = 0;
+    for (const RowBatch& batch : batches)
+        rows += batch.rows.size();
     for (const bool gather : {true, false}) {
+        Pipeline pipeline(connection, rows);
         std::vector<Planner> planners;
         planners.reserve(batches.size());
-        std::size_t count = 0;
         bool retry = false;
         for (RowBatch& batch : batches) {
             // A batch of one row has nothing to gather: each of its sets would be a set of one row.
-            Planner& planner = planners.emplace_back(*batch.store, gather && batch.rows.size() > 1);
+            Planner& planner = planners.emplace_back(*batch.store, gather && batch.rows.size() > 1, pipeline.statements);
             for (Row* row : batch.rows)
                 planner.plan(*row);
             planner.finish(connection);
             retry = retry || std::any_of(planner.sets.begin(), planner.sets.end(),
                                          [](const PlannedSet& set) { return set.rows.size() > 1; });
-            count += planner.statements.size();
         }
-        std::vector<Connection::Statement> statements;
-        statements.reserve(count);
-        for (Planner& planner : planners)
-            statements.insert(statements.end(), std::make_move_iterator(planner.statements.begin()),
-                              std::make_move_iterator(planner.statements.end()));
         std::vector<PgResultPtr> results;
-        if (!statements.empty()) {
+        if (!pipeline.empty()) {
             try {
-                results = runInTransaction(connection, std::move(statements), checkDeferred);
+                results = pipeline.run(checkDeferred);
             } catch (const DbException& e) {
                 if (!retry || e.errorClass() != ErrorClass::UniqueViolation)
                     throw;
@@ -520,7 +544,7 @@ PlannedRun runPlanned(Connection& connection, std::vector<RowBatch>& batches, bo
 
 // The rows written, the server's values of inserted rows taken, conflicts marked.
 std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, const Planner& planner,
-                              std::span<const PgResultPtr> results)
+                              const std::vector<PgResultPtr>& results)
 {
     std::set<Row*> conflicts;
     for (const PlannedSet& set : planner.sets) {
@@ -557,13 +581,8 @@ std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, co
 void writeRowBatches(Connection& connection, std::vector<RowBatch>& batches, bool checkDeferred)
 {
     const PlannedRun run = runPlanned(connection, batches, checkDeferred);
-    std::span<const PgResultPtr> results(run.results);
-    for (std::size_t i = 0; i < batches.size(); ++i) {
-        const Planner& planner = run.planners[i];
-        batches[i].conflicts = takeResults(*batches[i].store, batches[i].rows, planner,
-                                           results.first(planner.statements.size()));
-        results = results.subspan(planner.statements.size());
-    }
+    for (std::size_t i = 0; i < batches.size(); ++i)
+        batches[i].conflicts = takeResults(*batches[i].store, batches[i].rows, run.planners[i], run.results);
 }
 
 std::vector<Row*> writeRows(Connection& connection, RowStore& store, const std::vector<Row*>& rows)
