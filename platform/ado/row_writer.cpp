@@ -123,6 +123,41 @@ std::map<Oid, std::string> typeNames(Connection& connection, const std::set<Oid>
     return names;
 }
 
+// The texts of row updates, which repeat for every row of a list of fields that changes the same
+// ones: kept by the list and the changed fields. A list held here stays as it is (a change is made
+// on a copy), so a text kept is right for as long as it is kept; a list written in ever new ways
+// starts over.
+class UpdateTexts {
+public:
+    const std::string* find(const FieldList& fields, std::span<const std::size_t> changed) const
+    {
+        for (const Kept& kept : kept_)
+            if (kept.fields.begin() == fields.begin() && kept.fields.size() == fields.size() &&
+                std::equal(kept.changed.begin(), kept.changed.end(), changed.begin(), changed.end()))
+                return &kept.text;
+        return nullptr;
+    }
+
+    const std::string& keep(const FieldList& fields, std::span<const std::size_t> changed, std::string text)
+    {
+        constexpr std::size_t kKept = 32;
+        if (kept_.size() == kKept)
+            kept_.clear();
+        return kept_.emplace_back(Kept{fields, {changed.begin(), changed.end()}, std::move(text)}).text;
+    }
+
+private:
+    struct Kept {
+        FieldList fields;
+        std::vector<std::size_t> changed;
+        std::string text;
+    };
+    std::vector<Kept> kept_;
+};
+
+// Each thread its own, as the rows it writes.
+thread_local UpdateTexts updateTexts;
+
 // The texts repeat for every row that changes the same columns: the connection keeps them prepared.
 // Inserts and deletes are one statement per row. Updates are one statement per row too, or, when
 // gathered, one per table and set of changed columns within each run of updates between the
@@ -221,10 +256,9 @@ private:
                                                    "” nie pochodzi z kolumny tabeli: nie można zapisać zmian.");
     }
 
-    // Appends `WHERE key = $n AND ...` by the original values of the table's keys, read from the
-    // store unless the caller has read the row's `original` values already.
-    void keyCondition(const Row& row, const Values* original, std::string_view table, std::vector<BoundValue>& params,
-                      std::string& sql)
+    // Appends `WHERE key = $n AND ...` for the table's keys, their places numbered from `place` on;
+    // returns the place after theirs.
+    std::size_t appendKeyCondition(std::string_view table, std::size_t place, std::string& sql) const
     {
         bool first = true;
         for (std::size_t key = 0; key < store_.fields.size(); ++key) {
@@ -232,16 +266,28 @@ private:
                 continue;
             sql += first ? " WHERE "sv : " AND "sv;
             first = false;
+            sql += store_.fields[key].baseColumnName;
+            sql += " = "sv;
+            appendPlace(sql, place++);
+        }
+        if (first)
+            failNoKey(table);
+        return place;
+    }
+
+    // The original values of the table's keys, read from the store unless the caller has read the
+    // row's `original` values already.
+    void addKeyValues(const Row& row, const Values* original, std::string_view table,
+                      std::vector<BoundValue>& params) const
+    {
+        for (std::size_t key = 0; key < store_.fields.size(); ++key) {
+            if (!isKeyOf(key, table))
+                continue;
             if (original)
                 params.push_back(encodeValue(store_.fields[key], (*original)[key]));
             else
                 params.push_back(encodeValue(store_.fields[key], store_.original(row, key)));
-            sql += store_.fields[key].baseColumnName;
-            sql += " = "sv;
-            appendPlace(sql, params.size());
         }
-        if (first)
-            failNoKey(table);
     }
 
     void add(Row& row, std::string sql, std::vector<BoundValue> params, bool counts,
@@ -259,8 +305,9 @@ private:
                 continue;
             const std::string& table = store_.fields[i].baseTableName;
             std::vector<BoundValue> params;
+            addKeyValues(row, nullptr, table, params);
             std::string sql = "DELETE FROM " + table;
-            keyCondition(row, nullptr, table, params, sql);
+            appendKeyCondition(table, 1, sql);
             add(row, std::move(sql), std::move(params), true);
             return;
         }
@@ -349,26 +396,40 @@ private:
         const Values& current = *row.current();
         std::vector<BoundValue> params;
         params.reserve(2 * fields.size() + 1);
+        for (const std::size_t i : fields)
+            params.push_back(encodeValue(store_.fields[i], current[i]));
+        addKeyValues(row, &original, table, params);
+        // A table without a key fails here, before the original values are encoded.
+        std::string sql = updateText(table, fields);
+        for (const std::size_t i : fields)
+            params.push_back(encodeValue(store_.fields[i], original[i]));
+        return {std::move(sql), std::move(params), true};
+    }
+
+    // The text of rowUpdate, the same for every row of these fields that changes the same ones.
+    const std::string& updateText(std::string_view table, std::span<const std::size_t> fields)
+    {
+        if (const std::string* kept = updateTexts.find(store_.fields, fields))
+            return *kept;
         std::string sql;
         sql.reserve(256); // the statement of a few columns, without growing
         sql += "UPDATE "sv;
         sql += table;
         sql += " SET "sv;
-        for (std::size_t n = 0; n < fields.size(); ++n) {
-            params.push_back(encodeValue(store_.fields[fields[n]], current[fields[n]]));
-            if (n)
-                sql += ", "sv;
-            sql += store_.fields[fields[n]].baseColumnName;
-            sql += " = "sv;
-            appendPlace(sql, params.size());
-        }
-        keyCondition(row, &original, table, params, sql);
+        std::size_t place = 1;
         for (const std::size_t i : fields) {
-            params.push_back(encodeValue(store_.fields[i], original[i]));
-            sql += " AND "sv;
-            appendUnchanged(sql, store_.fields[i], Place(params.size()), store_.fields[i].baseColumnName);
+            if (place > 1)
+                sql += ", "sv;
+            sql += store_.fields[i].baseColumnName;
+            sql += " = "sv;
+            appendPlace(sql, place++);
         }
-        return {std::move(sql), std::move(params), true};
+        place = appendKeyCondition(table, place, sql);
+        for (const std::size_t i : fields) {
+            sql += " AND "sv;
+            appendUnchanged(sql, store_.fields[i], Place(place++), store_.fields[i].baseColumnName);
+        }
+        return updateTexts.keep(store_.fields, fields, std::move(sql));
     }
 
     // Fields of a recordset read from a file have no server type to cast the arrays to: their
