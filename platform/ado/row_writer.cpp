@@ -526,8 +526,8 @@ public:
     std::vector<PgResultPtr> run(bool checkDeferred)
     {
         if (checkDeferred) {
-            auto check = Connection::deferredConstraintCheck();
-            statements.insert(statements.end(), std::make_move_iterator(check.begin()), std::make_move_iterator(check.end()));
+            static const auto check = Connection::deferredConstraintCheck(); // the same statements every time
+            statements.insert(statements.end(), check.begin(), check.end());
         }
         if (outermost_)
             statements.push_back({"COMMIT", {}});
