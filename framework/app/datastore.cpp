@@ -210,6 +210,22 @@ private:
     IFlgDataSetup* object_;
 };
 
+// The base rows by key, each read once: with its key come the values the comparison needs. Of rows
+// with the same key, the last one read takes the working row's values; rows whose key no working row
+// has are deleted once the working rows are applied. The lists are made again for each definition, on
+// the room of the one before.
+struct CRtDataFactory::ApplyRoom {
+    struct BaseRow {
+        std::int32_t key;
+        qx::com::Variant bookmark;
+        // The values rowValues gives until the row is first set; none for a row that holds its own.
+        std::optional<qx::ado::Values> read;
+        bool kept = false;
+    };
+    std::vector<BaseRow> baseRows;
+    std::vector<std::pair<std::size_t, qx::com::Variant>> changes;
+};
+
 HRESULT CRtDataFactory::InsertData(IFlgDataSetup* object)
 {
     return store(object, true);
@@ -240,8 +256,9 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
         for (auto& definition : run.definitions)
             qx::com::check(
                 AssignIdentifiers(object, definition.n, *definition.working, run.saveMap, definition.workingKey));
+        ApplyRoom room;
         for (auto& definition : run.definitions)
-            ApplyWorkingRows(*definition.base, *definition.working, *definition.record, definition.workingKey);
+            ApplyWorkingRows(*definition.base, *definition.working, *definition.record, definition.workingKey, room);
         checkObject(callbacks->OnDataStage2(), "etap zapisu 2");
         // All definitions' rows in one round trip, with the deferred references checked at its end:
         // a refusal is then this save's failure, and the commit needs no check of its own unless a
@@ -318,11 +335,15 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado
         const bool linkInChild = r.bLinkInChild == 1 || n == 0;
         // Rows linked to a parent row that is new too: its identifier goes into them below.
         const qx::ado::Field* linkField = linkInChild && n > 0 && *r.szLink ? &working.fields()[r.szLink] : nullptr;
+        const std::size_t keyPlace = placeOf(working, keyField);
+        const std::size_t linkPlace = linkField ? placeOf(working, *linkField) : 0;
         long newRows = 0;
         long newLinks = 0;
+        qx::ado::Values read;
         for (working.moveFirst(); !working.eof(); working.moveNext()) {
-            if (integerValue(keyField).value_or(0) < 0) ++newRows;
-            if (linkField && integerValue(*linkField).value_or(0) < 0) ++newLinks;
+            const qx::ado::Values& values = working.rowValues(read);
+            if (keyOf(values[keyPlace], keyField) < 0) ++newRows;
+            if (linkField && keyOf(values[linkPlace], *linkField) < 0) ++newLinks;
         }
         long next = 0;
         if (newRows > 0) {
@@ -359,19 +380,11 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado
 }
 
 void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& r,
-                                     const qx::ado::Field* workingKey)
+                                     const qx::ado::Field* workingKey, ApplyRoom& room)
 {
-    // The base rows by key, each read once: with its key come the values the comparison needs. Of
-    // rows with the same key, the last one read takes the working row's values; rows whose key no
-    // working row has are deleted once the working rows are applied.
-    struct BaseRow {
-        std::int32_t key;
-        qx::com::Variant bookmark;
-        // The values rowValues gives until the row is first set; none for a row that holds its own.
-        std::optional<qx::ado::Values> read;
-        bool kept = false;
-    };
-    std::vector<BaseRow> baseRows;
+    using BaseRow = ApplyRoom::BaseRow;
+    std::vector<BaseRow>& baseRows = room.baseRows;
+    baseRows.clear();
     if (!(base.bof() && base.eof())) {
         const qx::ado::Field& baseKey = base.fields()[r.szKey];
         const std::size_t keyPlace = placeOf(base, baseKey);
@@ -393,7 +406,7 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
         static const std::vector<FLG_EXTRA_FIELD> kNoExtras;
         const bool withExtras = to.size() != working.fieldDescriptions().size();
         const std::vector<long> places = workingPlaces(to, working, withExtras ? ExtraFields(r) : kNoExtras);
-        std::vector<std::pair<std::size_t, qx::com::Variant>> changes;
+        auto& changes = room.changes;
         qx::ado::Values readWorking;
         qx::ado::Values readBase;
         for (working.moveFirst(); !working.eof(); working.moveNext()) {
