@@ -563,9 +563,15 @@ private:
 // The statements of the batches, run in one transaction. Gathered updates of many rows at once can
 // break a unique constraint that the same updates row by row do not (one row takes a value
 // another gives up later in the same statement): the batches are then written again row by row.
-// The batches' planners, and the results of the pipeline their statements ran in.
+// What planning a batch leaves for reading its results: the row each statement writes.
+struct PlannedWrites {
+    std::vector<Planned> planned;
+    std::vector<PlannedSet> sets;
+};
+
+// The batches' writes, and the results of the pipeline their statements ran in.
 struct PlannedRun {
-    std::vector<Planner> planners;
+    std::vector<PlannedWrites> writes;
     std::vector<PgResultPtr> results;
 };
 
@@ -576,17 +582,18 @@ PlannedRun runPlanned(Connection& connection, std::vector<RowBatch>& batches, bo
         rows += batch.rows.size();
     for (const bool gather : {true, false}) {
         Pipeline pipeline(connection, rows);
-        std::vector<Planner> planners;
-        planners.reserve(batches.size());
+        std::vector<PlannedWrites> writes;
+        writes.reserve(batches.size());
         bool retry = false;
         for (RowBatch& batch : batches) {
             // A batch of one row has nothing to gather: each of its sets would be a set of one row.
-            Planner& planner = planners.emplace_back(*batch.store, gather && batch.rows.size() > 1, pipeline.statements);
+            Planner planner(*batch.store, gather && batch.rows.size() > 1, pipeline.statements);
             for (Row* row : batch.rows)
                 planner.plan(*row);
             planner.finish(connection);
             retry = retry || std::any_of(planner.sets.begin(), planner.sets.end(),
                                          [](const PlannedSet& set) { return set.rows.size() > 1; });
+            writes.push_back({std::move(planner.planned), std::move(planner.sets)});
         }
         std::vector<PgResultPtr> results;
         if (!pipeline.empty()) {
@@ -598,17 +605,17 @@ PlannedRun runPlanned(Connection& connection, std::vector<RowBatch>& batches, bo
                 continue;
             }
         }
-        return {std::move(planners), std::move(results)};
+        return {std::move(writes), std::move(results)};
     }
     throw std::logic_error("unreachable: the row-by-row pass returns or throws");
 }
 
 // The rows written, the server's values of inserted rows taken, conflicts marked.
-std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, const Planner& planner,
+std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, const PlannedWrites& writes,
                               const std::vector<PgResultPtr>& results)
 {
     std::set<Row*> conflicts;
-    for (const PlannedSet& set : planner.sets) {
+    for (const PlannedSet& set : writes.sets) {
         std::vector<bool> written(set.rows.size());
         const PGresult* result = results[set.statement].get();
         for (int r = 0; r < PQntuples(result); ++r)
@@ -617,7 +624,7 @@ std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, co
             if (!written[n])
                 conflicts.insert(set.rows[n]);
     }
-    for (const auto& step : planner.planned) {
+    for (const auto& step : writes.planned) {
         const PGresult* result = results[step.statement].get();
         if (step.counts && std::string_view(PQcmdTuples(const_cast<PGresult*>(result))) == "0")
             conflicts.insert(step.row);
@@ -643,7 +650,7 @@ void writeRowBatches(Connection& connection, std::vector<RowBatch>& batches, boo
 {
     const PlannedRun run = runPlanned(connection, batches, checkDeferred);
     for (std::size_t i = 0; i < batches.size(); ++i)
-        batches[i].conflicts = takeResults(*batches[i].store, batches[i].rows, run.planners[i], run.results);
+        batches[i].conflicts = takeResults(*batches[i].store, batches[i].rows, run.writes[i], run.results);
 }
 
 std::vector<Row*> writeRows(Connection& connection, RowStore& store, const std::vector<Row*>& rows)
