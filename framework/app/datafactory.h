@@ -95,8 +95,10 @@ private:
     // recordset has rows, for ApplyWorkingRows to take instead of finding it again.
     HRESULT AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado::Recordset& working, SaveMap& saveMap,
                               const qx::ado::Field*& workingKey);
+    // Room that applying the rows of one definition leaves to the next.
+    struct ApplyRoom;
     void ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& record,
-                          const qx::ado::Field* workingKey);
+                          const qx::ado::Field* workingKey, ApplyRoom& room);
     void RestoreTemporaryKeys(IFlgDataSetup* object, const SaveMap& saveMap);
     // The extra fields of a definition's column list, parsed once per text.
     const std::vector<FLG_EXTRA_FIELD>& ExtraFields(const FLG_DATA_DEF& record);

@@ -81,6 +81,19 @@ std::vector<long> workingPlaces(const qx::ado::FieldList& to, qx::ado::Recordset
     return places;
 }
 
+// The place of a recordset's field among its fields' descriptions, where its row values hold it.
+std::size_t placeOf(qx::ado::Recordset& rows, const qx::ado::Field& field)
+{
+    return static_cast<std::size_t>(&field.info() - rows.fieldDescriptions().begin());
+}
+
+// A row's key from its values, as integerValue reads it from the key's field on that row: a key
+// column's own type at once.
+std::int32_t keyOf(const qx::com::Variant& value, const qx::ado::Field& field)
+{
+    return value.vt() == VT_I4 ? value.get<VT_I4>() : integerValue(field).value_or(0);
+}
+
 void fail(const char* text)
 {
     throw qx::base::Error(E_FAIL, text);
@@ -197,6 +210,22 @@ private:
     IFlgDataSetup* object_;
 };
 
+// The base rows by key, each read once: with its key come the values the comparison needs. Of rows
+// with the same key, the last one read takes the working row's values; rows whose key no working row
+// has are deleted once the working rows are applied. The lists are made again for each definition, on
+// the room of the one before.
+struct CRtDataFactory::ApplyRoom {
+    struct BaseRow {
+        std::int32_t key;
+        qx::com::Variant bookmark;
+        // The values rowValues gives until the row is first set; none for a row that holds its own.
+        std::optional<qx::ado::Values> read;
+        bool kept = false;
+    };
+    std::vector<BaseRow> baseRows;
+    std::vector<std::pair<std::size_t, qx::com::Variant>> changes;
+};
+
 HRESULT CRtDataFactory::InsertData(IFlgDataSetup* object)
 {
     return store(object, true);
@@ -227,8 +256,9 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
         for (auto& definition : run.definitions)
             qx::com::check(
                 AssignIdentifiers(object, definition.n, *definition.working, run.saveMap, definition.workingKey));
+        ApplyRoom room;
         for (auto& definition : run.definitions)
-            ApplyWorkingRows(*definition.base, *definition.working, *definition.record, definition.workingKey);
+            ApplyWorkingRows(*definition.base, *definition.working, *definition.record, definition.workingKey, room);
         checkObject(callbacks->OnDataStage2(), "etap zapisu 2");
         // All definitions' rows in one round trip, with the deferred references checked at its end:
         // a refusal is then this save's failure, and the commit needs no check of its own unless a
@@ -305,11 +335,15 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado
         const bool linkInChild = r.bLinkInChild == 1 || n == 0;
         // Rows linked to a parent row that is new too: its identifier goes into them below.
         const qx::ado::Field* linkField = linkInChild && n > 0 && *r.szLink ? &working.fields()[r.szLink] : nullptr;
+        const std::size_t keyPlace = placeOf(working, keyField);
+        const std::size_t linkPlace = linkField ? placeOf(working, *linkField) : 0;
         long newRows = 0;
         long newLinks = 0;
+        qx::ado::Values read;
         for (working.moveFirst(); !working.eof(); working.moveNext()) {
-            if (integerValue(keyField).value_or(0) < 0) ++newRows;
-            if (linkField && integerValue(*linkField).value_or(0) < 0) ++newLinks;
+            const qx::ado::Values& values = working.rowValues(read);
+            if (keyOf(values[keyPlace], keyField) < 0) ++newRows;
+            if (linkField && keyOf(values[linkPlace], *linkField) < 0) ++newLinks;
         }
         long next = 0;
         if (newRows > 0) {
@@ -346,24 +380,25 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado
 }
 
 void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& r,
-                                     const qx::ado::Field* workingKey)
+                                     const qx::ado::Field* workingKey, ApplyRoom& room)
 {
-    // The base rows by key. Of rows with the same key, the last one read takes the working row's
-    // values; rows whose key no working row has are deleted once the working rows are applied.
-    struct BaseRow {
-        std::int32_t key;
-        qx::com::Variant bookmark;
-        bool kept = false;
-    };
-    std::vector<BaseRow> baseRows;
+    using BaseRow = ApplyRoom::BaseRow;
+    std::vector<BaseRow>& baseRows = room.baseRows;
+    baseRows.clear();
     if (!(base.bof() && base.eof())) {
         const qx::ado::Field& baseKey = base.fields()[r.szKey];
+        const std::size_t keyPlace = placeOf(base, baseKey);
         baseRows.reserve(static_cast<std::size_t>(std::max(base.recordCount(), 0L)));
-        for (base.moveFirst(); !base.eof(); base.moveNext())
-            baseRows.push_back({integerValue(baseKey).value_or(0), base.bookmark()});
+        qx::ado::Values read;
+        for (base.moveFirst(); !base.eof(); base.moveNext()) {
+            const qx::ado::Values& held = base.rowValues(read);
+            BaseRow& row = baseRows.emplace_back(BaseRow{keyOf(held[keyPlace], baseKey), base.bookmark(), std::nullopt});
+            if (&held == &read) row.read = std::move(read);
+        }
     }
     if (!(working.bof() && working.eof())) {
         const qx::ado::Field& keyField = workingKey ? *workingKey : working.fields()[r.szKey];
+        const std::size_t keyPlace = placeOf(working, keyField);
         // Read in the order of their keys as a rule: then there is nothing to sort.
         const auto byKey = [](const BaseRow& a, const BaseRow& b) { return a.key < b.key; };
         if (!std::is_sorted(baseRows.begin(), baseRows.end(), byKey)) std::stable_sort(baseRows.begin(), baseRows.end(), byKey);
@@ -371,21 +406,28 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
         static const std::vector<FLG_EXTRA_FIELD> kNoExtras;
         const bool withExtras = to.size() != working.fieldDescriptions().size();
         const std::vector<long> places = workingPlaces(to, working, withExtras ? ExtraFields(r) : kNoExtras);
-        std::vector<std::pair<std::size_t, qx::com::Variant>> changes;
-        qx::ado::Values read;
+        auto& changes = room.changes;
+        qx::ado::Values readWorking;
         qx::ado::Values readBase;
         for (working.moveFirst(); !working.eof(); working.moveNext()) {
-            const std::int32_t key = integerValue(keyField).value_or(0);
+            // Both rows read once; only the fields whose values differ are set.
+            const qx::ado::Values& given = working.rowValues(readWorking);
+            const std::int32_t key = keyOf(given[keyPlace], keyField);
             const auto first =
                 std::partition_point(baseRows.begin(), baseRows.end(), [&](const BaseRow& row) { return row.key < key; });
             const auto last =
                 std::partition_point(first, baseRows.end(), [&](const BaseRow& row) { return row.key == key; });
             for (auto row = first; row != last; ++row) row->kept = true;
-            if (first != last) base.setBookmark(std::prev(last)->bookmark);
-            else base.addNew();
-            // Both rows read once; only the fields whose values differ are set.
-            const qx::ado::Values& held = base.rowValues(readBase);
-            const qx::ado::Values& given = working.rowValues(read);
+            std::optional<qx::ado::Values>* readBefore = nullptr;
+            if (first != last) {
+                base.setBookmark(std::prev(last)->bookmark);
+                if (std::prev(last)->read) readBefore = &std::prev(last)->read;
+            } else {
+                base.addNew();
+            }
+            const qx::ado::Values& held = readBefore ? **readBefore : base.rowValues(readBase);
+            // The values read, not the row's own, which may be handed over.
+            qx::ado::Values* read = readBefore ? &**readBefore : &held == &readBase ? &readBase : nullptr;
             changes.clear();
             for (std::size_t j = 0; j < places.size(); ++j) {
                 if (places[j] < 0) continue;
@@ -394,8 +436,12 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
                 if (qx::com::exactlyEqual(value, current).value_or(false) || (value.isNull() && current.isEmpty())) continue;
                 changes.emplace_back(j, value);
             }
-            if (!changes.empty())
-                base.setFieldValues(&held == &readBase ? std::move(readBase) : qx::ado::Values(held), changes);
+            if (!changes.empty()) {
+                // Values read are handed over; those the row holds itself are copied.
+                qx::ado::Values row = read ? std::move(*read) : held;
+                if (readBefore) readBefore->reset(); // from now on the row holds its own
+                base.setFieldValues(std::move(row), changes);
+            }
             base.update();
         }
     }

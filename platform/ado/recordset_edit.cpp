@@ -289,6 +289,7 @@ void Recordset::updateBatches(const std::vector<Recordset*>& recordsets, bool ch
     if (recordsets.empty())
         return;
     std::vector<RowBatch> batches;
+    batches.reserve(recordsets.size());
     for (Recordset* recordset : recordsets) {
         batches.push_back({recordset->store_.get(), recordset->batchRows(adAffectAll), {}});
         if (recordset->connection_ != recordsets.front()->connection_)

@@ -18,6 +18,7 @@ namespace qx::ado {
 namespace {
 
 using com::Variant;
+using namespace std::string_view_literals;
 
 bool sameValue(const Variant& a, const Variant& b)
 {
@@ -26,12 +27,20 @@ bool sameValue(const Variant& a, const Variant& b)
     return com::exactlyEqual(a, b).value_or(false);
 }
 
-// Appends the parameter's place, `$n`.
+// The parameter's place, `$n`, as text of its own that needs no string.
+struct Place {
+    explicit Place(std::size_t place)
+        : size(static_cast<std::size_t>(std::to_chars(text + 1, std::end(text), place).ptr - text))
+    {
+    }
+    operator std::string_view() const { return {text, size}; }
+    char text[24] = {'$'};
+    std::size_t size;
+};
+
 void appendPlace(std::string& sql, std::size_t place)
 {
-    char digits[24];
-    sql += '$';
-    sql.append(digits, std::to_chars(digits, digits + sizeof digits, place).ptr);
+    sql += Place(place);
 }
 
 // Appends that the column still holds the value read. An OLE date keeps milliseconds, the server
@@ -41,17 +50,17 @@ void appendUnchanged(std::string& sql, const FieldInfo& field, std::string_view 
     if (field.type == adDBTimeStamp || field.type == adDate) {
         sql += '(';
         sql += column;
-        sql += " IS NOT DISTINCT FROM ";
+        sql += " IS NOT DISTINCT FROM "sv;
         sql += param;
-        sql += " OR abs(extract(epoch FROM ";
+        sql += " OR abs(extract(epoch FROM "sv;
         sql += column;
-        sql += " - ";
+        sql += " - "sv;
         sql += param;
-        sql += ")) < 0.001)";
+        sql += ")) < 0.001)"sv;
         return;
     }
     sql += column;
-    sql += " IS NOT DISTINCT FROM ";
+    sql += " IS NOT DISTINCT FROM "sv;
     sql += param;
 }
 
@@ -114,13 +123,53 @@ std::map<Oid, std::string> typeNames(Connection& connection, const std::set<Oid>
     return names;
 }
 
+// The texts of row updates, which repeat for every row of a list of fields that changes the same
+// ones: kept by the list and the changed fields. A list held here stays as it is (a change is made
+// on a copy), so a text kept is right for as long as it is kept; a list written in ever new ways
+// starts over.
+class UpdateTexts {
+public:
+    const std::string* find(const FieldList& fields, std::span<const std::size_t> changed) const
+    {
+        for (const Kept& kept : kept_)
+            if (kept.fields.begin() == fields.begin() && kept.fields.size() == fields.size() &&
+                std::equal(kept.changed.begin(), kept.changed.end(), changed.begin(), changed.end()))
+                return &kept.text;
+        return nullptr;
+    }
+
+    const std::string& keep(const FieldList& fields, std::span<const std::size_t> changed, std::string text)
+    {
+        constexpr std::size_t kKept = 32;
+        if (kept_.size() == kKept)
+            kept_.clear();
+        return kept_.emplace_back(Kept{fields, {changed.begin(), changed.end()}, std::move(text)}).text;
+    }
+
+private:
+    struct Kept {
+        FieldList fields;
+        std::vector<std::size_t> changed;
+        std::string text;
+    };
+    std::vector<Kept> kept_;
+};
+
+// Each thread its own, as the rows it writes.
+thread_local UpdateTexts updateTexts;
+
 // The texts repeat for every row that changes the same columns: the connection keeps them prepared.
 // Inserts and deletes are one statement per row. Updates are one statement per row too, or, when
 // gathered, one per table and set of changed columns within each run of updates between the
 // batch's inserts and deletes, so that updates keep their place before and after those.
 class Planner {
 public:
-    Planner(RowStore& store, bool gatherUpdates) : store_(store), gather_(gatherUpdates) {}
+    // The statements go to the end of `statements`, the pipeline they run in; their places are
+    // places in it.
+    Planner(RowStore& store, bool gatherUpdates, std::vector<Connection::Statement>& statements)
+        : statements(statements), store_(store), gather_(gatherUpdates)
+    {
+    }
 
     void plan(Row& row)
     {
@@ -164,7 +213,7 @@ public:
             statements[set.statement] = setStatement(set, names);
     }
 
-    std::vector<Connection::Statement> statements;
+    std::vector<Connection::Statement>& statements;
     std::vector<Planned> planned;
     std::vector<PlannedSet> sets;
 
@@ -207,27 +256,38 @@ private:
                                                    "” nie pochodzi z kolumny tabeli: nie można zapisać zmian.");
     }
 
-    // Appends `WHERE key = $n AND ...` by the original values of the table's keys, read from the
-    // store unless the caller has read the row's `original` values already.
-    void keyCondition(const Row& row, const Values* original, std::string_view table, std::vector<BoundValue>& params,
-                      std::string& sql)
+    // Appends `WHERE key = $n AND ...` for the table's keys, their places numbered from `place` on;
+    // returns the place after theirs.
+    std::size_t appendKeyCondition(std::string_view table, std::size_t place, std::string& sql) const
     {
         bool first = true;
         for (std::size_t key = 0; key < store_.fields.size(); ++key) {
             if (!isKeyOf(key, table))
                 continue;
-            sql += first ? " WHERE " : " AND ";
+            sql += first ? " WHERE "sv : " AND "sv;
             first = false;
+            sql += store_.fields[key].baseColumnName;
+            sql += " = "sv;
+            appendPlace(sql, place++);
+        }
+        if (first)
+            failNoKey(table);
+        return place;
+    }
+
+    // The original values of the table's keys, read from the store unless the caller has read the
+    // row's `original` values already.
+    void addKeyValues(const Row& row, const Values* original, std::string_view table,
+                      std::vector<BoundValue>& params) const
+    {
+        for (std::size_t key = 0; key < store_.fields.size(); ++key) {
+            if (!isKeyOf(key, table))
+                continue;
             if (original)
                 params.push_back(encodeValue(store_.fields[key], (*original)[key]));
             else
                 params.push_back(encodeValue(store_.fields[key], store_.original(row, key)));
-            sql += store_.fields[key].baseColumnName;
-            sql += " = ";
-            appendPlace(sql, params.size());
         }
-        if (first)
-            failNoKey(table);
     }
 
     void add(Row& row, std::string sql, std::vector<BoundValue> params, bool counts,
@@ -245,8 +305,9 @@ private:
                 continue;
             const std::string& table = store_.fields[i].baseTableName;
             std::vector<BoundValue> params;
+            addKeyValues(row, nullptr, table, params);
             std::string sql = "DELETE FROM " + table;
-            keyCondition(row, nullptr, table, params, sql);
+            appendKeyCondition(table, 1, sql);
             add(row, std::move(sql), std::move(params), true);
             return;
         }
@@ -335,27 +396,40 @@ private:
         const Values& current = *row.current();
         std::vector<BoundValue> params;
         params.reserve(2 * fields.size() + 1);
+        for (const std::size_t i : fields)
+            params.push_back(encodeValue(store_.fields[i], current[i]));
+        addKeyValues(row, &original, table, params);
+        // A table without a key fails here, before the original values are encoded.
+        std::string sql = updateText(table, fields);
+        for (const std::size_t i : fields)
+            params.push_back(encodeValue(store_.fields[i], original[i]));
+        return {std::move(sql), std::move(params), true};
+    }
+
+    // The text of rowUpdate, the same for every row of these fields that changes the same ones.
+    const std::string& updateText(std::string_view table, std::span<const std::size_t> fields)
+    {
+        if (const std::string* kept = updateTexts.find(store_.fields, fields))
+            return *kept;
         std::string sql;
         sql.reserve(256); // the statement of a few columns, without growing
-        sql += "UPDATE ";
+        sql += "UPDATE "sv;
         sql += table;
-        sql += " SET ";
-        for (std::size_t n = 0; n < fields.size(); ++n) {
-            params.push_back(encodeValue(store_.fields[fields[n]], current[fields[n]]));
-            sql += n ? ", " : "";
-            sql += store_.fields[fields[n]].baseColumnName;
-            sql += " = ";
-            appendPlace(sql, params.size());
-        }
-        keyCondition(row, &original, table, params, sql);
+        sql += " SET "sv;
+        std::size_t place = 1;
         for (const std::size_t i : fields) {
-            params.push_back(encodeValue(store_.fields[i], original[i]));
-            sql += " AND ";
-            std::string param;
-            appendPlace(param, params.size());
-            appendUnchanged(sql, store_.fields[i], param, store_.fields[i].baseColumnName);
+            if (place > 1)
+                sql += ", "sv;
+            sql += store_.fields[i].baseColumnName;
+            sql += " = "sv;
+            appendPlace(sql, place++);
         }
-        return {std::move(sql), std::move(params), true};
+        place = appendKeyCondition(table, place, sql);
+        for (const std::size_t i : fields) {
+            sql += " AND "sv;
+            appendUnchanged(sql, store_.fields[i], Place(place++), store_.fields[i].baseColumnName);
+        }
+        return updateTexts.keep(store_.fields, fields, std::move(sql));
     }
 
     // Fields of a recordset read from a file have no server type to cast the arrays to: their
@@ -429,101 +503,119 @@ private:
     std::map<std::pair<std::string, std::vector<std::size_t>>, std::size_t> openSets_;
 };
 
-// The statements in one transaction (a level inside the caller's), opened and ended in the same
-// pipeline as the statements, so that a batch is one round trip to the server. A failure rolls the
-// transaction back and is raised; the results handed back are the statements' own.
-std::vector<PgResultPtr> runInTransaction(Connection& connection, std::vector<Connection::Statement> statements,
-                                         bool checkDeferred)
-{
-    auto check = checkDeferred ? Connection::deferredConstraintCheck() : std::vector<Connection::Statement>{};
-    const std::size_t checks = check.size();
-    std::vector<Connection::Statement> pipeline;
-    pipeline.reserve(statements.size() + check.size() + 2);
+// The statements of one pass over the batches in the transaction they run in (a level inside the
+// caller's), opened and ended in the same pipeline, so that a batch is one round trip to the server:
+// the planners put their statements after its start, and run() adds the check and the end.
+class Pipeline {
+public:
     // Inside the caller's transaction the connection's own level opens and ends it: its start travels
     // with the statements and its end with whatever the caller sends next, the commit included.
-    const bool outermost = connection.transactionLevel() == 0;
-    if (outermost)
-        pipeline.push_back({"BEGIN", {}});
-    else
-        connection.beginTrans();
-    pipeline.insert(pipeline.end(), std::make_move_iterator(statements.begin()), std::make_move_iterator(statements.end()));
-    pipeline.insert(pipeline.end(), std::make_move_iterator(check.begin()), std::make_move_iterator(check.end()));
-    if (outermost)
-        pipeline.push_back({"COMMIT", {}});
-    std::vector<PgResultPtr> results;
-    try {
-        results = connection.runPipeline(pipeline);
-    } catch (const DbException&) {
-        try {
-            if (outermost)
-                connection.runBatch("ROLLBACK");
-            else
-                connection.rollbackTrans();
-        } catch (const DbException&) {
-            // the failure that brought us here is the one reported
-        }
-        throw;
+    Pipeline(Connection& connection, std::size_t rows)
+        : connection_(connection), outermost_(connection.transactionLevel() == 0)
+    {
+        statements.reserve(rows + 3);
+        if (outermost_)
+            statements.push_back({"BEGIN", {}});
+        first_ = statements.size();
     }
-    if (!outermost)
-        connection.commitTrans();
-    results.resize(results.size() - checks - (outermost ? 1 : 0));
-    if (outermost)
-        results.erase(results.begin());
-    return results;
-}
+
+    bool empty() const { return statements.size() == first_; }
+
+    // Runs the statements; a failure rolls the transaction back and is raised. The results are those
+    // of every statement, at the places the planners gave theirs.
+    std::vector<PgResultPtr> run(bool checkDeferred)
+    {
+        if (checkDeferred) {
+            static const auto check = Connection::deferredConstraintCheck(); // the same statements every time
+            statements.insert(statements.end(), check.begin(), check.end());
+        }
+        if (outermost_)
+            statements.push_back({"COMMIT", {}});
+        else
+            connection_.beginTrans();
+        std::vector<PgResultPtr> results;
+        try {
+            results = connection_.runPipeline(statements);
+        } catch (const DbException&) {
+            try {
+                if (outermost_)
+                    connection_.runBatch("ROLLBACK");
+                else
+                    connection_.rollbackTrans();
+            } catch (const DbException&) {
+                // the failure that brought us here is the one reported
+            }
+            throw;
+        }
+        if (!outermost_)
+            connection_.commitTrans();
+        return results;
+    }
+
+    std::vector<Connection::Statement> statements;
+
+private:
+    Connection& connection_;
+    bool outermost_;
+    std::size_t first_;
+};
 
 // The statements of the batches, run in one transaction. Gathered updates of many rows at once can
 // break a unique constraint that the same updates row by row do not (one row takes a value
 // another gives up later in the same statement): the batches are then written again row by row.
-// The batches' planners, and their statements' results in the same order.
+// What planning a batch leaves for reading its results: the row each statement writes.
+struct PlannedWrites {
+    std::vector<Planned> planned;
+    std::vector<PlannedSet> sets;
+};
+
+// The batches' writes, and the results of the pipeline their statements ran in.
 struct PlannedRun {
-    std::vector<Planner> planners;
+    std::vector<PlannedWrites> writes;
     std::vector<PgResultPtr> results;
 };
 
 PlannedRun runPlanned(Connection& connection, std::vector<RowBatch>& batches, bool checkDeferred)
 {
+    std::size_t rows = 0;
+    for (const RowBatch& batch : batches)
+        rows += batch.rows.size();
     for (const bool gather : {true, false}) {
-        std::vector<Planner> planners;
-        planners.reserve(batches.size());
-        std::size_t count = 0;
+        Pipeline pipeline(connection, rows);
+        std::vector<PlannedWrites> writes;
+        writes.reserve(batches.size());
         bool retry = false;
         for (RowBatch& batch : batches) {
             // A batch of one row has nothing to gather: each of its sets would be a set of one row.
-            Planner& planner = planners.emplace_back(*batch.store, gather && batch.rows.size() > 1);
+            Planner planner(*batch.store, gather && batch.rows.size() > 1, pipeline.statements);
             for (Row* row : batch.rows)
                 planner.plan(*row);
             planner.finish(connection);
             retry = retry || std::any_of(planner.sets.begin(), planner.sets.end(),
                                          [](const PlannedSet& set) { return set.rows.size() > 1; });
-            count += planner.statements.size();
+            writes.push_back({std::move(planner.planned), std::move(planner.sets)});
         }
-        std::vector<Connection::Statement> statements;
-        statements.reserve(count);
-        for (Planner& planner : planners)
-            statements.insert(statements.end(), std::make_move_iterator(planner.statements.begin()),
-                              std::make_move_iterator(planner.statements.end()));
         std::vector<PgResultPtr> results;
-        if (!statements.empty()) {
+        if (!pipeline.empty()) {
             try {
-                results = runInTransaction(connection, std::move(statements), checkDeferred);
+                results = pipeline.run(checkDeferred);
             } catch (const DbException& e) {
                 if (!retry || e.errorClass() != ErrorClass::UniqueViolation)
                     throw;
                 continue;
             }
         }
-        return {std::move(planners), std::move(results)};
+        return {std::move(writes), std::move(results)};
     }
     throw std::logic_error("unreachable: the row-by-row pass returns or throws");
 }
 
 // The rows written, the server's values of inserted rows taken, conflicts marked.
-std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, const Planner& planner,
-                              std::span<const PgResultPtr> results)
+std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, const PlannedWrites& writes,
+                              const std::vector<PgResultPtr>& results)
 {
     std::set<Row*> conflicts;
-    for (const PlannedSet& set : planner.sets) {
+    for (const PlannedSet& set : writes.sets) {
         std::vector<bool> written(set.rows.size());
         const PGresult* result = results[set.statement].get();
         for (int r = 0; r < PQntuples(result); ++r)
@@ -532,7 +624,7 @@ std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, co
             if (!written[n])
                 conflicts.insert(set.rows[n]);
     }
-    for (const auto& step : planner.planned) {
+    for (const auto& step : writes.planned) {
         const PGresult* result = results[step.statement].get();
         if (step.counts && std::string_view(PQcmdTuples(const_cast<PGresult*>(result))) == "0")
             conflicts.insert(step.row);
@@ -557,13 +649,8 @@ std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, co
 void writeRowBatches(Connection& connection, std::vector<RowBatch>& batches, bool checkDeferred)
 {
     const PlannedRun run = runPlanned(connection, batches, checkDeferred);
-    std::span<const PgResultPtr> results(run.results);
-    for (std::size_t i = 0; i < batches.size(); ++i) {
-        const Planner& planner = run.planners[i];
-        batches[i].conflicts = takeResults(*batches[i].store, batches[i].rows, planner,
-                                           results.first(planner.statements.size()));
-        results = results.subspan(planner.statements.size());
-    }
+    for (std::size_t i = 0; i < batches.size(); ++i)
+        batches[i].conflicts = takeResults(*batches[i].store, batches[i].rows, run.writes[i], run.results);
 }
 
 std::vector<Row*> writeRows(Connection& connection, RowStore& store, const std::vector<Row*>& rows)

@@ -232,6 +232,27 @@ TEST_F(DataObjectTest, ASaveGivesEachWorkingViewItsRowBack)
     EXPECT_EQ(products.recordCount(), 1);
 }
 
+TEST_F(DataObjectTest, WorkingRowsOfOneKeyChangeTheirBaseRowInTurn)
+{
+    auto order = newOrder();
+    ASSERT_EQ(host.factory().InsertData(order.get()), S_OK);
+    auto& items = order->working(1);
+    items.moveLast();
+    const Variant key = items.fields()["qpo_Id"].value();
+    const Variant parent = items.fields()["qpo_IdZlecenie"].value();
+    items.fields()["qpo_Opis"].setValue("zmieniona");
+    items.update();
+    items.addNew();
+    items.fields()["qpo_Id"].setValue(key);
+    items.fields()["qpo_IdZlecenie"].setValue(parent);
+    items.fields()["qpo_Opis"].setValue("ostatnia");
+    items.update();
+    ASSERT_EQ(host.factory().UpdateData(order.get()), S_OK);
+    const std::string stored = office.rows("qt_Pozycja", "qpo_Id");
+    EXPECT_NE(stored.find("|ostatnia|"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("|zmieniona|"), std::string::npos) << stored;
+}
+
 TEST_F(DataObjectTest, AFailedDeleteChangesNothing)
 {
     auto order = newOrder();

@@ -131,6 +131,30 @@ TEST_F(RecordsetWrite, ValuesSetTogetherKeepTheValuesReadAsOriginalOnes)
     EXPECT_EQ(rs->fields()["note"].originalValue().get<VT_BSTR>().str(), "nowa 2");
 }
 
+// The same changed column of recordsets read alike, of another table and after a table changed.
+TEST_F(RecordsetWrite, UpdatesGoToTheTableAndColumnsEachRecordsetWasRead)
+{
+    connection_->executeNoRecords(R"(
+        CREATE TABLE supplier (id serial PRIMARY KEY, name citext NOT NULL UNIQUE, note text, amount numeric(19,4));
+        INSERT INTO supplier (name, note) VALUES ('Dostawca', 'uwaga'))");
+    const auto writeNote = [&](const char* source, const char* note) {
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->open(source, connection_, adOpenStatic, adLockBatchOptimistic);
+        rs->fields()[2].setValue(Variant(note));
+        rs->update();
+        rs->updateBatch();
+    };
+    writeNote("SELECT id, name, note, amount FROM client ORDER BY id", "klient");
+    writeNote("SELECT id, name, note, amount FROM supplier ORDER BY id", "dostawca");
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 1"), "klient");
+    EXPECT_EQ(cell("SELECT note FROM supplier WHERE id = 1"), "dostawca");
+
+    connection_->executeNoRecords("ALTER TABLE client RENAME COLUMN note TO remark");
+    writeNote("SELECT id, name, remark, amount FROM client ORDER BY id", "po zmianie");
+    EXPECT_EQ(cell("SELECT remark FROM client WHERE id = 1"), "po zmianie");
+}
+
 TEST_F(RecordsetWrite, ConflictsAreReportedAndKeptWhileOtherRowsAreWritten)
 {
     auto rs = openClients(adLockBatchOptimistic);
