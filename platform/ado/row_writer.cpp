@@ -173,7 +173,8 @@ private:
 thread_local UpdateTexts updateTexts;
 
 // The statements of the thread's last write lend their room to the next one: texts and parameters
-// are assigned into the buffers they had. A write made while another is under way finds none.
+// are assigned into the buffers they had (no value is kept). A write made while another is under
+// way finds none.
 thread_local std::vector<Connection::Statement> keptStatements;
 
 // The statements of one pass over the batches in the transaction they run in (a level inside the
@@ -191,7 +192,13 @@ public:
             add("BEGIN", false);
         first_ = used_;
     }
-    ~Pipeline() { keptStatements = std::move(statements_); }
+    // The room is kept without the values bound.
+    ~Pipeline()
+    {
+        for (Connection::Statement& statement : statements_)
+            statement.params.clear();
+        keptStatements = std::move(statements_);
+    }
     Pipeline(const Pipeline&) = delete;
     Pipeline& operator=(const Pipeline&) = delete;
 
