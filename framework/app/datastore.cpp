@@ -60,13 +60,13 @@ void setInteger(qx::ado::Recordset& rows, const char* field, std::int32_t value)
 
 // For each base field, the working field that gives its value, the extra fields of the definition
 // stepped over; -1 for a field a save leaves alone (a GUID, a column that cannot be written).
-std::vector<long> workingPlaces(const qx::ado::FieldList& to, qx::ado::Recordset& working,
-                                const std::vector<FLG_EXTRA_FIELD>& extras)
+void workingPlaces(const qx::ado::FieldList& to, qx::ado::Recordset& working, const std::vector<FLG_EXTRA_FIELD>& extras,
+                   std::vector<long>& places)
 {
     const auto count = static_cast<long>(to.size());
     const auto workingCount = static_cast<long>(working.fieldDescriptions().size());
     const bool withExtras = count != workingCount;
-    std::vector<long> places;
+    places.clear();
     places.reserve(static_cast<std::size_t>(count));
     long i = 0;
     for (long j = 0; j < count; ++j, ++i) {
@@ -78,7 +78,6 @@ std::vector<long> workingPlaces(const qx::ado::FieldList& to, qx::ado::Recordset
         if (written && i >= workingCount) working.fields().item(i);
         places.push_back(written ? i : -1);
     }
-    return places;
 }
 
 // The place of a recordset's field among its fields' descriptions, where its row values hold it.
@@ -213,7 +212,7 @@ private:
 // The base rows by key, each read once: with its key come the values the comparison needs. Of rows
 // with the same key, the last one read takes the working row's values; rows whose key no working row
 // has are deleted once the working rows are applied. The lists are made again for each definition, on
-// the room of the one before.
+// the room of the one before; a save lends the room to the thread's next one, holding no values.
 struct CRtDataFactory::ApplyRoom {
     struct BaseRow {
         std::int32_t key;
@@ -224,6 +223,12 @@ struct CRtDataFactory::ApplyRoom {
     };
     std::vector<BaseRow> baseRows;
     std::vector<std::pair<std::size_t, qx::com::Variant>> changes;
+    std::vector<long> places; // see workingPlaces
+    void clear()
+    {
+        baseRows.clear();
+        changes.clear();
+    }
 };
 
 HRESULT CRtDataFactory::InsertData(IFlgDataSetup* object)
@@ -256,9 +261,13 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
         for (auto& definition : run.definitions)
             qx::com::check(
                 AssignIdentifiers(object, definition.n, *definition.working, run.saveMap, definition.workingKey));
-        ApplyRoom room;
+        // A save made from a hook while this one applies its rows finds no room and makes its own.
+        thread_local ApplyRoom keptRoom;
+        ApplyRoom room = std::move(keptRoom);
         for (auto& definition : run.definitions)
             ApplyWorkingRows(*definition.base, *definition.working, *definition.record, definition.workingKey, room);
+        room.clear();
+        keptRoom = std::move(room);
         checkObject(callbacks->OnDataStage2(), "etap zapisu 2");
         // All definitions' rows in one round trip, with the deferred references checked at its end:
         // a refusal is then this save's failure, and the commit needs no check of its own unless a
@@ -405,7 +414,8 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
         const auto& to = base.fieldDescriptions();
         static const std::vector<FLG_EXTRA_FIELD> kNoExtras;
         const bool withExtras = to.size() != working.fieldDescriptions().size();
-        const std::vector<long> places = workingPlaces(to, working, withExtras ? ExtraFields(r) : kNoExtras);
+        std::vector<long>& places = room.places;
+        workingPlaces(to, working, withExtras ? ExtraFields(r) : kNoExtras, places);
         auto& changes = room.changes;
         qx::ado::Values readWorking;
         qx::ado::Values readBase;

@@ -80,6 +80,20 @@ struct PlannedSet {
     std::size_t statement = 0;
 };
 
+// What planning a batch leaves for reading its results: the row each statement writes.
+struct PlannedWrites {
+    std::vector<Planned> planned;
+    std::vector<PlannedSet> sets;
+    void clear()
+    {
+        planned.clear();
+        sets.clear();
+    }
+};
+
+// The plans of the thread's last write lend their room to the next one, holding no rows.
+thread_local std::vector<PlannedWrites> keptWrites;
+
 // A value as an element of an array literal: quoted, or NULL.
 void appendElement(std::string& array, const BoundValue& value)
 {
@@ -158,16 +172,108 @@ private:
 // Each thread its own, as the rows it writes.
 thread_local UpdateTexts updateTexts;
 
+// The statements of the thread's last write lend their room to the next one: texts and parameters
+// are assigned into the buffers they had (no value is kept). A write made while another is under
+// way finds none.
+thread_local std::vector<Connection::Statement> keptStatements;
+
+// The statements of one pass over the batches in the transaction they run in (a level inside the
+// caller's), opened and ended in the same pipeline, so that a batch is one round trip to the server:
+// the planners put their statements after its start, and run() adds the check and the end.
+class Pipeline {
+public:
+    // Inside the caller's transaction the connection's own level opens and ends it: its start travels
+    // with the statements and its end with whatever the caller sends next, the commit included.
+    Pipeline(Connection& connection, std::size_t rows)
+        : statements_(std::move(keptStatements)), connection_(connection), outermost_(connection.transactionLevel() == 0)
+    {
+        statements_.reserve(rows + 3);
+        if (outermost_)
+            add("BEGIN", false);
+        first_ = used_;
+    }
+    // The room is kept without the values bound.
+    ~Pipeline()
+    {
+        for (Connection::Statement& statement : statements_)
+            statement.params.clear();
+        keptStatements = std::move(statements_);
+    }
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    bool empty() const { return used_ == first_; }
+    std::size_t size() const { return used_; }
+    Connection::Statement& operator[](std::size_t place) { return statements_[place]; }
+
+    // The next statement, without parameters yet: its text is assigned over the one it had before.
+    Connection::Statement& add()
+    {
+        if (used_ == statements_.size())
+            statements_.emplace_back();
+        Connection::Statement& statement = statements_[used_++];
+        statement.params.clear();
+        return statement;
+    }
+    Connection::Statement& add(std::string_view sql, bool prepared)
+    {
+        Connection::Statement& statement = add();
+        statement.sql = sql;
+        statement.prepared = prepared;
+        return statement;
+    }
+
+    // Runs the statements; a failure rolls the transaction back and is raised. The results are those
+    // of every statement, at the places the planners gave theirs.
+    std::vector<PgResultPtr> run(bool checkDeferred)
+    {
+        if (checkDeferred) {
+            static const auto check = Connection::deferredConstraintCheck(); // the same statements every time
+            for (const Connection::Statement& statement : check)
+                add() = statement;
+        }
+        if (outermost_)
+            add("COMMIT", false);
+        else
+            connection_.beginTrans();
+        statements_.resize(used_);
+        std::vector<PgResultPtr> results;
+        try {
+            results = connection_.runPipeline(statements_);
+        } catch (const DbException&) {
+            try {
+                if (outermost_)
+                    connection_.runBatch("ROLLBACK");
+                else
+                    connection_.rollbackTrans();
+            } catch (const DbException&) {
+                // the failure that brought us here is the one reported
+            }
+            throw;
+        }
+        if (!outermost_)
+            connection_.commitTrans();
+        return results;
+    }
+
+private:
+    std::vector<Connection::Statement> statements_;
+    std::size_t used_ = 0;
+    Connection& connection_;
+    bool outermost_;
+    std::size_t first_;
+};
+
 // The texts repeat for every row that changes the same columns: the connection keeps them prepared.
 // Inserts and deletes are one statement per row. Updates are one statement per row too, or, when
 // gathered, one per table and set of changed columns within each run of updates between the
 // batch's inserts and deletes, so that updates keep their place before and after those.
 class Planner {
 public:
-    // The statements go to the end of `statements`, the pipeline they run in; their places are
-    // places in it.
-    Planner(RowStore& store, bool gatherUpdates, std::vector<Connection::Statement>& statements)
-        : statements(statements), store_(store), gather_(gatherUpdates)
+    // The statements go to the end of the pipeline they run in; their places are places in it. What
+    // reading their results needs goes to `writes`.
+    Planner(RowStore& store, bool gatherUpdates, Pipeline& pipeline, PlannedWrites& writes)
+        : planned(writes.planned), sets(writes.sets), pipeline_(pipeline), store_(store), gather_(gatherUpdates)
     {
     }
 
@@ -196,7 +302,7 @@ public:
             const Row& row = *set.rows.front();
             planned.push_back({set.rows.front(), set.statement, true, {}});
             Values read;
-            statements[set.statement] = rowUpdate(row, originalValues(row, read), set.table, set.fields);
+            rowUpdate(pipeline_[set.statement], row, originalValues(row, read), set.table, set.fields);
             return true;
         });
         if (sets.empty())
@@ -210,12 +316,11 @@ public:
         }
         const auto names = typeNames(connection, types);
         for (PlannedSet& set : sets)
-            statements[set.statement] = setStatement(set, names);
+            pipeline_[set.statement] = setStatement(set, names);
     }
 
-    std::vector<Connection::Statement>& statements;
-    std::vector<Planned> planned;
-    std::vector<PlannedSet> sets;
+    std::vector<Planned>& planned;
+    std::vector<PlannedSet>& sets;
 
 private:
     bool isKeyOf(std::size_t field, std::string_view table) const
@@ -293,8 +398,11 @@ private:
     void add(Row& row, std::string sql, std::vector<BoundValue> params, bool counts,
              std::vector<std::size_t> returned = {})
     {
-        planned.push_back({&row, statements.size(), counts, std::move(returned)});
-        statements.push_back({std::move(sql), std::move(params), true});
+        planned.push_back({&row, pipeline_.size(), counts, std::move(returned)});
+        Connection::Statement& statement = pipeline_.add();
+        statement.sql = std::move(sql);
+        statement.params = std::move(params);
+        statement.prepared = true;
     }
 
     void planDelete(Row& row)
@@ -383,27 +491,28 @@ private:
                 gather(row, table, {fields.begin(), fields.end()});
                 continue;
             }
-            planned.push_back({&row, statements.size(), true, {}});
-            statements.push_back(rowUpdate(row, original, table, fields));
+            planned.push_back({&row, pipeline_.size(), true, {}});
+            rowUpdate(pipeline_.add(), row, original, table, fields);
         }
     }
 
     // UPDATE t SET c = $n WHERE the key matches and every changed column still holds its original
     // value: zero rows touched is a conflict.
-    Connection::Statement rowUpdate(const Row& row, const Values& original, std::string_view table,
-                                    std::span<const std::size_t> fields)
+    void rowUpdate(Connection::Statement& statement, const Row& row, const Values& original, std::string_view table,
+                   std::span<const std::size_t> fields)
     {
         const Values& current = *row.current();
-        std::vector<BoundValue> params;
+        std::vector<BoundValue>& params = statement.params;
+        params.clear();
         params.reserve(2 * fields.size() + 1);
         for (const std::size_t i : fields)
             params.push_back(encodeValue(store_.fields[i], current[i]));
         addKeyValues(row, &original, table, params);
         // A table without a key fails here, before the original values are encoded.
-        std::string sql = updateText(table, fields);
+        statement.sql = updateText(table, fields);
         for (const std::size_t i : fields)
             params.push_back(encodeValue(store_.fields[i], original[i]));
-        return {std::move(sql), std::move(params), true};
+        statement.prepared = true;
     }
 
     // The text of rowUpdate, the same for every row of these fields that changes the same ones.
@@ -444,8 +553,8 @@ private:
     {
         auto [open, isNew] = openSets_.try_emplace({std::string(table), fields}, sets.size());
         if (isNew) {
-            sets.push_back({std::string(table), std::move(fields), {}, statements.size()});
-            statements.emplace_back();
+            sets.push_back({std::string(table), std::move(fields), {}, pipeline_.size()});
+            pipeline_.add("", false);
         }
         sets[open->second].rows.push_back(&row);
     }
@@ -497,77 +606,16 @@ private:
         return {std::move(sql), std::move(params), true};
     }
 
+    Pipeline& pipeline_;
     RowStore& store_;
     bool gather_;
     // The gathered updates of the current run of updates, by table and changed columns.
     std::map<std::pair<std::string, std::vector<std::size_t>>, std::size_t> openSets_;
 };
 
-// The statements of one pass over the batches in the transaction they run in (a level inside the
-// caller's), opened and ended in the same pipeline, so that a batch is one round trip to the server:
-// the planners put their statements after its start, and run() adds the check and the end.
-class Pipeline {
-public:
-    // Inside the caller's transaction the connection's own level opens and ends it: its start travels
-    // with the statements and its end with whatever the caller sends next, the commit included.
-    Pipeline(Connection& connection, std::size_t rows)
-        : connection_(connection), outermost_(connection.transactionLevel() == 0)
-    {
-        statements.reserve(rows + 3);
-        if (outermost_)
-            statements.push_back({"BEGIN", {}});
-        first_ = statements.size();
-    }
-
-    bool empty() const { return statements.size() == first_; }
-
-    // Runs the statements; a failure rolls the transaction back and is raised. The results are those
-    // of every statement, at the places the planners gave theirs.
-    std::vector<PgResultPtr> run(bool checkDeferred)
-    {
-        if (checkDeferred) {
-            static const auto check = Connection::deferredConstraintCheck(); // the same statements every time
-            statements.insert(statements.end(), check.begin(), check.end());
-        }
-        if (outermost_)
-            statements.push_back({"COMMIT", {}});
-        else
-            connection_.beginTrans();
-        std::vector<PgResultPtr> results;
-        try {
-            results = connection_.runPipeline(statements);
-        } catch (const DbException&) {
-            try {
-                if (outermost_)
-                    connection_.runBatch("ROLLBACK");
-                else
-                    connection_.rollbackTrans();
-            } catch (const DbException&) {
-                // the failure that brought us here is the one reported
-            }
-            throw;
-        }
-        if (!outermost_)
-            connection_.commitTrans();
-        return results;
-    }
-
-    std::vector<Connection::Statement> statements;
-
-private:
-    Connection& connection_;
-    bool outermost_;
-    std::size_t first_;
-};
-
 // The statements of the batches, run in one transaction. Gathered updates of many rows at once can
 // break a unique constraint that the same updates row by row do not (one row takes a value
 // another gives up later in the same statement): the batches are then written again row by row.
-// What planning a batch leaves for reading its results: the row each statement writes.
-struct PlannedWrites {
-    std::vector<Planned> planned;
-    std::vector<PlannedSet> sets;
-};
 
 // The batches' writes, and the results of the pipeline their statements ran in.
 struct PlannedRun {
@@ -580,32 +628,33 @@ PlannedRun runPlanned(Connection& connection, std::vector<RowBatch>& batches, bo
     std::size_t rows = 0;
     for (const RowBatch& batch : batches)
         rows += batch.rows.size();
+    PlannedRun run{std::move(keptWrites), {}};
     for (const bool gather : {true, false}) {
         Pipeline pipeline(connection, rows);
-        std::vector<PlannedWrites> writes;
-        writes.reserve(batches.size());
+        run.writes.resize(batches.size());
         bool retry = false;
-        for (RowBatch& batch : batches) {
+        for (std::size_t i = 0; i < batches.size(); ++i) {
+            RowBatch& batch = batches[i];
+            PlannedWrites& writes = run.writes[i];
+            writes.clear();
             // A batch of one row has nothing to gather: each of its sets would be a set of one row.
-            Planner planner(*batch.store, gather && batch.rows.size() > 1, pipeline.statements);
+            Planner planner(*batch.store, gather && batch.rows.size() > 1, pipeline, writes);
             for (Row* row : batch.rows)
                 planner.plan(*row);
             planner.finish(connection);
-            retry = retry || std::any_of(planner.sets.begin(), planner.sets.end(),
+            retry = retry || std::any_of(writes.sets.begin(), writes.sets.end(),
                                          [](const PlannedSet& set) { return set.rows.size() > 1; });
-            writes.push_back({std::move(planner.planned), std::move(planner.sets)});
         }
-        std::vector<PgResultPtr> results;
         if (!pipeline.empty()) {
             try {
-                results = pipeline.run(checkDeferred);
+                run.results = pipeline.run(checkDeferred);
             } catch (const DbException& e) {
                 if (!retry || e.errorClass() != ErrorClass::UniqueViolation)
                     throw;
                 continue;
             }
         }
-        return {std::move(writes), std::move(results)};
+        return run;
     }
     throw std::logic_error("unreachable: the row-by-row pass returns or throws");
 }
@@ -648,9 +697,12 @@ std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, co
 
 void writeRowBatches(Connection& connection, std::vector<RowBatch>& batches, bool checkDeferred)
 {
-    const PlannedRun run = runPlanned(connection, batches, checkDeferred);
+    PlannedRun run = runPlanned(connection, batches, checkDeferred);
     for (std::size_t i = 0; i < batches.size(); ++i)
         batches[i].conflicts = takeResults(*batches[i].store, batches[i].rows, run.writes[i], run.results);
+    for (PlannedWrites& writes : run.writes)
+        writes.clear();
+    keptWrites = std::move(run.writes);
 }
 
 std::vector<Row*> writeRows(Connection& connection, RowStore& store, const std::vector<Row*>& rows)

@@ -222,6 +222,27 @@ TEST_F(RecordsetWrite, UniqueValuesHandedOnWithinABatchAreWritten)
     EXPECT_EQ(cell("SELECT string_agg(name::text, ',' ORDER BY id) FROM client"), "Nowy,KLIENT 1,Klient 2,Klient 4,Klient 5");
 }
 
+// Rows read against the table's order hand a unique name on: written together in one statement the
+// table's order breaks the constraint, written one by one in the batch's order it holds. What the
+// first attempt planned must play no part in the second, nor in the next write.
+TEST_F(RecordsetWrite, UniqueValuesHandedOnAgainstTheTablesOrderAreWrittenRowByRow)
+{
+    auto rs = Recordset::create();
+    rs->setCursorLocation(adUseClient);
+    rs->open("SELECT id, name FROM client ORDER BY id DESC", connection_, adOpenStatic, adLockBatchOptimistic);
+    const char* names[] = {"Nowy", "Klient 5", "Klient 4", "Klient 3", "Klient 2"}; // ids 5 to 1
+    for (int row = 1; row <= 5; ++row) {
+        rs->setAbsolutePosition(row);
+        rs->fields()["name"].setValue(Variant(names[row - 1]));
+    }
+    rs->updateBatch();
+    EXPECT_EQ(cell("SELECT string_agg(name::text, ',' ORDER BY id) FROM client"), "Klient 2,Klient 3,Klient 4,Klient 5,Nowy");
+    rs->setAbsolutePosition(1);
+    rs->fields()["name"].setValue(Variant("Piąty"));
+    rs->updateBatch();
+    EXPECT_EQ(cell("SELECT name FROM client WHERE id = 5"), "Piąty");
+}
+
 TEST_F(RecordsetWrite, AServerErrorWritesNothingAndKeepsEveryChange)
 {
     auto rs = openClients(adLockBatchOptimistic);
