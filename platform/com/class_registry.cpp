@@ -129,6 +129,7 @@ public:
         std::lock_guard lock(mutex_);
         const std::uint64_t cookie = nextCookie_++;
         code_.push_back({cookie, clsid, std::move(progIds), std::move(factory)});
+        lastProgId_.clsid.reset();
         return cookie;
     }
 
@@ -140,6 +141,7 @@ public:
         if (it == code_.end()) return;
         released = std::move(it->factory);
         code_.erase(it);
+        lastProgId_.clsid.reset();
     }
 
     std::optional<ClassSource> find(REFCLSID clsid)
@@ -148,21 +150,24 @@ public:
         for (auto it = code_.rbegin(); it != code_.rend(); ++it)
             if (it->clsid == clsid) return ClassSource{it->factory, nullptr};
         scanOnce();
+        if (lastPluginClass_.plugin && lastPluginClass_.clsid == clsid)
+            return ClassSource{nullptr, lastPluginClass_.plugin};
         const auto found = manifestClasses_.find(clsid);
         if (found == manifestClasses_.end()) return std::nullopt;
+        lastPluginClass_ = {clsid, found->second.plugin};
         return ClassSource{nullptr, found->second.plugin};
     }
 
     std::optional<CLSID> findProgId(std::string_view progId)
     {
         std::lock_guard lock(mutex_);
-        for (auto it = code_.rbegin(); it != code_.rend(); ++it)
-            for (const auto& name : it->progIds)
-                if (qx::base::equalNoCase(name, progId)) return it->clsid;
-        scanOnce();
-        const auto found = manifestProgIds_.find(progId);
-        if (found == manifestProgIds_.end()) return std::nullopt;
-        return found->second;
+        if (lastProgId_.clsid && lastProgId_.progId == progId) return lastProgId_.clsid;
+        const std::optional<CLSID> found = lookUpProgId(progId);
+        if (found) {
+            lastProgId_.progId.assign(progId);
+            lastProgId_.clsid = found;
+        }
+        return found;
     }
 
     std::optional<std::string> firstProgId(REFCLSID clsid)
@@ -181,6 +186,7 @@ public:
         std::lock_guard lock(mutex_);
         folders_ = std::move(folders);
         scanned_ = false;
+        lastProgId_.clsid.reset();
     }
 
     std::vector<fs::path> folders()
@@ -205,6 +211,17 @@ public:
     }
 
 private:
+    std::optional<CLSID> lookUpProgId(std::string_view progId)
+    {
+        for (auto it = code_.rbegin(); it != code_.rend(); ++it)
+            for (const auto& name : it->progIds)
+                if (qx::base::equalNoCase(name, progId)) return it->clsid;
+        scanOnce();
+        const auto found = manifestProgIds_.find(progId);
+        if (found == manifestProgIds_.end()) return std::nullopt;
+        return found->second;
+    }
+
     std::vector<fs::path> currentFolders() const
     {
         if (folders_) return *folders_;
@@ -231,6 +248,7 @@ private:
         if (scanned_) return;
         scanned_ = true;
         manifestClasses_.clear();
+        lastPluginClass_ = {};
         manifestProgIds_.clear();
         problems_.clear();
         for (const auto& folder : currentFolders()) scanFolder(folder);
@@ -289,6 +307,19 @@ private:
     std::unordered_map<std::string, CLSID, qx::base::NoCaseHash, qx::base::NoCaseEqual> manifestProgIds_;
     std::vector<std::unique_ptr<Plugin>> plugins_;
     std::vector<std::string> problems_;
+    // A program makes objects of one class over and over by its ProgID: the last one found, as it
+    // was asked for, until a class is registered or revoked or the plug-in folders change.
+    struct FoundProgId {
+        std::string progId;
+        std::optional<CLSID> clsid;
+    };
+    FoundProgId lastProgId_;
+    // Likewise the last class found in the manifests, until they are read again.
+    struct FoundPluginClass {
+        CLSID clsid{};
+        Plugin* plugin = nullptr;
+    };
+    FoundPluginClass lastPluginClass_;
 };
 
 HRESULT classNotRegistered(REFCLSID clsid)

@@ -58,3 +58,23 @@ TEST(Activation, ANewerRegistrationShadowsAnOlderUntilRevoked)
     EXPECT_EQ(progIdFromClsid(Alpha::clsid, &progId), REGDB_E_CLASSNOTREG);
     EXPECT_TRUE(progId.isNull());
 }
+
+// A ProgID found once still names the newest registration after classes come and go.
+TEST(Activation, AProgIdFoundEarlierNamesTheClassRegisteredOrRevokedSince)
+{
+    constexpr CLSID kBeta = qx::base::guid("{0C7B6E2A-5D41-4F8E-9B3C-2A6F1D8E4B70}");
+    auto alpha = registerClass<Alpha>({"QxTest.Again"});
+    CLSID clsid{};
+    ASSERT_EQ(clsidFromProgId("QxTest.Again", &clsid), S_OK);
+    EXPECT_EQ(clsid, Alpha::clsid);
+    {
+        const auto beta = registerClass(kBeta, {"QxTest.Again"}, makeObject<ClassFactory<AlphaReplacement>>());
+        ASSERT_EQ(clsidFromProgId("QxTest.Again", &clsid), S_OK);
+        EXPECT_EQ(clsid, kBeta);
+        EXPECT_EQ(ComPtr<IFirst>::create("QxTest.Again")->first(), 2);
+    }
+    ASSERT_EQ(clsidFromProgId("QxTest.Again", &clsid), S_OK);
+    EXPECT_EQ(clsid, Alpha::clsid);
+    alpha.revoke();
+    EXPECT_EQ(clsidFromProgId("QxTest.Again", &clsid), CO_E_CLASSSTRING);
+}

@@ -195,6 +195,19 @@ TEST_F(Plugins, MalformedManifestsAreReportedAndTheRestStillServes)
     EXPECT_TRUE(ComPtr<ITestGreeter>::create(testGreeterProgId));
 }
 
+// A plug-in class found once, by ProgID and by CLSID, is not found once the folders no longer hold it.
+TEST_F(Plugins, AClassFoundEarlierGoesWithTheFoldersThatHeldIt)
+{
+    setPluginFolders({testData()});
+    ASSERT_TRUE(ComPtr<ITestGreeter>::create(testGreeterProgId));
+    TemporaryFolder empty;
+    setPluginFolders({empty.path()});
+    CLSID clsid{};
+    EXPECT_EQ(clsidFromProgId(testGreeterProgId, &clsid), CO_E_CLASSSTRING);
+    ComPtr<ITestGreeter> greeter;
+    EXPECT_EQ(greeter.createInstance(CLSID_TestGreeter), REGDB_E_CLASSNOTREG);
+}
+
 TEST(PluginManifest, ReadsWhatItWritesAndNamesTheFaultyLine)
 {
     const PluginManifest manifest{"a.so", {{CLSID_TestGreeter, {"Qx.A.1", "Qx.A"}}, {ITestGreeter::iid, {}}}};
