@@ -118,6 +118,17 @@ private:
     std::vector<std::size_t> sourceFields_;
 };
 
+// What a read needs only while it runs, kept by each thread from one read to the next so that the
+// next one fills the same room. A read made while another is under way (from a callback) finds the
+// room taken and makes its own.
+struct ReadRoom {
+    std::vector<long> numbers;
+    std::vector<qx::ado::Connection::Statement> statements;
+    std::vector<std::string> sources;
+    std::vector<std::shared_ptr<qx::ado::Recordset>> bases;
+};
+thread_local ReadRoom keptRoom;
+
 } // namespace
 
 // The working recordset: the read fields with the extra fields at their places, and copies of the
@@ -148,24 +159,25 @@ std::vector<std::shared_ptr<qx::ado::Recordset>> CRtDataFactory::readBases(IFlgD
 {
     if (numbers.empty()) return {};
     // Each definition's text is the same for every key, so the connection keeps it prepared; the
-    // recordset keeps the text with the key in it. The statements of the thread's last read lend
-    // their room to this one (a read made while another is under way finds none and makes its own).
-    thread_local std::vector<qx::ado::Connection::Statement> keptStatements;
-    std::vector<qx::ado::Connection::Statement> statements = std::move(keptStatements);
-    std::vector<std::string> sources;
+    // recordset keeps the text with the key in it.
+    std::vector<qx::ado::Connection::Statement> statements = std::move(keptRoom.statements);
+    std::vector<std::string> sources = std::move(keptRoom.sources);
     statements.resize(numbers.size());
-    sources.reserve(numbers.size());
+    sources.resize(numbers.size());
+    const std::string key = std::to_string(rootKey);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         auto& statement = statements[i];
-        qx::com::check(MakeSelectTexts(object, numbers[i], rootKey, statement.sql, sources.emplace_back()));
+        qx::com::check(MakeSelectTexts(object, numbers[i], rootKey, statement.sql, sources[i]));
         statement.params.resize(1);
-        statement.params.front() = {0, std::to_string(rootKey)};
+        statement.params.front().type = 0;
+        statement.params.front().text = key;
         statement.prepared = true;
     }
     const auto connection = requireConnection(MainConnection());
     auto results = connection->runPipeline(statements);
-    keptStatements = std::move(statements);
-    std::vector<std::shared_ptr<qx::ado::Recordset>> bases;
+    keptRoom.statements = std::move(statements);
+    std::vector<std::shared_ptr<qx::ado::Recordset>> bases = std::move(keptRoom.bases);
+    bases.clear();
     bases.reserve(results.size());
     for (std::size_t i = 0; i < results.size(); ++i) {
         auto base = qx::ado::Recordset::create();
@@ -175,6 +187,7 @@ std::vector<std::shared_ptr<qx::ado::Recordset>> CRtDataFactory::readBases(IFlgD
         base->setActiveConnection(nullptr);
         bases.push_back(std::move(base));
     }
+    keptRoom.sources = std::move(sources);
     return bases;
 }
 
@@ -214,6 +227,8 @@ void CRtDataFactory::readDefinitions(IFlgDataSetup* object, const std::vector<lo
         return;
     }
     for (std::size_t i = 0; i < numbers.size(); ++i) handOver(numbers[i], bases[i]);
+    bases.clear();
+    keptRoom.bases = std::move(bases);
 }
 
 HRESULT CRtDataFactory::NewData(IFlgDataSetup* object)
@@ -242,11 +257,12 @@ HRESULT CRtDataFactory::ReadData(IFlgDataSetup* object)
         const std::int32_t key = keyOf(object);
         const long count = definitionCount(object);
         if (count == 0) return;
-        std::vector<long> now;
-        now.reserve(static_cast<std::size_t>(count));
+        std::vector<long> now = std::move(keptRoom.numbers);
+        now.clear();
         for (long n = 0; n < count; ++n)
             if (n == 0 || definitionAt(object, n).bDeferred != 1) now.push_back(n);
         readDefinitions(object, now, key);
+        keptRoom.numbers = std::move(now);
         // A key whose main row is gone (deleted by another user) fails here, as a move on an empty
         // recordset does, instead of opening as an empty record.
         workingRecordset(object, 0)->moveFirst();

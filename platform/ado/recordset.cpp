@@ -221,8 +221,10 @@ void Recordset::addCopies(Recordset& source, const std::vector<std::size_t>& sou
             }
             // A field's values have its type already (or are NULL): one of the same type takes them as they are.
             com::Variant value = source.store_->current(*original, from);
-            values.push_back(fields[i].type == sourceInfo[from].type ? std::move(value)
-                                                                     : coerceToField(fields[i], std::move(value)));
+            if (fields[i].type == sourceInfo[from].type)
+                values.push_back(std::move(value));
+            else
+                values.push_back(coerceToField(fields[i], std::move(value)));
         }
         last = &store_->addRow(std::move(values));
     }

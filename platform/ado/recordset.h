@@ -51,11 +51,13 @@ public:
 
 private:
     friend class Fields;
+    // Only the room of a field not made yet, which nothing reads (Fields makes each before showing
+    // it): every recordset has this room for its first fields, and most are made and dropped often.
     Field() = default;
     Field(Recordset& owner, std::size_t index) : owner_(&owner), index_(index) {}
 
-    Recordset* owner_ = nullptr;
-    std::size_t index_ = 0;
+    Recordset* owner_;
+    std::size_t index_;
 };
 
 // A field to append: its name, type, size and attributes (adFldUnspecified: updatable and nullable).

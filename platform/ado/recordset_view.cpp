@@ -160,8 +160,10 @@ void Recordset::rebuildView()
     // The view keeps its block from one rebuild to the next: only a store grown past it takes a new one.
     view_.clear();
     view_.reserve(store_->size());
+    // Without a filter every row is shown but those gone, being added or deleted: no call for each.
+    const bool unfiltered = std::holds_alternative<std::monostate>(filter_);
     for (std::size_t i = 0; i < store_->size(); ++i)
-        if (Row& row = store_->row(i); visible(row))
+        if (Row& row = store_->row(i); unfiltered ? !row.gone && !row.adding && !row.deleted : visible(row))
             view_.push_back(&row);
     if (!sortKeys_.empty()) {
         std::stable_sort(view_.begin(), view_.end(), [this](const Row* a, const Row* b) {

@@ -16,11 +16,6 @@ RowStore::RowStore(FieldList fieldList, PgResultPtr result)
     }
 }
 
-com::Variant RowStore::fetchedValue(int row, std::size_t field) const
-{
-    return decodeValue(fields[field], result_.get(), row, static_cast<int>(field));
-}
-
 Values RowStore::originalValues(const Row& row) const
 {
     Values values;
@@ -31,9 +26,18 @@ Values RowStore::originalValues(const Row& row) const
 void RowStore::readOriginalValues(const Row& row, Values& values) const
 {
     values.clear();
+    if (const Values* own = row.original()) {
+        values.assign(own->begin(), own->end());
+        return;
+    }
+    const std::size_t index = indexOf(row);
+    if (index >= fetched_.size()) {
+        values.resize(fields.size());
+        return;
+    }
     values.reserve(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i)
-        values.push_back(original(row, i));
+        values.push_back(fetchedValue(static_cast<int>(index), i));
 }
 
 Values RowStore::currentValues(const Row& row) const

@@ -7,6 +7,7 @@
 #include "platform/ado/enums.h"
 #include "platform/ado/field_info.h"
 #include "platform/ado/pg_handles.h"
+#include "platform/ado/value_codec.h"
 #include "platform/com/variant.h"
 
 #include <bit>
@@ -171,7 +172,10 @@ public:
 
 private:
     // The value of the server's result at (row, field).
-    com::Variant fetchedValue(int row, std::size_t field) const;
+    com::Variant fetchedValue(int row, std::size_t field) const
+    {
+        return decodeValue(fields[field], result_.get(), row, static_cast<int>(field));
+    }
 
     PgResultPtr result_;
     // The rows read, made at once and never moved; rows added later keep their place as they come.

@@ -334,14 +334,6 @@ Variant decodeValue(const FieldInfo& field, std::string_view text)
     }
 }
 
-Variant decodeValue(const FieldInfo& field, const PGresult* result, int row, int column)
-{
-    // A NULL has no length: only an empty value asks whether it is one.
-    const int length = PQgetlength(result, row, column);
-    if (length == 0 && PQgetisnull(result, row, column))
-        return Variant::null();
-    return decodeValue(field, std::string_view(PQgetvalue(result, row, column), static_cast<std::size_t>(length)));
-}
 
 namespace {
 

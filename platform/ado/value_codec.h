@@ -13,7 +13,14 @@ namespace qx::ado {
 // The value of a field read as text from the server. Throws DbException(DataConversion) for a value
 // the Variant cannot hold (a date outside 100..9999, a numeric beyond 28 digits).
 com::Variant decodeValue(const FieldInfo& field, std::string_view text);
-com::Variant decodeValue(const FieldInfo& field, const PGresult* result, int row, int column);
+inline com::Variant decodeValue(const FieldInfo& field, const PGresult* result, int row, int column)
+{
+    // A NULL has no length: only an empty value asks whether it is one.
+    const int length = PQgetlength(result, row, column);
+    if (length == 0 && PQgetisnull(result, row, column))
+        return com::Variant::null();
+    return decodeValue(field, std::string_view(PQgetvalue(result, row, column), static_cast<std::size_t>(length)));
+}
 
 // The value as a parameter for a column of the field's type (NULL and EMPTY give SQL NULL). Throws
 // DbException(DataConversion) when the value does not convert to the field's type.

@@ -72,6 +72,25 @@ TEST_F(RecordsetWrite, BatchWritesOnlyChangedFieldsAfterReattaching)
     EXPECT_EQ(rs->recordCount(), 2); // the deleted row is gone for good
 }
 
+// A row written holds the values it was written with: the next edit starts from them, not from the
+// values first read, and the next batch writes only what that edit changed.
+TEST_F(RecordsetWrite, ARowWrittenIsEditedOnFromTheValuesItWasWrittenWith)
+{
+    auto rs = openClients(adLockBatchOptimistic);
+    rs->setAbsolutePosition(2);
+    rs->fields()["note"].setValue(Variant("pierwsza zmiana"));
+    rs->update();
+    rs->updateBatch();
+
+    rs->fields()["amount"].setValue(Variant(com::Currency::fromTenThousandths(70000)));
+    rs->update();
+    rs->updateBatch();
+
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 2"), "pierwsza zmiana");
+    EXPECT_EQ(cell("SELECT amount FROM client WHERE id = 2"), "7.0000");
+    EXPECT_EQ(rs->fields()["note"].originalValue().toText(com::Locale::invariant()), "pierwsza zmiana");
+}
+
 // A batch written inside a transaction that is then rolled back: with the rows put back as they were
 // kept before it, the next batch writes the same changes again, checked against the values read.
 TEST_F(RecordsetWrite, RowsPutBackAfterARolledBackBatchAreWrittenByTheNextOne)
