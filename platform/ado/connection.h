@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,9 +128,9 @@ public:
     // connection, or by collectDetached, and handed to `answered`: the failure, or none. Inside a
     // transaction, or for a statement still to be prepared, it runs at once and is answered before
     // the call returns. A failure to send is raised. A connection that ends first waits for the
-    // answer and hands it to no one.
+    // answer and hands it to no one. The text and values are copied: they need not outlive the call.
     using DetachedAnswer = std::function<void(const std::optional<Error>& failure)>;
-    void sendDetached(Statement statement, DetachedAnswer answered);
+    void sendDetached(std::string_view sql, std::span<const BoundValue> params, bool prepared, DetachedAnswer answered);
     // Reads the answer of a statement sent detached, when one is still to come.
     void collectDetached();
     PGconn* handle() const; // libpq's own: a statement sent detached is collected first (collectDetached)
@@ -143,10 +144,12 @@ private:
         std::string sql;
         long opensLevel = 0;
     };
-    // A statement sent detached whose answer is still to be read.
+    // The statement sent detached last, `waiting` while its answer is still to be read. The room is
+    // the connection's: the next statement sent detached is written over its buffers.
     struct Detached {
         Statement statement;
         DetachedAnswer answered;
+        bool waiting = false;
     };
 
     Connection() = default;
@@ -240,7 +243,7 @@ private:
     long nextPrepared_ = 0;
     // Nothing was sent since the deferred foreign keys were last checked and passed.
     bool constraintsChecked_ = false;
-    std::optional<Detached> detached_;
+    Detached detached_;
     ParamArrays paramArrays_;
     std::vector<Statement> sessionSetup_;
     std::uint64_t session_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/base/machine.h"
 #include "platform/com/com_error.h"
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -267,18 +268,15 @@ void CFlgRecordLock::TakeFailedRelease()
     m_bLocked = true;
 }
 
-std::vector<qx::ado::BoundValue> CFlgRecordLock::RowValues() const
+std::array<qx::ado::BoundValue, 4> CFlgRecordLock::RowValues() const
 {
-    std::vector<qx::ado::BoundValue> values;
-    values.reserve(4);
-    values.insert(values.end(), m_rowValues.begin(), m_rowValues.begin() + 3);
-    values.push_back({0, std::to_string(m_nRowKey)});
-    return values;
+    return {m_rowValues[0], m_rowValues[1], m_rowValues[2], qx::ado::BoundValue{0, std::to_string(m_nRowKey)}};
 }
 
 void CFlgRecordLock::DeleteRow()
 {
-    runLockStatement(*m_pConnection, kDeleteRow, RowValues());
+    const auto values = RowValues();
+    runLockStatement(*m_pConnection, kDeleteRow, {values.begin(), values.end()});
     m_bLocked = false;
 }
 
@@ -309,7 +307,7 @@ void CFlgRecordLock::SendRelease()
         else
             reportUnreleased(errors, *last);
     };
-    m_pConnection->sendDetached({kDeleteRow, RowValues(), true}, std::move(answered));
+    m_pConnection->sendDetached(kDeleteRow, RowValues(), true, std::move(answered));
     m_bLocked = false;
     m_pRelease = std::move(outcome);
 }

@@ -18,6 +18,7 @@
 #include "interfaces/host.h"
 #include "platform/ado/connection.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,7 +66,7 @@ private:
     // The message naming who holds the object's row; none when no row is there (any more).
     std::optional<std::string> Holder(long obid, long obextra, long obtype);
     // The row's triple and key, for its delete.
-    std::vector<qx::ado::BoundValue> RowValues() const;
+    std::array<qx::ado::BoundValue, 4> RowValues() const;
     // Deletes the row this lock holds and lets go of its key, waiting for the server; a database
     // failure is thrown.
     void DeleteRow();
