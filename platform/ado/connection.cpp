@@ -724,7 +724,7 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
 }
 
 void Connection::sendDetached(std::string_view sql, std::span<const BoundValue> params, bool prepared,
-                              DetachedAnswer answered)
+                              std::shared_ptr<DetachedAnswer> answer)
 {
     ready();
     applyCommandTimeout();
@@ -743,7 +743,7 @@ void Connection::sendDetached(std::string_view sql, std::span<const BoundValue> 
             failure = e.error();
         }
         statement.params.clear();
-        answered(failure);
+        answer->answered(*this, failure);
         return;
     }
     PGconn* conn = conn_.get();
@@ -762,7 +762,7 @@ void Connection::sendDetached(std::string_view sql, std::span<const BoundValue> 
         checkResult(nullptr);
     }
     constraintsChecked_ = false;
-    detached_.answered = std::move(answered);
+    detached_.answer = std::move(answer);
     detached_.waiting = true;
 }
 
@@ -783,7 +783,7 @@ void Connection::collectDetached()
     if (!detached_.waiting)
         return;
     // Taken out first: the handler may send the next statement detached.
-    const DetachedAnswer answered = std::move(detached_.answered);
+    const std::shared_ptr<DetachedAnswer> answer = std::move(detached_.answer);
     const PgResultPtr result = readDetachedAnswer();
     std::optional<Error> failure;
     try {
@@ -799,7 +799,7 @@ void Connection::collectDetached()
     }
     // The room keeps no values of the books between statements.
     detached_.statement.params.clear();
-    answered(failure);
+    answer->answered(*this, failure);
 }
 
 long Connection::executeNoRecords(std::string_view sql)

@@ -9,7 +9,6 @@
 #include "platform/ado/pg_handles.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -125,12 +124,18 @@ public:
     std::vector<PgResultPtr> runBatch(std::string_view sql);
     // One statement sent without waiting for its answer, for a step its caller need not wait for
     // (a record lock let go). The answer is read before anything else reaches the server on this
-    // connection, or by collectDetached, and handed to `answered`: the failure, or none. Inside a
+    // connection, or by collectDetached, and handed to `answer`: the failure, or none. Inside a
     // transaction, or for a statement still to be prepared, it runs at once and is answered before
     // the call returns. A failure to send is raised. A connection that ends first waits for the
     // answer and hands it to no one. The text and values are copied: they need not outlive the call.
-    using DetachedAnswer = std::function<void(const std::optional<Error>& failure)>;
-    void sendDetached(std::string_view sql, std::span<const BoundValue> params, bool prepared, DetachedAnswer answered);
+    class DetachedAnswer {
+    public:
+        virtual ~DetachedAnswer() = default;
+        // On the connection the statement was sent on, which the answer may use again.
+        virtual void answered(Connection& connection, const std::optional<Error>& failure) = 0;
+    };
+    void sendDetached(std::string_view sql, std::span<const BoundValue> params, bool prepared,
+                      std::shared_ptr<DetachedAnswer> answer);
     // Reads the answer of a statement sent detached, when one is still to come.
     void collectDetached();
     PGconn* handle() const; // libpq's own: a statement sent detached is collected first (collectDetached)
@@ -148,7 +153,7 @@ private:
     // the connection's: the next statement sent detached is written over its buffers.
     struct Detached {
         Statement statement;
-        DetachedAnswer answered;
+        std::shared_ptr<DetachedAnswer> answer;
         bool waiting = false;
     };
 

@@ -77,10 +77,23 @@ private:
     // The conflict code with its message.
     HRESULT Conflict(const std::string& message);
 
-    // What the server answered to the release sent last, shared with the answer's reader.
-    struct Release {
+    // The release sent last, which the connection holds until it reads the answer. The answer may
+    // come after this lock is gone: it holds only what outlives the lock, to delete the row again.
+    struct Release final : qx::ado::Connection::DetachedAnswer {
+        explicit Release(const CFlgRecordLock& lock);
+        void answered(qx::ado::Connection& connection, const std::optional<qx::ado::Error>& answer) override;
+
+        long obid;
+        long obextra;
+        long obtype;
+        std::int32_t key;
+        qx::com::ComPtr<IFlgErrorRepository> errors;
+        // While the lock keeps it: a failure is then the lock's, and otherwise the program's to report.
+        bool heard = true;
         std::optional<qx::ado::Error> failure;
     };
+    // The lock no longer hears of the release sent last.
+    void ForgetRelease();
 
     std::shared_ptr<qx::ado::Connection> m_pConnection;
     long m_nObType = 0;

@@ -192,6 +192,17 @@ TEST(Connection, RefusedUniquenessStaysNamedUntilTheNextFailure)
     EXPECT_TRUE(connection->errors().empty());
 }
 
+// Notes each answer to the statements sent detached: "ok", or what `told` makes of the failure.
+struct NotedAnswers final : Connection::DetachedAnswer {
+    explicit NotedAnswers(std::function<std::string(const Error&)> told) : told(std::move(told)) {}
+    void answered(Connection&, const std::optional<Error>& failure) override
+    {
+        noted.push_back(failure ? told(*failure) : "ok");
+    }
+    std::function<std::string(const Error&)> told;
+    std::vector<std::string> noted;
+};
+
 // A step its caller need not wait for is only sent: its answer is read at the next use of the
 // connection and handed to the caller's handler; what cannot go alone runs at once, and a connection
 // that ends finishes it first.
@@ -200,8 +211,8 @@ TEST(Connection, DetachedStatementIsAnsweredAtTheNextUse)
     TestDatabase db;
     auto connection = db.connect();
     connection->executeNoRecords("CREATE TABLE t (id int PRIMARY KEY)");
-    std::vector<std::string> answers;
-    const auto note = [&](const std::optional<Error>& failure) { answers.push_back(failure ? failure->sqlState : "ok"); };
+    const auto note = std::make_shared<NotedAnswers>([](const Error& failure) { return failure.sqlState; });
+    const std::vector<std::string>& answers = note->noted;
     const auto insert = [&](const char* id) {
         const BoundValue value{0, std::string(id)};
         connection->sendDetached("INSERT INTO t VALUES ($1)", {&value, 1}, true, note);
@@ -234,13 +245,11 @@ TEST(Connection, DetachedStatementWhosePlanWentStaleRunsAgainWithItsOwnValues)
     TestDatabase db;
     auto connection = db.connect();
     connection->executeNoRecords("CREATE TABLE t (id int PRIMARY KEY, name text); INSERT INTO t VALUES (1, 'a'), (2, 'b')");
-    std::vector<std::string> answers;
+    const auto note = std::make_shared<NotedAnswers>([](const Error& failure) { return failure.description; });
+    const std::vector<std::string>& answers = note->noted;
     const auto rename = [&](const char* id, const char* name) {
         std::vector<BoundValue> values{{0, std::string(id)}, {0, std::string(name)}};
-        connection->sendDetached("UPDATE t SET name = $2 WHERE id = $1 RETURNING *", values, true,
-                                 [&](const std::optional<Error>& failure) {
-                                     answers.push_back(failure ? failure->description : "ok");
-                                 });
+        connection->sendDetached("UPDATE t SET name = $2 WHERE id = $1 RETURNING *", values, true, note);
         values.assign(2, BoundValue{0, std::string("zmienione")});
     };
     rename("1", "x"); // prepared, and so answered at once
@@ -258,11 +267,10 @@ TEST(Connection, DetachedStatementOfASessionThatEndedIsAnsweredAsFailed)
 {
     TestDatabase db;
     const auto connection = db.connect();
-    std::vector<std::string> answers;
+    const auto note = std::make_shared<NotedAnswers>([](const Error&) { return "failed"; });
+    const std::vector<std::string>& answers = note->noted;
     // Long enough to be still running when the session ends, however slowly the second log-in goes.
-    connection->sendDetached("SELECT pg_sleep(10)", {}, false, [&](const std::optional<Error>& failure) {
-        answers.push_back(failure ? "failed" : "ok");
-    });
+    connection->sendDetached("SELECT pg_sleep(10)", {}, false, note);
     db.connect()->executeNoRecords("SELECT pg_terminate_backend(" + std::to_string(connection->serverProcessId()) +
                                    ")");
     EXPECT_EQ(failureClass([&] { connection->executeNoRecords("SELECT 1"); }), ErrorClass::ConnectionLost);
