@@ -228,7 +228,7 @@ std::shared_ptr<Connection> Connection::create() { return std::shared_ptr<Connec
 Connection::~Connection()
 {
     // The session's last step is done before it ends, though nobody is left to hear how it went.
-    if (detached_ && conn_)
+    if (detached_.waiting && conn_)
         readDetachedAnswer();
     forgetCatalog(*this);
 }
@@ -723,13 +723,18 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     return results;
 }
 
-void Connection::sendDetached(Statement statement, DetachedAnswer answered)
+void Connection::sendDetached(std::string_view sql, std::span<const BoundValue> params, bool prepared,
+                              std::shared_ptr<DetachedAnswer> answer)
 {
     ready();
     applyCommandTimeout();
-    const std::string* name = statement.prepared ? preparedName(keyOf(statement)) : nullptr;
+    Statement& statement = detached_.statement;
+    statement.sql.assign(sql);
+    statement.params.assign(params.begin(), params.end());
+    statement.prepared = prepared;
+    const std::string* name = prepared ? preparedName(keyOf(statement)) : nullptr;
     // What cannot go alone (a statement to prepare first, steps of a transaction) goes as usual.
-    if (transactionLevel_ > 0 || !pending_.empty() || (statement.prepared && !name) ||
+    if (transactionLevel_ > 0 || !pending_.empty() || (prepared && !name) ||
         PQtransactionStatus(conn_.get()) != PQTRANS_IDLE) {
         std::optional<Error> failure;
         try {
@@ -737,7 +742,8 @@ void Connection::sendDetached(Statement statement, DetachedAnswer answered)
         } catch (const DbException& e) {
             failure = e.error();
         }
-        answered(failure);
+        statement.params.clear();
+        answer->answered(*this, failure);
         return;
     }
     PGconn* conn = conn_.get();
@@ -752,15 +758,17 @@ void Connection::sendDetached(Statement statement, DetachedAnswer answered)
         while (PGresult* raw = PQgetResult(conn))
             PQclear(raw);
         PQexitPipelineMode(conn);
+        statement.params.clear();
         checkResult(nullptr);
     }
     constraintsChecked_ = false;
-    detached_ = Detached{std::move(statement), std::move(answered)};
+    detached_.answer = std::move(answer);
+    detached_.waiting = true;
 }
 
 PgResultPtr Connection::readDetachedAnswer()
 {
-    detached_.reset();
+    detached_.waiting = false;
     PGconn* conn = conn_.get();
     PgResultPtr result(PQgetResult(conn));
     while (PGresult* extra = PQgetResult(conn))
@@ -772,23 +780,26 @@ PgResultPtr Connection::readDetachedAnswer()
 
 void Connection::collectDetached()
 {
-    if (!detached_)
+    if (!detached_.waiting)
         return;
-    Detached waiting = std::move(*detached_);
+    // Taken out first: the handler may send the next statement detached.
+    const std::shared_ptr<DetachedAnswer> answer = std::move(detached_.answer);
     const PgResultPtr result = readDetachedAnswer();
     std::optional<Error> failure;
     try {
         if (stalePreparedStatement(result.get())) {
             // Prepared anew and run again: the failed run changed nothing.
-            dropPrepared(waiting.statement);
-            pipeline({waiting.statement}, false);
+            dropPrepared(detached_.statement);
+            pipeline({detached_.statement}, false);
         } else {
             checkResult(result.get());
         }
     } catch (const DbException& e) {
         failure = e.error();
     }
-    waiting.answered(failure);
+    // The room keeps no values of the books between statements.
+    detached_.statement.params.clear();
+    answer->answered(*this, failure);
 }
 
 long Connection::executeNoRecords(std::string_view sql)

@@ -9,10 +9,10 @@
 #include "platform/ado/pg_handles.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,12 +124,18 @@ public:
     std::vector<PgResultPtr> runBatch(std::string_view sql);
     // One statement sent without waiting for its answer, for a step its caller need not wait for
     // (a record lock let go). The answer is read before anything else reaches the server on this
-    // connection, or by collectDetached, and handed to `answered`: the failure, or none. Inside a
+    // connection, or by collectDetached, and handed to `answer`: the failure, or none. Inside a
     // transaction, or for a statement still to be prepared, it runs at once and is answered before
     // the call returns. A failure to send is raised. A connection that ends first waits for the
-    // answer and hands it to no one.
-    using DetachedAnswer = std::function<void(const std::optional<Error>& failure)>;
-    void sendDetached(Statement statement, DetachedAnswer answered);
+    // answer and hands it to no one. The text and values are copied: they need not outlive the call.
+    class DetachedAnswer {
+    public:
+        virtual ~DetachedAnswer() = default;
+        // On the connection the statement was sent on, which the answer may use again.
+        virtual void answered(Connection& connection, const std::optional<Error>& failure) = 0;
+    };
+    void sendDetached(std::string_view sql, std::span<const BoundValue> params, bool prepared,
+                      std::shared_ptr<DetachedAnswer> answer);
     // Reads the answer of a statement sent detached, when one is still to come.
     void collectDetached();
     PGconn* handle() const; // libpq's own: a statement sent detached is collected first (collectDetached)
@@ -143,10 +149,12 @@ private:
         std::string sql;
         long opensLevel = 0;
     };
-    // A statement sent detached whose answer is still to be read.
+    // The statement sent detached last, `waiting` while its answer is still to be read. The room is
+    // the connection's: the next statement sent detached is written over its buffers.
     struct Detached {
         Statement statement;
-        DetachedAnswer answered;
+        std::shared_ptr<DetachedAnswer> answer;
+        bool waiting = false;
     };
 
     Connection() = default;
@@ -240,7 +248,7 @@ private:
     long nextPrepared_ = 0;
     // Nothing was sent since the deferred foreign keys were last checked and passed.
     bool constraintsChecked_ = false;
-    std::optional<Detached> detached_;
+    Detached detached_;
     ParamArrays paramArrays_;
     std::vector<Statement> sessionSetup_;
     std::uint64_t session_ = 0;

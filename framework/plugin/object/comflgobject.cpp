@@ -115,8 +115,13 @@ void CComFlgObject::SetDefinitions(const FLG_DATA_DEF* definitions, long count)
     m_nDefinitions = definitions ? count : 0;
     // The places of the definitions' recordsets are made here alone, and never given up.
     const auto size = static_cast<std::size_t>(m_nDefinitions);
-    if (m_current.size() < size) m_current.resize(size);
-    if (m_saved.size() < size) m_saved.resize(size);
+    if (m_current.size() >= size) return;
+    std::vector<HeldRecordset> places(2 * size);
+    std::move(m_current.begin(), m_current.end(), places.begin());
+    std::move(m_saved.begin(), m_saved.end(), places.begin() + static_cast<std::ptrdiff_t>(size));
+    m_places = std::move(places);
+    m_current = std::span(m_places).first(size);
+    m_saved = std::span(m_places).subspan(size);
 }
 
 // IFlgData

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -281,15 +282,17 @@ private:
         qx::ado::RowStore::Kept kept;
     };
     static HeldRecordset Held(IUnknown* recordset);
-    HRESULT HandOut(std::vector<HeldRecordset>& sets, long index, IDispatch** recordset);
+    HRESULT HandOut(std::span<HeldRecordset> sets, long index, IDispatch** recordset);
 
     CObjErrorInfoArray m_errors;
     CObjErrorInfoArray* m_pErrors = &m_errors;
     CFlgRecordLock m_lock{FLG_E_LOCKED};
     long m_nState = FLG_STATE_NONE;
     QWidget* m_pDialogWindow = nullptr;
-    std::vector<HeldRecordset> m_current;
-    std::vector<HeldRecordset> m_saved;
+    // The places of the definitions' recordsets in one block: the working ones, then the saved ones.
+    std::vector<HeldRecordset> m_places;
+    std::span<HeldRecordset> m_current;
+    std::span<HeldRecordset> m_saved;
     const FLG_DATA_DEF* m_pDefinitions = nullptr;
     long m_nDefinitions = 0;
     long m_nNextTempKey = -1;

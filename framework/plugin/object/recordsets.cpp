@@ -117,7 +117,7 @@ CComFlgObject::HeldRecordset CComFlgObject::Held(IUnknown* recordset)
     return {handle->recordset(), std::move(handle)};
 }
 
-HRESULT CComFlgObject::HandOut(std::vector<HeldRecordset>& sets, long index, IDispatch** recordset)
+HRESULT CComFlgObject::HandOut(std::span<HeldRecordset> sets, long index, IDispatch** recordset)
 {
     if (!recordset) return E_INVALIDARG;
     *recordset = nullptr;

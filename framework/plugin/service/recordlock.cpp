@@ -6,6 +6,7 @@
 #include "platform/base/machine.h"
 #include "platform/com/com_error.h"
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -102,6 +103,7 @@ CFlgRecordLock::~CFlgRecordLock()
 {
     if (!m_pRelease || !m_pRelease->failure) {
         Unlock();
+        ForgetRelease();
         return;
     }
     // The failed release was answered to no caller: a failure again is the program's to report.
@@ -236,7 +238,7 @@ HRESULT CFlgRecordLock::Renew()
         m_pConnection->reconnectIfLost();
         if (m_pConnection->session() == m_nSession) return S_OK;
         // Whatever the ended session held or was letting go of went with it.
-        m_pRelease.reset();
+        ForgetRelease();
         m_bLocked = false;
         return LockOnConnection(m_pConnection, *m_rowValues[3].text, *m_rowValues[4].text, m_nObType, m_nObId,
                                 m_nObExtra);
@@ -263,55 +265,61 @@ HRESULT CFlgRecordLock::Unlock()
 void CFlgRecordLock::TakeFailedRelease()
 {
     if (!m_pRelease || !m_pRelease->failure) return;
-    m_pRelease.reset();
+    ForgetRelease();
     m_bLocked = true;
 }
 
-std::vector<qx::ado::BoundValue> CFlgRecordLock::RowValues() const
+std::array<qx::ado::BoundValue, 4> CFlgRecordLock::RowValues() const
 {
-    std::vector<qx::ado::BoundValue> values;
-    values.reserve(4);
-    values.insert(values.end(), m_rowValues.begin(), m_rowValues.begin() + 3);
-    values.push_back({0, std::to_string(m_nRowKey)});
-    return values;
+    return {m_rowValues[0], m_rowValues[1], m_rowValues[2], qx::ado::BoundValue{0, std::to_string(m_nRowKey)}};
 }
 
 void CFlgRecordLock::DeleteRow()
 {
-    runLockStatement(*m_pConnection, kDeleteRow, RowValues());
+    const auto values = RowValues();
+    runLockStatement(*m_pConnection, kDeleteRow, {values.begin(), values.end()});
     m_bLocked = false;
+}
+
+CFlgRecordLock::Release::Release(const CFlgRecordLock& lock)
+    : obid(lock.m_nObId), obextra(lock.m_nObExtra), obtype(lock.m_nObType), key(lock.m_nRowKey),
+      errors(lock.m_pErrorRepository)
+{
+}
+
+void CFlgRecordLock::Release::answered(qx::ado::Connection& connection, const std::optional<qx::ado::Error>& answer)
+{
+    std::optional<qx::ado::Error> last = answer;
+    for (int attempt = 1; last && last->errorClass == qx::ado::ErrorClass::LockTimeout && attempt < kUpkeepAttempts;
+         ++attempt) {
+        std::this_thread::sleep_for(kRetryPause);
+        try {
+            runLockStatement(connection, kDeleteRow, rowValues(obid, obextra, obtype, key));
+            last.reset();
+        } catch (const qx::ado::DbException& e) {
+            last = e.error();
+        }
+    }
+    if (!last) return;
+    if (heard)
+        failure = last;
+    else
+        reportUnreleased(errors, *last);
 }
 
 void CFlgRecordLock::SendRelease()
 {
-    auto outcome = std::make_shared<Release>();
-    // The answer may come after this lock is gone: it holds only what outlives the lock, and builds
-    // the statement's values again only to try once more.
-    auto answered = [outcome = std::weak_ptr<Release>(outcome), connection = std::weak_ptr<qx::ado::Connection>(m_pConnection),
-                     obid = m_nObId, obextra = m_nObExtra, obtype = m_nObType, key = m_nRowKey,
-                     errors = m_pErrorRepository](const std::optional<qx::ado::Error>& failure) {
-        std::optional<qx::ado::Error> last = failure;
-        const auto again = connection.lock();
-        for (int attempt = 1; last && again && last->errorClass == qx::ado::ErrorClass::LockTimeout &&
-                              attempt < kUpkeepAttempts;
-             ++attempt) {
-            std::this_thread::sleep_for(kRetryPause);
-            try {
-                runLockStatement(*again, kDeleteRow, rowValues(obid, obextra, obtype, key));
-                last.reset();
-            } catch (const qx::ado::DbException& e) {
-                last = e.error();
-            }
-        }
-        if (!last) return;
-        if (const auto held = outcome.lock())
-            held->failure = last;
-        else
-            reportUnreleased(errors, *last);
-    };
-    m_pConnection->sendDetached({kDeleteRow, RowValues(), true}, std::move(answered));
+    auto release = std::make_shared<Release>(*this);
+    m_pConnection->sendDetached(kDeleteRow, RowValues(), true, release);
     m_bLocked = false;
-    m_pRelease = std::move(outcome);
+    m_pRelease = std::move(release);
+}
+
+void CFlgRecordLock::ForgetRelease()
+{
+    if (!m_pRelease) return;
+    m_pRelease->heard = false;
+    m_pRelease.reset();
 }
 
 } // namespace qx::flg

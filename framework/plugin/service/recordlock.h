@@ -18,6 +18,7 @@
 #include "interfaces/host.h"
 #include "platform/ado/connection.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,7 +66,7 @@ private:
     // The message naming who holds the object's row; none when no row is there (any more).
     std::optional<std::string> Holder(long obid, long obextra, long obtype);
     // The row's triple and key, for its delete.
-    std::vector<qx::ado::BoundValue> RowValues() const;
+    std::array<qx::ado::BoundValue, 4> RowValues() const;
     // Deletes the row this lock holds and lets go of its key, waiting for the server; a database
     // failure is thrown.
     void DeleteRow();
@@ -76,10 +77,23 @@ private:
     // The conflict code with its message.
     HRESULT Conflict(const std::string& message);
 
-    // What the server answered to the release sent last, shared with the answer's reader.
-    struct Release {
+    // The release sent last, which the connection holds until it reads the answer. The answer may
+    // come after this lock is gone: it holds only what outlives the lock, to delete the row again.
+    struct Release final : qx::ado::Connection::DetachedAnswer {
+        explicit Release(const CFlgRecordLock& lock);
+        void answered(qx::ado::Connection& connection, const std::optional<qx::ado::Error>& answer) override;
+
+        long obid;
+        long obextra;
+        long obtype;
+        std::int32_t key;
+        qx::com::ComPtr<IFlgErrorRepository> errors;
+        // While the lock keeps it: a failure is then the lock's, and otherwise the program's to report.
+        bool heard = true;
         std::optional<qx::ado::Error> failure;
     };
+    // The lock no longer hears of the release sent last.
+    void ForgetRelease();
 
     std::shared_ptr<qx::ado::Connection> m_pConnection;
     long m_nObType = 0;

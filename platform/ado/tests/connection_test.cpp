@@ -192,6 +192,17 @@ TEST(Connection, RefusedUniquenessStaysNamedUntilTheNextFailure)
     EXPECT_TRUE(connection->errors().empty());
 }
 
+// Notes each answer to the statements sent detached: "ok", or what `told` makes of the failure.
+struct NotedAnswers final : Connection::DetachedAnswer {
+    explicit NotedAnswers(std::function<std::string(const Error&)> told) : told(std::move(told)) {}
+    void answered(Connection&, const std::optional<Error>& failure) override
+    {
+        noted.push_back(failure ? told(*failure) : "ok");
+    }
+    std::function<std::string(const Error&)> told;
+    std::vector<std::string> noted;
+};
+
 // A step its caller need not wait for is only sent: its answer is read at the next use of the
 // connection and handed to the caller's handler; what cannot go alone runs at once, and a connection
 // that ends finishes it first.
@@ -200,30 +211,54 @@ TEST(Connection, DetachedStatementIsAnsweredAtTheNextUse)
     TestDatabase db;
     auto connection = db.connect();
     connection->executeNoRecords("CREATE TABLE t (id int PRIMARY KEY)");
-    std::vector<std::string> answers;
-    const auto note = [&](const std::optional<Error>& failure) { answers.push_back(failure ? failure->sqlState : "ok"); };
-    const auto insert = [](const char* id) {
-        return Connection::Statement{"INSERT INTO t VALUES ($1)", {{0, std::string(id)}}, true};
+    const auto note = std::make_shared<NotedAnswers>([](const Error& failure) { return failure.sqlState; });
+    const std::vector<std::string>& answers = note->noted;
+    const auto insert = [&](const char* id) {
+        const BoundValue value{0, std::string(id)};
+        connection->sendDetached("INSERT INTO t VALUES ($1)", {&value, 1}, true, note);
     };
-    connection->sendDetached(insert("1"), note); // still to be prepared
+    insert("1"); // still to be prepared
     EXPECT_EQ(answers, std::vector<std::string>{"ok"});
-    connection->sendDetached(insert("1"), note);
+    insert("1");
     EXPECT_EQ(answers.size(), 1u);
     EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM t"), 1);
     EXPECT_EQ(answers, (std::vector<std::string>{"ok", "23505"}));
 
     connection->beginTrans();
-    connection->sendDetached(insert("2"), note);
+    insert("2");
     EXPECT_EQ(answers.size(), 3u);
     connection->rollbackTrans();
     connection->collectDetached(); // nothing to read
     EXPECT_EQ(answers.size(), 3u);
 
-    connection->sendDetached(insert("3"), note);
+    insert("3");
     connection.reset();
     EXPECT_EQ(answers.size(), 3u);
     const auto ids = db.connect()->run("SELECT string_agg(id::text, ',' ORDER BY id) FROM t", {}, false);
     EXPECT_STREQ(PQgetvalue(ids.get(), 0, 0), "1,3");
+}
+
+// A detached statement whose plan no longer fits its table by the time it runs is prepared anew and
+// run again, with the text and values it was sent with, though its caller's are gone by then.
+TEST(Connection, DetachedStatementWhosePlanWentStaleRunsAgainWithItsOwnValues)
+{
+    TestDatabase db;
+    auto connection = db.connect();
+    connection->executeNoRecords("CREATE TABLE t (id int PRIMARY KEY, name text); INSERT INTO t VALUES (1, 'a'), (2, 'b')");
+    const auto note = std::make_shared<NotedAnswers>([](const Error& failure) { return failure.description; });
+    const std::vector<std::string>& answers = note->noted;
+    const auto rename = [&](const char* id, const char* name) {
+        std::vector<BoundValue> values{{0, std::string(id)}, {0, std::string(name)}};
+        connection->sendDetached("UPDATE t SET name = $2 WHERE id = $1 RETURNING *", values, true, note);
+        values.assign(2, BoundValue{0, std::string("zmienione")});
+    };
+    rename("1", "x"); // prepared, and so answered at once
+    db.connect()->executeNoRecords("ALTER TABLE t ADD COLUMN note text");
+    rename("2", "y");
+    connection->collectDetached();
+    EXPECT_EQ(answers, (std::vector<std::string>{"ok", "ok"}));
+    const auto names = connection->run("SELECT string_agg(name, ',' ORDER BY id) FROM t", {}, false);
+    EXPECT_STREQ(PQgetvalue(names.get(), 0, 0), "x,y");
 }
 
 // A session that ends with a statement sent detached: its sender hears of the failure, and the next
@@ -232,11 +267,10 @@ TEST(Connection, DetachedStatementOfASessionThatEndedIsAnsweredAsFailed)
 {
     TestDatabase db;
     const auto connection = db.connect();
-    std::vector<std::string> answers;
+    const auto note = std::make_shared<NotedAnswers>([](const Error&) { return "failed"; });
+    const std::vector<std::string>& answers = note->noted;
     // Long enough to be still running when the session ends, however slowly the second log-in goes.
-    connection->sendDetached({"SELECT pg_sleep(10)", {}, false}, [&](const std::optional<Error>& failure) {
-        answers.push_back(failure ? "failed" : "ok");
-    });
+    connection->sendDetached("SELECT pg_sleep(10)", {}, false, note);
     db.connect()->executeNoRecords("SELECT pg_terminate_backend(" + std::to_string(connection->serverProcessId()) +
                                    ")");
     EXPECT_EQ(failureClass([&] { connection->executeNoRecords("SELECT 1"); }), ErrorClass::ConnectionLost);
