@@ -125,7 +125,8 @@ public:
         const qx::ado::Field* workingKey = nullptr; // found while identifiers are assigned
     };
 
-    SaveRun(CRtDataFactory& factory, IFlgDataSetup* object) : factory_(factory), object_(object)
+    SaveRun(CRtDataFactory& factory, IFlgDataSetup* object)
+        : definitions(std::move(keptDefinitions_)), factory_(factory), object_(object)
     {
         auto& maps = factory_.m_saveMaps;
         const auto entry = std::find_if(maps.begin(), maps.end(), [&](const auto& e) { return e.first == object_; });
@@ -135,6 +136,9 @@ public:
     ~SaveRun()
     {
         std::erase_if(factory_.m_saveMaps, [&](const auto& entry) { return entry.first == object_; });
+        // The room of the definitions goes to the thread's next save, holding nothing of this one.
+        definitions.clear();
+        keptDefinitions_ = std::move(definitions);
     }
     SaveRun(const SaveRun&) = delete;
     SaveRun& operator=(const SaveRun&) = delete;
@@ -205,9 +209,13 @@ private:
         return definition.filter.vt() == VT_BSTR && definition.filter.get<VT_BSTR>().empty();
     }
 
+    // A save made from a hook while another is under way finds the room taken and makes its own.
+    static thread_local std::vector<Definition> keptDefinitions_;
     CRtDataFactory& factory_;
     IFlgDataSetup* object_;
 };
+
+thread_local std::vector<CRtDataFactory::SaveRun::Definition> CRtDataFactory::SaveRun::keptDefinitions_;
 
 // The base rows by key, each read once: with its key come the values the comparison needs. Of rows
 // with the same key, the last one read takes the working row's values; rows whose key no working row
