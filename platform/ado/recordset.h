@@ -7,6 +7,7 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/enums.h"
 #include "platform/ado/filter_criteria.h"
+#include "platform/ado/row_list.h"
 #include "platform/ado/row_store.h"
 #include "platform/com/stream.h"
 #include "platform/com/variant.h"
@@ -338,7 +339,7 @@ private:
     bool open_ = false;
     Fields fields_{*this};
 
-    std::vector<Row*> view_;
+    RowList view_;
     std::uint64_t viewVersion_ = 0;
     bool viewDirty_ = true;
     long position_ = -1; // index into view_; -1 before the first row, view_.size() after the last

@@ -204,7 +204,7 @@ void Recordset::deleteRecords(AffectEnum affect)
         rows.push_back(&requireCurrentRow());
     } else if (affect == adAffectGroup) {
         ensureView();
-        rows = view_;
+        rows.assign(view_.begin(), view_.end());
     } else {
         for (std::size_t i = 0; i < store_->size(); ++i)
             if (const Row& row = store_->row(i); !row.deleted && !row.gone && !row.adding)

@@ -9,11 +9,15 @@ RowStore::RowStore(FieldList fieldList, PgResultPtr result)
 {
     if (!result_)
         return;
-    const int count = PQntuples(result_.get());
-    fetched_.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        fetched_[static_cast<std::size_t>(i)].id = nextId_++;
+    fetched_ = static_cast<std::size_t>(PQntuples(result_.get()));
+    if (fetched_ > StoredRows::kFirstBlock) {
+        readBlock_.resize(fetched_);
+        for (Row& row : readBlock_)
+            row.id = nextId_++;
+        return;
     }
+    for (std::size_t i = 0; i < fetched_; ++i)
+        rows_.emplace_back().id = nextId_++;
 }
 
 Values RowStore::originalValues(const Row& row) const
@@ -31,7 +35,7 @@ void RowStore::readOriginalValues(const Row& row, Values& values) const
         return;
     }
     const std::size_t index = indexOf(row);
-    if (index >= fetched_.size()) {
+    if (index >= fetched_) {
         values.resize(fields.size());
         return;
     }
@@ -45,7 +49,7 @@ Values RowStore::currentValues(const Row& row) const
     return row.current() ? *row.current() : originalValues(row);
 }
 
-Row& AddedRows::emplace_back()
+Row& StoredRows::emplace_back()
 {
     if (const std::size_t block = blockOf(size_); block > blocks_.size())
         blocks_.push_back(std::make_unique<Row[]>(kFirstBlock << block));
@@ -56,7 +60,7 @@ Row& RowStore::addRow() { return addRow(Values(fields.size())); }
 
 Row& RowStore::addRow(Values values)
 {
-    Row& row = added_.emplace_back();
+    Row& row = rows_.emplace_back();
     row.id = nextId_++;
     row.added = true;
     row.setCurrent(std::move(values));

@@ -77,22 +77,24 @@ private:
     std::unique_ptr<OwnValues> own_;
 };
 
-// Rows added to a store, which never move once made (cursors hold them by address): the first few
-// in the store itself, the rest in blocks that double in size, so that a store given a few rows
-// takes no memory of its own for them.
-class AddedRows {
+// The rows of a store, which never move once made (cursors hold them by address): the first few
+// in the store itself, the rest in blocks that double in size, so that a store of a few rows, read
+// or added, takes no memory of its own for them.
+class StoredRows {
 public:
-    AddedRows() = default;
-    AddedRows(const AddedRows&) = delete;
-    AddedRows& operator=(const AddedRows&) = delete;
+    StoredRows() = default;
+    StoredRows(const StoredRows&) = delete;
+    StoredRows& operator=(const StoredRows&) = delete;
+
+    // The rows held in the container itself, before any block.
+    static constexpr std::size_t kFirstBlock = 4;
 
     std::size_t size() const { return size_; }
     Row& operator[](std::size_t index) { return at(index); }
-    const Row& operator[](std::size_t index) const { return const_cast<AddedRows*>(this)->at(index); }
+    const Row& operator[](std::size_t index) const { return const_cast<StoredRows*>(this)->at(index); }
     Row& emplace_back();
 
 private:
-    static constexpr std::size_t kFirstBlock = 4;
     // Block k holds kFirstBlock << k rows, from index kFirstBlock * (2^k - 1) on; block 0 is inline.
     static std::size_t blockOf(std::size_t index) { return std::bit_width(index / kFirstBlock + 1) - 1; }
     static std::size_t blockStart(std::size_t block) { return kFirstBlock * ((std::size_t{1} << block) - 1); }
@@ -115,20 +117,23 @@ public:
 
     FieldList fields;
 
-    std::size_t size() const { return fetched_.size() + added_.size(); }
+    std::size_t size() const { return readBlock_.size() + rows_.size(); }
     // The row's place in the store: rows are numbered as they come, read ones first.
     static std::size_t indexOf(const Row& row) { return row.id - kFirstId; }
-    Row& row(std::size_t index) { return index < fetched_.size() ? fetched_[index] : added_[index - fetched_.size()]; }
+    Row& row(std::size_t index)
+    {
+        return index < readBlock_.size() ? readBlock_[index] : rows_[index - readBlock_.size()];
+    }
     const Row& row(std::size_t index) const
     {
-        return index < fetched_.size() ? fetched_[index] : added_[index - fetched_.size()];
+        return index < readBlock_.size() ? readBlock_[index] : rows_[index - readBlock_.size()];
     }
 
     com::Variant original(const Row& row, std::size_t field) const
     {
         if (const Values* values = row.original())
             return (*values)[field];
-        if (const std::size_t index = indexOf(row); index < fetched_.size())
+        if (const std::size_t index = indexOf(row); index < fetched_)
             return fetchedValue(static_cast<int>(index), field);
         return {};
     }
@@ -178,11 +183,12 @@ private:
     }
 
     PgResultPtr result_;
-    // The rows read, made at once and never moved; rows added later keep their place as they come.
-    // Cursors hold rows by address, so neither container may move a row. Most stores of rows read
-    // never get one added: the added rows take memory with the first.
-    std::vector<Row> fetched_;
-    AddedRows added_;
+    // The rows read come first, rows added later after them as they come. A read of more rows than
+    // the store holds in itself keeps them in one block made at once, of their exact size; a smaller
+    // one keeps them in the store, where the rows added follow them. Neither container moves a row.
+    std::vector<Row> readBlock_;
+    StoredRows rows_;
+    std::size_t fetched_ = 0; // the rows read
     static constexpr std::uint32_t kFirstId = adBookmarkLast + 1;
     std::uint32_t nextId_ = kFirstId;
     std::uint64_t version_ = 0;
